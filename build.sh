@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   ./build.sh run    install what is missing, build, start the program
+#   ./build.sh test   install what is missing, build every test build and run them all
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+          qt6-base-dev libhidapi-dev libudev-dev libcjson-dev
+          libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-liberation fonts-wqy-microhei iputils-ping)
+JOBS=$(nproc)
+
+install_deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+configure_and_build() { # dir, then cmake options
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+run_program() {
+  install_deps
+  configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYJ_TESTS=OFF -DVYJ_BENCH=OFF
+  exec ./build/vyj-w58t "$@"
+}
+
+run_fuzzers() {
+  CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVYJ_GUI=OFF -DVYJ_TESTS=OFF -DVYJ_BENCH=OFF -DVYJ_FUZZ=ON \
+    -DVYJ_SANITIZE=address,undefined,fuzzer-no-link
+  local seconds=${VYJ_FUZZ_SECONDS:-60}
+  for corpus in tests/fuzz/corpus/*/; do
+    local name
+    name=$(basename "$corpus")
+    [ -x "build-fuzz/$name" ] || continue
+    local work
+    work=$(mktemp -d)
+    cp -r "$corpus". "$work"/
+    "build-fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 12
+    rm -rf "$work"
+  done
+}
+
+run_tests() {
+  install_deps
+  export QT_QPA_PLATFORM=offscreen
+  export VYJ_DEVICE_IP=127.0.0.1
+  configure_and_build build -DCMAKE_BUILD_TYPE=Debug
+  ctest --test-dir build -j "$JOBS" --output-on-failure --timeout 120
+  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
+    -DVYJ_SANITIZE=address,undefined
+  ctest --test-dir build-asan -j "$JOBS" --output-on-failure --timeout 240
+  configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
+    -DVYJ_SANITIZE=thread
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan -j "$JOBS" --output-on-failure --timeout 240 -R "$TSAN_TESTS"
+  run_fuzzers
+}
+
+# Tests that exercise more than one thread run once more under ThreadSanitizer.
+TSAN_TESTS="Thread|Concurrent|Link|Worker|Queue|Engine|Transport|Watchdog"
+
+case "${1:-}" in
+  run)  shift; run_program "$@" ;;
+  test) run_tests ;;
+  deps) install_deps ;;
+  *) echo "usage: $0 run|test|deps" >&2; exit 2 ;;
+esac

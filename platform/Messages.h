@@ -1,0 +1,72 @@
+#pragma once
+// Every numbered message of the program, once. A few numbers are shared by messages that go to
+// different windows; the comment names who posts and who handles each.
+
+#include "platform/WinTypes.h"
+
+// Standard window messages the layer reproduces.
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+
+// Skinned buttons to their owners.
+constexpr UINT WM_SKINBUTTON_UNCHECK = 0x410;
+constexpr UINT WM_BITBUTTON_MOUSE = 0x4DC;   // bitmap button -> parent, mouse event in wParam
+constexpr UINT WM_BITBUTTON_RCLICK = 0x4DD;  // bitmap button -> parent
+constexpr UINT WM_SKINBUTTON_TIMER = 0x52C;  // skinned button -> itself
+constexpr UINT WM_XPBUTTON_REPEAT = 0x52D;   // step button -> parent while held
+
+// Response graph to the output page.
+constexpr UINT WM_EQGRAPH_CHANGED = 0x464;
+constexpr UINT WM_EQGRAPH_KILLFOCUS = 0x465;
+
+// Device link to the main view.
+constexpr UINT WM_READ_LIVE_DONE = 0x46E;      // reply dispatch -> view: the live blocks are in
+constexpr UINT WM_READ_PRESETS_DONE = 0x46F;   // reply dispatch -> view: the preset names are in
+constexpr UINT WM_SYSTEM_BLOCK_READ = 0x470;   // worker -> view
+constexpr UINT WM_ITEM_LIST = 0x471;
+constexpr UINT WM_TRANSFER_END = 0x496;        // worker -> view: a whole-set transfer ended
+constexpr UINT WM_UPDATE_DONE = 0x497;         // firmware loop -> update dialog
+constexpr UINT WM_DEVICE_DISCONNECTED = 0x49A; // worker -> view: the link is lost
+constexpr UINT WM_AUTO_CONNECT = 0x49C;        // view timer 1024 -> view
+constexpr UINT WM_STOP_LINK_WATCH = 0x49D;     // view -> network watchdog
+constexpr UINT WM_UPDATE_RECONNECT_FAILED = 0x49E; // reconnect poller -> update dialog
+constexpr UINT WM_DEVICE_NEEDS_UPDATE = 0x4A0;
+constexpr UINT WM_DEVICE_TAG = 0x4A1;          // reply dispatch -> view: the device tag arrived
+constexpr UINT WM_PRESET_NAME_CHANGED = 0x4A2;
+constexpr UINT WM_UPDATE_POLL_RESULT = 0x4C8;  // reconnect poller -> update dialog
+constexpr UINT WM_PACKET_REPLY = 0x52C;        // reply dispatch -> view
+constexpr UINT WM_NET_REACHABLE = 0x5F4;       // network watchdog -> view
+constexpr UINT WM_PRESET_FILE_LOADED = 0x5F5;
+
+// Channel strips and controls to the view and pages.
+constexpr UINT WM_SLIDER_TAKEFOCUS = 0x4C9;
+constexpr UINT WM_STRIP_ON = 0x4CA;
+constexpr UINT WM_STRIP_SELECT = 0x4CB;
+constexpr UINT WM_STRIP_GAIN = 0x4CE;
+constexpr UINT WM_STRIP_POLARITY = 0x4CF;
+constexpr UINT WM_STRIP_DELAY = 0x4D0;
+constexpr UINT WM_STRIP_ROUTE = 0x4D1;
+constexpr UINT WM_STRIP_ROLE = 0x4E1;
+constexpr UINT WM_SELECT_PAGE_2 = 0x52D;       // page -> main form
+constexpr UINT WM_LINK_GROUP_EDITED = 0x52E;
+constexpr UINT WM_PRESETGRID_SAVEAS = 0x590;
+constexpr UINT WM_PRESETGRID_LOAD = 0x591;
+constexpr UINT WM_INPUT_MODE_CHOSEN = 0x591;
+constexpr UINT WM_PRESETGRID_DELETE = 0x592;
+constexpr UINT WM_SOURCE_REFRESH = 0x658;
+constexpr UINT WM_SOURCE_CHANGED = 0x659;
+constexpr UINT WM_INPUT_SOURCE_CHANGED = 0x659;
+constexpr UINT WM_CTRL_MOUSEMOVE = 0x65A;
+constexpr UINT WM_EDIT_NAVIGATE = 0x6BC;       // numeric field -> parent: arrow or Tab
+constexpr UINT WM_EDIT_ENTER = 0x6BD;          // numeric field -> parent: Enter
+constexpr UINT WM_DROPLIST_SELECT = 0x722;
+constexpr UINT WM_NUMSPIN_DELTA = 0x84C;       // spin control -> numeric field
+constexpr UINT WM_GAIN_CHANGED = 0x2358;
+constexpr UINT WM_OPTION_SELECTED = 0x2359;
+constexpr UINT WM_SLIDER_MOVING = 0x28D1;      // slider -> parent while dragged
+constexpr UINT WM_SLIDER_MOVED = 0x28D2;       // slider -> parent on release
