@@ -1,0 +1,190 @@
+#include "model/Globals.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets or clears one environment variable for the life of the object, then puts back what was there.
+class CScopedEnv
+{
+public:
+    CScopedEnv(const char* name, const char* value) : m_strName(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_OldValue = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~CScopedEnv()
+    {
+        if (m_OldValue)
+            setenv(m_strName.c_str(), m_OldValue->c_str(), 1);
+        else
+            unsetenv(m_strName.c_str());
+    }
+
+private:
+    std::string m_strName;
+    std::optional<std::string> m_OldValue;
+};
+
+// Keeps the language and link globals of one test from leaking into the next.
+class GlobalsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_nLanguage = UiChinese;
+        m_nInterface = InterfaceType.load();
+        ResetDeviceAddress();
+    }
+    void TearDown() override
+    {
+        UiChinese = m_nLanguage;
+        InterfaceType = m_nInterface;
+        ResetDeviceAddress();
+    }
+
+private:
+    int m_nLanguage = 0;
+    int m_nInterface = 0;
+};
+
+TEST_F(GlobalsTest, TextsAndCaptionSelectorsFollowTheLanguage)
+{
+    struct Case
+    {
+        int language;
+        const char* prompt;
+        const char* bypass;
+        int promptSelector;
+        int warningSelector;
+    };
+    const Case cases[] = {
+        {1, "提示", "是否直通所有均衡?", -2, -4},
+        {7, "提示", "是否直通所有均衡?", -2, -4},
+        {0, "Prompting", "Whether ByPass All EQ?", -3, -5},
+    };
+    for (const Case& c : cases) {
+        UiChinese = c.language;
+        SCOPED_TRACE(c.language);
+        EXPECT_STREQ(UiText(PromptCaption), c.prompt);
+        EXPECT_STREQ(UiText(BypassAllEqText), c.bypass);
+        EXPECT_EQ(PromptSelector(), c.promptSelector);
+        EXPECT_EQ(WarningSelector(), c.warningSelector);
+    }
+}
+
+TEST_F(GlobalsTest, ConnectionFailureTextFollowsTheLinkInUse)
+{
+    struct Case
+    {
+        int interfaceType;
+        int language;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, 1, "连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!"},
+        {2, 1, "连接失败  请检查WIFI是否已连接到设备或\n该设备已经连接上了另一软件!"},
+        {1, 0, "Connection failure!"},
+        {2, 0, "Connection failure!"},
+        {0, 1, "连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!"},
+    };
+    for (const Case& c : cases) {
+        InterfaceType = c.interfaceType;
+        UiChinese = c.language;
+        SCOPED_TRACE(c.interfaceType * 10 + c.language);
+        EXPECT_EQ(UiText(ConnectFailText()), c.expected);
+    }
+}
+
+TEST_F(GlobalsTest, OnlyTheLastTwoOutputCurvesAreTranslucent)
+{
+    for (int ch = 0; ch < 12; ++ch) {
+        const unsigned alpha = ChannelCurveColor[ch] >> 24;
+        const unsigned expected = ch == 10 ? 150u : ch == 11 ? 100u : 255u;
+        EXPECT_EQ(alpha, expected) << "output " << ch + 1;
+    }
+    EXPECT_EQ(EffectCurveColor >> 24, 220u);
+    EXPECT_EQ(EffectCurveColor & 0x00FFFFFFu, 0xFF0000u); // pure red
+}
+
+TEST_F(GlobalsTest, DeviceAddressFromEnvironment)
+{
+    struct Case
+    {
+        const char* ip;   // nullptr: unset
+        const char* port; // nullptr: unset
+        std::string expectedIp;
+        int expectedPort;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "10.10.100.254", 8899},
+        {"127.0.0.1", nullptr, "127.0.0.1", 8899},
+        {"127.0.0.1", "9000", "127.0.0.1", 9000},
+        {nullptr, "1", "10.10.100.254", 1},
+        {nullptr, "65535", "10.10.100.254", 65535},
+        {"localhost", "0", "10.10.100.254", 8899},
+        {"127.1", "65536", "10.10.100.254", 8899},
+        {"127.0.0.256", "80x", "10.10.100.254", 8899},
+        {"::1", "-1", "10.10.100.254", 8899},
+        {"", "", "10.10.100.254", 8899},
+        {" 127.0.0.1", " 80", "10.10.100.254", 8899},
+        {"127.0.0.1\n", "99999999999999999999", "10.10.100.254", 8899},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ip ? c.ip : "(unset)") + " / " + (c.port ? c.port : "(unset)"));
+        CScopedEnv ip("VYJ_DEVICE_IP", c.ip);
+        CScopedEnv port("VYJ_DEVICE_PORT", c.port);
+        ResetDeviceAddress();
+        LoadDeviceAddressFromEnvironment();
+        EXPECT_EQ(DeviceIp, c.expectedIp);
+        EXPECT_EQ(DevicePort, c.expectedPort);
+    }
+}
+
+TEST_F(GlobalsTest, RejectedVariableKeepsAnEarlierAddress)
+{
+    DeviceIp = "192.168.5.5";
+    DevicePort = 1234;
+    CScopedEnv ip("VYJ_DEVICE_IP", "device.local");
+    CScopedEnv port("VYJ_DEVICE_PORT", "http");
+    LoadDeviceAddressFromEnvironment();
+    EXPECT_EQ(DeviceIp, "192.168.5.5");
+    EXPECT_EQ(DevicePort, 1234);
+}
+
+TEST_F(GlobalsTest, RegistryKeysLieUnderTheProgramKey)
+{
+    EXPECT_EQ(RegistryKeyPath(RegKeyPcFile), "Software\\QX_VYJ_W58T-AV1.00_GB2312.exe\\PC_File");
+    EXPECT_EQ(RegistryKeyPath(RegKeyUsb), "Software\\QX_VYJ_W58T-AV1.00_GB2312.exe\\USB");
+}
+
+TEST_F(GlobalsTest, DataLockIsReentrantOnOneThread)
+{
+    std::lock_guard<std::recursive_mutex> outer(DataLock);
+    ASSERT_TRUE(DataLock.try_lock());
+    DataLock.unlock();
+}
+
+TEST_F(GlobalsTest, PerfCounterAdvancesAtItsStatedRate)
+{
+    ASSERT_GT(PerfCounterFrequency, 0);
+    const std::int64_t start = QueryPerfCounter();
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - wallStart < std::chrono::milliseconds(20)) {
+    }
+    const double seconds = double(QueryPerfCounter() - start) / double(PerfCounterFrequency);
+    EXPECT_GE(seconds, 0.019);
+    EXPECT_LT(seconds, 1.0);
+}
+
+} // namespace
