@@ -1,0 +1,38 @@
+#pragma once
+// The device command engine: one per main view, reached elsewhere through CommandEnginePtr. It
+// owns the send queue of outgoing packets; the head packet is the one on the wire until the device
+// answers it. Every queue operation is safe from any thread.
+
+#include "link/SendDataQueue.h"
+
+#include <memory>
+
+class CSendData;
+
+class CKTVCommand
+{
+public:
+    CKTVCommand() = default;
+    CKTVCommand(const CKTVCommand&) = delete;
+    CKTVCommand& operator=(const CKTVCommand&) = delete;
+    virtual ~CKTVCommand() = default;
+
+    // Queueing: the queue owns a packet from here on; a null packet (a refused build) is not
+    // queued and the call answers false.
+    bool AddPacket(std::unique_ptr<CSendData> packet);
+    int GetCount() const;
+
+    // The head packet: null when the queue is empty. The holder keeps it alive even if the queue
+    // is cleared meanwhile.
+    std::shared_ptr<CSendData> GetHead() const;
+    void RemoveHead();
+    void ClearQueue();
+
+    // After a refusal: the head goes out again from its first byte, marked as a resend. Both do
+    // nothing on an empty queue.
+    void RewindHead();
+    void MarkHeadResend();
+
+protected:
+    CSendDataQueue m_queue;
+};

@@ -1,0 +1,41 @@
+#include "link/SendData.h"
+
+#include "model/Globals.h"
+
+#include <algorithm>
+#include <cstring>
+
+BYTE* CSendData::AllocFrame(int len)
+{
+    m_nLen = std::max(len, 0);
+    m_pBuf = std::make_unique<BYTE[]>(static_cast<size_t>(m_nLen));
+    m_nSendPos = 0;
+    return m_pBuf.get();
+}
+
+void CSendData::SetSendPos(int pos)
+{
+    m_nSendPos = std::clamp(pos, 0, m_nLen);
+}
+
+BOOL CSendData::TakeNextChunk(BYTE (&report)[HID_REPORT_LEN])
+{
+    const int pos = m_nSendPos;
+    if (pos >= m_nLen)
+        return FALSE;
+    std::memset(report, 0, sizeof report);
+    const int count = std::min(HID_REPORT_DATA_LEN, m_nLen - pos);
+    std::memcpy(report + 1, m_pBuf.get() + pos, static_cast<size_t>(count));
+    m_nSendPos = pos + count;
+    return TRUE;
+}
+
+int CSendData::LastOfReadReached() const
+{
+    return (InterfaceType != 0 || m_nSendPos == m_nLen) ? m_bLastOfRead : 0;
+}
+
+int CSendData::LastOfWriteReached() const
+{
+    return (InterfaceType != 0 || m_nSendPos >= m_nLen) ? m_bLastOfWrite : 0;
+}

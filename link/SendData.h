@@ -1,0 +1,67 @@
+#pragma once
+// One outgoing frame on its way to the device: the frame bytes, how far they have been sent, and
+// what the transport loops and the reply dispatcher need to know about the frame. The creator
+// decorates a packet before queueing it; afterwards only its send state changes, and that state is
+// atomic because the queue's head operations may touch it from any thread.
+
+#include "platform/WinTypes.h"
+
+#include <atomic>
+#include <memory>
+
+// A HID output report: byte 0 the report number (always 0), bytes 1..64 frame bytes.
+constexpr int HID_REPORT_LEN = 65;
+constexpr int HID_REPORT_DATA_LEN = 64;
+
+class CSendData
+{
+public:
+    CSendData() = default;
+    CSendData(const CSendData&) = delete;
+    CSendData& operator=(const CSendData&) = delete;
+
+    // The frame: allocated once by the builder, owned by the packet.
+    BYTE* AllocFrame(int len);
+    const BYTE* GetBuf() const { return m_pBuf.get(); }
+    int GetLen() const { return m_nLen; }
+
+    // Sending: the next HID report's worth of the frame, and starting over.
+    BOOL TakeNextChunk(BYTE (&report)[HID_REPORT_LEN]);
+    void Rewind() { m_nSendPos = 0; }
+    int GetSendPos() const { return m_nSendPos; }
+    void SetSendPos(int pos); // clamped to the frame
+
+    // Send attempts so far.
+    int GetTries() const { return m_nTries; }
+    void SetTries(int tries) { m_nTries = tries; }
+
+    // Place in a transfer: progress step (0: none) and the last packet of a read or write.
+    int GetProgress() const { return m_nProgress; }
+    void SetProgress(int progress) { m_nProgress = progress; }
+    int GetLastOfRead() const { return m_bLastOfRead; }
+    void SetLastOfRead(int last) { m_bLastOfRead = last; }
+    int GetLastOfWrite() const { return m_bLastOfWrite; }
+    void SetLastOfWrite(int last) { m_bLastOfWrite = last; }
+    // The last-of flags once they count: while a link is up, or once the whole frame went out.
+    int LastOfReadReached() const;
+    int LastOfWriteReached() const;
+
+    // Firmware-update step code (0 for every other frame).
+    int GetStepCode() const { return m_nStepCode; }
+    void SetStepCode(int code) { m_nStepCode = code; }
+
+    // Set after the device refused the frame.
+    int GetResend() const { return m_bResend; }
+    void SetResend(int resend) { m_bResend = resend; }
+
+private:
+    std::unique_ptr<BYTE[]> m_pBuf;
+    int m_nLen = 0;
+    std::atomic<int> m_nTries = 0;
+    int m_nProgress = 0;
+    int m_bLastOfRead = 0;
+    int m_bLastOfWrite = 0;
+    std::atomic<int> m_nSendPos = 0;
+    int m_nStepCode = 0;
+    std::atomic<int> m_bResend = 0;
+};
