@@ -1,5 +1,13 @@
 #include "model/DataDefine.h"
 
+#include "link/SendData.h"
+#include "model/Globals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
 // The blocks tile the image exactly, each a whole number of slots.
 static_assert(IMAGE_EFFECT_BLOCK + EffectBlock::SIZE == IMAGE_MIC_BLOCK);
 static_assert(IMAGE_MIC_BLOCK + MicBlock::SIZE == IMAGE_MUSIC_BLOCKS);
@@ -94,4 +102,234 @@ bool IsChannelLinked(int ch)
             return true;
     }
     return false;
+}
+
+std::atomic<int> PresetModified = 0;
+std::atomic<int> LastReadPresetNo = 0;
+
+namespace {
+
+using DataGuard = std::lock_guard<std::recursive_mutex>;
+
+bool IsPresetNumber(int preset)
+{
+    return preset >= 0 && preset <= MACHINE_PRESET_COUNT;
+}
+
+// Where the block of one music input or output lies in an image.
+struct BlockPlace
+{
+    int m_nOffset;
+    int m_nSize;
+    int m_nSlots;
+};
+
+std::optional<BlockPlace> FindBlock(int type, int channel)
+{
+    if (type == TYPE_MUSIC && channel >= 0 && channel < MUSIC_CHANNEL_COUNT)
+        return BlockPlace{MusicBlockOffset(channel), MusicBlock::SIZE, MusicBlock::SLOT_COUNT};
+    if (type == TYPE_OUTPUT && channel >= 0 && channel < OUT_CHANNEL_COUNT)
+        return BlockPlace{OutBlockOffset(channel), OutChannelBlock::SIZE, OutChannelBlock::SLOT_COUNT};
+    return std::nullopt;
+}
+
+// Output slots whose edits apply to linked channels too: bands, crossover, mix levels 1-8.
+bool SlotCarriesLink(int param)
+{
+    return param < OutChannelBlock::BAND_COUNT || param == OutChannelBlock::SLOT_CROSSOVER ||
+           param == OutChannelBlock::SLOT_MIX_A;
+}
+
+BYTE LinkFlag(int type, int channel)
+{
+    return (type == TYPE_OUTPUT && IsChannelLinked(channel)) ? 1 : 0;
+}
+
+// The item-list poll reads its item with a zero payload.
+std::unique_ptr<CSendData> MakeItemListPoll()
+{
+    return MakeSystemReadRequest(SYS_ITEM_LIST, 0);
+}
+
+// A locked first output block goes out with the lock character and the password.
+void StampLock(BYTE* block)
+{
+    using namespace OutChannelBlock;
+    block[LOCK_CHAR] = '!';
+    std::memset(block + PASSWORD, 0, PASSWORD_LEN);
+    std::memcpy(block + PASSWORD, LockPassword.data(), std::min<size_t>(PASSWORD_LEN, LockPassword.size()));
+}
+
+// Payload length of each system item the program writes; 0 for any other item.
+int SystemPayloadLen(int item)
+{
+    switch (item) {
+    case SYS_NAME:
+        return IMAGE_NAME_LEN;
+    case SYS_CUR_PRESET:
+        return 1;
+    case SYS_EXT_BLOCK:
+        return EXT_BLOCK_LEN;
+    case SYS_SOURCE:
+    case SYS_ADVANCED:
+    case SYS_SPEAKER_ROLES_1:
+    case SYS_SPEAKER_ROLES_2:
+    case SYS_MODE:
+    case SYS_WIFI_RESET:
+    case SYS_FACTORY_RESET:
+    case SYS_PRESET_WRITE:
+    case SYS_LOADED_PRESET:
+        return SLOT_SIZE;
+    default:
+        return 0;
+    }
+}
+
+// The name field of the preset's image, its last byte always sent as 0.
+void FillNamePayload(const BYTE* image, BYTE* payload)
+{
+    std::memcpy(payload, image + IMAGE_NAME, IMAGE_NAME_LEN - 1);
+    payload[IMAGE_NAME_LEN - 1] = 0;
+}
+
+// The advanced values; their byte 3 counts only once byte 7 holds a copy of it.
+void FillAdvancedPayload(BYTE* payload)
+{
+    std::memcpy(payload, system_data, sizeof system_data);
+    if (system_data[7] == 0)
+        payload[3] = 0;
+}
+
+// The payload of a system item; the wifi and factory resets carry zeros.
+void FillSystemPayload(int item, const BYTE* image, BYTE* payload)
+{
+    switch (item) {
+    case SYS_NAME:
+        FillNamePayload(image, payload);
+        break;
+    case SYS_SOURCE:
+        std::memcpy(payload, pc_source_set, sizeof pc_source_set);
+        break;
+    case SYS_ADVANCED:
+        FillAdvancedPayload(payload);
+        break;
+    case SYS_SPEAKER_ROLES_1:
+        std::memcpy(payload, system_spk_type, SLOT_SIZE);
+        break;
+    case SYS_SPEAKER_ROLES_2:
+        std::memcpy(payload, system_spk_type + SLOT_SIZE, SLOT_SIZE);
+        break;
+    case SYS_MODE:
+        std::memcpy(payload, ModeBytes, sizeof ModeBytes);
+        break;
+    case SYS_CUR_PRESET:
+        payload[0] = cur_password_data[0];
+        break;
+    case SYS_EXT_BLOCK:
+        std::memcpy(payload, ExtBlockBytes, sizeof ExtBlockBytes);
+        break;
+    case SYS_PRESET_WRITE:
+        std::memcpy(payload, PresetWriteBytes, sizeof PresetWriteBytes);
+        break;
+    case SYS_LOADED_PRESET:
+        payload[0] = static_cast<BYTE>(LastReadPresetNo.load());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+PacketHeader::PacketHeader(BYTE command, int preset, int type, int item, int payloadLen)
+{
+    const int len = std::clamp(payloadLen, 0, MAX_PAYLOAD_LEN);
+    m_byBytes[0] = m_byBytes[1] = m_byBytes[2] = FRAME_SYNC;
+    m_byBytes[3] = FRAME_START;
+    m_byBytes[FRAME_COMMAND] = command;
+    m_byBytes[FRAME_ADDRESS] = DEVICE_ADDRESS;
+    m_byBytes[FRAME_PRESET] = static_cast<BYTE>(preset);
+    m_byBytes[FRAME_TYPE] = static_cast<BYTE>(type);
+    m_byBytes[FRAME_ITEM] = static_cast<BYTE>(item);
+    PutInt16(m_byBytes + FRAME_LENGTH, len);
+}
+
+int PacketHeader::PayloadLen() const
+{
+    return m_byBytes[FRAME_LENGTH] | (m_byBytes[FRAME_LENGTH + 1] << 8);
+}
+
+std::unique_ptr<CSendData> FinishPacket(const PacketHeader& header)
+{
+    auto packet = std::make_unique<CSendData>();
+    const int len = header.FrameLen();
+    BYTE* buf = packet->AllocFrame(len);
+    std::memcpy(buf, header.m_byBytes, static_cast<size_t>(len - 2));
+    BYTE check = 0;
+    for (int i = FRAME_COMMAND; i <= len - 3; ++i)
+        check ^= buf[i];
+    buf[len - 2] = check;
+    buf[len - 1] = FRAME_END;
+    return packet;
+}
+
+std::unique_ptr<CSendData> MakeParamPacket(int type, int channel, int param)
+{
+    if (type == TYPE_ITEM_POLL)
+        return MakeItemListPoll();
+    const auto block = FindBlock(type, channel);
+    if (!block || param < 0 || param >= block->m_nSlots)
+        return nullptr;
+    PacketHeader header(CMD_WRITE, 0, type, channel, SLOT_SIZE);
+    header.SetParam(static_cast<BYTE>(param));
+    DataGuard guard(DataLock);
+    if (type == TYPE_OUTPUT && SlotCarriesLink(param))
+        header.SetLink(LinkFlag(type, channel));
+    std::memcpy(header.Payload(), ParamImage + block->m_nOffset + param * SLOT_SIZE, SLOT_SIZE);
+    return FinishPacket(header);
+}
+
+std::unique_ptr<CSendData> MakeBlockPacket(int preset, int type, int channel, BOOL fromLive, BOOL fromStore)
+{
+    const auto block = FindBlock(type, channel);
+    const BYTE* image = fromLive ? ParamImage : (fromStore && preset != 0 ? PresetImage(preset) : nullptr);
+    if (!block || !IsPresetNumber(preset) || !image)
+        return nullptr;
+    PacketHeader header(CMD_WRITE, preset, type, channel, block->m_nSize);
+    DataGuard guard(DataLock);
+    header.SetLink(LinkFlag(type, channel));
+    std::memcpy(header.Payload(), image + block->m_nOffset, static_cast<size_t>(block->m_nSize));
+    if (fromLive && type == TYPE_OUTPUT && channel == 0 && DataLocked)
+        StampLock(header.Payload());
+    if (fromLive)
+        PresetModified = 1;
+    return FinishPacket(header);
+}
+
+std::unique_ptr<CSendData> MakeReadRequest(int preset, int type, int channel, BOOL recall)
+{
+    if (!FindBlock(type, channel) || !IsPresetNumber(preset))
+        return nullptr;
+    PacketHeader header(CMD_READ, preset, type, channel, SLOT_SIZE);
+    header.SetParam((recall && preset != 0) ? 0 : PARAM_WHOLE_BLOCK);
+    return FinishPacket(header);
+}
+
+std::unique_ptr<CSendData> MakeSystemReadRequest(int item, int preset)
+{
+    if (item < 0 || item > 0xFF || !IsPresetNumber(preset))
+        return nullptr;
+    return FinishPacket(PacketHeader(CMD_READ, preset, TYPE_SYSTEM, item, SLOT_SIZE));
+}
+
+std::unique_ptr<CSendData> MakeSystemPacket(int item, int preset)
+{
+    const int len = SystemPayloadLen(item);
+    const BYTE* image = PresetImage(preset);
+    if (len == 0 || !image)
+        return nullptr;
+    PacketHeader header(CMD_WRITE, preset, TYPE_SYSTEM, item, len);
+    DataGuard guard(DataLock);
+    FillSystemPayload(item, image, header.Payload());
+    return FinishPacket(header);
 }

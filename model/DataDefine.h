@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+class CSendData;
 
 // Sizes of the image and of its parts.
 constexpr int PARAM_IMAGE_SIZE = 5000;
@@ -177,3 +180,95 @@ extern BYTE ModeBytes[8];
 extern std::atomic<int> LinkGroup[OUT_CHANNEL_COUNT];
 // True when another output channel shares the group of output channel ch.
 bool IsChannelLinked(int ch);
+
+// Scan state the builders share with the pending-change scan and the view: the live set has changed
+// since it last matched a stored preset; the preset number of the last live read.
+extern std::atomic<int> PresetModified;
+extern std::atomic<int> LastReadPresetNo;
+
+// The frame: sync, start, header fields, payload, check, end. The same in both directions.
+constexpr BYTE FRAME_SYNC = 0x72;
+constexpr BYTE FRAME_START = 0xEE;
+constexpr BYTE FRAME_END = 0xAA;
+constexpr int FRAME_COMMAND = 4;
+constexpr int FRAME_ADDRESS = 5;
+constexpr int FRAME_PRESET = 6;
+constexpr int FRAME_TYPE = 7;
+constexpr int FRAME_ITEM = 8;      // channel for types 1-4, system item for type 9
+constexpr int FRAME_PARAM = 9;
+constexpr int FRAME_LINK = 10;
+constexpr int FRAME_LENGTH = 12;   // 16-bit payload length
+constexpr int FRAME_HEADER_LEN = 14;
+constexpr int FRAME_OVERHEAD = 16; // header, check and end
+constexpr int MAX_PAYLOAD_LEN = 300;
+constexpr BYTE DEVICE_ADDRESS = 1;
+
+// Commands: from the program, and from the device.
+constexpr BYTE CMD_WRITE = 0xA1;
+constexpr BYTE CMD_READ = 0xA2;
+constexpr BYTE CMD_ACK = 0x51;
+constexpr BYTE CMD_NAK = 0x52;
+constexpr BYTE CMD_DATA = 0x53;
+
+// Units a frame addresses.
+constexpr int TYPE_MIC = 1;
+constexpr int TYPE_EFFECT = 2;
+constexpr int TYPE_MUSIC = 3;
+constexpr int TYPE_OUTPUT = 4;
+constexpr int TYPE_ITEM_POLL = 7;  // asks MakeParamPacket for the item-list poll
+constexpr int TYPE_SYSTEM = 9;
+constexpr BYTE PARAM_WHOLE_BLOCK = 0x77;
+
+// System items.
+constexpr int SYS_NAME = 0;
+constexpr int SYS_SOURCE = 2;
+constexpr int SYS_ITEM_LIST = 3;
+constexpr int SYS_DEVICE_TAG = 4;
+constexpr int SYS_ADVANCED = 5;
+constexpr int SYS_SPEAKER_ROLES_1 = 6;
+constexpr int SYS_SPEAKER_ROLES_2 = 7;
+constexpr int SYS_MODE = 8;
+constexpr int SYS_CUR_PRESET = 52;
+constexpr int SYS_EXT_BLOCK = 64;
+constexpr int SYS_WIFI_RESET = 65;
+constexpr int SYS_FACTORY_RESET = 96;
+constexpr int SYS_PRESET_WRITE = 97;
+constexpr int SYS_LOADED_PRESET = 98;
+constexpr int SYS_HANDSHAKE = 204;
+
+// One frame under construction: the sync bytes and header come from the constructor, the caller
+// fills the payload, FinishPacket turns it into a packet. Every builder works on a PacketHeader of
+// its own, so building is safe from any thread.
+struct PacketHeader
+{
+    // A header with address 1, parameter, link and reserved bytes 0, and a zero payload of
+    // payloadLen bytes (held to 0..MAX_PAYLOAD_LEN).
+    PacketHeader(BYTE command, int preset, int type, int item, int payloadLen);
+
+    void SetParam(BYTE param) { m_byBytes[FRAME_PARAM] = param; }
+    void SetLink(BYTE link) { m_byBytes[FRAME_LINK] = link; }
+    BYTE* Payload() { return m_byBytes + FRAME_HEADER_LEN; }
+    int PayloadLen() const;
+    int FrameLen() const { return PayloadLen() + FRAME_OVERHEAD; }
+
+    BYTE m_byBytes[FRAME_HEADER_LEN + MAX_PAYLOAD_LEN] = {};
+};
+
+// The packet of a finished frame: header and payload copied, then the check byte (XOR of frame
+// bytes 4 .. len-3) and the end byte.
+std::unique_ptr<CSendData> FinishPacket(const PacketHeader& header);
+
+// Builders. Each answers a new packet, or null when asked for a unit, slot, item or preset that
+// does not exist. They read the images and arrays under DataLock.
+// A write of one slot of the live image: type 3 (music input) or 4 (output); type 7 is the
+// item-list poll.
+std::unique_ptr<CSendData> MakeParamPacket(int type, int channel, int param);
+// A whole-block write of a music input (type 3) or an output (type 4) into device preset `preset`,
+// taken from the live image (fromLive) or else from machine preset `preset` (fromStore).
+std::unique_ptr<CSendData> MakeBlockPacket(int preset, int type, int channel, BOOL fromLive, BOOL fromStore);
+// A whole-block read; with recall set for preset 1..6 the device makes that block live.
+std::unique_ptr<CSendData> MakeReadRequest(int preset, int type, int channel, BOOL recall);
+// A read of one system item.
+std::unique_ptr<CSendData> MakeSystemReadRequest(int item, int preset);
+// A write of one system item from its array.
+std::unique_ptr<CSendData> MakeSystemPacket(int item, int preset);
