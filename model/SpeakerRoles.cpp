@@ -1,0 +1,476 @@
+#include "model/SpeakerRoles.h"
+
+#include "model/DataDefine.h"
+
+#include <utility>
+
+BYTE SpeakerRoleState[SPEAKER_ROLE_TABLE_SIZE] = {};
+ChannelPairRec ChannelPairs[CHANNEL_PAIR_COUNT];
+ChannelPairRec OrderedChannelPairs[CHANNEL_PAIR_COUNT];
+
+namespace {
+
+// First codes of the families.
+constexpr int FRONT_LEFT = 1;
+constexpr int FRONT_RIGHT = 7;
+constexpr int FRONT_WAYS = 6; // tweeter, midrange, woofer, mid-tweeter, mid-woofer, full
+constexpr int REAR_LEFT = 13;
+constexpr int REAR_RIGHT = 16;
+constexpr int CENTRE = 19;
+constexpr int SUBWOOFER = 22;
+constexpr int LAST_ROLE = 24;
+
+// The ways of a front side, as offsets from its first code.
+constexpr int WAY_T = 0;
+constexpr int WAY_M = 1;
+constexpr int WAY_W = 2;
+constexpr int WAY_MT = 3;
+constexpr int WAY_MW = 4;
+constexpr int WAY_FULL = 5;
+
+// Crossover limits a tweeter channel is held to.
+constexpr int TWEETER_MIN_HPF = 20;
+constexpr int TWEETER_LPF_RESET = 20000;
+constexpr BYTE SLOPE_OFF = 8;
+constexpr BYTE SLOPE_FIRST = 1;
+
+constexpr TextPair NoText{"", ""};
+constexpr TextPair Front{"前置", "Front"};
+constexpr TextPair Rear{"后置", "Rear"};
+constexpr TextPair Centre{"中置", "Center"};
+constexpr TextPair Sub{"超低", "Subwoofer"};
+constexpr TextPair Left{"左", "Left"};
+constexpr TextPair Right{"右", "Right"};
+constexpr TextPair Tweeter{"高频", "Tweeter"};
+constexpr TextPair Midrange{"中频", "Midrange"};
+constexpr TextPair Woofer{"低频", "Woofer"};
+constexpr TextPair MidTweeter{"中高频", "Midrange Tweeter"};
+constexpr TextPair MidWoofer{"中低频", "Midrange Woofer"};
+constexpr TextPair Full{"全频", "Full"};
+
+constexpr TextPair RoleNames[SPEAKER_ROLE_COUNT] = {
+    {"空", "NULL"},
+    {"前置左高频", "FL-Tweeter"},   {"前置左中频", "FL-Midrange"}, {"前置左低频", "FL-Woofer"},
+    {"前置左中高频", "FL-M && T"},  {"前置左中低频", "FL-M && WF"}, {"前置左全频", "FL-Full"},
+    {"前置右高频", "FR-Tweeter"},   {"前置右中频", "FR-Midrange"}, {"前置右低频", "FR-Woofer"},
+    {"前置右中高频", "FR-M && T"},  {"前置右中低频", "FR-M && WF"}, {"前置右全频", "FR-Full"},
+    {"后置左高频", "RL-Tweeter"},   {"后置左低频", "RL-Woofer"},   {"后置左全频", "RL-Full"},
+    {"后置右高频", "RR-Tweeter"},   {"后置右低频", "RR-Woofer"},   {"后置右全频", "RR-Full"},
+    {"中置高频", "C-Tweeter"},      {"中置低频", "C-Woofer"},      {"中置全频", "C-Full"},
+    {"左超低频", "L-Subwoofer"},    {"右超低频", "R-Subwoofer"},   {"超低频", "Subwoofer"},
+};
+
+constexpr SpeakerRoleMenuPlace RoleMenu[SPEAKER_ROLE_COUNT] = {
+    {NoText, NoText, {"空", "NULL"}},
+    {Front, Left, Tweeter},  {Front, Left, Midrange},  {Front, Left, Woofer},
+    {Front, Left, MidTweeter}, {Front, Left, MidWoofer}, {Front, Left, Full},
+    {Front, Right, Tweeter}, {Front, Right, Midrange}, {Front, Right, Woofer},
+    {Front, Right, MidTweeter}, {Front, Right, MidWoofer}, {Front, Right, Full},
+    {Rear, Left, Tweeter},   {Rear, Left, Woofer},     {Rear, Left, Full},
+    {Rear, Right, Tweeter},  {Rear, Right, Woofer},    {Rear, Right, Full},
+    {Centre, NoText, Tweeter}, {Centre, NoText, Woofer}, {Centre, NoText, Full},
+    {Sub, NoText, {"左超低", "L-Subwoofer"}}, {Sub, NoText, {"右超低", "R-Subwoofer"}},
+    {Sub, NoText, {"超低", "Subwoofer"}},
+};
+
+BYTE& State(int entry)
+{
+    return SpeakerRoleState[entry];
+}
+
+bool InUse(int entry)
+{
+    return State(entry) == ROLE_IN_USE;
+}
+
+// Free unless in use.
+void Release(int entry)
+{
+    if (!InUse(entry))
+        State(entry) = ROLE_FREE;
+}
+
+// Free unless in use when the condition holds, else blocked.
+void ReleaseIf(int entry, bool condition)
+{
+    if (condition)
+        Release(entry);
+    else
+        State(entry) = ROLE_BLOCKED;
+}
+
+// No front channel of either side has this way.
+bool NoFrontWay(int way)
+{
+    return !InUse(FRONT_LEFT + way) && !InUse(FRONT_RIGHT + way);
+}
+
+bool NoFront()
+{
+    for (int way = WAY_T; way < WAY_FULL; ++way)
+        if (!NoFrontWay(way))
+            return false;
+    return true;
+}
+
+bool NoRear()
+{
+    return !InUse(REAR_LEFT) && !InUse(REAR_LEFT + 1) && !InUse(REAR_RIGHT) && !InUse(REAR_RIGHT + 1);
+}
+
+// The other side follows: what one side blocks the other blocks; what one side uses stays free
+// for its partner on the other side.
+void Mirror(int from, int to, int count)
+{
+    for (int k = 0; k < count; ++k)
+        if (!InUse(to + k))
+            State(to + k) = InUse(from + k) ? ROLE_FREE : State(from + k);
+}
+
+int FrontBase(int role)
+{
+    return role < FRONT_RIGHT ? FRONT_LEFT : FRONT_RIGHT;
+}
+
+int OtherFrontBase(int base)
+{
+    return base == FRONT_LEFT ? FRONT_RIGHT : FRONT_LEFT;
+}
+
+// What choosing one front way does to each way of its side.
+enum WayRule { TAKE, BLOCK, FREE, FREE_NO_MW, FREE_NO_M_W, FREE_NO_MT, FREE_NO_M_T };
+constexpr WayRule FrontSelectRules[FRONT_WAYS][FRONT_WAYS] = {
+    {TAKE, FREE_NO_MW, FREE_NO_MW, BLOCK, FREE_NO_M_W, BLOCK},  // tweeter
+    {FREE, TAKE, FREE, BLOCK, BLOCK, BLOCK},                     // midrange
+    {FREE_NO_MT, FREE_NO_MT, TAKE, FREE_NO_M_T, BLOCK, BLOCK},  // woofer
+    {BLOCK, BLOCK, FREE, TAKE, BLOCK, BLOCK},                    // mid-tweeter
+    {FREE, BLOCK, BLOCK, BLOCK, TAKE, BLOCK},                    // mid-woofer
+    {BLOCK, BLOCK, BLOCK, BLOCK, BLOCK, TAKE},                   // full
+};
+
+void ApplyWayRule(int entry, WayRule rule)
+{
+    switch (rule) {
+    case TAKE: State(entry) = ROLE_IN_USE; break;
+    case BLOCK: State(entry) = ROLE_BLOCKED; break;
+    case FREE: Release(entry); break;
+    case FREE_NO_MW: ReleaseIf(entry, NoFrontWay(WAY_MW)); break;
+    case FREE_NO_M_W: ReleaseIf(entry, NoFrontWay(WAY_M) && NoFrontWay(WAY_W)); break;
+    case FREE_NO_MT: ReleaseIf(entry, NoFrontWay(WAY_MT)); break;
+    case FREE_NO_M_T: ReleaseIf(entry, NoFrontWay(WAY_M) && NoFrontWay(WAY_T)); break;
+    }
+}
+
+void SelectFront(int role)
+{
+    const int base = FrontBase(role);
+    for (int way = 0; way < FRONT_WAYS; ++way)
+        ApplyWayRule(base + way, FrontSelectRules[role - base][way]);
+    Mirror(base, OtherFrontBase(base), FRONT_WAYS);
+}
+
+void FreeFullUnlessFrontInUse(int base)
+{
+    State(base + WAY_FULL) = NoFront() ? ROLE_FREE : ROLE_BLOCKED;
+}
+
+void DeselectFront(int role)
+{
+    const int base = FrontBase(role);
+    const int way = role - base;
+    if (way == WAY_FULL) {
+        if (!InUse(OtherFrontBase(base) + WAY_FULL))
+            for (int k = WAY_T; k < WAY_FULL; ++k)
+                State(base + k) = ROLE_FREE;
+        State(base + WAY_FULL) = ROLE_FREE;
+    } else {
+        State(role) = ROLE_FREE;
+        switch (way) {
+        case WAY_T:
+            if (NoFrontWay(WAY_M) && NoFrontWay(WAY_T) && NoFrontWay(WAY_MW))
+                State(base + WAY_MT) = ROLE_FREE;
+            break;
+        case WAY_M:
+            // A free entry may only be the partner of a way the other side uses; the combined
+            // way is free only when neither side uses its part.
+            if (NoFrontWay(WAY_M)) {
+                if (State(base + WAY_T) == ROLE_FREE && NoFrontWay(WAY_T))
+                    State(base + WAY_MT) = ROLE_FREE;
+                if (State(base + WAY_W) == ROLE_FREE && NoFrontWay(WAY_W))
+                    State(base + WAY_MW) = ROLE_FREE;
+            }
+            break;
+        case WAY_W:
+            if (NoFrontWay(WAY_M) && NoFrontWay(WAY_W) && NoFrontWay(WAY_MT))
+                State(base + WAY_MW) = ROLE_FREE;
+            break;
+        case WAY_MT:
+            if (NoFrontWay(WAY_MT)) {
+                State(base + WAY_T) = ROLE_FREE;
+                State(base + WAY_M) = ROLE_FREE;
+            }
+            if (NoFrontWay(WAY_MT) && NoFrontWay(WAY_W))
+                State(base + WAY_MW) = ROLE_FREE;
+            break;
+        case WAY_MW:
+            if (NoFrontWay(WAY_MW)) {
+                State(base + WAY_M) = ROLE_FREE;
+                State(base + WAY_W) = ROLE_FREE;
+            }
+            if (NoFrontWay(WAY_MW) && NoFrontWay(WAY_T))
+                State(base + WAY_MT) = ROLE_FREE;
+            break;
+        }
+        FreeFullUnlessFrontInUse(base);
+    }
+    Mirror(base, OtherFrontBase(base), FRONT_WAYS);
+}
+
+// Families of three: tweeter, woofer, full.
+int TripleBase(int role)
+{
+    if (role < REAR_RIGHT)
+        return REAR_LEFT;
+    if (role < CENTRE)
+        return REAR_RIGHT;
+    return role < SUBWOOFER ? CENTRE : SUBWOOFER;
+}
+
+bool IsRear(int base)
+{
+    return base == REAR_LEFT || base == REAR_RIGHT;
+}
+
+void MirrorRear(int base)
+{
+    if (base == REAR_LEFT)
+        Mirror(REAR_LEFT, REAR_RIGHT, 3);
+    else if (base == REAR_RIGHT)
+        Mirror(REAR_RIGHT, REAR_LEFT, 3);
+}
+
+void SelectTriple(int role)
+{
+    const int x = TripleBase(role);
+    if (role == x + 2) {
+        State(x) = ROLE_BLOCKED;
+        State(x + 1) = ROLE_BLOCKED;
+    } else {
+        Release(role == x ? x + 1 : x);
+        State(role) = ROLE_IN_USE;
+    }
+    State(x + 2) = role == x + 2 ? ROLE_IN_USE : ROLE_BLOCKED;
+    MirrorRear(x);
+}
+
+void DeselectRear(int role, int x)
+{
+    if (role == x + 2) {
+        const int otherFull = x == REAR_LEFT ? REAR_RIGHT + 2 : REAR_LEFT + 2;
+        if (!InUse(otherFull)) {
+            State(x) = ROLE_FREE;
+            State(x + 1) = ROLE_FREE;
+        }
+        State(x + 2) = ROLE_FREE;
+    } else {
+        State(role) = ROLE_FREE;
+        State(x + 2) = NoRear() ? ROLE_FREE : ROLE_BLOCKED;
+    }
+}
+
+void DeselectSingle(int role, int x)
+{
+    if (role == x + 2) {
+        State(x) = State(x + 1) = State(x + 2) = ROLE_FREE;
+    } else {
+        State(role) = ROLE_FREE;
+        const int sibling = role == x ? x + 1 : x;
+        State(x + 2) = InUse(sibling) ? ROLE_BLOCKED : ROLE_FREE;
+    }
+}
+
+void DeselectTriple(int role)
+{
+    const int x = TripleBase(role);
+    if (IsRear(x))
+        DeselectRear(role, x);
+    else
+        DeselectSingle(role, x);
+    MirrorRear(x);
+}
+
+// Entry 0 stays in use while some other channel still has no role.
+void DeselectNoRole(int channel)
+{
+    State(SPEAKER_ROLE_NONE) = ROLE_FREE;
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        if (ch != channel && ChannelSpeakerRole(ch) == SPEAKER_ROLE_NONE)
+            State(SPEAKER_ROLE_NONE) = ROLE_IN_USE;
+}
+
+bool IsFrontRole(int role)
+{
+    return role >= FRONT_LEFT && role < REAR_LEFT;
+}
+
+// Pairs of partner roles in channel order into table; true when any was found.
+bool FillPairs(ChannelPairRec* table)
+{
+    for (int k = 0; k < CHANNEL_PAIR_COUNT; ++k)
+        table[k].m_nUsed = 0;
+    bool found = false;
+    for (int i = 0; i < SPEAKER_ROLE_CHANNELS - 1; ++i) {
+        const int partner = PartnerRole(ChannelSpeakerRole(i));
+        if (partner == SPEAKER_ROLE_NONE)
+            continue;
+        for (int j = i + 1; j < SPEAKER_ROLE_CHANNELS; ++j) {
+            if (ChannelSpeakerRole(j) != partner)
+                continue;
+            for (int k = 0; k < CHANNEL_PAIR_COUNT; ++k) {
+                if (!table[k].m_nUsed) {
+                    table[k] = {i, j, 1};
+                    found = true;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    return found;
+}
+
+void EnforceTweeterCrossover(int ch)
+{
+    BYTE* slot = ParamImage + OutBlockOffset(ch) + OutChannelBlock::CROSSOVER;
+    CrossoverRec xo = CrossoverRec::FromSlot(slot);
+    if (xo.m_nHpfFreq < TWEETER_MIN_HPF) {
+        xo.m_nHpfFreq = TWEETER_MIN_HPF;
+        if (xo.m_nLpfFreq < xo.m_nHpfFreq)
+            xo.m_nLpfFreq = TWEETER_LPF_RESET;
+    }
+    if (xo.m_byHpfSlope == SLOPE_OFF)
+        xo.m_byHpfSlope = SLOPE_FIRST;
+    xo.ToSlot(slot);
+}
+
+} // namespace
+
+const TextPair& SpeakerRoleName(int role)
+{
+    return role >= 0 && role <= LAST_ROLE ? RoleNames[role] : NoText;
+}
+
+const SpeakerRoleMenuPlace& SpeakerRoleMenuEntry(int role)
+{
+    return RoleMenu[role >= 0 && role <= LAST_ROLE ? role : SPEAKER_ROLE_NONE];
+}
+
+bool IsTweeterRole(int role)
+{
+    return role == FRONT_LEFT + WAY_T || role == FRONT_RIGHT + WAY_T || role == REAR_LEFT ||
+           role == REAR_RIGHT || role == CENTRE;
+}
+
+bool IsRightSideRole(int role)
+{
+    return (role >= FRONT_RIGHT && role < REAR_LEFT) || (role >= REAR_RIGHT && role < CENTRE) ||
+           role == SUBWOOFER + 1;
+}
+
+int PartnerRole(int role)
+{
+    if (role >= FRONT_LEFT && role < FRONT_RIGHT)
+        return role + FRONT_WAYS;
+    if (role >= FRONT_RIGHT && role < REAR_LEFT)
+        return role - FRONT_WAYS;
+    if (role >= REAR_LEFT && role < REAR_RIGHT)
+        return role + 3;
+    if (role >= REAR_RIGHT && role < CENTRE)
+        return role - 3;
+    if (role == SUBWOOFER)
+        return SUBWOOFER + 1;
+    return role == SUBWOOFER + 1 ? SUBWOOFER : SPEAKER_ROLE_NONE;
+}
+
+int ChannelSpeakerRole(int ch)
+{
+    return SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + ch];
+}
+
+void ResetSpeakerRoleStates()
+{
+    for (BYTE& b : SpeakerRoleState)
+        b = ROLE_FREE;
+}
+
+void RecomputeSpeakerRoles()
+{
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        SelectSpeakerRole(ChannelSpeakerRole(ch), ch);
+}
+
+void SelectSpeakerRole(int role, int)
+{
+    if (role == SPEAKER_ROLE_NONE)
+        State(SPEAKER_ROLE_NONE) = ROLE_IN_USE;
+    else if (IsFrontRole(role))
+        SelectFront(role);
+    else if (role > 0 && role <= LAST_ROLE)
+        SelectTriple(role);
+}
+
+void DeselectSpeakerRole(int role, int channel)
+{
+    if (role == SPEAKER_ROLE_NONE)
+        DeselectNoRole(channel);
+    else if (IsFrontRole(role))
+        DeselectFront(role);
+    else if (role > 0 && role <= LAST_ROLE)
+        DeselectTriple(role);
+}
+
+bool AnyChannelHasRole()
+{
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        if (ChannelSpeakerRole(ch) != SPEAKER_ROLE_NONE)
+            return true;
+    return false;
+}
+
+bool RemoveDuplicateRoles()
+{
+    bool cleared = false;
+    for (int i = 0; i < SPEAKER_ROLE_CHANNELS - 1; ++i) {
+        const int role = ChannelSpeakerRole(i);
+        if (role == SPEAKER_ROLE_NONE)
+            continue;
+        for (int j = i + 1; j < SPEAKER_ROLE_CHANNELS; ++j) {
+            if (ChannelSpeakerRole(j) == role) {
+                SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + j] = SPEAKER_ROLE_NONE;
+                cleared = true;
+            }
+        }
+    }
+    return cleared;
+}
+
+bool FindLRPairs()
+{
+    return FillPairs(ChannelPairs);
+}
+
+bool FindOrderedLRPairs()
+{
+    const bool found = FillPairs(OrderedChannelPairs);
+    for (ChannelPairRec& pair : OrderedChannelPairs)
+        if (pair.m_nUsed && IsRightSideRole(ChannelSpeakerRole(pair.m_nChannel)))
+            std::swap(pair.m_nChannel, pair.m_nPartner);
+    return found;
+}
+
+void EnforceTweeterHpf()
+{
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        if (IsTweeterRole(ChannelSpeakerRole(ch)))
+            EnforceTweeterCrossover(ch);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Speaker roles of the output channels: the role codes with their names and menu places, the
+// shared role table (the role of each output and the state of each role's menu entry), the rules
+// that keep the entry states consistent as roles are taken and given up, the left/right pair
+// finders and the crossover repair of tweeter channels.
+
+#include "model/Globals.h"
+#include "platform/WinTypes.h"
+
+// Role codes: 0 none, then front left 1..6, front right 7..12, rear left 13..15, rear right
+// 16..18, centre 19..21, subwoofer 22..24. Codes above 24 are ignored by every rule.
+constexpr int SPEAKER_ROLE_NONE = 0;
+constexpr int SPEAKER_ROLE_COUNT = 25;
+constexpr int SPEAKER_ROLE_MENU_ID_BASE = 4100; // menu command of role r: base + r
+
+// States of a role's menu entry.
+constexpr BYTE ROLE_BLOCKED = 1; // greyed: may not be chosen with the roles in use
+constexpr BYTE ROLE_IN_USE = 2;  // ticked and greyed: another channel has it
+constexpr BYTE ROLE_FREE = 3;    // enabled
+
+// SpeakerRoleState: bytes 0..24 entry states, 25 spare, 26..37 the roles of outputs 1..12.
+constexpr int SPEAKER_ROLE_TABLE_SIZE = 38;
+constexpr int SPEAKER_ROLE_OF_CHANNEL = 26;
+constexpr int SPEAKER_ROLE_CHANNELS = 12;
+extern BYTE SpeakerRoleState[SPEAKER_ROLE_TABLE_SIZE];
+
+// One left/right output pair (channel indices 0..11).
+struct ChannelPairRec
+{
+    int m_nChannel = 0;
+    int m_nPartner = 0;
+    int m_nUsed = 0;
+};
+constexpr int CHANNEL_PAIR_COUNT = 6;
+extern ChannelPairRec ChannelPairs[CHANNEL_PAIR_COUNT];        // in channel order
+extern ChannelPairRec OrderedChannelPairs[CHANNEL_PAIR_COUNT]; // left-role channel first
+
+// Names and menu places of a role, both languages.
+struct SpeakerRoleMenuPlace
+{
+    TextPair m_Popup; // "Front", "Rear", ...; empty for role 0, which sits in the popup itself
+    TextPair m_Side;  // "Left" or "Right" within front and rear; empty elsewhere
+    TextPair m_Entry; // the entry's own text
+};
+const TextPair& SpeakerRoleName(int role); // short name ("FL-Tweeter"); empty texts above 24
+const SpeakerRoleMenuPlace& SpeakerRoleMenuEntry(int role); // role 0..24
+
+// Role families.
+bool IsTweeterRole(int role);
+bool IsRightSideRole(int role);
+int PartnerRole(int role); // the left/right partner, 0 when the role has none
+
+// The role of output channel ch (0..11) as the table holds it.
+int ChannelSpeakerRole(int ch);
+
+// Entry-state rules.
+void ResetSpeakerRoleStates();
+void RecomputeSpeakerRoles();
+void SelectSpeakerRole(int role, int channel);
+void DeselectSpeakerRole(int role, int channel);
+
+// Questions and repairs over the twelve roles.
+bool AnyChannelHasRole();
+bool RemoveDuplicateRoles();
+bool FindLRPairs();
+bool FindOrderedLRPairs();
+void EnforceTweeterHpf();
