@@ -16,6 +16,28 @@ static_assert(OutBlockOffset(OUT_CHANNEL_COUNT) == PARAM_IMAGE_SIZE);
 static_assert(OutChannelBlock::SIZE == OutChannelBlock::SLOT_COUNT * SLOT_SIZE);
 static_assert(MusicBlock::SIZE == MusicBlock::SLOT_COUNT * SLOT_SIZE);
 
+// Named fields start where their slots do, and the password ends with the block.
+static_assert(OutChannelBlock::ON == OutChannelBlock::SLOT_MAIN * SLOT_SIZE);
+static_assert(OutChannelBlock::CROSSOVER == OutChannelBlock::SLOT_CROSSOVER * SLOT_SIZE);
+static_assert(OutChannelBlock::MIX_LEVELS == OutChannelBlock::SLOT_MIX_A * SLOT_SIZE);
+static_assert(OutChannelBlock::LIMIT_THRESHOLD == OutChannelBlock::SLOT_LIMITER * SLOT_SIZE);
+static_assert(OutChannelBlock::TEXT == OutChannelBlock::SLOT_TEXT * SLOT_SIZE);
+static_assert(OutChannelBlock::PASSWORD + OutChannelBlock::PASSWORD_LEN == OutChannelBlock::SIZE);
+static_assert(MusicBlock::SPARE == MusicBlock::SLOT_MAIN * SLOT_SIZE);
+static_assert(MusicBlock::NAME == MusicBlock::SLOT_NAME * SLOT_SIZE);
+static_assert(MusicBlock::CROSSOVER == MusicBlock::SLOT_CROSSOVER * SLOT_SIZE);
+static_assert(MusicBlock::THRESHOLD == MusicBlock::SLOT_THRESHOLD * SLOT_SIZE);
+static_assert(MusicBlock::EXTRA_VALUE == MusicBlock::SLOT_EXTRA * SLOT_SIZE);
+static_assert(MusicBlock::NAME + MusicBlock::NAME_LEN == MusicBlock::SIZE);
+static_assert(MicBlock::LEVEL == MicBlock::SLOT_MAIN * SLOT_SIZE);
+static_assert(MicBlock::CROSSOVER == MicBlock::SLOT_CROSSOVER * SLOT_SIZE);
+static_assert(MicBlock::THRESHOLD == MicBlock::SLOT_THRESHOLD * SLOT_SIZE);
+static_assert(MicBlock::EXTRA_VALUE == MicBlock::SLOT_EXTRA * SLOT_SIZE);
+static_assert(MicBlock::NAME == MicBlock::SLOT_NAME * SLOT_SIZE);
+static_assert(MicBlock::NAME + MicBlock::NAME_LEN == MicBlock::SIZE);
+static_assert(EffectBlock::CROSSOVER == EffectBlock::SLOT_CROSSOVER * SLOT_SIZE);
+static_assert(EffectBlock::NAME + EffectBlock::NAME_LEN == EffectBlock::SIZE);
+
 BYTE ParamImage[PARAM_IMAGE_SIZE];
 BYTE MachinePresets[MACHINE_PRESET_COUNT][PARAM_IMAGE_SIZE];
 
