@@ -2,40 +2,55 @@
 
 #include "link/SendData.h"
 
+using QueueGuard = std::lock_guard<std::mutex>;
+
 bool CKTVCommand::AddPacket(std::unique_ptr<CSendData> packet)
 {
     if (!packet)
         return false;
-    m_queue.Add(std::move(packet));
+    QueueGuard guard(m_queueLock);
+    m_queue.push_back(std::move(packet));
     return true;
 }
 
 int CKTVCommand::GetCount() const
 {
-    return m_queue.GetCount();
+    QueueGuard guard(m_queueLock);
+    return static_cast<int>(m_queue.size());
 }
 
 std::shared_ptr<CSendData> CKTVCommand::GetHead() const
 {
-    return m_queue.GetHead();
+    QueueGuard guard(m_queueLock);
+    return m_queue.empty() ? nullptr : m_queue.front();
 }
 
 void CKTVCommand::RemoveHead()
 {
-    m_queue.RemoveHead();
+    QueueGuard guard(m_queueLock);
+    if (!m_queue.empty())
+        m_queue.pop_front();
 }
 
 void CKTVCommand::ClearQueue()
 {
-    m_queue.Clear();
+    CSendDataQueue dropped;
+    {
+        QueueGuard guard(m_queueLock);
+        dropped.swap(m_queue);
+    }
 }
 
 void CKTVCommand::RewindHead()
 {
-    m_queue.RewindHead();
+    QueueGuard guard(m_queueLock);
+    if (!m_queue.empty())
+        m_queue.front()->Rewind();
 }
 
 void CKTVCommand::MarkHeadResend()
 {
-    m_queue.MarkHeadResend();
+    QueueGuard guard(m_queueLock);
+    if (!m_queue.empty())
+        m_queue.front()->SetResend(1);
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The device command engine: one per main view, reached elsewhere through CommandEnginePtr. It
 // owns the send queue of outgoing packets; the head packet is the one on the wire until the device
-// answers it. Every queue operation is safe from any thread.
+// answers it. The UI thread, the I/O worker and the firmware reconnect poller all use the queue,
+// so every queue operation takes the queue's own lock and is safe from any thread.
 
-#include "link/SendDataQueue.h"
-
+#include <deque>
 #include <memory>
+#include <mutex>
 
 class CSendData;
+
+// The packets in sending order, element 0 the head. Shared with whoever holds the head, so a clear
+// on one thread never frees a packet another thread is still sending.
+using CSendDataQueue = std::deque<std::shared_ptr<CSendData>>;
 
 class CKTVCommand
 {
@@ -34,5 +39,6 @@ public:
     void MarkHeadResend();
 
 protected:
+    mutable std::mutex m_queueLock;
     CSendDataQueue m_queue;
 };
