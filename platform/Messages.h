@@ -5,13 +5,28 @@
 #include "platform/WinTypes.h"
 
 // Standard window messages the layer reproduces.
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus (CWnd*), or 0
+constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gains the focus (CWnd*), or 0
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;       // wParam: the character's Unicode code point
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSEHOVER = 0x02A1; // the pointer entered the window (at once, no resting time)
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
 // Skinned buttons to their owners.
 constexpr UINT WM_SKINBUTTON_UNCHECK = 0x410;

@@ -1,0 +1,304 @@
+#include "platform/Messages.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr UINT WM_PROBE = WM_USER + 1;
+
+// A window that notes every message it handles, as "name:wParam:lParam".
+class CProbeWnd : public CWnd
+{
+public:
+    std::vector<std::string> m_log;
+    std::vector<UINT> m_timers;
+    std::function<BOOL(MSG*)> m_preTranslate;
+    bool m_bSwallowChars = false;
+    Qt::HANDLE m_probeThread = nullptr;
+    static inline int s_nProbes = 0;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        return m_preTranslate ? m_preTranslate(pMsg) : FALSE;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_PROBE)
+            return CWnd::WindowProc(message, wParam, lParam);
+        m_probeThread = QThread::currentThreadId();
+        ++s_nProbes;
+        Note("probe", wParam, lParam);
+        return LRESULT(wParam * 10);
+    }
+    void OnTimer(UINT nIDEvent) override { m_timers.push_back(nIDEvent); }
+    void OnLButtonDown(UINT nFlags, QPoint point) override
+    {
+        Note("ldown", nFlags, MAKELPARAM(point.x(), point.y()));
+        Default();
+    }
+    void OnLButtonDblClk(UINT nFlags, QPoint point) override
+    {
+        Note("ldbl", nFlags, MAKELPARAM(point.x(), point.y()));
+    }
+    void OnKeyDown(UINT nChar, UINT, UINT) override
+    {
+        Note("keydown", nChar, 0);
+        Default();
+    }
+    void OnChar(UINT nChar, UINT, UINT) override
+    {
+        Note("char", nChar, 0);
+        if (!m_bSwallowChars)
+            Default();
+    }
+    void OnSetFocus(CWnd*) override
+    {
+        Note("setfocus", 0, 0);
+        Default();
+    }
+
+private:
+    void Note(const char* name, WPARAM w, LPARAM l)
+    {
+        m_log.push_back(std::string(name) + ":" + std::to_string(w) + ":" + std::to_string(l));
+    }
+};
+
+// A window whose widget is a line edit, to see what the default processing does.
+class CProbeEdit : public CProbeWnd
+{
+protected:
+    QWidget* CreateWidget(QWidget* parent) override { return new QLineEdit(parent); }
+};
+
+void SpinUntil(const std::function<bool()>& done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void SpinFor(int ms)
+{
+    SpinUntil([] { return false; }, ms);
+}
+
+class WindowLayer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_top.Create(nullptr, 0, QRect(0, 0, 300, 200), WS_VISIBLE));
+    }
+    CProbeWnd m_top;
+};
+
+} // namespace
+
+TEST_F(WindowLayer, PostedMessagesFromOtherThreadsArriveInOrderOnTheUiThread)
+{
+    std::thread poster([this] {
+        for (int i = 0; i < 50; ++i)
+            m_top.PostMessage(WM_PROBE, WPARAM(i), -i);
+    });
+    poster.join();
+    EXPECT_TRUE(m_top.m_log.empty()) << "a posted message must wait for the event loop";
+    SpinUntil([this] { return m_top.m_log.size() == 50; }, 2000);
+    ASSERT_EQ(m_top.m_log.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(m_top.m_log[i], "probe:" + std::to_string(i) + ":" + std::to_string(-i));
+    EXPECT_EQ(m_top.m_probeThread, QThread::currentThreadId());
+}
+
+TEST_F(WindowLayer, SendMessageCallsTheHandlerAtOnceAndReturnsItsResult)
+{
+    EXPECT_EQ(m_top.SendMessage(WM_PROBE, 7, 3), 70);
+    ASSERT_EQ(m_top.m_log.size(), 1u);
+    EXPECT_EQ(m_top.m_log[0], "probe:7:3");
+}
+
+TEST_F(WindowLayer, SendMessageFromAWorkerThreadIsQueuedNotRunThere)
+{
+    LRESULT fromWorker = -1;
+    std::thread worker([&] { fromWorker = m_top.SendMessage(WM_PROBE, 4, 0); });
+    worker.join();
+    EXPECT_EQ(fromWorker, 0);
+    EXPECT_TRUE(m_top.m_log.empty());
+    SpinUntil([this] { return !m_top.m_log.empty(); }, 2000);
+    ASSERT_EQ(m_top.m_log.size(), 1u);
+    EXPECT_EQ(m_top.m_probeThread, QThread::currentThreadId());
+}
+
+TEST_F(WindowLayer, PendingPostedMessagesDieWithTheirWindow)
+{
+    auto doomed = std::make_unique<CProbeWnd>();
+    doomed->PostMessage(WM_PROBE, 1, 1);
+    const int handled = CProbeWnd::s_nProbes;
+    doomed.reset();
+    SpinFor(30);
+    EXPECT_EQ(CProbeWnd::s_nProbes, handled) << "a message for a destroyed window is dropped";
+}
+
+TEST_F(WindowLayer, TimerRepeatsUntilKilled)
+{
+    m_top.SetTimer(5, 20);
+    SpinUntil([this] { return m_top.m_timers.size() >= 3; }, 2000);
+    EXPECT_GE(m_top.m_timers.size(), 3u);
+    EXPECT_TRUE(m_top.KillTimer(5));
+    const size_t fired = m_top.m_timers.size();
+    SpinFor(80);
+    EXPECT_EQ(m_top.m_timers.size(), fired);
+    EXPECT_FALSE(m_top.KillTimer(5)) << "a killed timer is gone";
+    for (UINT id : m_top.m_timers)
+        EXPECT_EQ(id, 5u);
+}
+
+TEST_F(WindowLayer, SettingATimerIdAgainReplacesIt)
+{
+    m_top.SetTimer(9, 1000);
+    m_top.SetTimer(9, 15);
+    SpinUntil([this] { return m_top.m_timers.size() >= 2; }, 800);
+    EXPECT_GE(m_top.m_timers.size(), 2u) << "the short interval replaced the long one";
+    m_top.KillTimer(9);
+    const size_t fired = m_top.m_timers.size();
+    SpinFor(60);
+    EXPECT_EQ(m_top.m_timers.size(), fired) << "no second timer of the same id lives on";
+}
+
+TEST_F(WindowLayer, TimersOfDifferentIdsRunSideBySide)
+{
+    m_top.SetTimer(1, 15);
+    m_top.SetTimer(2, 15);
+    SpinUntil([this] {
+        return std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 1u) >= 2 &&
+               std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 2u) >= 2;
+    }, 2000);
+    m_top.KillTimer(1);
+    m_top.KillTimer(2);
+    EXPECT_GE(std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 1u), 2);
+    EXPECT_GE(std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 2u), 2);
+}
+
+TEST_F(WindowLayer, ChildrenAreFoundByIdAndKnowTheirParent)
+{
+    CProbeWnd a, b;
+    ASSERT_TRUE(a.Create(&m_top, 1001, QRect(10, 10, 50, 20)));
+    ASSERT_TRUE(b.Create(&m_top, 1002, QRect(10, 40, 50, 20)));
+    EXPECT_EQ(m_top.GetDlgItem(1001), &a);
+    EXPECT_EQ(m_top.GetDlgItem(1002), &b);
+    EXPECT_EQ(m_top.GetDlgItem(1003), nullptr);
+    EXPECT_EQ(a.GetParent(), &m_top);
+    EXPECT_EQ(b.GetDlgCtrlID(), 1002u);
+    b.DestroyWindow();
+    EXPECT_EQ(m_top.GetDlgItem(1002), nullptr);
+}
+
+TEST_F(WindowLayer, ShowHideEnableFollowTheStyleAndTheCalls)
+{
+    CProbeWnd hidden;
+    ASSERT_TRUE(hidden.Create(&m_top, 1, QRect(0, 0, 10, 10), WS_CHILD | WS_DISABLED));
+    EXPECT_FALSE(hidden.IsWindowVisible());
+    EXPECT_FALSE(hidden.IsWindowEnabled());
+    EXPECT_FALSE(hidden.ShowWindow(SW_SHOW));
+    EXPECT_TRUE(hidden.IsWindowVisible());
+    EXPECT_TRUE(hidden.ShowWindow(SW_HIDE)) << "returns whether it was visible";
+    EXPECT_TRUE(hidden.EnableWindow(TRUE)) << "returns whether it was disabled";
+    EXPECT_TRUE(hidden.IsWindowEnabled());
+}
+
+TEST_F(WindowLayer, MouseEventsArriveAsMessagesWithPointAndKeyState)
+{
+    CProbeWnd child;
+    ASSERT_TRUE(child.Create(&m_top, 7, QRect(20, 20, 100, 40)));
+    QTest::mouseClick(child.GetSafeHwnd(), Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 8));
+    QTest::mouseDClick(child.GetSafeHwnd(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    ASSERT_GE(child.m_log.size(), 2u);
+    EXPECT_EQ(child.m_log[0], "ldown:" + std::to_string(MK_LBUTTON | MK_SHIFT) + ":" +
+                                  std::to_string(MAKELPARAM(12, 8)));
+    EXPECT_EQ(child.m_log.back(), "ldbl:" + std::to_string(MK_LBUTTON) + ":" + std::to_string(MAKELPARAM(3, 4)));
+    EXPECT_TRUE(m_top.m_log.empty()) << "a child's mouse message does not reach its parent";
+}
+
+TEST_F(WindowLayer, KeyWithCharacterComesAsKeyDownThenCharAndDefaultTypesIt)
+{
+    CProbeEdit edit;
+    ASSERT_TRUE(edit.Create(&m_top, 8, QRect(10, 10, 100, 20)));
+    edit.SetFocus();
+    QTest::keyClick(edit.GetSafeHwnd(), 'A');
+    QTest::keyClick(edit.GetSafeHwnd(), Qt::Key_Left);
+    auto* line = static_cast<QLineEdit*>(edit.GetSafeHwnd());
+    EXPECT_EQ(line->text(), "A");
+    EXPECT_EQ(line->cursorPosition(), 0) << "a key without a character is handled by its key message";
+    const std::vector<std::string> keys(edit.m_log.end() - 3, edit.m_log.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"keydown:65:0", "char:65:0", "keydown:" + std::to_string(VK_LEFT) + ":0"}));
+}
+
+TEST_F(WindowLayer, CharHandlerThatSkipsDefaultKeepsTheCharacterOut)
+{
+    CProbeEdit edit;
+    ASSERT_TRUE(edit.Create(&m_top, 8, QRect(10, 10, 100, 20)));
+    edit.m_bSwallowChars = true;
+    edit.SetFocus();
+    QTest::keyClicks(edit.GetSafeHwnd(), "12");
+    EXPECT_EQ(static_cast<QLineEdit*>(edit.GetSafeHwnd())->text(), "");
+}
+
+TEST_F(WindowLayer, PreTranslateSeesKeysFromTheFocusedWindowUpAndCanSwallowThem)
+{
+    CProbeEdit edit;
+    ASSERT_TRUE(edit.Create(&m_top, 8, QRect(10, 10, 100, 20)));
+    std::vector<std::string> order;
+    edit.m_preTranslate = [&](MSG* m) {
+        order.push_back("edit:" + std::to_string(m->message) + ":" + std::to_string(m->wParam));
+        return FALSE;
+    };
+    m_top.m_preTranslate = [&](MSG* m) {
+        order.push_back("top:" + std::to_string(m->message) + ":" + std::to_string(m->wParam));
+        EXPECT_EQ(m->hwnd, &edit);
+        return m->message == WM_KEYDOWN && m->wParam == VK_RETURN;
+    };
+    edit.SetFocus();
+    QTest::keyPress(edit.GetSafeHwnd(), Qt::Key_Return);
+    QTest::keyClick(edit.GetSafeHwnd(), Qt::Key_X);
+    const std::string down = std::to_string(WM_KEYDOWN), chr = std::to_string(WM_CHAR);
+    EXPECT_EQ(order, (std::vector<std::string>{"edit:" + down + ":13", "top:" + down + ":13", "edit:" + down + ":88",
+                                               "top:" + down + ":88", "edit:" + chr + ":120", "top:" + chr + ":120",
+                                               "edit:" + std::to_string(WM_KEYUP) + ":88",
+                                               "top:" + std::to_string(WM_KEYUP) + ":88"}));
+    const std::string enterDown = "keydown:" + std::to_string(VK_RETURN) + ":0";
+    EXPECT_EQ(std::count(edit.m_log.begin(), edit.m_log.end(), enterDown), 0) << "swallowed keys never arrive";
+    EXPECT_EQ(std::count(edit.m_log.begin(), edit.m_log.end(), std::string("keydown:88:0")), 1)
+        << "a passed key arrives exactly once";
+    EXPECT_EQ(static_cast<QLineEdit*>(edit.GetSafeHwnd())->text(), "x");
+}
+
+TEST_F(WindowLayer, DestroyingAParentLeavesChildWindowsSafe)
+{
+    auto parent = std::make_unique<CProbeWnd>();
+    CProbeWnd child;
+    ASSERT_TRUE(parent->Create(&m_top, 1, QRect(0, 0, 100, 100)));
+    ASSERT_TRUE(child.Create(parent.get(), 2, QRect(0, 0, 20, 20)));
+    child.SetFocus();
+    parent.reset();
+    EXPECT_EQ(child.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(child.IsWindowVisible());
+    child.SendMessage(WM_PROBE, 1, 2); // a window without its widget still handles messages
+    EXPECT_EQ(child.m_log.back(), "probe:1:2");
+}

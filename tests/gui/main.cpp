@@ -1,0 +1,19 @@
+// The GUI tests run in one application object on Qt's off-screen platform, at 96 DPI like the
+// program, so that no test needs a display and pixel sizes are the program's own.
+
+#include "platform/ui/DisplaySetup.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareDisplayFor96Dpi();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
