@@ -174,53 +174,66 @@ void FreeFullUnlessFrontInUse(int base)
     State(base + WAY_FULL) = NoFront() ? ROLE_FREE : ROLE_BLOCKED;
 }
 
+// Once no side uses a combined way, its two parts are free, and so is the other combined way
+// unless the single way it leaves out is in use.
+void ReleaseAfterCombinedWay(int base, int combined, int partA, int partB, int single, int otherCombined)
+{
+    if (!NoFrontWay(combined))
+        return;
+    State(base + partA) = ROLE_FREE;
+    State(base + partB) = ROLE_FREE;
+    if (NoFrontWay(single))
+        State(base + otherCombined) = ROLE_FREE;
+}
+
+// What giving up one single or combined front way frees on its side.
+void ReleaseAfterFrontWay(int base, int way)
+{
+    switch (way) {
+    case WAY_T:
+        if (NoFrontWay(WAY_M) && NoFrontWay(WAY_T) && NoFrontWay(WAY_MW))
+            State(base + WAY_MT) = ROLE_FREE;
+        break;
+    case WAY_M:
+        // A free entry may be the partner of a way the other side uses; a combined way is free
+        // only when neither side uses its other part.
+        if (NoFrontWay(WAY_M)) {
+            if (State(base + WAY_T) == ROLE_FREE && NoFrontWay(WAY_T))
+                State(base + WAY_MT) = ROLE_FREE;
+            if (State(base + WAY_W) == ROLE_FREE && NoFrontWay(WAY_W))
+                State(base + WAY_MW) = ROLE_FREE;
+        }
+        break;
+    case WAY_W:
+        if (NoFrontWay(WAY_M) && NoFrontWay(WAY_W) && NoFrontWay(WAY_MT))
+            State(base + WAY_MW) = ROLE_FREE;
+        break;
+    case WAY_MT:
+        ReleaseAfterCombinedWay(base, WAY_MT, WAY_T, WAY_M, WAY_W, WAY_MW);
+        break;
+    case WAY_MW:
+        ReleaseAfterCombinedWay(base, WAY_MW, WAY_M, WAY_W, WAY_T, WAY_MT);
+        break;
+    }
+}
+
+// Giving up a full-range front frees the side's other ways unless the other side is full range.
+void DeselectFrontFull(int base)
+{
+    if (!InUse(OtherFrontBase(base) + WAY_FULL))
+        for (int way = WAY_T; way < WAY_FULL; ++way)
+            State(base + way) = ROLE_FREE;
+    State(base + WAY_FULL) = ROLE_FREE;
+}
+
 void DeselectFront(int role)
 {
     const int base = FrontBase(role);
-    const int way = role - base;
-    if (way == WAY_FULL) {
-        if (!InUse(OtherFrontBase(base) + WAY_FULL))
-            for (int k = WAY_T; k < WAY_FULL; ++k)
-                State(base + k) = ROLE_FREE;
-        State(base + WAY_FULL) = ROLE_FREE;
+    if (role - base == WAY_FULL) {
+        DeselectFrontFull(base);
     } else {
         State(role) = ROLE_FREE;
-        switch (way) {
-        case WAY_T:
-            if (NoFrontWay(WAY_M) && NoFrontWay(WAY_T) && NoFrontWay(WAY_MW))
-                State(base + WAY_MT) = ROLE_FREE;
-            break;
-        case WAY_M:
-            // A free entry may only be the partner of a way the other side uses; the combined
-            // way is free only when neither side uses its part.
-            if (NoFrontWay(WAY_M)) {
-                if (State(base + WAY_T) == ROLE_FREE && NoFrontWay(WAY_T))
-                    State(base + WAY_MT) = ROLE_FREE;
-                if (State(base + WAY_W) == ROLE_FREE && NoFrontWay(WAY_W))
-                    State(base + WAY_MW) = ROLE_FREE;
-            }
-            break;
-        case WAY_W:
-            if (NoFrontWay(WAY_M) && NoFrontWay(WAY_W) && NoFrontWay(WAY_MT))
-                State(base + WAY_MW) = ROLE_FREE;
-            break;
-        case WAY_MT:
-            if (NoFrontWay(WAY_MT)) {
-                State(base + WAY_T) = ROLE_FREE;
-                State(base + WAY_M) = ROLE_FREE;
-            }
-            if (NoFrontWay(WAY_MT) && NoFrontWay(WAY_W))
-                State(base + WAY_MW) = ROLE_FREE;
-            break;
-        case WAY_MW:
-            if (NoFrontWay(WAY_MW)) {
-                State(base + WAY_M) = ROLE_FREE;
-                State(base + WAY_W) = ROLE_FREE;
-            }
-            if (NoFrontWay(WAY_MW) && NoFrontWay(WAY_T))
-                State(base + WAY_MT) = ROLE_FREE;
-            break;
-        }
+        ReleaseAfterFrontWay(base, role - base);
         FreeFullUnlessFrontInUse(base);
     }
     Mirror(base, OtherFrontBase(base), FRONT_WAYS);
