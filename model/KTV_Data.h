@@ -1,0 +1,71 @@
+#pragma once
+// The root of the parameter model: the effect block, the microphone, the four music inputs, the
+// twelve outputs and the live preset's name. It loads itself from an image, writes itself back
+// into the live image, and answers the I/O worker's question of what to send next with the
+// pending-change scan: one write packet per call for the first pending item, in a fixed order,
+// or the status poll when nothing is pending.
+
+#include "model/DataDefine.h"
+#include "model/Effect_Data.h"
+#include "model/GraphTypes.h"
+#include "model/KTV_MicRoute.h"
+#include "model/KTV_MusicRoute.h"
+#include "model/KTV_OutRoute.h"
+
+#include <memory>
+#include <string>
+
+class CSendData;
+
+// The output channels by index, for the code that applies an edit to linked channels; filled
+// by CKTV_Data::InitLinkGroups, emptied when that model goes.
+extern CKTV_OutData* OutChannelTable[OUT_CHANNEL_COUNT];
+
+class CKTV_Data
+{
+public:
+    // Builds every channel; their speaker roles come from the role table, so this runs after
+    // InitDefaultData.
+    CKTV_Data();
+    ~CKTV_Data();
+    CKTV_Data(const CKTV_Data&) = delete;
+    CKTV_Data& operator=(const CKTV_Data&) = delete;
+
+    // The channels (null for an index that does not exist).
+    CEffect_Data* GetEffect() { return &m_Effect; }
+    CMIC_InData* GetMicIn(int i) const { return m_MicRoute.GetAt(i); }
+    CMusic_InData* GetMusicIn(int i) const { return m_MusicRoute.GetAt(i); }
+    CKTV_OutData* GetOutData(int i) const { return m_OutRoute.GetAt(i); }
+
+    // Every output in a link group of its own, OutChannelTable filled, the L&R link off.
+    void InitLinkGroups();
+
+    // Image to model (the effect only for presetNo 0 or 6), marking nothing; and the whole model
+    // into the live image without packets.
+    void LoadFromImage(const BYTE (&image)[PARAM_IMAGE_SIZE], int presetNo);
+    void WriteToImage();
+
+    // Lays out the curves of the outputs or of the music inputs for the graph's plot area.
+    void LayoutOutputCurves(const GraphRect& plot);
+    void LayoutMusicCurves(const GraphRect& plot);
+
+    // Clears every channel's pending flags (bands still on their way take one more step), then
+    // AdvancedPending = advanced and SourcePending = 0. On connecting and disconnecting.
+    void ClearAllPending(int advanced);
+
+    // The pending-change scan, for the I/O worker when its send queue is empty: the write packet
+    // of the first pending item, or the status poll. Never null. Each call clears one flag before
+    // it copies that group into the live image, so an edit made meanwhile is sent now or by a
+    // later call.
+    std::unique_ptr<CSendData> NextPendingPacket();
+
+private:
+    // The scan's name check: the live name becomes the default name once the set has changed.
+    std::unique_ptr<CSendData> CheckPresetName();
+
+    CEffect_Data m_Effect;
+    CKTV_MicRoute m_MicRoute;
+    CKTV_MusicRoute m_MusicRoute;
+    CKTV_OutRoute m_OutRoute;
+    std::string m_strPresetName; // the live name as the scan last read it (I/O worker only)
+};
