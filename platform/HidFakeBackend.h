@@ -1,0 +1,37 @@
+#pragma once
+// The HID backend of the tests: a set of CHidFakeDevice objects that can be plugged in and pulled
+// out while the program runs. It counts listings, so tests can tell whether one took place.
+
+#include "platform/HidBackend.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+class CHidFakeDevice;
+
+class CHidFakeBackend : public CHidBackend
+{
+public:
+    // Plugging in (listed from now on, after those plugged earlier) and pulling out.
+    void Plug(std::shared_ptr<CHidFakeDevice> device);
+    void Unplug(const std::string& path);
+    int EnumerateCount() const;
+
+    // CHidBackend
+    std::vector<HidDeviceInfo> Enumerate() override;
+    HidHandle Open(const std::string& path) override;
+    void Close(HidHandle handle) override;
+    HidWait Write(HidHandle handle, const BYTE* report, int waitMs) override;
+    HidWait Read(HidHandle handle, BYTE* report, int waitMs) override;
+    void Purge(HidHandle handle) override;
+
+private:
+    std::shared_ptr<CHidFakeDevice> Find(HidHandle handle) const;
+
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<CHidFakeDevice>> m_present;
+    std::map<HidHandle, std::shared_ptr<CHidFakeDevice>> m_open;
+    HidHandle m_nNextHandle = 100;
+    int m_nEnumerations = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// A HID device that lives inside the process, for tests. The program side writes and reads
+// reports through CHidFakeBackend exactly as it would through hidraw; the device side sees every
+// written report (a handler called on the writing thread) and queues the reports it sends back.
+
+#include "platform/HidBackend.h"
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class CHidFakeDevice
+{
+public:
+    using Report = std::array<BYTE, HidReportBytes>;
+    // Gets the 64 data bytes of each report the program writes.
+    using ReportHandler = std::function<void(const BYTE* data)>;
+
+    explicit CHidFakeDevice(std::string path, WORD vendorId = UsbVendorId, WORD productId = UsbProductId,
+                            WORD version = UsbVersionNumber);
+    CHidFakeDevice(const CHidFakeDevice&) = delete;
+    CHidFakeDevice& operator=(const CHidFakeDevice&) = delete;
+
+    const HidDeviceInfo& Info() const { return m_info; }
+
+    // The device side: hearing writes, answering with input reports (len up to 64, zero padded).
+    void SetReportHandler(ReportHandler handler);
+    void PushInput(const BYTE* data, int len);
+    std::vector<Report> WrittenReports() const;
+    int PendingInput() const;
+
+    // The program side, reached through the backend.
+    bool TryOpen();
+    void Release();
+    bool IsOpen() const;
+    HidWait Write(const BYTE* report);
+    HidWait Read(BYTE* report, int waitMs);
+    void Purge();
+
+    // Pulling the plug: every transfer fails from now on and a waiting read ends at once.
+    void Unplug();
+    bool IsPlugged() const;
+
+private:
+    HidDeviceInfo m_info;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_inputArrived;
+    ReportHandler m_handler;
+    std::deque<Report> m_input;
+    std::vector<Report> m_written;
+    bool m_bOpen = false;
+    bool m_bPlugged = true;
+};

@@ -1,0 +1,108 @@
+#include "platform/UdevMonitor.h"
+
+#include "platform/Messages.h"
+#include "platform/MsgTarget.h"
+
+#include <libudev.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstring>
+
+CUdevMonitor::~CUdevMonitor()
+{
+    Stop();
+}
+
+BOOL CUdevMonitor::Start(CMsgTarget* target)
+{
+    if (m_thread.joinable())
+        return TRUE;
+    m_pTarget = target;
+    udev* context = udev_new();
+    udev_monitor* monitor = context ? udev_monitor_new_from_netlink(context, "udev") : nullptr;
+    if (context)
+        udev_unref(context); // the monitor keeps its own reference
+    if (!monitor)
+        return FALSE;
+    m_nWakeFd = eventfd(0, EFD_CLOEXEC);
+    if (m_nWakeFd < 0 || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor) < 0)
+    {
+        udev_monitor_unref(monitor);
+        if (m_nWakeFd >= 0)
+            close(m_nWakeFd);
+        m_nWakeFd = -1;
+        return FALSE;
+    }
+    m_bStopping = false;
+    m_thread = std::thread(&CUdevMonitor::Watch, this, monitor);
+    return TRUE;
+}
+
+void CUdevMonitor::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_bStopping = true;
+    uint64_t one = 1;
+    // Should the wake-up fail, the thread still ends at its next guard wake.
+    [[maybe_unused]] ssize_t written = write(m_nWakeFd, &one, sizeof one);
+    m_thread.join();
+    close(m_nWakeFd);
+    m_nWakeFd = -1;
+}
+
+BOOL CUdevMonitor::IsWatching() const
+{
+    return m_thread.joinable();
+}
+
+BOOL CUdevMonitor::TakeChange(DeviceChange& change)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_changes.empty())
+        return FALSE;
+    change = std::move(m_changes.front());
+    m_changes.pop_front();
+    return TRUE;
+}
+
+void CUdevMonitor::Deliver(const char* action, const char* devnode)
+{
+    if (!action || !devnode)
+        return;
+    WPARAM event = 0;
+    if (std::strcmp(action, "add") == 0)
+        event = DBT_DEVICEARRIVAL;
+    else if (std::strcmp(action, "remove") == 0)
+        event = DBT_DEVICEREMOVECOMPLETE;
+    else
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_changes.push_back({event, devnode});
+    }
+    if (m_pTarget)
+        m_pTarget->PostMessage(WM_DEVICECHANGE, event, 0);
+}
+
+// The poll wakes for a device event or for Stop; a periodic wake-up guards against a lost signal.
+void CUdevMonitor::Watch(udev_monitor* monitor)
+{
+    constexpr int GuardWakeMs = 1000;
+    pollfd fds[2] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};
+    while (!m_bStopping)
+    {
+        if (poll(fds, 2, GuardWakeMs) <= 0 || !(fds[0].revents & POLLIN))
+            continue;
+        if (udev_device* device = udev_monitor_receive_device(monitor))
+        {
+            Deliver(udev_device_get_action(device), udev_device_get_devnode(device));
+            udev_device_unref(device);
+        }
+    }
+    udev_monitor_unref(monitor);
+}
