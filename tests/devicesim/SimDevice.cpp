@@ -1,0 +1,379 @@
+#include "tests/devicesim/SimDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace {
+
+// The device-wide items as the device keeps them: item and payload length. 65 and 96 are
+// commands that carry no data to keep.
+const std::map<int, int> StoredItemBytes = {{2, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 8},
+                                            {52, 1}, {64, 98}, {97, 8}, {98, 8}};
+// The stored items a read may ask for.
+const int ReadableItems[] = {2, 5, 6, 7, 8, 52, 64};
+// Firmware-update steps, answered with their own code in the item byte.
+const int UpdateSteps[] = {0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0xFF};
+
+bool Contains(const int* begin, const int* end, int value)
+{
+    return std::find(begin, end, value) != end;
+}
+
+} // namespace
+
+CSimDevice::CSimDevice()
+{
+    FactoryReset();
+}
+
+// A fresh device: each image filled with its own pattern and named, the items set to values
+// that differ from one another.
+void CSimDevice::FactoryReset()
+{
+    for (int preset = 0; preset <= PresetCount; ++preset)
+    {
+        SimBytes& image = m_images[preset];
+        image.resize(ImageBytes);
+        for (int i = 0; i < ImageBytes; ++i)
+            image[i] = std::uint8_t(i * 7 + preset * 31 + 1);
+        std::string name = preset == 0 ? "SIM LIVE" : "SIM PRESET " + std::to_string(preset);
+        std::fill_n(image.begin(), NameBytes, 0);
+        std::copy(name.begin(), name.end(), image.begin());
+    }
+    m_items.clear();
+    for (const auto& [item, bytes] : StoredItemBytes)
+    {
+        SimBytes& value = m_items[item];
+        for (int i = 0; i < bytes; ++i)
+            value.push_back(std::uint8_t(item + i));
+    }
+    m_items[ItemCurPreset] = {0};
+    StoreTag("MPQX-HV1.00");
+}
+
+std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t n)
+{
+    std::lock_guard lock(m_mutex);
+    SimBytes stream;
+    for (const CSimFrame& frame : m_framer.Feed(data, n))
+    {
+        m_frames.push_back(frame);
+        m_frameArrived.notify_all();
+        SimBytes reply = Answer(frame);
+        stream.insert(stream.end(), reply.begin(), reply.end());
+    }
+    std::vector<SimBytes> pieces;
+    std::size_t step = m_nPieceBytes > 0 ? std::size_t(m_nPieceBytes) : std::max<std::size_t>(stream.size(), 1);
+    for (std::size_t at = 0; at < stream.size(); at += step)
+        pieces.emplace_back(stream.begin() + at, stream.begin() + std::min(at + step, stream.size()));
+    return pieces;
+}
+
+SimBytes CSimDevice::Answer(const CSimFrame& frame)
+{
+    if (TakeFault(m_nSilence))
+        return {};
+    CSimFrame reply = frame;
+    reply.m_byAddress = 1;
+    reply.m_byLink = 0;
+    reply.m_byReserved = 0;
+    reply.m_payload.clear();
+    bool accepted = frame.m_bIntact && !TakeFault(m_nRefuse) && Dispatch(frame, reply);
+    if (!accepted)
+    {
+        reply.m_byCmd = SIM_NAK;
+        reply.m_payload.clear();
+    }
+    if (reply.m_byCmd == SIM_DATA && TakeFault(m_nAnswerEmpty))
+        reply.m_payload.clear();
+    if (m_nReplyPreset >= 0)
+        reply.m_byPreset = std::uint8_t(std::exchange(m_nReplyPreset, -1));
+    if (m_nReplyItem >= 0)
+        reply.m_byItem = std::uint8_t(std::exchange(m_nReplyItem, -1));
+    SimBytes bytes = Spoil(reply.Encode());
+    bytes.insert(bytes.end(), m_glue.begin(), m_glue.end());
+    m_glue.clear();
+    return bytes;
+}
+
+// The length-field and check-byte faults, applied to an encoded reply.
+SimBytes CSimDevice::Spoil(SimBytes bytes)
+{
+    if (m_nAnnouncedLength >= 0)
+    {
+        bytes[12] = std::uint8_t(m_nAnnouncedLength & 0xFF);
+        bytes[13] = std::uint8_t(m_nAnnouncedLength >> 8);
+        bytes[bytes.size() - 2] = CSimFrame::CheckOf(bytes);
+        m_nAnnouncedLength = -1;
+    }
+    if (TakeFault(m_nSpoilCheck))
+        bytes[bytes.size() - 2] ^= 0xFF;
+    return bytes;
+}
+
+bool CSimDevice::Dispatch(const CSimFrame& frame, CSimFrame& reply)
+{
+    if (frame.m_byAddress != 1 || frame.m_byPreset > PresetCount)
+        return false;
+    if (frame.m_byCmd == SIM_WRITE)
+    {
+        reply.m_byCmd = SIM_ACK;
+        return Write(frame);
+    }
+    if (frame.m_byCmd == SIM_READ)
+    {
+        reply.m_byCmd = SIM_DATA;
+        return Read(frame, reply.m_payload);
+    }
+    return false;
+}
+
+bool CSimDevice::Write(const CSimFrame& frame)
+{
+    if (frame.m_byType == TypeSystem)
+        return WriteSystem(frame);
+    return WriteBlock(frame);
+}
+
+// A single 8-byte slot, or the whole block (parameter 0 and the block's length).
+bool CSimDevice::WriteBlock(const CSimFrame& frame)
+{
+    int offset = BlockOffset(frame.m_byType, frame.m_byItem);
+    if (offset < 0)
+        return false;
+    const SimBytes& payload = frame.m_payload;
+    SimBytes& image = m_images[frame.m_byPreset];
+    if (payload.size() == std::size_t(SlotBytes) && frame.m_byParam < SlotCount)
+    {
+        std::copy(payload.begin(), payload.end(), image.begin() + offset + frame.m_byParam * SlotBytes);
+        return true;
+    }
+    if (payload.size() == std::size_t(BlockBytes(frame.m_byType)) && frame.m_byParam == 0)
+    {
+        std::copy(payload.begin(), payload.end(), image.begin() + offset);
+        return true;
+    }
+    return false;
+}
+
+bool CSimDevice::WriteSystem(const CSimFrame& frame)
+{
+    int item = frame.m_byItem;
+    const SimBytes& payload = frame.m_payload;
+    if (Contains(std::begin(UpdateSteps), std::end(UpdateSteps), item))
+        return true;
+    if (item == ItemName && payload.size() == std::size_t(NameBytes))
+    {
+        std::copy(payload.begin(), payload.end(), m_images[frame.m_byPreset].begin());
+        return true;
+    }
+    if ((item == ItemWifiReset || item == ItemFactoryReset) && payload.size() == std::size_t(SlotBytes))
+    {
+        if (item == ItemFactoryReset)
+            FactoryReset();
+        return true;
+    }
+    auto stored = StoredItemBytes.find(item);
+    if (stored == StoredItemBytes.end() || payload.size() != std::size_t(stored->second))
+        return false;
+    if (item == ItemCurPreset && payload[0] > PresetCount)
+        return false;
+    m_items[item] = payload;
+    return true;
+}
+
+bool CSimDevice::Read(const CSimFrame& frame, SimBytes& payload)
+{
+    if (frame.m_byType == TypeSystem)
+        return ReadSystem(frame, payload);
+    return ReadBlock(frame, payload);
+}
+
+// Parameter 0x77 answers the block of the preset asked for; parameter 0 for a stored preset
+// makes that preset's block the live one first (a recall).
+bool CSimDevice::ReadBlock(const CSimFrame& frame, SimBytes& payload)
+{
+    int offset = BlockOffset(frame.m_byType, frame.m_byItem);
+    if (offset < 0 || (frame.m_byParam != WholeBlock && frame.m_byParam != 0))
+        return false;
+    int preset = frame.m_byPreset;
+    auto from = m_images[preset].begin() + offset;
+    payload.assign(from, from + BlockBytes(frame.m_byType));
+    if (frame.m_byParam == 0 && preset != 0)
+        std::copy(payload.begin(), payload.end(), m_images[0].begin() + offset);
+    return true;
+}
+
+bool CSimDevice::ReadSystem(const CSimFrame& frame, SimBytes& payload)
+{
+    int item = frame.m_byItem;
+    if (item == ItemName)
+        payload.assign(m_images[frame.m_byPreset].begin(), m_images[frame.m_byPreset].begin() + NameBytes);
+    else if (item == ItemList)
+        payload = ItemListBytesNow();
+    else if (item == ItemTag)
+        payload = m_tag;
+    else if (item == ItemHandshake)
+        payload = {0};
+    else if (Contains(std::begin(ReadableItems), std::end(ReadableItems), item))
+        payload = m_items[item];
+    else
+        return false;
+    return true;
+}
+
+// The status report: the input source, the six source levels and the master switch.
+SimBytes CSimDevice::ItemListBytesNow() const
+{
+    SimBytes list(ItemListBytes, 0);
+    const SimBytes& source = m_items.at(2);
+    list[0] = source[0];
+    std::copy(source.begin() + 2, source.end(), list.begin() + 2);
+    list[14] = m_items.at(5)[6];
+    return list;
+}
+
+int CSimDevice::BlockOffset(int type, int channel)
+{
+    if (type == TypeMusic && channel >= 0 && channel < MusicChannels)
+        return MusicBlockAt + channel * MusicBlockBytes;
+    if (type == TypeOutput && channel >= 0 && channel < OutputChannels)
+        return OutputBlockAt + channel * OutputBlockBytes;
+    return -1;
+}
+
+int CSimDevice::BlockBytes(int type)
+{
+    return type == TypeMusic ? MusicBlockBytes : OutputBlockBytes;
+}
+
+bool CSimDevice::TakeFault(int& count)
+{
+    if (count == 0)
+        return false;
+    if (count > 0)
+        --count;
+    return true;
+}
+
+SimBytes CSimDevice::Image(int preset) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_images[preset];
+}
+
+void CSimDevice::SetImage(int preset, const SimBytes& image)
+{
+    std::lock_guard lock(m_mutex);
+    m_images[preset] = image;
+    m_images[preset].resize(ImageBytes);
+}
+
+SimBytes CSimDevice::Block(int preset, int type, int channel) const
+{
+    std::lock_guard lock(m_mutex);
+    int offset = BlockOffset(type, channel);
+    if (offset < 0)
+        return {};
+    auto from = m_images[preset].begin() + offset;
+    return SimBytes(from, from + BlockBytes(type));
+}
+
+SimBytes CSimDevice::Item(int item) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_items.find(item);
+    return it == m_items.end() ? SimBytes{} : it->second;
+}
+
+void CSimDevice::SetItem(int item, const SimBytes& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_items[item] = bytes;
+}
+
+void CSimDevice::SetTag(const std::string& tag)
+{
+    std::lock_guard lock(m_mutex);
+    StoreTag(tag);
+}
+
+void CSimDevice::StoreTag(const std::string& tag)
+{
+    m_tag.assign(TagBytes, 0);
+    std::copy_n(tag.begin(), std::min<std::size_t>(tag.size(), TagBytes), m_tag.begin());
+}
+
+std::vector<CSimFrame> CSimDevice::Frames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
+std::size_t CSimDevice::FrameCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames.size();
+}
+
+void CSimDevice::ClearFrames()
+{
+    std::lock_guard lock(m_mutex);
+    m_frames.clear();
+}
+
+bool CSimDevice::WaitForFrames(std::size_t count, int waitMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_frameArrived.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return m_frames.size() >= count; });
+}
+
+void CSimDevice::Silence(int frames)
+{
+    std::lock_guard lock(m_mutex);
+    m_nSilence = frames;
+}
+
+void CSimDevice::Refuse(int frames)
+{
+    std::lock_guard lock(m_mutex);
+    m_nRefuse = frames;
+}
+
+void CSimDevice::SpoilCheck(int replies)
+{
+    std::lock_guard lock(m_mutex);
+    m_nSpoilCheck = replies;
+}
+
+void CSimDevice::AnswerEmpty(int replies)
+{
+    std::lock_guard lock(m_mutex);
+    m_nAnswerEmpty = replies;
+}
+
+void CSimDevice::SplitReplies(int pieceBytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_nPieceBytes = pieceBytes;
+}
+
+void CSimDevice::GlueAfterNextReply(const SimBytes& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_glue = bytes;
+}
+
+void CSimDevice::AnnounceLength(int length)
+{
+    std::lock_guard lock(m_mutex);
+    m_nAnnouncedLength = length;
+}
+
+void CSimDevice::ReplyNumbers(int preset, int item)
+{
+    std::lock_guard lock(m_mutex);
+    m_nReplyPreset = preset;
+    m_nReplyItem = item;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The device side of the protocol, for tests of the link: it holds its own parameter images
+// (the live set and six stored presets, 5000 bytes each) and device-wide arrays, answers every
+// frame the program sends (acknowledgement, refusal or data reply), and records each frame it
+// received. It is written from the frame layout alone, never from the program's own builders or
+// parser, so that it can catch their faults. Faults to inject: silence, refusals, spoilt check
+// bytes, empty data replies, replies cut into pieces or glued to further bytes, a false length
+// field, and preset or channel numbers out of range. The transports (TCP and the fake HID
+// device) feed it bytes from their own threads; every member is safe from any thread.
+
+#include "tests/devicesim/SimFrame.h"
+#include "tests/devicesim/SimFramer.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+
+class CSimDevice
+{
+public:
+    // The image layout.
+    static constexpr int ImageBytes = 5000;
+    static constexpr int PresetCount = 6;
+    static constexpr int NameBytes = 16;
+    static constexpr int MusicBlockAt = 296;
+    static constexpr int MusicBlockBytes = 288;
+    static constexpr int MusicChannels = 4;
+    static constexpr int OutputBlockAt = 1448;
+    static constexpr int OutputBlockBytes = 296;
+    static constexpr int OutputChannels = 12;
+    static constexpr int SlotBytes = 8;
+    static constexpr int SlotCount = 37;
+    // Wire codes.
+    static constexpr int TypeMusic = 3;
+    static constexpr int TypeOutput = 4;
+    static constexpr int TypeSystem = 9;
+    static constexpr int WholeBlock = 0x77;
+    static constexpr int ItemName = 0;
+    static constexpr int ItemList = 3;
+    static constexpr int ItemTag = 4;
+    static constexpr int ItemCurPreset = 52;
+    static constexpr int ItemWifiReset = 65;
+    static constexpr int ItemFactoryReset = 96;
+    static constexpr int ItemHandshake = 204;
+    static constexpr int ItemListBytes = 30;
+    static constexpr int TagBytes = 11;
+    // Fault counts: the next n frames, or every frame from now on.
+    static constexpr int Always = -1;
+
+    CSimDevice();
+
+    // The wire: bytes from the program in, reply bytes out as the pieces to send one by one.
+    std::vector<SimBytes> Receive(const std::uint8_t* data, std::size_t n);
+
+    // What the device holds: images of preset 0 (live) .. 6, blocks, and the device-wide items
+    // (2, 5, 6, 7, 8, 52, 64, 97, 98) as their frames carry them.
+    SimBytes Image(int preset) const;
+    void SetImage(int preset, const SimBytes& image);
+    SimBytes Block(int preset, int type, int channel) const;
+    SimBytes Item(int item) const;
+    void SetItem(int item, const SimBytes& bytes);
+    void SetTag(const std::string& tag);
+
+    // What the device received.
+    std::vector<CSimFrame> Frames() const;
+    std::size_t FrameCount() const;
+    void ClearFrames();
+    bool WaitForFrames(std::size_t count, int waitMs) const;
+
+    // Faults; a count of 0 ends one.
+    void Silence(int frames);
+    void Refuse(int frames);
+    void SpoilCheck(int replies);
+    void AnswerEmpty(int replies);
+    void SplitReplies(int pieceBytes);
+    void GlueAfterNextReply(const SimBytes& bytes);
+    void AnnounceLength(int length);
+    void ReplyNumbers(int preset, int item);
+
+private:
+    // Answering one frame: the reply's bytes, empty for silence.
+    SimBytes Answer(const CSimFrame& frame);
+    bool Dispatch(const CSimFrame& frame, CSimFrame& reply);
+    bool Write(const CSimFrame& frame);
+    bool WriteBlock(const CSimFrame& frame);
+    bool WriteSystem(const CSimFrame& frame);
+    bool Read(const CSimFrame& frame, SimBytes& payload);
+    bool ReadBlock(const CSimFrame& frame, SimBytes& payload);
+    bool ReadSystem(const CSimFrame& frame, SimBytes& payload);
+    SimBytes Spoil(SimBytes bytes);
+    SimBytes ItemListBytesNow() const;
+    void FactoryReset();
+    void StoreTag(const std::string& tag);
+
+    // Where a block lies in an image; -1 for a type or channel out of range.
+    static int BlockOffset(int type, int channel);
+    static int BlockBytes(int type);
+    // Takes one count of a fault: TRUE when it applies to this frame.
+    static bool TakeFault(int& count);
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_frameArrived;
+    CSimFramer m_framer;
+    SimBytes m_images[PresetCount + 1];
+    std::map<int, SimBytes> m_items;
+    SimBytes m_tag;
+    std::vector<CSimFrame> m_frames;
+
+    int m_nSilence = 0;
+    int m_nRefuse = 0;
+    int m_nSpoilCheck = 0;
+    int m_nAnswerEmpty = 0;
+    int m_nPieceBytes = 0;
+    SimBytes m_glue;
+    int m_nAnnouncedLength = -1;
+    int m_nReplyPreset = -1;
+    int m_nReplyItem = -1;
+};

@@ -1,0 +1,136 @@
+#include "tests/devicesim/SimTcpServer.h"
+
+#include "tests/devicesim/SimDevice.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+
+CSimTcpServer::CSimTcpServer(CSimDevice& device) : m_device(device)
+{
+}
+
+CSimTcpServer::~CSimTcpServer()
+{
+    Stop();
+}
+
+bool CSimTcpServer::Start()
+{
+    m_nListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof address;
+    if (m_nListenFd < 0 || bind(m_nListenFd, reinterpret_cast<sockaddr*>(&address), len) != 0 ||
+        listen(m_nListenFd, 4) != 0 || getsockname(m_nListenFd, reinterpret_cast<sockaddr*>(&address), &len) != 0)
+        return false;
+    m_nPort = ntohs(address.sin_port);
+    m_nWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_thread = std::thread(&CSimTcpServer::Serve, this);
+    return true;
+}
+
+void CSimTcpServer::Stop()
+{
+    if (m_thread.joinable())
+    {
+        m_bStopping = true;
+        Wake();
+        m_thread.join();
+    }
+    CloseClient();
+    for (int* fd : {&m_nListenFd, &m_nWakeFd})
+    {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+}
+
+int CSimTcpServer::Port() const
+{
+    return m_nPort;
+}
+
+int CSimTcpServer::AcceptCount() const
+{
+    return m_nAccepted;
+}
+
+void CSimTcpServer::DropClient()
+{
+    m_bDropClient = true;
+    Wake();
+}
+
+void CSimTcpServer::Wake()
+{
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(m_nWakeFd, &one, sizeof one);
+}
+
+void CSimTcpServer::Serve()
+{
+    while (!m_bStopping)
+    {
+        pollfd fds[3] = {{m_nWakeFd, POLLIN, 0}, {m_nListenFd, POLLIN, 0}, {m_nClientFd, POLLIN, 0}};
+        if (poll(fds, m_nClientFd >= 0 ? 3 : 2, -1) < 0)
+            continue;
+        if (fds[0].revents)
+        {
+            std::uint64_t count;
+            [[maybe_unused]] ssize_t n = read(m_nWakeFd, &count, sizeof count);
+        }
+        if (m_bDropClient.exchange(false))
+            CloseClient();
+        if (fds[1].revents & POLLIN)
+            Accept();
+        else if (m_nClientFd >= 0 && fds[2].revents)
+            ServeClient();
+    }
+}
+
+void CSimTcpServer::Accept()
+{
+    int client = accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+        return;
+    CloseClient();
+    int on = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_nClientFd = client;
+    ++m_nAccepted;
+}
+
+void CSimTcpServer::ServeClient()
+{
+    std::uint8_t buffer[4096];
+    ssize_t n = recv(m_nClientFd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+    {
+        CloseClient();
+        return;
+    }
+    std::vector<SimBytes> pieces = m_device.Receive(buffer, std::size_t(n));
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(PieceGapMs));
+        send(m_nClientFd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
+    }
+}
+
+void CSimTcpServer::CloseClient()
+{
+    if (m_nClientFd >= 0)
+        close(m_nClientFd);
+    m_nClientFd = -1;
+}

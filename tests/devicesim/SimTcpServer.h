@@ -1,0 +1,49 @@
+#pragma once
+// The simulated device on the network: a TCP server on 127.0.0.1 (an ephemeral port, never any
+// other address) that feeds what a client sends to a CSimDevice and sends its replies back,
+// piece by piece when the device cuts them up. One client at a time: a new connection replaces
+// the old one, as the device's Wi-Fi module does when the program reconnects.
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class CSimDevice;
+
+class CSimTcpServer
+{
+public:
+    // Pause between the pieces of a cut reply, so that they arrive one by one.
+    static constexpr int PieceGapMs = 2;
+
+    explicit CSimTcpServer(CSimDevice& device);
+    ~CSimTcpServer();
+    CSimTcpServer(const CSimTcpServer&) = delete;
+    CSimTcpServer& operator=(const CSimTcpServer&) = delete;
+
+    // Listening on 127.0.0.1; false when no port could be had.
+    bool Start();
+    void Stop();
+    int Port() const;
+
+    // Connections accepted so far, and hanging up on the current one.
+    int AcceptCount() const;
+    void DropClient();
+
+private:
+    void Serve();
+    void Accept();
+    void ServeClient();
+    void CloseClient();
+    void Wake();
+
+    CSimDevice& m_device;
+    int m_nListenFd = -1;
+    int m_nClientFd = -1;
+    int m_nWakeFd = -1;
+    int m_nPort = 0;
+    std::atomic<int> m_nAccepted{0};
+    std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bDropClient{false};
+    std::thread m_thread;
+};
