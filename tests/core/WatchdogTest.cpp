@@ -1,0 +1,206 @@
+#include "link/Net_Socket.h"
+#include "link/Ping_Net_Thread.h"
+#include "model/Globals.h"
+#include "platform/Messages.h"
+#include "tests/devicesim/SimMsgTarget.h"
+#include "tests/devicesim/SimNetwork.h"
+#include "tests/devicesim/SimPingScript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char TtlAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.05 ms";
+const char LoopbackCall[] = "-n -c 1 -W 1 127.0.0.1";
+constexpr int QuickPauseMs = 50;
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+void Sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Waits until the ping stand-in has been called count times.
+bool WaitForCalls(const CSimPingScript& script, std::size_t count, int waitMs)
+{
+    auto start = Clock::now();
+    while (script.Calls().size() < count)
+    {
+        if (MsSince(start) > waitMs)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// The watchdog on a device at 127.0.0.1, announcing to a recording view. Addresses change only
+// while the watchdog is disarmed.
+class WatchdogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DeviceIp = "127.0.0.1";
+        JustUpdated = 0;
+        TransportViewPtr = &m_view;
+        m_net.SetWatchPauses(QuickPauseMs, CNet_Socket::AfterUpdatePauseMs);
+    }
+    void TearDown() override
+    {
+        m_net.StopWatchdog(FALSE);
+        TransportViewPtr = nullptr;
+        JustUpdated = 0;
+        ResetDeviceAddress();
+    }
+
+    void Arm(const CSimPingScript& script)
+    {
+        m_net.SetPingTool(script.Tool());
+        m_net.StartWatchdog();
+    }
+
+    int Announcements() const { return m_view.Count(WM_NET_REACHABLE); }
+
+    CSimMsgTarget m_view;
+    CNet_Socket m_net;
+};
+
+TEST_F(WatchdogTest, OffTheDevicesSubnetNothingIsPingedAndTheDeviceIsUnreachable)
+{
+    DeviceIp = UncoveredTestAddress();
+    CSimPingScript ping(TtlAnswer);
+    m_net.m_bReachable = 1;
+    Arm(ping);
+    Sleep(CNet_Socket::WatchPeriodMs * 3);
+    m_net.StopWatchdog(TRUE);
+    EXPECT_EQ(m_net.m_bReachable, 0);
+    EXPECT_TRUE(ping.Calls().empty());
+    EXPECT_EQ(Announcements(), 0);
+}
+
+TEST_F(WatchdogTest, ReachableDeviceIsAnnouncedOnceAndNotPingedAgain)
+{
+    CSimPingScript ping(TtlAnswer);
+    auto start = Clock::now();
+    Arm(ping);
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    EXPECT_GE(MsSince(start), CNet_Socket::WatchPeriodMs - 50);
+    Sleep(CNet_Socket::WatchPeriodMs * 4);
+    m_net.StopWatchdog(TRUE);
+    EXPECT_EQ(Announcements(), 1);
+    EXPECT_EQ(ping.Calls(), std::vector<std::string>{LoopbackCall});
+    EXPECT_EQ(m_net.m_bReachable, 1);
+    SimMessage posted = m_view.Messages().front();
+    EXPECT_EQ(posted.m_wParam, 0u);
+    EXPECT_EQ(posted.m_lParam, 0);
+}
+
+TEST_F(WatchdogTest, PingWithoutTtlKeepsPingingWithoutAnnouncement)
+{
+    CSimPingScript ping("From 10.10.100.1 icmp_seq=1 Destination Host Unreachable");
+    Arm(ping);
+    ASSERT_TRUE(WaitForCalls(ping, 3, 4000));
+    m_net.StopWatchdog(TRUE);
+    EXPECT_EQ(Announcements(), 0);
+    EXPECT_EQ(m_net.m_bReachable, 0);
+}
+
+TEST_F(WatchdogTest, AfterAFirmwareUpdateTheAnnouncementWaitsForTheDevice)
+{
+    JustUpdated = 1;
+    CSimPingScript ping(TtlAnswer);
+    Arm(ping);
+    ASSERT_TRUE(WaitForCalls(ping, 1, 3000));
+    auto pinged = Clock::now();
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, CNet_Socket::AfterUpdatePauseMs + 3000));
+    EXPECT_GE(MsSince(pinged), CNet_Socket::AfterUpdatePauseMs - 100);
+    EXPECT_EQ(JustUpdated, 0);
+}
+
+TEST_F(WatchdogTest, StopDuringAPingWaitsForTheStepWhichAnnouncesButStoresNothing)
+{
+    CSimPingScript ping(TtlAnswer, 800);
+    Arm(ping);
+    ASSERT_TRUE(WaitForCalls(ping, 1, 3000));
+    auto start = Clock::now();
+    m_net.StopWatchdog(TRUE);
+    EXPECT_GE(MsSince(start), 300);
+    EXPECT_EQ(Announcements(), 1);
+    EXPECT_EQ(m_net.m_bReachable, 0);
+    Sleep(CNet_Socket::WatchPeriodMs * 2);
+    EXPECT_EQ(ping.Calls().size(), 1u);
+}
+
+TEST_F(WatchdogTest, StopDuringAPauseReturnsAtOnce)
+{
+    m_net.SetWatchPauses(10000, CNet_Socket::AfterUpdatePauseMs);
+    CSimPingScript ping(TtlAnswer);
+    Arm(ping);
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    Sleep(100);
+    auto start = Clock::now();
+    m_net.StopWatchdog(TRUE);
+    EXPECT_LT(MsSince(start), 500);
+    EXPECT_EQ(m_net.m_bReachable, 1);
+}
+
+TEST_F(WatchdogTest, LeavingTheSubnetAndComingBackAnnouncesAgain)
+{
+    CSimPingScript ping(TtlAnswer);
+    Arm(ping);
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    m_net.StopWatchdog(TRUE);
+
+    DeviceIp = UncoveredTestAddress();
+    m_net.StartWatchdog();
+    Sleep(CNet_Socket::WatchPeriodMs * 3);
+    m_net.StopWatchdog(TRUE);
+    EXPECT_EQ(m_net.m_bReachable, 0);
+
+    DeviceIp = "127.0.0.1";
+    m_net.StartWatchdog();
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 2, 3000));
+    m_net.StopWatchdog(TRUE);
+    EXPECT_EQ(ping.Calls().size(), 2u);
+}
+
+TEST_F(WatchdogTest, EndedThreadRunsNoMoreSteps)
+{
+    CSimPingScript ping(TtlAnswer);
+    m_net.SetPingTool(ping.Tool());
+    m_net.StopWatchdog(FALSE);
+    m_net.StartWatchdog();
+    Sleep(CNet_Socket::WatchPeriodMs * 3);
+    EXPECT_TRUE(ping.Calls().empty());
+    EXPECT_EQ(Announcements(), 0);
+}
+
+TEST(WatchdogThread, ArmedTimerGivesPausesThatEndOnStop)
+{
+    CPing_Net_Thread thread;
+    EXPECT_FALSE(thread.IsRunning());
+    int first = thread.StartTimer(100);
+    int second = thread.StartTimer(100);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(thread.IsRunning());
+    auto start = Clock::now();
+    EXPECT_TRUE(thread.Pause(150));
+    EXPECT_GE(MsSince(start), 140);
+    thread.StopTimer();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(thread.IsInStep());
+    start = Clock::now();
+    EXPECT_FALSE(thread.Pause(5000));
+    EXPECT_LT(MsSince(start), 100);
+}
+
+} // namespace
