@@ -42,6 +42,7 @@ constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD SS_CENTER = 0x0001;
+constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 
 // Control notification codes (high word of WM_COMMAND's wParam).

@@ -59,6 +59,7 @@ BOOL CWnd::Attach(QWidget* widget, UINT nID)
     widget->setMouseTracking(true);
     m_pBridge->Watch(widget);
     CKeyRouter::Install();
+    ApplyStyle();
     PreSubclassWindow();
     return TRUE;
 }
@@ -280,6 +281,12 @@ void CWnd::SetFont(const QFont& font)
         m_hWnd->setFont(font);
 }
 
+void CWnd::SetFont(const QFont* pFont)
+{
+    if (pFont)
+        SetFont(*pFont);
+}
+
 QFont CWnd::GetFont() const
 {
     return m_hWnd ? m_hWnd->font() : QFont();
@@ -293,6 +300,8 @@ DWORD CWnd::GetStyle() const
 void CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
 {
     m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
+    if (m_hWnd)
+        ApplyStyle();
 }
 
 void CWnd::Invalidate(BOOL)
@@ -324,6 +333,10 @@ QWidget* CWnd::CreateWidget(QWidget* parent)
 }
 
 void CWnd::PreSubclassWindow()
+{
+}
+
+void CWnd::ApplyStyle()
 {
 }
 

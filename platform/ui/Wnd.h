@@ -71,6 +71,7 @@ public:
     virtual void SetWindowText(const std::string& text);
     virtual std::string GetWindowText() const;
     void SetFont(const QFont& font);
+    void SetFont(const QFont* pFont);
     QFont GetFont() const;
     DWORD GetStyle() const;
     void ModifyStyle(DWORD dwRemove, DWORD dwAdd);
@@ -89,6 +90,8 @@ protected:
     virtual QWidget* CreateWidget(QWidget* parent);
     // Called once the widget exists and is attached.
     virtual void PreSubclassWindow();
+    // Brings the widget in line with the style bits (after creation and every ModifyStyle).
+    virtual void ApplyStyle();
 
     // The message map: every message, posted, sent or made from a Qt event, arrives here.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,206 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/Messages.h"
+#include "platform/ui/DialogWidget.h"
+#include "platform/ui/VirtualKeys.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+CDialog::ModalHook& InstalledModalHook()
+{
+    static CDialog::ModalHook hook;
+    return hook;
+}
+
+// The system's rounding multiply-divide.
+int MulDiv(int value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+} // namespace
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
+{
+}
+
+int CDialog::DoModal()
+{
+    DestroyWindow();
+    QWidget* owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : QApplication::activeWindow();
+    m_bModal = true;
+    const BOOL created = CreateFromTemplate(owner);
+    m_bModal = false;
+    if (!created)
+        return -1;
+    const ModalHook hook = InstalledModalHook();
+    if (!m_bEnded) {
+        if (hook)
+            RunHooked(hook);
+        else
+            static_cast<QDialog*>(GetSafeHwnd())->exec();
+    }
+    const int result = m_nModalResult;
+    DestroyWindow();
+    return result;
+}
+
+int CDialog::RunHooked(const ModalHook& hook)
+{
+    QWidget* widget = GetSafeHwnd();
+    widget->setWindowModality(Qt::ApplicationModal);
+    widget->show();
+    const int answer = hook(*this);
+    if (!m_bEnded)
+        EndDialog(answer);
+    return m_nModalResult;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    m_nIDTemplate = nIDTemplate;
+    m_pParentWnd = pParentWnd;
+    return CreateFromTemplate(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr);
+}
+
+BOOL CDialog::CreateFromTemplate(QWidget* parent)
+{
+    if (GetSafeHwnd())
+        return FALSE;
+    m_bEnded = false;
+    m_nModalResult = -1;
+    QWidget* widget = CreateWidget(parent);
+    widget->setFont(m_templateFont);
+    Attach(widget, m_nIDTemplate);
+    ModifyStyle(0, m_bModal ? (m_dwTemplateStyle & ~WS_CHILD) : m_dwTemplateStyle);
+    const QRect client = MapDialogRect(QRect(QPoint(0, 0), m_templateDlu));
+    widget->resize(client.size());
+    CreateControls();
+    SendMessage(WM_INITDIALOG, 0, 0);
+    if (m_dwTemplateStyle & WS_VISIBLE)
+        widget->show();
+    return TRUE;
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    m_nModalResult = nResult;
+    m_bEnded = true;
+    if (auto* widget = static_cast<CDialogWidget*>(GetSafeHwnd()))
+        widget->Finish(nResult);
+}
+
+BOOL CDialog::IsEnded() const
+{
+    return m_bEnded;
+}
+
+CDialog::ModalHook CDialog::SetModalHook(ModalHook hook)
+{
+    return std::exchange(InstalledModalHook(), std::move(hook));
+}
+
+UINT CDialog::GetTemplateID() const
+{
+    return m_nIDTemplate;
+}
+
+QRect CDialog::MapDialogRect(const QRect& dlu) const
+{
+    // Dialog base units of the template font, reckoned as the system does: the average width
+    // of the Latin letters and the font's height.
+    const QFontMetrics metrics(m_templateFont);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int baseX = (letters / 26 + 1) / 2;
+    const int baseY = metrics.height();
+    return QRect(MulDiv(dlu.x(), baseX, 4), MulDiv(dlu.y(), baseY, 8), MulDiv(dlu.width(), baseX, 4),
+                 MulDiv(dlu.height(), baseY, 8));
+}
+
+void CDialog::SetDefID(UINT nID)
+{
+    m_nDefID = nID;
+}
+
+UINT CDialog::GetDefID() const
+{
+    return m_nDefID;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || !GetSafeHwnd())
+        return FALSE;
+    if (pMsg->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    if (pMsg->wParam == VK_RETURN) {
+        SendMessage(WM_COMMAND, EnterCommand(pMsg->hwnd), 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+UINT CDialog::EnterCommand(const CWnd* pFocus) const
+{
+    // Enter presses the focused push button, else the default button.
+    if (pFocus && pFocus->GetParent() == this && qobject_cast<QPushButton*>(pFocus->GetSafeHwnd()))
+        return pFocus->GetDlgCtrlID();
+    return m_nDefID;
+}
+
+void CDialog::SetTemplate(int cxDlu, int cyDlu, const QFont& font, DWORD dwStyle)
+{
+    m_templateDlu = QSize(cxDlu, cyDlu);
+    m_templateFont = font;
+    m_dwTemplateStyle = dwStyle;
+}
+
+void CDialog::CreateControls()
+{
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
+{
+    switch (LOWORD(wParam)) {
+    case IDOK: OnOK(); return TRUE;
+    case IDCANCEL: OnCancel(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        return OnInitDialog();
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+QWidget* CDialog::CreateWidget(QWidget* parent)
+{
+    return new CDialogWidget(*this, parent, !m_bModal && (m_dwTemplateStyle & WS_CHILD) != 0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The program's Arial fonts. Arial is served by its metric twin (Liberation Sans); characters it
+// lacks, the Chinese ones above all, come from WenQuanYi Micro Hei.
+
+#include <QFont>
+
+// Families in the order a character is looked for: Arial where it is installed, else its twin.
+inline constexpr const char* ArialFamily = "Arial";
+inline constexpr const char* ArialTwinFamily = "Liberation Sans";
+inline constexpr const char* ChineseFamily = "WenQuanYi Micro Hei";
+
+// An Arial font whose character cell is cellHeight pixels high (the GDI convention for a positive
+// height), weight 400 normal or 700 bold.
+QFont ArialCellFont(int cellHeight, int weight = 400);
+
+// An Arial font of a point size at the program's 96 DPI (the convention of dialog templates).
+QFont ArialPointFont(int points, int weight = 400);
