@@ -124,25 +124,23 @@ BOOL CTransportView::OpenUsbDevice()
 BOOL CTransportView::ConnectUsb()
 {
     std::lock_guard lock(m_usbMutex);
-    if (SelectUsbDevicePath() && OpenUsbDevice())
-    {
-        InterfaceType = 1;
-        return TRUE;
-    }
+    BOOL opened = SelectUsbDevicePath() && OpenUsbDevice();
     const std::vector<std::string> listed = HidDevicePaths;
-    for (const std::string& path : listed)
-    {
-        if (!IsUsbPathFree(path))
-            continue;
-        CurrentHidPath = path;
-        if (OpenUsbDevice())
-        {
-            InterfaceType = 1;
-            return TRUE;
-        }
-    }
-    CurrentHidPath.clear();
-    return FALSE;
+    for (auto path = listed.begin(); !opened && path != listed.end(); ++path)
+        opened = OpenIfFree(*path);
+    if (opened)
+        InterfaceType = 1;
+    else
+        CurrentHidPath.clear();
+    return opened;
+}
+
+BOOL CTransportView::OpenIfFree(const std::string& path)
+{
+    if (!IsUsbPathFree(path))
+        return FALSE;
+    CurrentHidPath = path;
+    return OpenUsbDevice();
 }
 
 // CurrentHidPath stays, so the next connect prefers the same device.

@@ -65,8 +65,9 @@ public:
     CNet_Socket m_netSocket;
 
 protected:
-    // Whether a listed interface is the device.
+    // Whether a listed interface is the device, and opening a path unless another copy has it.
     static bool IsMatchingDevice(const HidDeviceInfo& info);
+    BOOL OpenIfFree(const std::string& path);
 
     CHidBackend& m_hid;
     CSettingsStore& m_settings;

@@ -331,32 +331,27 @@ bool CSimDevice::WaitForFrames(std::size_t count, int waitMs) const
 
 void CSimDevice::Silence(int frames)
 {
-    std::lock_guard lock(m_mutex);
-    m_nSilence = frames;
+    SetFault(m_nSilence, frames);
 }
 
 void CSimDevice::Refuse(int frames)
 {
-    std::lock_guard lock(m_mutex);
-    m_nRefuse = frames;
+    SetFault(m_nRefuse, frames);
 }
 
 void CSimDevice::SpoilCheck(int replies)
 {
-    std::lock_guard lock(m_mutex);
-    m_nSpoilCheck = replies;
+    SetFault(m_nSpoilCheck, replies);
 }
 
 void CSimDevice::AnswerEmpty(int replies)
 {
-    std::lock_guard lock(m_mutex);
-    m_nAnswerEmpty = replies;
+    SetFault(m_nAnswerEmpty, replies);
 }
 
 void CSimDevice::SplitReplies(int pieceBytes)
 {
-    std::lock_guard lock(m_mutex);
-    m_nPieceBytes = pieceBytes;
+    SetFault(m_nPieceBytes, pieceBytes);
 }
 
 void CSimDevice::GlueAfterNextReply(const SimBytes& bytes)
@@ -367,13 +362,17 @@ void CSimDevice::GlueAfterNextReply(const SimBytes& bytes)
 
 void CSimDevice::AnnounceLength(int length)
 {
-    std::lock_guard lock(m_mutex);
-    m_nAnnouncedLength = length;
+    SetFault(m_nAnnouncedLength, length);
 }
 
 void CSimDevice::ReplyNumbers(int preset, int item)
 {
+    SetFault(m_nReplyPreset, preset);
+    SetFault(m_nReplyItem, item);
+}
+
+void CSimDevice::SetFault(int& fault, int value)
+{
     std::lock_guard lock(m_mutex);
-    m_nReplyPreset = preset;
-    m_nReplyItem = item;
+    fault = value;
 }

@@ -96,7 +96,8 @@ private:
     // Where a block lies in an image; -1 for a type or channel out of range.
     static int BlockOffset(int type, int channel);
     static int BlockBytes(int type);
-    // Takes one count of a fault: TRUE when it applies to this frame.
+    // Setting a fault, and taking one count of it: TRUE when it applies to this frame.
+    void SetFault(int& fault, int value);
     static bool TakeFault(int& count);
 
     mutable std::mutex m_mutex;
