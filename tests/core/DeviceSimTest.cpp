@@ -98,10 +98,10 @@ TEST(DeviceSimFrame, FramerFindsFramesInAnyCutAndAmongNoise)
 
 TEST(DeviceSimFrame, FramerMarksWrongCheckAndEndBytes)
 {
-    for (int from_end : {1, 2})
+    for (int fromEnd : {1, 2})
     {
         SimBytes bytes = Request(SIM_READ, 0, 9, 4, 0).Encode();
-        bytes[bytes.size() - from_end] ^= 0x01;
+        bytes[bytes.size() - fromEnd] ^= 0x01;
         CSimFramer framer;
         std::vector<CSimFrame> frames = framer.Feed(bytes.data(), bytes.size());
         ASSERT_EQ(frames.size(), 1u);
@@ -325,7 +325,7 @@ TEST(DeviceSimTest, CutsGluesAndFalsifiesReplies)
     EXPECT_EQ(Joined(device.Receive(tag.data(), tag.size())), whole);
 }
 
-TEST(DeviceSimTransport, ServesOneClientAtATimeOverLoopback)
+TEST(DeviceSimTransport, AnswersEachNewConnectionOverLoopback)
 {
     CSimDevice device;
     CSimTcpServer server(device);
