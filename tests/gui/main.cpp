@@ -3,6 +3,9 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DisplaySetup.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
+#include "res/SharedUiResources.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -15,8 +18,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareDisplayFor96Dpi();
     QApplication app(argc, argv);
-    // A modal dialog that no test drives ends at once as if cancelled, so nothing waits for a user.
+    // A modal dialog or pop-up menu that no test drives ends at once as if cancelled, so nothing
+    // waits for a user.
     CDialog::SetModalHook([](CDialog&) { return IDCANCEL; });
+    CMenu::SetTrackHook([](CMenu&, QPoint) { return 0u; });
+    // The shared fonts, brush and role menu, as the program's start-up makes them.
+    CSharedUiResources shared;
+    shared.CreateFonts();
+    shared.CreateDlgBkBrush();
+    shared.LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

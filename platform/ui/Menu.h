@@ -1,0 +1,88 @@
+#pragma once
+// A menu: items with command ids, pop-up submenus, check and grey states, shown as a pop-up that
+// hands the chosen command to its owner window. Menus with a resource id are built by code
+// registered for that id (DefineMenu) and loaded by LoadMenu.
+//
+// Tests never block on a pop-up: a track hook, when installed, picks the command instead of the
+// user (a greyed item cannot be picked, as on screen).
+
+#include "platform/WinTypes.h"
+
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class CWnd;
+class QAction;
+class QMenu;
+
+// Item flags: kind, state and how an item is named (by command id or by position).
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MenuItemNotFound = 0xFFFFFFFF;
+
+// Pop-up tracking flags.
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+class CMenu
+{
+public:
+    using Builder = std::function<void(CMenu& menu)>;
+    using TrackHook = std::function<UINT(CMenu& menu, QPoint screenPos)>;
+
+    CMenu();
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    // Creating, loading by resource id, destroying.
+    BOOL CreatePopupMenu();
+    BOOL LoadMenu(UINT nIDResource);
+    BOOL DestroyMenu();
+    static void DefineMenu(UINT nIDResource, Builder build);
+
+    // Items.
+    BOOL AppendMenu(UINT nFlags, UINT nIDNewItem = 0, const std::string& text = std::string());
+    CMenu* AppendPopup(const std::string& text);
+    BOOL DeleteMenu(UINT nPosition, UINT nFlags);
+    int GetMenuItemCount() const;
+    UINT GetMenuItemID(int nPos) const; // 0xFFFFFFFF for a pop-up, 0 for a separator
+    std::string GetMenuString(UINT nIDItem, UINT nFlags) const;
+    CMenu* GetSubMenu(int nPos);
+
+    // States; each setter returns the previous state, or 0xFFFFFFFF when there is no such item.
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT GetMenuState(UINT nID, UINT nFlags) const;
+
+    // Showing: the chosen command is posted to pWnd as WM_COMMAND, or returned with TPM_RETURNCMD.
+    UINT TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd);
+    static TrackHook SetTrackHook(TrackHook hook);
+
+    QMenu* GetSafeHmenu() const;
+
+private:
+    explicit CMenu(QMenu* borrowed);
+    QAction* FindItem(UINT nID, UINT nFlags) const;
+    static UINT ItemId(const QAction* action);
+    static UINT StateOf(const QAction* action);
+
+    // The Qt menu (owned unless borrowed from a parent) and wrappers of its submenus.
+    QPointer<QMenu> m_pMenu;
+    bool m_bOwner = false;
+    std::map<QMenu*, std::unique_ptr<CMenu>> m_subMenus;
+};

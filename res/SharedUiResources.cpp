@@ -1,0 +1,80 @@
+#include "res/SharedUiResources.h"
+
+#include "platform/ui/ColorRef.h"
+#include "platform/ui/Menu.h"
+#include "res/SpeakerRoleMenus.h"
+#include "res/UiFonts.h"
+
+
+const QFont* FontArial16a = nullptr;
+const QFont* FontArial14 = nullptr;
+const QFont* FontArial12 = nullptr;
+const QFont* FontArial14b = nullptr;
+const QFont* FontArial16Bold = nullptr;
+const QFont* FontArial24 = nullptr;
+const QFont* FontArial16 = nullptr;
+const QBrush* DlgBkBrush = nullptr;
+CMenu* SpeakerRoleMenu = nullptr;
+
+namespace {
+
+struct FontSpec
+{
+    const QFont** global;
+    int cellHeight;
+    int weight;
+};
+
+// In the order the start-up creates them.
+const FontSpec SharedFonts[7] = {
+    {&FontArial16a, 16, 400}, {&FontArial14, 14, 400},    {&FontArial12, 12, 400}, {&FontArial14b, 14, 400},
+    {&FontArial16Bold, 16, 700}, {&FontArial24, 24, 400}, {&FontArial16, 16, 400},
+};
+
+template <typename Global, typename Mine>
+void ClearIfMine(Global*& global, const Mine* mine)
+{
+    if (global == mine)
+        global = nullptr;
+}
+
+} // namespace
+
+CSharedUiResources::CSharedUiResources()
+{
+    DefineSpeakerRoleMenus();
+}
+
+CSharedUiResources::~CSharedUiResources()
+{
+    // Only the globals that point here go; a newer set made meanwhile stays in place.
+    for (int i = 0; i < 7; ++i)
+        ClearIfMine(*SharedFonts[i].global, &m_fonts[i]);
+    ClearIfMine(DlgBkBrush, &m_dlgBkBrush);
+    ClearIfMine(SpeakerRoleMenu, m_pRoleMenu.get());
+}
+
+void CSharedUiResources::CreateFonts()
+{
+    for (int i = 0; i < 7; ++i) {
+        m_fonts[i] = ArialCellFont(SharedFonts[i].cellHeight, SharedFonts[i].weight);
+        *SharedFonts[i].global = &m_fonts[i];
+    }
+}
+
+void CSharedUiResources::CreateDlgBkBrush()
+{
+    m_dlgBkBrush = QBrush(ColorFromRef(DlgBkColor));
+    DlgBkBrush = &m_dlgBkBrush;
+}
+
+BOOL CSharedUiResources::LoadSpeakerRoleMenu(UINT nIDResource)
+{
+    auto menu = std::make_unique<CMenu>();
+    if (!menu->LoadMenu(nIDResource))
+        return FALSE;
+    ClearIfMine(SpeakerRoleMenu, m_pRoleMenu.get());
+    m_pRoleMenu = std::move(menu);
+    SpeakerRoleMenu = m_pRoleMenu.get();
+    return TRUE;
+}

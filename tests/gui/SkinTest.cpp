@@ -1,0 +1,138 @@
+#include "model/Globals.h"
+#include "res/LinkCursor.h"
+#include "res/ResourceIds.h"
+#include "res/SkinStore.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr UINT TestOnlyId = 60001;
+
+// Mean brightness of a region, 0..255.
+double Brightness(const QImage& image, const QRect& region)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x, ++count)
+            sum += qGray(image.pixel(x, y));
+    return count ? sum / count : 0;
+}
+
+double Difference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / (a.width() * a.height());
+}
+
+class Skin : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CSkinStore::Instance().Forget(IDB_STEP_ACTIVE);
+        CSkinStore::Instance().Forget(TestOnlyId);
+        UiChinese = m_savedChinese;
+    }
+    int m_savedChinese = UiChinese;
+};
+
+} // namespace
+
+TEST_F(Skin, StepButtonImagesHaveTheFieldSizeAndDistinctStates)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    const std::vector<UINT> ids{IDB_STEP_INACTIVE, IDB_STEP_DOWN_HOT, IDB_STEP_ACTIVE, IDB_STEP_UP_HOT};
+    std::vector<QImage> faces;
+    for (UINT id : ids) {
+        faces.push_back(store.Image(id));
+        EXPECT_EQ(faces.back().size(), QSize(110, 24)) << id;
+    }
+    for (size_t a = 0; a < faces.size(); ++a)
+        for (size_t b = a + 1; b < faces.size(); ++b)
+            EXPECT_GT(Difference(faces[a], faces[b]), 1.0) << ids[a] << " and " << ids[b] << " look alike";
+
+    // The hot zone of each hot state is the one lit: the left fifth for down, the right for up.
+    const int zone = int(110 / 5.5);
+    const QRect left(2, 3, zone - 3, 18), right(110 - zone + 1, 3, zone - 3, 18);
+    const QImage& active = faces[2];
+    EXPECT_NE(Brightness(faces[1], left), Brightness(active, left));
+    EXPECT_EQ(Brightness(faces[1], right), Brightness(active, right));
+    EXPECT_NE(Brightness(faces[3], right), Brightness(active, right));
+    EXPECT_EQ(Brightness(faces[3], left), Brightness(active, left));
+    EXPECT_LT(Brightness(faces[0], QRect(0, 0, 110, 24)), Brightness(active, QRect(0, 0, 110, 24)))
+        << "the inactive face is the calmer one";
+}
+
+TEST_F(Skin, SkinIsDarkAndOpaqueWhereItDraws)
+{
+    const QImage face = CSkinStore::Instance().Image(IDB_STEP_ACTIVE);
+    EXPECT_LT(Brightness(face, QRect(30, 4, 50, 16)), 80.0);
+    EXPECT_EQ(qAlpha(face.pixel(55, 12)), 255);
+}
+
+TEST_F(Skin, RegisteredImageTakesThePlaceOfTheDrawnOneUntilForgotten)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    const QImage drawn = store.Image(IDB_STEP_ACTIVE);
+    QImage plain(7, 5, QImage::Format_ARGB32);
+    plain.fill(Qt::red);
+    store.Register(IDB_STEP_ACTIVE, plain);
+    EXPECT_EQ(store.Image(IDB_STEP_ACTIVE), plain);
+    EXPECT_EQ(store.Size(IDB_STEP_ACTIVE), QSize(7, 5));
+    store.Forget(IDB_STEP_ACTIVE);
+    EXPECT_EQ(store.Image(IDB_STEP_ACTIVE), drawn);
+}
+
+TEST_F(Skin, ImagesWithTextFollowTheLanguageAndOthersServeBoth)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    int draws = 0;
+    store.Define(TestOnlyId, {QSize(4, 4), true, [&draws](QPainter& dc, const QRect& r, bool chinese) {
+                                  ++draws;
+                                  dc.fillRect(r, chinese ? Qt::red : Qt::blue);
+                              }});
+    UiChinese = 1;
+    EXPECT_EQ(store.Image(TestOnlyId).pixelColor(1, 1), QColor(Qt::red));
+    UiChinese = 0;
+    EXPECT_EQ(store.Image(TestOnlyId).pixelColor(1, 1), QColor(Qt::blue));
+    store.Image(TestOnlyId);
+    EXPECT_EQ(draws, 2) << "each language is drawn once, at first use";
+
+    store.Define(TestOnlyId, {QSize(4, 4), false, [&draws](QPainter& dc, const QRect& r, bool) {
+                                  ++draws;
+                                  dc.fillRect(r, Qt::green);
+                              }});
+    EXPECT_EQ(store.Image(TestOnlyId, true).pixelColor(0, 0), QColor(Qt::green)) << "a new recipe replaces the old";
+    EXPECT_EQ(store.Image(TestOnlyId, false), store.Image(TestOnlyId, true));
+    EXPECT_EQ(draws, 3);
+}
+
+TEST_F(Skin, UnknownIdGivesNoImage)
+{
+    EXPECT_TRUE(CSkinStore::Instance().Image(59999).isNull());
+    EXPECT_FALSE(CSkinStore::Instance().IsDefined(59999));
+}
+
+TEST(LinkCursor, PointingHandWithItsHotSpotAtTheFingertip)
+{
+    const QImage hand = LinkCursorImage();
+    EXPECT_EQ(hand.size(), QSize(32, 32));
+    const QCursor& cursor = LoadLinkCursor();
+    EXPECT_EQ(cursor.hotSpot(), QPoint(5, 0));
+    EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+    EXPECT_GT(qAlpha(hand.pixel(6, 1)), 128) << "the fingertip is at the hot spot";
+    EXPECT_EQ(qAlpha(hand.pixel(30, 1)), 0) << "around the hand it is transparent";
+    EXPECT_EQ(qAlpha(hand.pixel(1, 31)), 0);
+    EXPECT_GT(qAlpha(hand.pixel(12, 22)), 200) << "the palm is solid";
+    EXPECT_EQ(&LoadLinkCursor(), &cursor) << "one cursor for every control";
+}
