@@ -80,25 +80,27 @@ void CFilter::Layout()
 // either way, and the pending-change scan walks it the rest of the way.
 void CFilter::FollowEqDeviceFreq()
 {
-    if (OnlineFlag == 0)
-        m_nDeviceFreq = m_nFreq;
-    if (m_nDeviceFreq == 0)
-        m_nDeviceFreq = FallbackDeviceFreq;
-    if (WithinOctaveAbove(m_nFreq, m_nDeviceFreq) || WithinOctaveBelow(m_nFreq, m_nDeviceFreq))
-        m_nDeviceFreq = m_nFreq;
+    const int freq = m_nFreq;
+    int device = OnlineFlag == 0 ? freq : m_nDeviceFreq.load();
+    if (device == 0)
+        device = FallbackDeviceFreq;
+    if (WithinOctaveAbove(freq, device) || WithinOctaveBelow(freq, device))
+        device = freq;
+    m_nDeviceFreq = device;
 }
 
 // A crossover follows at once only upwards within an octave; its slider follows every change.
 void CFilter::FollowXoverDeviceFreq()
 {
+    const int freq = m_nFreq;
     if (m_pNotifyWnd)
-        m_pNotifyWnd->SetFrequency(m_nFreq);
-    if (m_nDeviceFreq == 0)
-        m_nDeviceFreq = FallbackDeviceFreq;
-    if (WithinOctaveAbove(m_nFreq, m_nDeviceFreq))
-        m_nDeviceFreq = m_nFreq;
-    if (OnlineFlag == 0)
-        m_nDeviceFreq = m_nFreq;
+        m_pNotifyWnd->SetFrequency(freq);
+    int device = m_nDeviceFreq;
+    if (device == 0)
+        device = FallbackDeviceFreq;
+    if (WithinOctaveAbove(freq, device) || OnlineFlag == 0)
+        device = freq;
+    m_nDeviceFreq = device;
 }
 
 void CFilter::SetFreq(int hz, int track)
@@ -178,7 +180,7 @@ void CFilter::SetBypass(int on)
 void CFilter::SetBypassAll(int on)
 {
     if (on) {
-        m_bSavedBypassAll = m_bBypassAll;
+        m_bSavedBypassAll = m_bBypassAll.load();
         m_bBypassAll = on;
     } else {
         m_bBypassAll = m_bSavedBypassAll;
@@ -210,15 +212,15 @@ void CFilter::CopyFrom(const CFilter& source)
 {
     if (&source == this)
         return;
-    m_nType = source.m_nType;
-    m_nFreq = source.m_nFreq;
-    m_dGain = source.m_dGain;
-    m_bBypass = source.m_bBypass;
-    m_bBypassAll = source.m_bBypassAll;
-    m_dBandwidth = source.m_dBandwidth;
-    m_nAlign = source.m_nAlign;
-    m_nSlope = source.m_nSlope;
-    m_nDeviceFreq = source.m_nFreq;
+    m_nType = source.m_nType.load();
+    m_nFreq = source.m_nFreq.load();
+    m_dGain = source.m_dGain.load();
+    m_bBypass = source.m_bBypass.load();
+    m_bBypassAll = source.m_bBypassAll.load();
+    m_dBandwidth = source.m_dBandwidth.load();
+    m_nAlign = source.m_nAlign.load();
+    m_nSlope = source.m_nSlope.load();
+    m_nDeviceFreq = source.m_nFreq.load();
     Layout();
     Recompute();
 }

@@ -3,8 +3,8 @@
 // high-pass or the low-pass filter. It holds what the user edits, the frequency last sent to the
 // device and its send-pending flag, its response at the 241 graph frequencies, and its own curve,
 // handles and label on the response graph, and turns drags on the graph into parameter changes.
-// Everything runs on the UI thread except the pending-change scan, which reads the device
-// frequency and the pending flag (atomic) and the record getters from the I/O worker.
+// Everything runs on the UI thread except the pending-change scan, which steps the device
+// frequency and reads the pending flag and the record's getters from the I/O worker.
 
 #include "model/FilterResponse.h"
 #include "model/GraphTypes.h"
@@ -46,7 +46,7 @@ public:
     BYTE GetSlotIdByte() const { return static_cast<BYTE>(m_nSlotId); }
     int GetGainStep() const;
     int GetBandwidthStep() const;
-    int IsBypassed() const { return m_bBypassAll ? m_bBypassAll : m_bBypass; }
+    int IsBypassed() const { return m_bBypassAll ? m_bBypassAll.load() : m_bBypass.load(); }
     int IsPending() const { return m_bPending; }
     int IsFixedFreq() const { return m_bFixedFreq; }
     double GetGain() const { return m_dGain; }
@@ -131,19 +131,20 @@ private:
     GraphRect m_rcHighEdge;
     CSliderNotify* m_pNotifyWnd = nullptr;
 
-    // Parameters.
-    int m_nType = FILTER_PEQ;
-    int m_nFreq = 1000;
+    // Parameters. What the pending-change scan reads from the I/O worker (the record's fields,
+    // the frequencies and the pending flag) is atomic; the rest belongs to the UI thread.
+    std::atomic<int> m_nType{FILTER_PEQ};
+    std::atomic<int> m_nFreq{1000};
     std::atomic<int> m_nDeviceFreq{20};
     int m_nDragMode = 0;
-    double m_dGain = 0.0;
-    int m_bBypass = 1;
-    int m_bBypassAll = 0;
+    std::atomic<double> m_dGain{0.0};
+    std::atomic<int> m_bBypass{1};
+    std::atomic<int> m_bBypassAll{0};
     int m_bSavedBypassAll = 0;
-    double m_dBandwidth = 0.57;
-    int m_nAlign = ALIGN_LINKWITZ_RILEY;
-    int m_nSlope = 2;
-    int m_nSlotId = 0;
+    std::atomic<double> m_dBandwidth{0.57};
+    std::atomic<int> m_nAlign{ALIGN_LINKWITZ_RILEY};
+    std::atomic<int> m_nSlope{2};
+    std::atomic<int> m_nSlotId{0};
     int m_nGraphWidth = 0;
     int m_nGraphHeight = 0;
     int m_bEqBand = 1;

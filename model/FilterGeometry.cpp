@@ -95,9 +95,9 @@ void CFilter::LayoutEqHandle()
 {
     const long long w = m_nGraphWidth;
     const long long h = m_nGraphHeight;
-    const double level = IsBypassed() ? 0.0 : m_dGain;
-    long long x = FreqToX(m_nFreq, m_nGraphWidth) - HandleHalf;
-    long long y = GainToY(level, m_nGraphHeight) - HandleHalf;
+    const double level = IsBypassed() ? 0.0 : m_dGain.load();
+    long long x = static_cast<long long>(FreqToX(m_nFreq, m_nGraphWidth)) - HandleHalf;
+    long long y = static_cast<long long>(GainToY(level, m_nGraphHeight)) - HandleHalf;
     x = std::max(x, -static_cast<long long>(HandleHalf));
     y = std::max(y, 0LL);
     if (m_nSlotId >= LowEdgeSlotLimit && x <= 0)

@@ -131,18 +131,19 @@ void CKTVEQ::BuildOutputBands(int lastPeq, int xoverSlot, int hpfDragMode, int h
 }
 
 // A bypassed band goes to the device as 0 dB.
-const EqBandRec* CKTVEQ::GetBandParams(int i)
+const EqBandRec* CKTVEQ::GetBandParams(int i) const
 {
+    thread_local EqBandRec scratch;
     const CFilter* band = GetAt(i);
     if (band == nullptr)
         return nullptr;
-    m_recScratch.m_nFreq = static_cast<std::int16_t>(band->GetDeviceFreq());
-    m_recScratch.m_nGain =
+    scratch.m_nFreq = static_cast<std::int16_t>(band->GetDeviceFreq());
+    scratch.m_nGain =
         static_cast<std::int16_t>(band->IsBypassed() ? ZeroGainCode : band->GetGainStep() + GainCodeOffset);
-    m_recScratch.m_nBandwidth = static_cast<std::int16_t>(band->GetBandwidthStep());
-    m_recScratch.m_bySlope = band->GetSlopeByte();
-    m_recScratch.m_byType = band->GetTypeByte();
-    return &m_recScratch;
+    scratch.m_nBandwidth = static_cast<std::int16_t>(band->GetBandwidthStep());
+    scratch.m_bySlope = band->GetSlopeByte();
+    scratch.m_byType = band->GetTypeByte();
+    return &scratch;
 }
 
 void CKTVEQ::SetBandParams(const EqBandRec& rec, int i)

@@ -34,9 +34,10 @@ public:
     CFilter* GetAt(int i) const; // nullptr outside the list
     CFilter* operator[](int i) const { return GetAt(i); }
 
-    // Band i as its device record (overwritten by the next call; nullptr outside the list), and
-    // back from a record without marking the band pending.
-    const EqBandRec* GetBandParams(int i);
+    // Band i as its device record, or nullptr outside the list. The record is overwritten by the
+    // next call of any band list on the same thread; the UI thread and the I/O worker each have
+    // their own. And back from a record, without marking the band pending.
+    const EqBandRec* GetBandParams(int i) const;
     void SetBandParams(const EqBandRec& rec, int i);
 
     // The graph: lays out the curve and every band for a plot rectangle, then sums the bands'
@@ -66,5 +67,4 @@ private:
     std::array<GraphPointF, GRAPH_POINTS> m_ptCurveF{};
     int m_nHeight = 0;
     int m_nWidth = 0;
-    EqBandRec m_recScratch;
 };

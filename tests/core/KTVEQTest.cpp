@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -265,6 +267,50 @@ TEST_F(KTVEQTest, CopyFromCopiesEveryBand)
     shorter.CopyFrom(source);
     EXPECT_EQ(shorter[0]->GetFreq(), 20);
     EXPECT_EQ(shorter.GetSize(), 5);
+}
+
+// The UI thread edits bands while the I/O worker scans them and reads their records, as the
+// pending-change scan does without a lock; once both stop, one more scan brings every band's
+// device frequency to its shown frequency.
+TEST_F(KTVEQTest, ConcurrentScanAndEditsSettle)
+{
+    OnlineFlag = 1;
+    CKTVEQ list;
+    list.BuildOutputBands(30, 32, 11, 20, 20000);
+    std::atomic<bool> stop{false};
+    std::atomic<int> badRecords{0};
+    std::thread worker([&] {
+        while (!stop) {
+            for (int i = 0; i < 31; ++i) {
+                CFilter* band = list.GetAt(i);
+                if (!band->IsPending())
+                    continue;
+                band->StepDeviceFreq(0);
+                const EqBandRec* rec = list.GetBandParams(i);
+                if (rec->m_nFreq < 20 || rec->m_nFreq > 20000 || rec->m_nGain < 400 || rec->m_nGain > 800)
+                    ++badRecords;
+            }
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        for (int i = 0; i < 31; ++i) {
+            CFilter* band = list.GetAt(i);
+            band->SetFreq(IsoFreqTable[(i + round * 7) % 31], 1);
+            band->SetGainStep(200 + (round + i) % 200);
+            if (list.GetBandParams(i)->m_byType != FILTER_PEQ)
+                ++badRecords;
+        }
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(badRecords, 0);
+    for (int i = 0; i < 31; ++i) {
+        CFilter* band = list.GetAt(i);
+        for (int step = 0; step < 20 && band->IsPending(); ++step)
+            band->StepDeviceFreq(0);
+        EXPECT_FALSE(band->IsPending()) << i;
+        EXPECT_EQ(band->GetDeviceFreq(), band->GetFreq()) << i;
+    }
 }
 
 } // namespace
