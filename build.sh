@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           qt6-base-dev libhidapi-dev libudev-dev libcjson-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-wqy-microhei iputils-ping)
+          fonts-liberation fonts-wqy-microhei iputils-ping locales)
 JOBS=$(nproc)
 
 install_deps() {
@@ -21,6 +21,14 @@ install_deps() {
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# The number formatting tests switch to a comma-decimal locale to prove they do not follow it.
+install_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 }
 
 configure_and_build() { # dir, then cmake options
@@ -54,6 +62,7 @@ run_fuzzers() {
 
 run_tests() {
   install_deps
+  install_test_locale
   export QT_QPA_PLATFORM=offscreen
   export VYJ_DEVICE_IP=127.0.0.1
   configure_and_build build -DCMAKE_BUILD_TYPE=Debug
