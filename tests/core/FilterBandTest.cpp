@@ -1,42 +1,19 @@
 #include "model/Filter.h"
-#include "model/Globals.h"
-#include "model/SliderNotify.h"
+#include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Keeps the language and the online state of each test to itself.
+// Each test starts offline, in English.
 class FilterBandTest : public testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        m_savedOnline = OnlineFlag;
-        m_savedChinese = UiChinese;
-        OnlineFlag = 0;
-        UiChinese = 0;
-    }
-    void TearDown() override
-    {
-        OnlineFlag = m_savedOnline;
-        UiChinese = m_savedChinese;
-    }
-
 private:
-    int m_savedOnline = 0;
-    int m_savedChinese = 0;
+    CModelStateGuard m_state{0, 0};
 };
-
-bool IsFlat(const CFilter& band)
-{
-    const ResponseRow& r = band.GetResponse();
-    return std::all_of(r.begin(), r.end(), [](double v) { return v == 0.0; });
-}
 
 // The device frequencies the pending-change scan sends, one per call, until the band settles.
 std::vector<int> ScanSends(CFilter& band)
@@ -48,14 +25,6 @@ std::vector<int> ScanSends(CFilter& band)
     }
     return sent;
 }
-
-class CRecordingSlider : public CSliderNotify
-{
-public:
-    void SetFrequency(int hz) override { m_calls.push_back("freq " + std::to_string(hz)); }
-    void SetValue(int value) override { m_calls.push_back("value " + std::to_string(value)); }
-    std::vector<std::string> m_calls;
-};
 
 TEST_F(FilterBandTest, NewBandIsABypassedPeakAt1000Hz)
 {

@@ -1,10 +1,8 @@
 #include "model/Filter.h"
-#include "model/Globals.h"
-#include "model/SliderNotify.h"
+#include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,15 +11,10 @@ namespace {
 // A 300 by 240 plot; control coordinates are plot + (40, 10).
 constexpr GraphRect Plot{0, 0, 300, 240};
 
+// Each test runs online, so that drags mark their bands pending.
 class FilterGeometryTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_savedOnline = OnlineFlag;
-        OnlineFlag = 1;
-    }
-    void TearDown() override { OnlineFlag = m_savedOnline; }
 
     // An equaliser band of the given type at hz and gain step, laid out on the plot.
     static void Place(CFilter& band, int type, int hz, int gainStep, int slotId = 12)
@@ -50,14 +43,8 @@ protected:
     static void Grab(CFilter& band) { band.SetGrabOffset(band.GetHandleRect().CenterPoint()); }
 
 private:
-    int m_savedOnline = 0;
+    CModelStateGuard m_state{1, 0};
 };
-
-bool IsFlat(const CFilter& band)
-{
-    const ResponseRow& r = band.GetResponse();
-    return std::all_of(r.begin(), r.end(), [](double v) { return v == 0.0; });
-}
 
 TEST_F(FilterGeometryTest, HandleCentreSitsOnFrequencyAndGain)
 {
@@ -376,14 +363,6 @@ TEST_F(FilterGeometryTest, EdgeDragWithoutAnEdgeChangesNothing)
     EXPECT_EQ(band.GetBandwidthStep(), 52);
     EXPECT_FALSE(band.IsPending());
 }
-
-class CRecordingSlider : public CSliderNotify
-{
-public:
-    void SetFrequency(int hz) override { m_calls.push_back("freq " + std::to_string(hz)); }
-    void SetValue(int value) override { m_calls.push_back("value " + std::to_string(value)); }
-    std::vector<std::string> m_calls;
-};
 
 TEST_F(FilterGeometryTest, DragsKeepTheSliderInStep)
 {

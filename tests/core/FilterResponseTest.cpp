@@ -1,4 +1,5 @@
 #include "model/FilterResponse.h"
+#include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,6 @@ TEST_P(FilterReading, MatchesTheKnownValue)
 
 INSTANTIATE_TEST_SUITE_P(Known, FilterReading, testing::ValuesIn(ReadingCases),
                          [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
-
-bool IsFlat(const ResponseRow& row)
-{
-    return std::all_of(row.begin(), row.end(), [](double v) { return v == 0.0; });
-}
 
 struct FlatCase
 {

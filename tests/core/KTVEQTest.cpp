@@ -1,6 +1,6 @@
 #include "model/Filter.h"
-#include "model/Globals.h"
 #include "model/KTVEQ.h"
+#include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,11 @@
 
 namespace {
 
+// Each test starts offline.
 class KTVEQTest : public testing::Test
 {
-protected:
-    void SetUp() override { m_savedOnline = OnlineFlag; }
-    void TearDown() override { OnlineFlag = m_savedOnline; }
-
 private:
-    int m_savedOnline = 0;
+    CModelStateGuard m_state{0, UiChinese};
 };
 
 std::vector<int> Frequencies(const CKTVEQ& list)
