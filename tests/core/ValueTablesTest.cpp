@@ -215,23 +215,21 @@ TEST(DelaySteps, OutOfRangeInputStillEnds)
 
 // ---- Locale-independent numbers --------------------------------------------------------------
 
+// The same text in the C locale and in every decimal-comma locale the machine has.
 TEST(ValueTables, FormatFixedIgnoresTheUserLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool commaLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        commaLocale = commaLocale || std::setlocale(LC_NUMERIC, name) != nullptr;
-    const std::string texts[] = {FormatFixed(6.0, 1), FormatFixed(2.51477, 3), FormatFixed(28.8524, 2),
-                                 FormatFixed(-0.25, 1), FormatFixed(690.5, 0)};
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) == nullptr)
+            continue;
+        EXPECT_EQ(FormatFixed(6.0, 1), "6.0") << name;
+        EXPECT_EQ(FormatFixed(2.51477, 3), "2.515") << name;
+        EXPECT_EQ(FormatFixed(28.8524, 2), "28.85") << name;
+        EXPECT_EQ(FormatFixed(-0.25, 1), "-0.2") << name; // ties go to even, as printf does
+        EXPECT_EQ(FormatFixed(690.5, 0), "690") << name;
+    }
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(texts[0], "6.0");
-    EXPECT_EQ(texts[1], "2.515");
-    EXPECT_EQ(texts[2], "28.85");
-    EXPECT_EQ(texts[3], "-0.2"); // ties go to even, as printf does
-    EXPECT_EQ(texts[4], "690");
-    if (!commaLocale)
-        GTEST_SKIP() << "no locale with a decimal comma installed; formatting checked in C only";
 }
 
 // ---- Text fields -----------------------------------------------------------------------------
