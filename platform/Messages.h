@@ -86,3 +86,4 @@ constexpr UINT WM_GAIN_CHANGED = 0x2358;
 constexpr UINT WM_OPTION_SELECTED = 0x2359;
 constexpr UINT WM_SLIDER_MOVING = 0x28D1;      // slider -> parent while dragged
 constexpr UINT WM_SLIDER_MOVED = 0x28D2;       // slider -> parent on release
+constexpr UINT WM_SPINBTN_STEP = 0x650;        // step button -> itself: the step of a double click

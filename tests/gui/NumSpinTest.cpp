@@ -1,0 +1,317 @@
+#include "controls/NumSpin.h"
+
+#include "controls/NumEdit.h"
+#include "model/DelaySteps.h"
+#include "platform/MessageBoxHook.h"
+
+#include "NumControlsHarness.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT FieldId = 2001;
+constexpr UINT SpinId = 2002;
+
+class NumSpinPair : public NumControls
+{
+protected:
+    void SetUp() override
+    {
+        NumControls::SetUp();
+        ASSERT_TRUE(m_field.Create(&m_top, FieldId, QRect(10, 10, 120, 22), WS_CHILD | WS_VISIBLE));
+        ASSERT_TRUE(m_spin.Create(&m_top, SpinId, QRect(140, 10, 16, 22), WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS));
+        m_spin.SetBuddy(&m_field);
+    }
+
+    // The pages' set-up order: buddy, range, then the field's step, offset and value type.
+    void Configure(int type, int min, int max, int value, double step = 1.0, double offset = 0.0)
+    {
+        m_spin.SetRange(min, max);
+        m_field.SetStep(step);
+        m_field.SetOffset(offset);
+        m_field.SetValueType(type, "");
+        m_spin.SetValueChecked(value);
+    }
+
+    // The value type set before the range, which makes it the step mode.
+    void ConfigureTypeFirst(int type, int min, int max, int value)
+    {
+        m_field.SetValueType(type, "");
+        m_spin.SetRange(min, max);
+        m_spin.SetValueChecked(value);
+    }
+
+    // One press of the Up or Down key in the field.
+    void Arrow(int delta)
+    {
+        Key(m_field, delta > 0 ? Qt::Key_Up : Qt::Key_Down);
+    }
+
+    int Commands() const { return m_top.Count(WM_COMMAND, SpinId); }
+
+    CNumEdit m_field;
+    CNumSpin m_spin;
+};
+
+TEST_F(NumSpinPair, ArrowKeysStepPlainlyWithinTheRangeAndReportEachStep)
+{
+    Configure(33, 0, 5, 4);
+    m_field.SetFocus();
+    Arrow(+1);
+    EXPECT_EQ(m_field.GetWindowText(), "5");
+    Arrow(+1);
+    EXPECT_EQ(m_spin.GetValue(), 5) << "steps never leave the range";
+    for (int i = 0; i < 7; ++i)
+        Arrow(-1);
+    EXPECT_EQ(m_spin.GetValue(), 0);
+    EXPECT_EQ(m_field.GetWindowText(), "0");
+    EXPECT_EQ(Commands(), 9);
+    EXPECT_EQ(m_top.Count(WM_NUMSPIN_DELTA, SpinId), 0);
+}
+
+TEST_F(NumSpinPair, WithoutArrowKeyStyleTheFieldKeepsItsKeys)
+{
+    m_spin.ModifyStyle(UDS_ARROWKEYS, 0);
+    Configure(33, 0, 100, 50);
+    m_field.SetFocus();
+    Arrow(+1);
+    EXPECT_EQ(m_spin.GetValue(), 50);
+    EXPECT_EQ(Commands(), 0);
+}
+
+TEST_F(NumSpinPair, RangeCopiesTheFieldsTypeIntoTheStepMode)
+{
+    ConfigureTypeFirst(40, 1, 191, 10);
+    m_field.SetFocus();
+    Arrow(+1);
+    Arrow(+1);
+    EXPECT_EQ(m_spin.GetValue(), 16);
+
+    // Set after the range, the plain mode of the type before stays.
+    m_field.SetValueType(33, "");
+    Configure(40, 1, 191, 10);
+    Arrow(+1);
+    Arrow(+1);
+    EXPECT_EQ(m_spin.GetValue(), 12);
+}
+
+TEST_F(NumSpinPair, RatioCodesStepInOnesUpToElevenThenInFives)
+{
+    ConfigureTypeFirst(40, 1, 191, 1);
+    m_field.SetFocus();
+    std::vector<std::string> shown;
+    for (int i = 0; i < 12; ++i) {
+        Arrow(+1);
+        shown.push_back(m_field.GetWindowText());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.1:1", "1.2:1", "1.3:1", "1.4:1", "1.5:1", "1.6:1", "1.7:1",
+                                               "1.8:1", "1.9:1", "2.0:1", "2.5:1", "3.0:1"}));
+    std::vector<int> down;
+    for (int i = 0; i < 4; ++i) {
+        Arrow(-1);
+        down.push_back(m_spin.GetValue());
+    }
+    EXPECT_EQ(down, (std::vector<int>{16, 11, 10, 9})) << "stepping down passes the codes stepping up passed";
+    m_spin.SetValueChecked(191);
+    Arrow(+1);
+    EXPECT_EQ(m_spin.GetValue(), 191);
+}
+
+TEST_F(NumSpinPair, FrequencyStepsMoveToTheNeighbouringGraphFrequency)
+{
+    struct Case
+    {
+        int from;
+        int delta;
+        int to;
+    };
+    const Case cases[] = {{1000, +1, 1030}, {1000, -1, 972}, {20, +1, 21}, {21, -1, 20},
+                          {20, -1, 20},     {19999, +1, 20000}, {20000, +1, 20000}};
+    ConfigureTypeFirst(8, 20, 20000, 1000);
+    m_field.SetFocus();
+    for (const Case& c : cases) {
+        m_spin.SetValueChecked(c.from);
+        Arrow(c.delta);
+        EXPECT_EQ(m_spin.GetValue(), c.to) << c.from << " by " << c.delta;
+        EXPECT_EQ(m_field.GetValue(), c.to);
+    }
+}
+
+TEST_F(NumSpinPair, EveryFrequencyStepMovesTheFrequency)
+{
+    ConfigureTypeFirst(4, 20, 20000, 20);
+    m_field.SetFocus();
+    for (int code = 20; code < 20000; code += code < 400 ? 1 : 13) {
+        m_spin.SetValueChecked(code);
+        Arrow(+1);
+        ASSERT_GT(m_spin.GetValue(), code) << "up from " << code;
+        m_spin.SetValueChecked(code + 1);
+        Arrow(-1);
+        ASSERT_LT(m_spin.GetValue(), code + 1) << "down from " << code + 1;
+    }
+}
+
+TEST_F(NumSpinPair, DelayStepsChangeTheShownDistanceAndPostTheDelta)
+{
+    Configure(1, 0, 960, 0);
+    m_spin.SetStepMode(NUMSPIN_STEP_DELAY);
+    m_field.SetFocus();
+    std::string shown = m_field.GetWindowText();
+    int code = 0;
+    for (int i = 0; i < 40; ++i) {
+        Arrow(+1);
+        ASSERT_NE(m_field.GetWindowText(), shown) << "step " << i << " from code " << code;
+        ASSERT_EQ(m_field.GetValue(), DelayStepCm(code, +1));
+        code = m_field.GetValue();
+        shown = m_field.GetWindowText();
+    }
+    Arrow(-1);
+    EXPECT_EQ(m_field.GetValue(), DelayStepCm(code, -1));
+    Pump(50, [this] { return m_top.Params(WM_NUMSPIN_DELTA).size() == 41; });
+    const auto deltas = m_top.Params(WM_NUMSPIN_DELTA);
+    ASSERT_EQ(deltas.size(), 41u);
+    EXPECT_EQ(deltas.front(), 1);
+    EXPECT_EQ(deltas.back(), -1);
+    EXPECT_EQ(Commands(), 41);
+}
+
+TEST_F(NumSpinPair, DelayStepsInMillisecondsAndInchesFollowTheirType)
+{
+    Configure(0, 0, 960, 100);
+    m_spin.SetStepMode(NUMSPIN_STEP_DELAY);
+    m_field.SetFocus();
+    Arrow(+1);
+    EXPECT_EQ(m_field.GetValue(), 101);
+    m_field.SetValueType(2, "");
+    m_spin.SetValueChecked(500);
+    Arrow(+1);
+    EXPECT_EQ(m_field.GetValue(), DelayStepInch(500, +1));
+    Arrow(-1);
+    EXPECT_EQ(m_field.GetValue(), DelayStepInch(DelayStepInch(500, +1), -1));
+}
+
+TEST_F(NumSpinPair, TypedTextInTheFieldIsWhereTheStepStarts)
+{
+    Configure(4, 0, 1000, 10);
+    Click(m_field);
+    Type(m_field, "500");
+    Arrow(+1);
+    EXPECT_EQ(m_field.GetWindowText(), "501");
+    EXPECT_EQ(m_spin.GetValue(), 501);
+}
+
+TEST_F(NumSpinPair, SetRangeResetsTheFieldsCodeWithoutRedrawing)
+{
+    Configure(33, 0, 100, 70);
+    m_spin.SetRange(10, 50);
+    EXPECT_EQ(m_field.GetValue(), 10);
+    EXPECT_EQ(m_field.GetWindowText(), "70");
+    int lo = 0;
+    int hi = 0;
+    m_spin.GetRange32(lo, hi);
+    EXPECT_EQ(lo, 10);
+    EXPECT_EQ(hi, 50);
+}
+
+TEST_F(NumSpinPair, OutOfRangeCodesAskTheUserAndAreClampedEitherWay)
+{
+    struct Case
+    {
+        int chinese;
+        int answer;
+        int code;
+        BOOL result;
+        const char* text;
+        int selector;
+        int shown;
+    };
+    const Case cases[] = {
+        {0, IDYES, 70, FALSE, "Data exception, do you want to restore the default data?", -3, 66},
+        {0, IDNO, 70, TRUE, "Data exception, do you want to restore the default data?", -3, 66},
+        {1, IDYES, -4, FALSE, "数据异常,是否恢复默认数据?", -2, 0},
+    };
+    Configure(25, 0, 66, 30, 1.0, 60.0);
+    for (const Case& c : cases) {
+        UiChinese = c.chinese;
+        std::vector<std::string> asked;
+        std::vector<int> selectors;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT type, int selector) {
+            EXPECT_EQ(type, MB_YESNO);
+            asked.push_back(text);
+            selectors.push_back(selector);
+            return c.answer;
+        });
+        EXPECT_EQ(m_spin.SetValueChecked(c.code), c.result);
+        EXPECT_EQ(m_spin.SetValueChecked(40), TRUE) << "a code in the range asks nothing";
+        EXPECT_EQ(m_spin.SetValueChecked(c.code), c.result);
+        SetMessageBoxHandler(previous);
+        EXPECT_EQ(asked, (std::vector<std::string>{c.text, c.text}));
+        EXPECT_EQ(selectors, (std::vector<int>{c.selector, c.selector}));
+        EXPECT_EQ(m_spin.GetValue(), c.shown);
+        EXPECT_EQ(m_field.GetValue(), c.shown);
+    }
+}
+
+TEST_F(NumSpinPair, HeldArrowStepsSilentlyAndReportsEveryFourHundredMillisecondsAndOnRelease)
+{
+    Configure(1, 0, 960, 0);
+    m_spin.SetStepMode(NUMSPIN_STEP_DELAY);
+    QWidget* spin = m_spin.GetSafeHwnd();
+    const QPoint upArrow(8, 4);
+    QTest::mousePress(spin, Qt::LeftButton, {}, upArrow);
+    QElapsedTimer held;
+    held.start();
+    std::vector<int> reportedAt;
+    int lastCount = 0;
+    while (held.elapsed() < 1100) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (Commands() != lastCount) {
+            lastCount = Commands();
+            reportedAt.push_back(int(held.elapsed()));
+        }
+    }
+    const int stepsWhileHeld = m_field.GetValue();
+    QTest::mouseRelease(spin, Qt::LeftButton, {}, upArrow);
+    Pump(30);
+
+    EXPECT_GE(stepsWhileHeld, 10) << "the held arrow repeats";
+    EXPECT_GE(reportedAt.size(), 2u);
+    EXPECT_LE(reportedAt.size(), 3u) << "at most one report per 400 ms";
+    for (std::size_t i = 1; i < reportedAt.size(); ++i)
+        EXPECT_GE(reportedAt[i] - reportedAt[i - 1], 300);
+    EXPECT_EQ(Commands(), int(reportedAt.size()) + 1) << "one more report at the release";
+    EXPECT_EQ(m_top.Count(WM_NUMSPIN_DELTA, SpinId), 0) << "held steps post no delta";
+    EXPECT_EQ(m_field.GetValue(), stepsWhileHeld) << "each repeat moves the raw code by one";
+}
+
+TEST_F(NumSpinPair, ClickOnTheDownArrowStepsOnceAndReportsOnRelease)
+{
+    Configure(33, 0, 100, 50);
+    QTest::mouseClick(m_spin.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(8, 18));
+    EXPECT_EQ(m_field.GetValue(), 49);
+    EXPECT_EQ(Commands(), 1);
+    EXPECT_NE(CWnd::GetFocus(), &m_spin) << "the arrows leave the focus alone";
+}
+
+TEST_F(NumSpinPair, StepButtonStepsPlainlyAndReportsAtOnce)
+{
+    ConfigureTypeFirst(40, 1, 191, 11);
+    m_spin.StepBy(+1);
+    EXPECT_EQ(m_spin.GetValue(), 12) << "no ratio stepping on this path";
+    EXPECT_EQ(Commands(), 1);
+}
+
+TEST_F(NumSpinPair, AlignRightPutsTheSpinAtTheFieldsRightEnd)
+{
+    CNumEdit field;
+    CNumSpin spin;
+    ASSERT_TRUE(field.Create(&m_top, 3001, QRect(10, 60, 120, 22), WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(spin.Create(&m_top, 3002, QRect(0, 0, 16, 10), WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT));
+    spin.SetBuddy(&field);
+    EXPECT_EQ(spin.GetSafeHwnd()->geometry(), QRect(114, 60, 16, 22));
+    EXPECT_EQ(field.GetSafeHwnd()->geometry(), QRect(10, 60, 104, 22));
+}
+
+} // namespace
