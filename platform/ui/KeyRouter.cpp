@@ -27,7 +27,7 @@ CWnd* OwningWindow(QWidget* widget)
 
 void CKeyRouter::Install()
 {
-    static CKeyRouter* router = nullptr;
+    static QPointer<CKeyRouter> router;
     QCoreApplication* app = QCoreApplication::instance();
     if (router || !app)
         return;

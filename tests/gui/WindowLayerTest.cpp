@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -28,6 +29,9 @@ public:
     std::vector<UINT> m_timers;
     std::function<BOOL(MSG*)> m_preTranslate;
     bool m_bSwallowChars = false;
+    bool m_bMayClose = true;
+    QColor m_fill;
+    CWnd* m_pFocusPeer = nullptr;
     Qt::HANDLE m_probeThread = nullptr;
     static inline int s_nProbes = 0;
 
@@ -67,10 +71,30 @@ protected:
         if (!m_bSwallowChars)
             Default();
     }
-    void OnSetFocus(CWnd*) override
+    void OnSetFocus(CWnd* pOldWnd) override
     {
+        m_pFocusPeer = pOldWnd;
         Note("setfocus", 0, 0);
         Default();
+    }
+    void OnKillFocus(CWnd* pNewWnd) override
+    {
+        m_pFocusPeer = pNewWnd;
+        Note("killfocus", 0, 0);
+        Default();
+    }
+    void OnClose() override
+    {
+        Note("close", 0, 0);
+        if (m_bMayClose)
+            Default();
+    }
+    void OnPaint() override
+    {
+        if (!m_fill.isValid())
+            return Default();
+        QPainter dc(GetSafeHwnd());
+        dc.fillRect(GetClientRect(), m_fill);
     }
 
 private:
@@ -301,4 +325,43 @@ TEST_F(WindowLayer, DestroyingAParentLeavesChildWindowsSafe)
     EXPECT_FALSE(child.IsWindowVisible());
     child.SendMessage(WM_PROBE, 1, 2); // a window without its widget still handles messages
     EXPECT_EQ(child.m_log.back(), "probe:1:2");
+}
+
+TEST_F(WindowLayer, FocusMovesWithTheOtherWindowNamedOnBothSides)
+{
+    CProbeEdit a, b;
+    ASSERT_TRUE(a.Create(&m_top, 1, QRect(0, 0, 80, 20)));
+    ASSERT_TRUE(b.Create(&m_top, 2, QRect(0, 30, 80, 20)));
+    m_top.GetSafeHwnd()->activateWindow();
+    QApplication::setActiveWindow(m_top.GetSafeHwnd());
+    a.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &a);
+    EXPECT_EQ(b.SetFocus(), &a) << "SetFocus returns the window that had the focus";
+    EXPECT_EQ(CWnd::GetFocus(), &b);
+    EXPECT_EQ(a.m_log.back(), "killfocus:0:0");
+    EXPECT_EQ(a.m_pFocusPeer, &b);
+    EXPECT_EQ(b.m_log.back(), "setfocus:0:0");
+    EXPECT_EQ(b.m_pFocusPeer, &a);
+}
+
+TEST_F(WindowLayer, OwnerDrawnWindowPaintsInItsPaintHandler)
+{
+    CProbeWnd drawn;
+    ASSERT_TRUE(drawn.Create(&m_top, 3, QRect(5, 5, 40, 30)));
+    drawn.m_fill = QColor(200, 30, 40);
+    const QImage shot = drawn.GetSafeHwnd()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, 15), drawn.m_fill);
+    EXPECT_EQ(shot.pixelColor(0, 0), drawn.m_fill);
+}
+
+TEST_F(WindowLayer, WindowClosesOnlyWhenItsCloseHandlerLetsIt)
+{
+    for (bool mayClose : {false, true}) {
+        CProbeWnd window;
+        ASSERT_TRUE(window.Create(nullptr, 0, QRect(0, 0, 50, 50), WS_VISIBLE));
+        window.m_bMayClose = mayClose;
+        EXPECT_EQ(window.GetSafeHwnd()->close(), mayClose);
+        EXPECT_EQ(window.IsWindowVisible(), !mayClose);
+        EXPECT_EQ(window.m_log.back(), "close:0:0");
+    }
 }
