@@ -15,6 +15,17 @@ constexpr int FlatLowPassHz = 20000;
 constexpr int MaxSections = 4;
 constexpr int OrderRows = 8;
 
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2); the defaults are the identity.
+struct BiquadSection
+{
+    double a0 = 1.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+};
+
 // cos and sin of every graph point's angle, computed once: the responses need nothing else of the
 // point, so a recompute costs no trigonometry per point.
 struct GraphAngles
@@ -252,12 +263,6 @@ void CrossoverResponse(int type, int freq, int align, int slope, int slopeMode, 
 }
 
 } // namespace
-
-double SectionDb(const BiquadSection& section, int point)
-{
-    const GraphAngles& angles = Angles();
-    return 10.0 * std::log10(FoldedSection(section).PowerRatio(angles.m_dCos[point], angles.m_dSin[point]));
-}
 
 void FlatResponse(ResponseRow& out)
 {

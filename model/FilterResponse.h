@@ -23,25 +23,13 @@ constexpr int ALIGN_BUTTERWORTH = 2;
 // Crossover slope codes 0..7 are 6..48 dB/Oct; this one switches the filter off.
 constexpr int SLOPE_OFF = 8;
 
+// The rate every section is designed and evaluated for.
 constexpr int FILTER_SAMPLE_RATE = 96000;
 // What a point reads when its formula has no finite value (a crossover at 0 Hz).
 constexpr double RESPONSE_FLOOR_DB = -120.0;
 
+// A band's response in dB at each of the graph frequencies.
 using ResponseRow = std::array<double, GRAPH_POINTS>;
-
-// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2); the defaults are the identity.
-struct BiquadSection
-{
-    double a0 = 1.0;
-    double a1 = 0.0;
-    double a2 = 0.0;
-    double b0 = 1.0;
-    double b1 = 0.0;
-    double b2 = 0.0;
-};
-
-// The section's response in dB at graph point i.
-double SectionDb(const BiquadSection& section, int point);
 
 // Whole responses. Codes without a defined response (an unknown alignment, slope or shelf slope
 // code) give a flat row.

@@ -230,10 +230,4 @@ TEST(FilterResponse, SlopeMode1Codes1And2AreSecondAndFourthOrder)
     }
 }
 
-TEST(FilterResponse, IdentitySectionContributesNothing)
-{
-    for (int i = 0; i < GRAPH_POINTS; ++i)
-        EXPECT_DOUBLE_EQ(SectionDb(BiquadSection{}, i), 0.0);
-}
-
 } // namespace
