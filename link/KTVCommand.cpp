@@ -1,8 +1,63 @@
 #include "link/KTVCommand.h"
 
+#include "link/Net_Socket.h"
+#include "link/ProgressSink.h"
 #include "link/SendData.h"
+#include "link/StatusTextSink.h"
+#include "model/Globals.h"
+#include "platform/Messages.h"
+#include "platform/MsgTarget.h"
+
+#include <cstring>
+
+std::atomic<int> HandshakePending{0};
+std::atomic<int> DeviceNeedsUpdate{0};
+std::atomic<int> UpdateAborting{0};
+BYTE DeviceTagBytes[DEVICE_TAG_LEN] = {};
+std::atomic<CProgressSink*> ProgressBarPtr{nullptr};
+std::atomic<CProgressSink*> UpdateProgressPtr{nullptr};
+std::atomic<CStatusTextSink*> m_pCurHexUpTip{nullptr};
 
 using QueueGuard = std::lock_guard<std::mutex>;
+
+namespace {
+
+// What the system items' replies carry: the name bytes a name reply sets (the two after them are
+// cleared), the eight bytes of an array item, the item list's values, the handshake answer, and
+// the name bytes a current-preset reply copies.
+constexpr int NAME_REPLY_LEN = 13;
+constexpr int NAME_CLEARED_LEN = 2;
+constexpr int ITEM_ARRAY_LEN = 8;
+constexpr int ITEM_LIST_LEN = 30;
+constexpr int HANDSHAKE_REPLY_LEN = 1;
+constexpr int PRESET_NAME_COPY_LEN = 15;
+constexpr int ADVANCED_MIRROR = 7;
+constexpr int ADVANCED_SOURCE = 3;
+constexpr int SECOND_ROLES_AT = 8;
+
+constexpr int LAST_OUTPUT = OUT_CHANNEL_COUNT - 1;
+
+// The transfer-end notice says which kind of transfer ended.
+constexpr LPARAM READ_TRANSFER = 0;
+constexpr LPARAM WRITE_TRANSFER = 1;
+
+// The firmware update's status texts.
+constexpr TextPair UpdateBeginText{"固件更新开始 请勿中断", "Firmware update begins Do not interrupt"};
+constexpr TextPair ProgrammingText{"数据传输中 请勿中断", "Programming Do not interrupt"};
+constexpr TextPair UpdateDoneText{"更新完成", "Update successfully"};
+
+// A data step never fills the update bar: that is left to the last step.
+int StopShortOfEnd(int pos, int upper)
+{
+    return pos == upper ? pos - 1 : pos;
+}
+
+bool IsPresetNumber(int preset)
+{
+    return preset >= 0 && preset <= MACHINE_PRESET_COUNT;
+}
+
+} // namespace
 
 bool CKTVCommand::AddPacket(std::unique_ptr<CSendData> packet)
 {
@@ -32,13 +87,16 @@ void CKTVCommand::RemoveHead()
         m_queue.pop_front();
 }
 
+// The packets are released after both locks are given up.
 void CKTVCommand::ClearQueue()
 {
     CSendDataQueue dropped;
+    RxGuard rx(m_rxLock);
     {
         QueueGuard guard(m_queueLock);
         dropped.swap(m_queue);
     }
+    m_framer.Reset();
 }
 
 void CKTVCommand::RewindHead()
@@ -53,4 +111,372 @@ void CKTVCommand::MarkHeadResend()
     QueueGuard guard(m_queueLock);
     if (!m_queue.empty())
         m_queue.front()->SetResend(1);
+}
+
+BOOL CKTVCommand::OnUsbReport(BYTE* report, int n)
+{
+    if (HidReadHandle.load() == InvalidHidHandle || n <= 0)
+        return TRUE;
+    return OnNetData(report + 1, n - 1);
+}
+
+BOOL CKTVCommand::OnNetData(BYTE* data, int n)
+{
+    if (n <= 0)
+        return FALSE;
+    const BOOL answered = ParseBytes(data, n);
+    std::memset(data, 0, static_cast<size_t>(n));
+    return answered;
+}
+
+// Every complete frame is dispatched and the receiver starts hunting again right after it, so a
+// reply glued to the next one loses neither.
+BOOL CKTVCommand::ParseBytes(const BYTE* data, int n)
+{
+    if (!data || n <= 0)
+        return FALSE;
+    std::lock_guard<std::recursive_mutex> dataGuard(DataLock);
+    RxGuard rx(m_rxLock);
+    BOOL answered = FALSE;
+    for (int used = 0; used < n;) {
+        used += m_framer.Take(data + used, n - used);
+        if (!m_framer.HasFrame())
+            continue;
+        if (CmdCallback())
+            answered = TRUE;
+        m_framer.Reset();
+    }
+    return answered;
+}
+
+void CKTVCommand::ResetReceiver()
+{
+    RxGuard rx(m_rxLock);
+    m_framer.Reset();
+}
+
+// A frame that fails its check, names a unit, preset or length its destination cannot take, or
+// arrives while nothing is queued (no request to answer) is dropped as not answering.
+BOOL CKTVCommand::CmdCallback()
+{
+    if (!m_framer.IsIntact())
+        return FALSE;
+    TakeReplyFields();
+    const std::shared_ptr<CSendData> head = GetHead();
+    if (!head || !ReplyFits())
+        return FALSE;
+    UpDataPGRange(*head);
+    switch (m_nReplyCmd) {
+    case CMD_ACK:
+        RemoveHead();
+        return TRUE;
+    case CMD_NAK:
+        RewindHead();
+        MarkHeadResend();
+        return FALSE;
+    case CMD_DATA:
+        OnDataReply();
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
+
+void CKTVCommand::TakeReplyFields()
+{
+    const BYTE* frame = m_framer.Frame();
+    m_nReplyCmd = frame[REPLY_COMMAND];
+    m_nReplyPreset = frame[REPLY_PRESET];
+    m_nReplyType = frame[REPLY_TYPE];
+    m_nReplyItem = frame[REPLY_ITEM];
+    m_nReplyParam = frame[REPLY_PARAM];
+    m_nPayloadLen = m_framer.PayloadLen();
+}
+
+// Only replies whose contents get stored are tested; the others store nothing.
+bool CKTVCommand::ReplyFits() const
+{
+    if (m_nReplyCmd != CMD_DATA || m_nPayloadLen == 0 || HandshakePending)
+        return true;
+    switch (m_nReplyType) {
+    case TYPE_MUSIC:
+        return IsPresetNumber(m_nReplyPreset) && m_nReplyItem < MUSIC_CHANNEL_COUNT &&
+               m_nPayloadLen <= MusicBlock::SIZE;
+    case TYPE_OUTPUT:
+        return IsPresetNumber(m_nReplyPreset) && m_nReplyItem < OUT_CHANNEL_COUNT &&
+               m_nPayloadLen <= OutChannelBlock::SIZE;
+    case TYPE_SYSTEM:
+        return SystemReplyFits();
+    default:
+        return true;
+    }
+}
+
+bool CKTVCommand::SystemReplyFits() const
+{
+    switch (m_nReplyItem) {
+    case SYS_NAME:
+        return IsPresetNumber(m_nReplyPreset) && m_nPayloadLen >= NAME_REPLY_LEN;
+    case SYS_SOURCE:
+    case SYS_ADVANCED:
+    case SYS_SPEAKER_ROLES_1:
+    case SYS_SPEAKER_ROLES_2:
+    case SYS_MODE:
+        return m_nPayloadLen >= ITEM_ARRAY_LEN;
+    case SYS_ITEM_LIST:
+        return m_nPayloadLen <= ITEM_LIST_LEN;
+    case SYS_DEVICE_TAG:
+        return m_nPayloadLen >= DEVICE_TAG_REPLY_LEN;
+    case SYS_CUR_PRESET:
+        return IsPresetNumber(Payload()[0]);
+    case SYS_EXT_BLOCK:
+        return m_nPayloadLen <= EXT_BLOCK_LEN;
+    default:
+        return true;
+    }
+}
+
+void CKTVCommand::UpDataPGRange(const CSendData& head)
+{
+    const int progress = head.GetProgress();
+    if (progress == 0)
+        return;
+    if (head.GetStepCode() != 0) {
+        UpdateStepProgress(head.GetStepCode());
+        return;
+    }
+    if (CProgressSink* bar = ProgressBarPtr.load())
+        bar->SetPos(progress);
+    if (head.LastOfWriteReached())
+        Post(WM_TRANSFER_END, 0, WRITE_TRANSFER);
+    if (head.LastOfReadReached())
+        Post(WM_TRANSFER_END, 0, READ_TRANSFER);
+}
+
+// Each answered step moves the update bar by one; the data steps stop one short of the end, which
+// only the last step reaches.
+void CKTVCommand::UpdateStepProgress(int stepCode)
+{
+    CProgressSink* bar = UpdateProgressPtr.load();
+    int pos = bar ? bar->GetPos() + 1 : 1;
+    const int upper = bar ? bar->GetRangeUpper() : 0;
+    switch (stepCode) {
+    case HEXApply:
+        m_bDataPhase = 0;
+        ShowUpdateText(UpdateBeginText);
+        break;
+    case HEXStart:
+        m_bDataPhase = 0;
+        break;
+    case HEXData:
+        if (m_bDataPhase == 0) {
+            ShowUpdateText(ProgrammingText);
+            pos = StopShortOfEnd(pos, upper);
+            m_bDataPhase = 1;
+        }
+        break;
+    case HEXEnd:
+        ReportUpdateDone();
+        pos = upper;
+        break;
+    case IAP_DSP_REQUEST_INFO:
+        ShowUpdateText(ProgrammingText);
+        m_bDataPhase = 1;
+        break;
+    case IAP_DSP_DATA:
+        ShowUpdateText(ProgrammingText);
+        pos = StopShortOfEnd(pos, upper);
+        m_bDataPhase = 1;
+        break;
+    default:
+        break;
+    }
+    ++m_nSum_Pos;
+    SetUpdateBar(bar, pos);
+}
+
+void CKTVCommand::FinishUpdate()
+{
+    ReportUpdateDone();
+    RemoveHead();
+}
+
+void CKTVCommand::ReportUpdateDone()
+{
+    ShowUpdateText(UpdateDoneText);
+    CProgressSink* bar = UpdateProgressPtr.load();
+    if (bar)
+        SetUpdateBar(bar, bar->GetRangeUpper());
+    m_bDataPhase = 0;
+    JustUpdated = 1;
+    Post(WM_UPDATE_DONE, 0, HEXEnd);
+}
+
+// A handshake in progress lets nothing but its own answer through. An empty payload is how the
+// device asks for new firmware. Replies of the types nothing stores answer the exchange but leave
+// the head packet waiting.
+void CKTVCommand::OnDataReply()
+{
+    if (HandshakePending) {
+        if (IsHandshakeAnswer()) {
+            RemoveHead();
+            HandshakePending = 0;
+        }
+        return;
+    }
+    if (m_nPayloadLen == 0) {
+        DeviceNeedsUpdate = 1;
+        Post(WM_DEVICE_NEEDS_UPDATE, 0, 0);
+        return;
+    }
+    switch (m_nReplyType) {
+    case TYPE_MIC:
+    case TYPE_EFFECT:
+        break;
+    case TYPE_MUSIC:
+        StoreMusicInBlock();
+        break;
+    case TYPE_OUTPUT:
+        StoreOutputBlock();
+        break;
+    case TYPE_SYSTEM:
+        OnSystemReply();
+        break;
+    default:
+        return;
+    }
+    RemoveHead();
+}
+
+bool CKTVCommand::IsHandshakeAnswer() const
+{
+    return m_nReplyType == TYPE_SYSTEM && m_nReplyItem == SYS_HANDSHAKE &&
+           m_nPayloadLen == HANDSHAKE_REPLY_LEN && Payload()[0] == 0;
+}
+
+void CKTVCommand::StoreMusicInBlock()
+{
+    CopyPayload(ReplyImage() + MusicBlockOffset(m_nReplyItem), m_nPayloadLen);
+}
+
+void CKTVCommand::StoreOutputBlock()
+{
+    CopyPayload(ReplyImage() + OutBlockOffset(m_nReplyItem), m_nPayloadLen);
+    if (m_nReplyItem == LAST_OUTPUT)
+        AnnounceOutputBlocks();
+}
+
+// The last output block ends a read: of the live set, of the six stored presets, or of a preset
+// recalled into the live set (announced with its number).
+void CKTVCommand::AnnounceOutputBlocks()
+{
+    if (m_nReplyParam != PARAM_WHOLE_BLOCK)
+        Post(WM_READ_LIVE_DONE, static_cast<WPARAM>(m_nReplyPreset), 0);
+    else if (m_nReplyPreset == 0)
+        Post(WM_READ_LIVE_DONE, 0, 0);
+    else if (m_nReplyPreset == MACHINE_PRESET_COUNT)
+        Post(WM_READ_PRESETS_DONE, MACHINE_PRESET_COUNT, 0);
+}
+
+void CKTVCommand::OnSystemReply()
+{
+    switch (m_nReplyItem) {
+    case SYS_NAME:
+        StoreName();
+        break;
+    case SYS_SOURCE:
+        CopyPayload(pc_source_set, ITEM_ARRAY_LEN);
+        break;
+    case SYS_ITEM_LIST:
+        StoreItemList();
+        break;
+    case SYS_DEVICE_TAG:
+        CopyPayload(DeviceTagBytes, DEVICE_TAG_REPLY_LEN);
+        Post(WM_DEVICE_TAG, 0, 0);
+        break;
+    case SYS_ADVANCED:
+        CopyPayload(system_data, ITEM_ARRAY_LEN);
+        system_data[ADVANCED_MIRROR] = system_data[ADVANCED_SOURCE];
+        break;
+    case SYS_SPEAKER_ROLES_1:
+        CopyPayload(system_spk_type, ITEM_ARRAY_LEN);
+        Post(WM_SYSTEM_BLOCK_READ, 0, 0);
+        break;
+    case SYS_SPEAKER_ROLES_2:
+        CopyPayload(system_spk_type + SECOND_ROLES_AT, ITEM_ARRAY_LEN);
+        Post(WM_SYSTEM_BLOCK_READ, 1, 0);
+        break;
+    case SYS_MODE:
+        CopyPayload(ModeBytes, ITEM_ARRAY_LEN);
+        break;
+    case SYS_CUR_PRESET:
+        StoreCurrentPreset();
+        break;
+    case SYS_EXT_BLOCK:
+        CopyPayload(ExtBlockBytes, m_nPayloadLen);
+        Post(WM_SYSTEM_BLOCK_READ, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// The name field keeps its last byte; the two before it are cleared.
+void CKTVCommand::StoreName()
+{
+    BYTE* name = PresetImage(m_nReplyPreset) + IMAGE_NAME;
+    CopyPayload(name, NAME_REPLY_LEN);
+    std::memset(name + NAME_REPLY_LEN, 0, NAME_CLEARED_LEN);
+}
+
+// A stored preset being current also makes its name the live set's name.
+void CKTVCommand::StoreCurrentPreset()
+{
+    const int preset = Payload()[0];
+    if (preset != 0)
+        std::memcpy(ParamImage + IMAGE_NAME, PresetImage(preset) + IMAGE_NAME, PRESET_NAME_COPY_LEN);
+    cur_password_data[0] = static_cast<BYTE>(preset);
+}
+
+void CKTVCommand::StoreItemList()
+{
+    for (int i = 0; i < m_nPayloadLen; ++i)
+        ItemListValues[i] = Payload()[i];
+    Post(WM_ITEM_LIST, 0, m_nPayloadLen);
+}
+
+// A whole-block read of a stored preset goes into that preset's image; everything else, recalled
+// presets included, into the live image.
+BYTE* CKTVCommand::ReplyImage() const
+{
+    return PresetImage(m_nReplyParam == PARAM_WHOLE_BLOCK ? m_nReplyPreset : 0);
+}
+
+const BYTE* CKTVCommand::Payload() const
+{
+    return m_framer.Frame() + REPLY_PAYLOAD;
+}
+
+void CKTVCommand::CopyPayload(BYTE* dest, int len) const
+{
+    std::memcpy(dest, Payload(), static_cast<size_t>(len));
+}
+
+void CKTVCommand::Post(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (CMsgTarget* owner = m_pOwner.load())
+        owner->PostMessage(msg, wParam, lParam);
+}
+
+void CKTVCommand::ShowUpdateText(const TextPair& text)
+{
+    CStatusTextSink* tip = m_pCurHexUpTip.load();
+    if (tip && !UpdateAborting)
+        tip->SetText(UiText(text));
+}
+
+void CKTVCommand::SetUpdateBar(CProgressSink* bar, int pos)
+{
+    if (bar && !UpdateAborting)
+        bar->SetPos(pos);
 }
