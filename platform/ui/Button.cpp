@@ -16,12 +16,6 @@ std::string CButton::GetWindowText() const
     return push ? push->text().toStdString() : std::string();
 }
 
-void CButton::Click()
-{
-    if (QPushButton* push = Push())
-        push->click();
-}
-
 QWidget* CButton::CreateWidget(QWidget* parent)
 {
     auto* push = new QPushButton(parent);

@@ -11,9 +11,6 @@ public:
     void SetWindowText(const std::string& text) override;
     std::string GetWindowText() const override;
 
-    // Clicks the button as the user would (the notification included).
-    void Click();
-
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     // The click: WM_COMMAND to the parent.

@@ -108,11 +108,6 @@ CDialog::ModalHook CDialog::SetModalHook(ModalHook hook)
     return std::exchange(InstalledModalHook(), std::move(hook));
 }
 
-UINT CDialog::GetTemplateID() const
-{
-    return m_nIDTemplate;
-}
-
 QRect CDialog::MapDialogRect(const QRect& dlu) const
 {
     // Dialog base units of the template font, reckoned as the system does: the average width

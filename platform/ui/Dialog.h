@@ -28,8 +28,7 @@ public:
     BOOL IsEnded() const;
     static ModalHook SetModalHook(ModalHook hook);
 
-    // The template and its dialog units.
-    UINT GetTemplateID() const;
+    // The template's dialog units and default button.
     QRect MapDialogRect(const QRect& dlu) const;
     void SetDefID(UINT nID);
     UINT GetDefID() const;
