@@ -42,7 +42,7 @@ public:
 
     // Set-up by the output route: bands, index (the block and the packets' channel), colours, name.
     void BuildBands(int lastPeq, int xoverSlot, int hpfDragMode, int hpfHz, int lpfHz);
-    void SetChannelIndex(BYTE i) { m_byChannel = i; }
+    void SetChannelIndex(BYTE i); // 0..11; any other index is refused
     BYTE GetChannelIndex() const { return m_byChannel; }
     void SetColor(COLORREF color) { m_crColor = color; }
     COLORREF GetColor() const { return m_crColor; }

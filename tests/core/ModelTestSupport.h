@@ -1,0 +1,199 @@
+#pragma once
+// What the model tests share: a fixture that starts every test from the start-up image with
+// nothing pending and no device, and gives the process's shared data back afterwards; a stand-in
+// for the view that records what the scan posts; and frames written out from the wire format.
+
+#include "link/SendData.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/Globals.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/MsgTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<BYTE>;
+
+inline Bytes FrameOf(const std::unique_ptr<CSendData>& packet)
+{
+    if (!packet)
+        return {};
+    return Bytes(packet->GetBuf(), packet->GetBuf() + packet->GetLen());
+}
+
+// A frame from its fields as the device reads them: sync, header, payload, XOR check, end.
+inline Bytes WireFrame(BYTE command, int type, int item, int param, int link, const Bytes& payload)
+{
+    Bytes frame = {0x72, 0x72, 0x72, 0xEE, command, 0x01, 0x00, BYTE(type), BYTE(item), BYTE(param), BYTE(link),
+                   0x00, BYTE(payload.size() & 0xFF), BYTE(payload.size() >> 8)};
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    BYTE check = 0;
+    for (size_t i = 4; i < frame.size(); ++i)
+        check ^= frame[i];
+    frame.push_back(check);
+    frame.push_back(0xAA);
+    return frame;
+}
+
+// A single-slot write of the live image and the frames of the scan's device-wide steps.
+inline Bytes SlotWrite(int type, int channel, int slot, int link, const Bytes& payload)
+{
+    return WireFrame(0xA1, type, channel, slot, link, payload);
+}
+
+inline Bytes NameFrame(const std::string& name)
+{
+    Bytes payload(16, 0);
+    std::memcpy(payload.data(), name.data(), name.size());
+    return WireFrame(0xA1, 9, 0, 0, 0, payload);
+}
+
+// The status poll: a read of the item list with a zero payload.
+inline const Bytes PollFrame = {0x72, 0x72, 0x72, 0xEE, 0xA2, 0x01, 0x00, 0x09, 0x03, 0x00, 0x00, 0x00,
+                                0x08, 0x00, 0,    0,    0,    0,    0,    0,    0,    0,    0xA1, 0xAA};
+
+inline void Put16(BYTE* p, int value)
+{
+    p[0] = BYTE(value & 0xFF);
+    p[1] = BYTE((value >> 8) & 0xFF);
+}
+
+inline int Get16(const BYTE* p)
+{
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+inline Bytes BytesAt(const BYTE* p, int len)
+{
+    return Bytes(p, p + len);
+}
+
+inline BYTE* OutBlockOf(int channel)
+{
+    return ParamImage + IMAGE_OUT_BLOCKS + 296 * channel;
+}
+
+inline BYTE* MusicBlockOf(int input)
+{
+    return ParamImage + IMAGE_MUSIC_BLOCKS + 288 * input;
+}
+
+inline BYTE* MicBlockOf()
+{
+    return ParamImage + IMAGE_MIC_BLOCK;
+}
+
+inline BYTE* EffectBlockOf()
+{
+    return ParamImage + IMAGE_EFFECT_BLOCK;
+}
+
+// Stands in for the view: remembers every message posted to it, from any thread.
+class CPostRecorder : public CMsgTarget
+{
+public:
+    BOOL PostMessage(UINT msg, WPARAM, LPARAM) override
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Posted.push_back(msg);
+        return TRUE;
+    }
+    LRESULT SendMessage(UINT, WPARAM, LPARAM) override { return 0; }
+
+    int Count(UINT msg) const
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        int count = 0;
+        for (UINT posted : m_Posted)
+            count += posted == msg;
+        return count;
+    }
+
+private:
+    mutable std::mutex m_Lock;
+    std::vector<UINT> m_Posted;
+};
+
+// Every test starts offline, from the start-up image (the rest of the image zero), with no flag
+// set, no preset current and no link; message boxes are counted, not shown.
+class CModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const Region& region : SharedRegions())
+            m_Saved.emplace_back(region.bytes, region.bytes + region.len);
+        m_pSavedView = TransportViewPtr;
+        m_SavedHandler = SetMessageBoxHandler([this](const std::string&, UINT, int) {
+            ++m_nMessageBoxes;
+            return IDOK;
+        });
+
+        std::memset(ParamImage, 0, sizeof ParamImage);
+        InitDefaultData();
+        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+            LinkGroup[i] = i;
+        std::memset(cur_password_data, 0, sizeof cur_password_data);
+        OnlineFlag = 0;
+        PresetModified = 0;
+        AdvancedPending = 0;
+        SourcePending = 0;
+        PresetNameResetPending = 0;
+        MixBeforeCrossover = 0;
+        LastSentPresetName.clear();
+        TransportViewPtr = &m_View;
+    }
+
+    void TearDown() override
+    {
+        const auto regions = SharedRegions();
+        for (size_t i = 0; i < regions.size(); ++i)
+            std::memcpy(regions[i].bytes, m_Saved[i].data(), regions[i].len);
+        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+            LinkGroup[i] = i;
+        OnlineFlag = 0;
+        PresetModified = 0;
+        AdvancedPending = 0;
+        SourcePending = 0;
+        PresetNameResetPending = 0;
+        MixBeforeCrossover = 0;
+        LastSentPresetName.clear();
+        TransportViewPtr = m_pSavedView;
+        SetMessageBoxHandler(m_SavedHandler);
+    }
+
+    CPostRecorder m_View;
+    int m_nMessageBoxes = 0;
+
+private:
+    struct Region
+    {
+        BYTE* bytes;
+        size_t len;
+    };
+    static std::vector<Region> SharedRegions()
+    {
+        return {{ParamImage, sizeof ParamImage},
+                {&MachinePresets[0][0], sizeof MachinePresets},
+                {pc_source_set, sizeof pc_source_set},
+                {system_data, sizeof system_data},
+                {system_spk_type, sizeof system_spk_type},
+                {ModeBytes, sizeof ModeBytes},
+                {cur_password_data, sizeof cur_password_data},
+                {PresetWriteBytes, sizeof PresetWriteBytes},
+                {ExtBlockBytes, sizeof ExtBlockBytes},
+                {SpeakerRoleState, sizeof SpeakerRoleState}};
+    }
+
+    std::vector<Bytes> m_Saved;
+    CMsgTarget* m_pSavedView = nullptr;
+    MessageBoxHandler m_SavedHandler;
+};
