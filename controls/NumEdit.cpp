@@ -3,6 +3,7 @@
 #include "controls/NumSpin.h"
 #include "model/Globals.h"
 #include "platform/Messages.h"
+#include "platform/ui/ColorRef.h"
 #include "res/UiFonts.h"
 
 #include <QLineEdit>
@@ -21,11 +22,6 @@ constexpr DWORD BS_TOP = 0x0400;
 
 // The font of a field until its page gives it one.
 constexpr int DefaultFontHeight = 14;
-
-QColor ColorOf(COLORREF cr)
-{
-    return QColor(cr & 0xFF, (cr >> 8) & 0xFF, (cr >> 16) & 0xFF);
-}
 
 BOOL IsDelayType(int type)
 {
@@ -297,7 +293,7 @@ void CNumEdit::ApplyColours()
     const UINT id = GetDlgCtrlID();
     const bool darkText = id >= FirstDarkTextField && id <= LastDarkTextField;
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, m_bFocusMark ? ColorOf(m_crFocus) : QColor(Qt::transparent));
+    palette.setColor(QPalette::Base, m_bFocusMark ? ColorFromRef(m_crFocus) : QColor(Qt::transparent));
     palette.setColor(QPalette::Text, m_bFocusMark || darkText ? QColor(Qt::black) : QColor(Qt::white));
     widget->setPalette(palette);
 }

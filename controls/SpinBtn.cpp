@@ -2,6 +2,7 @@
 
 #include "controls/NumSpin.h"
 #include "platform/Messages.h"
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/VirtualKeys.h"
 #include "res/SkinStore.h"
 
@@ -24,11 +25,6 @@ constexpr UINT MoveHoverTime = 1;
 
 // The caption keeps clear of the face's lower edge.
 constexpr int CaptionBottomMargin = 5;
-
-QColor ColorOf(COLORREF cr)
-{
-    return QColor(cr & 0xFF, (cr >> 8) & 0xFF, (cr >> 16) & 0xFF);
-}
 
 } // namespace
 
@@ -81,14 +77,14 @@ void CSpinBtn::OnPaint()
     dc.setFont(GetFont());
     if (!IsWindowEnabled()) {
         DrawFace(dc, m_nDisabledBitmap);
-        dc.setPen(ColorOf(m_crDisabledText));
+        dc.setPen(ColorFromRef(m_crDisabledText));
         dc.drawText(client, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(text));
         return;
     }
     DrawFace(dc, m_nBitmaps[m_nZoneState]);
     if (text.empty())
         return;
-    dc.setPen(ColorOf(m_crText));
+    dc.setPen(ColorFromRef(m_crText));
     dc.drawText(client.adjusted(0, 0, 0, -CaptionBottomMargin), Qt::AlignCenter | Qt::TextSingleLine,
                 QString::fromStdString(text));
 }
