@@ -6,6 +6,7 @@
 
 #include "NumControlsHarness.h"
 
+#include <QFontInfo>
 #include <QWheelEvent>
 
 #include <array>
@@ -92,6 +93,7 @@ TEST_F(StepButton, TakesTheSizeOfItsFirstFaceAndShowsTheFieldsText)
     EXPECT_TRUE(m_button->IsWindowVisible());
     EXPECT_EQ(m_button->GetWindowText(), "10.000");
     EXPECT_EQ(Face(), FaceColours[0]);
+    EXPECT_EQ(QFontInfo(m_button->GetSafeHwnd()->font()).family(), "Liberation Sans") << "the field's Arial";
 }
 
 TEST_F(StepButton, ZonesReactOnlyWhileTheFieldHasTheFocus)
