@@ -27,7 +27,7 @@ public:
     // The first 8 bytes of the name as the device stores it, unterminated when it has 8 or more.
     void SetName(const std::string& name);
     std::string GetName() const;
-    void SetChannelIndex(int index) { m_byChannel = static_cast<BYTE>(index); }
+    void SetChannelIndex(int index); // there is one microphone: any index but 0 is refused
     void SetColor(COLORREF color) { m_crColor = color; }
     COLORREF GetColor() const { return m_crColor; }
     void SetGdipColor(ArgbColor color) { m_gdipColor = color; }
@@ -57,8 +57,8 @@ public:
     void WriteThreshold();
 
 private:
-    // The microphone's block of the live image; null for an index the image has no block for.
-    BYTE* Block() const;
+    // The microphone's block of the live image.
+    BYTE* Block() const { return ParamImage + IMAGE_MIC_BLOCK + MicBlock::SIZE * m_byChannel; }
 
     // Bands and identity.
     CKTVEQ m_EQ;

@@ -35,7 +35,7 @@ public:
     COLORREF GetColor() const { return m_crColor; }
     void SetGdipColor(ArgbColor color) { m_gdipColor = color; }
     ArgbColor GetGdipColor() const { return m_gdipColor; }
-    void SetIndex(int index) { m_nIndex = index; }
+    void SetIndex(int index); // 0..3; any other index is refused
     int GetIndex() const { return m_nIndex; }
     // Stores the gain code and marks the main group; no comparison, no range check.
     void SetGain(int code);
