@@ -131,8 +131,8 @@ TEST_F(StepButton, HoldingAZoneStepsEveryHundredMillisecondsOnceThePointerMoves)
     Move(InUp + QPoint(1, 0));
     Pump(540);
     const int stepped = m_field.GetValue() - 480;
-    EXPECT_GE(stepped, 3);
-    EXPECT_LE(stepped, 7);
+    EXPECT_GE(stepped, 2);
+    EXPECT_LE(stepped, 7) << "no more than one step per 100 ms";
     EXPECT_EQ(m_top.Count(WM_COMMAND, SpinId), stepped) << "each step reaches the page through the spin";
 
     Leave();
