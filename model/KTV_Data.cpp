@@ -1,0 +1,229 @@
+#include "model/KTV_Data.h"
+
+#include "link/SendData.h"
+#include "model/DefaultData.h"
+#include "model/Filter.h"
+#include "model/Globals.h"
+#include "model/PendingFlags.h"
+#include "model/TextFields.h"
+#include "platform/Messages.h"
+#include "platform/MsgTarget.h"
+
+#include <mutex>
+
+CKTV_OutData* OutChannelTable[OUT_CHANNEL_COUNT] = {};
+
+namespace {
+
+using DataGuard = std::lock_guard<std::recursive_mutex>;
+
+// Only the live set and preset 6 carry an effect block worth loading.
+constexpr int EffectPresetLive = 0;
+constexpr int EffectPresetLast = 6;
+
+// Tests a channel's flag and clears it, in that order; true when it was set.
+template <typename Channel>
+bool TakeFlag(Channel& channel, int (Channel::*isPending)() const, void (Channel::*setPending)(int))
+{
+    if (!(channel.*isPending)())
+        return false;
+    (channel.*setPending)(0);
+    return true;
+}
+
+// The first pending equaliser band of a list, given its next device step; -1 when none.
+int TakePendingBand(CKTVEQ& eq, int bandCount)
+{
+    for (int j = 0; j < bandCount; ++j) {
+        CFilter* band = eq.GetAt(j);
+        if (band != nullptr && band->IsPending()) {
+            band->StepDeviceFreq(0);
+            return j;
+        }
+    }
+    return -1;
+}
+
+void PostPresetNameChanged()
+{
+    if (TransportViewPtr != nullptr)
+        TransportViewPtr->PostMessage(WM_PRESET_NAME_CHANGED);
+}
+
+char* LiveNameField()
+{
+    return reinterpret_cast<char*>(ParamImage + IMAGE_NAME);
+}
+
+std::unique_ptr<CSendData> TakeSystemPacket()
+{
+    if (AdvancedPending.exchange(0))
+        return MakeSystemPacket(SYS_ADVANCED, 0);
+    if (SourcePending.exchange(0))
+        return MakeSystemPacket(SYS_SOURCE, 0);
+    if (PresetNameResetPending.exchange(0)) {
+        cur_password_data[0] = 0;
+        return MakeSystemPacket(SYS_NAME, 0);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CSendData> TakeMusicPacket(CMusic_InData& input)
+{
+    if (TakeFlag(input, &CMusic_InData::IsPending, &CMusic_InData::SetPending))
+        return input.StoreParams(1);
+    if (TakeFlag(input, &CMusic_InData::IsThresholdPending, &CMusic_InData::SetThresholdPending))
+        return input.StoreThreshold(1);
+    const int band = TakePendingBand(input.GetEQ(), MusicBlock::BAND_COUNT);
+    return band >= 0 ? input.StoreBand(band, input.GetBand(band)->GetSlotId()) : nullptr;
+}
+
+std::unique_ptr<CSendData> TakeOutputMixPacket(CKTV_OutData& output)
+{
+    if (TakeFlag(output, &CKTV_OutData::IsMixAPending, &CKTV_OutData::SetMixAPending))
+        return output.WriteMixLevelsA(1);
+    if (TakeFlag(output, &CKTV_OutData::IsMixBPending, &CKTV_OutData::SetMixBPending))
+        return output.WriteMixLevelsB(1);
+    return nullptr;
+}
+
+std::unique_ptr<CSendData> TakeOutputCrossoverPacket(CKTV_OutData& output)
+{
+    return output.TakeCrossoverPending() ? output.WriteCrossover(1) : nullptr;
+}
+
+std::unique_ptr<CSendData> TakeOutputPacket(CKTV_OutData& output)
+{
+    if (TakeFlag(output, &CKTV_OutData::IsNamePending, &CKTV_OutData::SetNamePending))
+        return output.MakeNamePacket();
+    if (TakeFlag(output, &CKTV_OutData::IsMainPending, &CKTV_OutData::SetMainPending))
+        return output.WriteMainParams(1);
+    if (TakeFlag(output, &CKTV_OutData::IsLimiterPending, &CKTV_OutData::SetLimiterPending))
+        return output.WriteLimiter(1);
+    const bool mixFirst = MixBeforeCrossover != 0;
+    for (auto take : {mixFirst ? TakeOutputMixPacket : TakeOutputCrossoverPacket,
+                      mixFirst ? TakeOutputCrossoverPacket : TakeOutputMixPacket}) {
+        if (auto packet = take(output))
+            return packet;
+    }
+    const int band = TakePendingBand(output.GetEQ(), OutChannelBlock::BAND_COUNT);
+    return band >= 0 ? output.WriteBand(band, output.GetBand(band)->GetSlotId()) : nullptr;
+}
+
+std::unique_ptr<CSendData> SendDefaultPresetName()
+{
+    StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
+    PostPresetNameChanged();
+    return MakeSystemPacket(SYS_NAME, 0);
+}
+
+} // namespace
+
+CKTV_Data::CKTV_Data()
+{
+    InitLinkGroups();
+}
+
+CKTV_Data::~CKTV_Data()
+{
+    for (CKTV_OutData*& entry : OutChannelTable) {
+        for (int i = 0; i < m_OutRoute.GetSize(); ++i) {
+            if (entry == m_OutRoute.GetAt(i))
+                entry = nullptr;
+        }
+    }
+}
+
+void CKTV_Data::InitLinkGroups()
+{
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+        LinkGroup[i] = i;
+        OutChannelTable[i] = m_OutRoute.GetAt(i);
+    }
+    LRLinkActive = 0;
+}
+
+void CKTV_Data::ClearAllPending(int advanced)
+{
+    m_Effect.SetAllPending(0);
+    m_MicRoute.SetAllPending(0);
+    m_MusicRoute.SetAllPending(0);
+    m_OutRoute.SetAllPending(0);
+    AdvancedPending = advanced;
+    SourcePending = 0;
+}
+
+void CKTV_Data::LoadFromImage(const BYTE (&image)[PARAM_IMAGE_SIZE], int presetNo)
+{
+    DataGuard guard(DataLock);
+    if (presetNo == EffectPresetLive || presetNo == EffectPresetLast)
+        m_Effect.LoadFromBlock(image + IMAGE_EFFECT_BLOCK);
+    m_MicRoute.LoadChannel(image + IMAGE_MIC_BLOCK, 0);
+    for (int i = 0; i < m_MusicRoute.GetSize(); ++i)
+        m_MusicRoute.LoadChannel(image + MusicBlockOffset(i), i);
+    for (int i = 0; i < m_OutRoute.GetSize(); ++i)
+        m_OutRoute.LoadChannel(image + OutBlockOffset(i), i);
+}
+
+void CKTV_Data::WriteToImage()
+{
+    DataGuard guard(DataLock);
+    m_Effect.WriteToImage();
+    m_MicRoute.ForEach([](CMIC_InData& mic) { mic.WriteToImage(); });
+    m_MusicRoute.ForEach([](CMusic_InData& input) { input.StoreBands(); });
+    m_OutRoute.ForEach([](CKTV_OutData& output) { output.WriteToImage(); });
+}
+
+void CKTV_Data::LayoutOutputCurves(const GraphRect& plot)
+{
+    m_OutRoute.ForEach([&plot](CKTV_OutData& output) { output.Layout(plot); });
+}
+
+void CKTV_Data::LayoutMusicCurves(const GraphRect& plot)
+{
+    m_MusicRoute.ForEach([&plot](CMusic_InData& input) { input.Layout(plot); });
+}
+
+// The whole scan runs under the data lock, so the slots it copies and the frames it builds never
+// interleave with the view's own image writes and block transfers.
+std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
+{
+    DataGuard guard(DataLock);
+    if (auto packet = TakeSystemPacket())
+        return packet;
+    if (auto packet = CheckPresetName())
+        return packet;
+    for (int i = 0; i < m_MusicRoute.GetSize(); ++i) {
+        if (auto packet = TakeMusicPacket(*m_MusicRoute.GetAt(i))) {
+            PresetModified = 1;
+            return packet;
+        }
+    }
+    for (int i = 0; i < m_OutRoute.GetSize(); ++i) {
+        if (auto packet = TakeOutputPacket(*m_OutRoute.GetAt(i))) {
+            PresetModified = 1;
+            return packet;
+        }
+    }
+    return MakeParamPacket(TYPE_ITEM_POLL, 0, 0);
+}
+
+// Once the live set has changed, its name becomes the default name: written into the image,
+// announced to the view and sent, until the device has it and no machine preset is current.
+std::unique_ptr<CSendData> CKTV_Data::CheckPresetName()
+{
+    if (!PresetModified)
+        return nullptr;
+    m_strPresetName = CharFieldToString(LiveNameField(), IMAGE_NAME_LEN);
+    if (m_strPresetName != DefaultPresetName)
+        return SendDefaultPresetName();
+    if (cur_password_data[0] != 0) {
+        PostPresetNameChanged();
+        return MakeSystemPacket(SYS_NAME, 0);
+    }
+    if (LastSentPresetName != DefaultPresetName) {
+        LastSentPresetName = DefaultPresetName;
+        return SendDefaultPresetName();
+    }
+    return nullptr;
+}
