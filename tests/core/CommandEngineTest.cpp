@@ -7,13 +7,14 @@
 #include "model/Globals.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "tests/core/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,15 +22,12 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
 // Reply commands and item numbers as the device sends them, written out here rather than taken
 // from the program's own constants.
 constexpr BYTE ACK = 0x51;
 constexpr BYTE NAK = 0x52;
 constexpr BYTE DATA = 0x53;
 constexpr int WHOLE = 0x77;
-constexpr int IMAGE_LEN = 5000;
 constexpr int OUT_AT = 1448;
 constexpr int OUT_LEN = 296;
 constexpr int MUSIC_AT = 296;
@@ -76,100 +74,6 @@ Bytes Glue(std::initializer_list<Bytes> parts)
     return all;
 }
 
-// A window that records what the engine tells it, and whether it was posted or sent.
-class CRecordingTarget : public CMsgTarget
-{
-public:
-    struct Message
-    {
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
-        bool posted;
-        bool operator==(const Message&) const = default;
-    };
-
-    BOOL PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) override { return Record({msg, wParam, lParam, true}); }
-    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override { return Record({msg, wParam, lParam, false}); }
-
-    std::vector<Message> Messages() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_messages;
-    }
-
-private:
-    BOOL Record(const Message& m)
-    {
-        std::lock_guard lock(m_mutex);
-        m_messages.push_back(m);
-        return TRUE;
-    }
-
-    mutable std::mutex m_mutex;
-    std::vector<Message> m_messages;
-};
-
-using Posted = std::vector<CRecordingTarget::Message>;
-CRecordingTarget::Message Post(UINT msg, WPARAM w = 0, LPARAM l = 0) { return {msg, w, l, true}; }
-
-// Everything a reply may write, taken as a whole so a test can tell exactly what changed.
-struct DeviceState
-{
-    std::vector<BYTE> images;
-    std::vector<BYTE> arrays;
-    std::array<int, 30> itemList{};
-
-    static DeviceState Capture()
-    {
-        DeviceState s;
-        s.images.assign(ParamImage, ParamImage + IMAGE_LEN);
-        for (auto& preset : MachinePresets)
-            s.images.insert(s.images.end(), preset, preset + IMAGE_LEN);
-        for (auto [p, n] : Arrays())
-            s.arrays.insert(s.arrays.end(), p, p + n);
-        for (size_t i = 0; i < s.itemList.size(); ++i)
-            s.itemList[i] = ItemListValues[i];
-        return s;
-    }
-    // Fills every byte with a value of its own, so a stray write shows.
-    static void Scramble()
-    {
-        for (int i = 0; i < IMAGE_LEN; ++i)
-            ParamImage[i] = static_cast<BYTE>(i * 7 + 3);
-        for (int p = 0; p < 6; ++p)
-            for (int i = 0; i < IMAGE_LEN; ++i)
-                MachinePresets[p][i] = static_cast<BYTE>(i * 5 + p * 31 + 1);
-        int k = 0;
-        for (auto [p, n] : Arrays())
-            for (int i = 0; i < n; ++i)
-                p[i] = static_cast<BYTE>(0xC0 + k++);
-        for (auto& v : ItemListValues)
-            v = -1;
-    }
-    static void Restore(const DeviceState& s)
-    {
-        std::memcpy(ParamImage, s.images.data(), IMAGE_LEN);
-        for (int p = 0; p < 6; ++p)
-            std::memcpy(MachinePresets[p], s.images.data() + IMAGE_LEN * (p + 1), IMAGE_LEN);
-        size_t at = 0;
-        for (auto [p, n] : Arrays()) {
-            std::memcpy(p, s.arrays.data() + at, static_cast<size_t>(n));
-            at += static_cast<size_t>(n);
-        }
-        for (size_t i = 0; i < s.itemList.size(); ++i)
-            ItemListValues[i] = s.itemList[i];
-    }
-    static std::vector<std::pair<BYTE*, int>> Arrays()
-    {
-        return {{pc_source_set, 8}, {system_data, 8}, {system_spk_type, 16}, {cur_password_data, 8},
-                {ModeBytes, 8}, {ExtBlockBytes, 98}, {PresetWriteBytes, 8}, {DeviceTagBytes, 12}};
-    }
-    // Byte offset of image `preset` (0 live, 1..6 stored) in `images`.
-    static size_t ImageAt(int preset) { return static_cast<size_t>(IMAGE_LEN * preset); }
-    bool operator==(const DeviceState&) const = default;
-};
-
 class CFakeBar : public CProgressSink
 {
 public:
@@ -189,42 +93,11 @@ public:
     std::vector<std::string> m_texts;
 };
 
-// The engine with a recording owner, every shared global saved and scrambled before a test and
-// put back after it, a HID device "open" and a link type set.
+// The engine with a recording owner, the shared globals saved and scrambled around each test.
 class CommandEngineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = DeviceState::Capture();
-        DeviceState::Scramble();
-        m_savedHid = HidReadHandle;
-        m_savedInterface = InterfaceType;
-        m_savedChinese = UiChinese;
-        HidReadHandle = 7;
-        InterfaceType = 1;
-        UiChinese = 0;
-        ResetFlags();
-        m_engine.SetOwner(&m_target);
-    }
-    void TearDown() override
-    {
-        DeviceState::Restore(m_saved);
-        HidReadHandle = m_savedHid;
-        InterfaceType = m_savedInterface;
-        UiChinese = m_savedChinese;
-        ResetFlags();
-        ProgressBarPtr = nullptr;
-        UpdateProgressPtr = nullptr;
-        m_pCurHexUpTip = nullptr;
-    }
-    static void ResetFlags()
-    {
-        HandshakePending = 0;
-        DeviceNeedsUpdate = 0;
-        UpdateAborting = 0;
-        JustUpdated = 0;
-    }
+    void SetUp() override { m_engine.SetOwner(&m_target); }
 
     // Queues a 24-byte packet whose first byte names it; answers the packet.
     CSendData* Queue(int id, int progress = 0, int stepCode = 0)
@@ -274,14 +147,9 @@ protected:
         EXPECT_TRUE(Messages().empty()) << what;
     }
 
+    CEngineStateGuard m_state;
     CKTVCommand m_engine;
     CRecordingTarget m_target;
-
-private:
-    DeviceState m_saved;
-    HidHandle m_savedHid = InvalidHidHandle;
-    int m_savedInterface = 0;
-    int m_savedChinese = 0;
 };
 
 // --- framing ---------------------------------------------------------------------------------
