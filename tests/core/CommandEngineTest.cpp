@@ -77,12 +77,12 @@ Bytes Glue(std::initializer_list<Bytes> parts)
 class CFakeBar : public CProgressSink
 {
 public:
-    explicit CFakeBar(int upper = 100) : m_nUpper(upper) {}
+    explicit CFakeBar(int upper = 100, int pos = 0) : m_nPos(pos), m_nUpper(upper) {}
     int GetPos() const override { return m_nPos; }
     void SetPos(int pos) override { m_nPos = pos; }
     int GetRangeUpper() const override { return m_nUpper; }
 
-    std::atomic<int> m_nPos{0};
+    std::atomic<int> m_nPos;
     int m_nUpper;
 };
 
@@ -135,6 +135,12 @@ protected:
         return results;
     }
     Posted Messages() const { return m_target.Messages(); }
+    // The update dialog's bar and status line.
+    static void ShowUpdateOn(CFakeBar& bar, CFakeTip& tip)
+    {
+        UpdateProgressPtr = &bar;
+        m_pCurHexUpTip = &tip;
+    }
 
     // Expects that a reply changed nothing: no store, no message, no packet retired.
     void ExpectDropped(const Bytes& reply, const std::string& what)
@@ -669,11 +675,9 @@ TEST_F(CommandEngineTest, FirmwareStepsMoveTheUpdateBarAndShowTheirTexts)
         CKTVCommand engine;
         CRecordingTarget owner;
         engine.SetOwner(&owner);
-        CFakeBar bar(10);
-        bar.SetPos(c.startPos);
+        CFakeBar bar(10, c.startPos);
         CFakeTip tip;
-        UpdateProgressPtr = &bar;
-        m_pCurHexUpTip = &tip;
+        ShowUpdateOn(bar, tip);
         JustUpdated = 0;
         const Bytes ack = Ack();
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -715,11 +719,9 @@ TEST_F(CommandEngineTest, FirmwareTextsFollowTheLanguage)
 
 TEST_F(CommandEngineTest, AbortingUpdateShowsNothingButStillCountsAndEnds)
 {
-    CFakeBar bar(10);
-    bar.SetPos(2);
+    CFakeBar bar(10, 2);
     CFakeTip tip;
-    UpdateProgressPtr = &bar;
-    m_pCurHexUpTip = &tip;
+    ShowUpdateOn(bar, tip);
     UpdateAborting = 1;
     Queue(1, 1, 0x38);
     Queue(2, 1, 0x39);
@@ -734,11 +736,9 @@ TEST_F(CommandEngineTest, AbortingUpdateShowsNothingButStillCountsAndEnds)
 
 TEST_F(CommandEngineTest, FinishingAnUnansweredUpdateFillsTheBarAndRetiresTheHead)
 {
-    CFakeBar bar(40);
-    bar.SetPos(12);
+    CFakeBar bar(40, 12);
     CFakeTip tip;
-    UpdateProgressPtr = &bar;
-    m_pCurHexUpTip = &tip;
+    ShowUpdateOn(bar, tip);
     Queue(1, 1, 0x39);
     Queue(2);
     m_engine.FinishUpdate();
