@@ -61,15 +61,23 @@ struct FoldedSection
     {
     }
 
-    double PowerRatio(double c, double s) const
+    double Numerator(double c, double s) const
     {
         const double nr = n0 * c + n1;
         const double ni = n2 * s;
+        return nr * nr + ni * ni;
+    }
+
+    double Denominator(double c, double s) const
+    {
         const double dr = d0 * c + d1;
         const double di = d2 * s;
-        return (nr * nr + ni * ni) / (dr * dr + di * di);
+        return dr * dr + di * di;
     }
 };
+
+// 10 log10(x) as a multiple of the natural logarithm, which is the cheaper of the two.
+constexpr double DbPerNeperOfPower = 4.342944819032518;
 
 double Finite(double dB)
 {
@@ -84,17 +92,23 @@ struct SectionChain
 
     void Add(const BiquadSection& section) { m_sections[m_nCount++] = section; }
 
-    // Sums the sections' dB values at every point (as one logarithm of their power ratios).
+    // Sums the sections' dB values at every point, as one logarithm of the product of their
+    // power ratios: one division and one logarithm per point however many sections there are.
     void Evaluate(ResponseRow& out) const
     {
         std::array<FoldedSection, MaxSections> folded{FoldedSection(m_sections[0]), FoldedSection(m_sections[1]),
                                                       FoldedSection(m_sections[2]), FoldedSection(m_sections[3])};
         const GraphAngles& angles = Angles();
         for (int i = 0; i < GRAPH_POINTS; ++i) {
-            double ratio = 1.0;
-            for (int k = 0; k < m_nCount; ++k)
-                ratio *= folded[k].PowerRatio(angles.m_dCos[i], angles.m_dSin[i]);
-            out[i] = Finite(10.0 * std::log10(ratio));
+            const double c = angles.m_dCos[i];
+            const double s = angles.m_dSin[i];
+            double numerator = 1.0;
+            double denominator = 1.0;
+            for (int k = 0; k < m_nCount; ++k) {
+                numerator *= folded[k].Numerator(c, s);
+                denominator *= folded[k].Denominator(c, s);
+            }
+            out[i] = Finite(DbPerNeperOfPower * std::log(numerator / denominator));
         }
     }
 };
