@@ -3,6 +3,8 @@
 #include "model/Filter.h"
 #include "model/KTVEQ.h"
 
+#include <cassert>
+
 namespace {
 
 void LoadCrossoverBand(CFilter& band, int freq, int align, int slope)
@@ -48,11 +50,25 @@ bool AnyBandPending(const CKTVEQ& eq)
     return false;
 }
 
+CFilter* HighPassBand(const CKTVEQ& eq)
+{
+    CFilter* band = eq.GetAt(eq.GetSize() - 2);
+    assert(band == nullptr || band->GetType() == FILTER_HPF);
+    return band;
+}
+
+CFilter* LowPassBand(const CKTVEQ& eq)
+{
+    CFilter* band = eq.GetAt(eq.GetSize() - 1);
+    assert(band == nullptr || band->GetType() == FILTER_LPF);
+    return band;
+}
+
 CrossoverRec CrossoverOfBands(const CKTVEQ& eq)
 {
     CrossoverRec rec;
-    const CFilter* hpf = eq.GetAt(eq.GetSize() - 2);
-    const CFilter* lpf = eq.GetAt(eq.GetSize() - 1);
+    const CFilter* hpf = HighPassBand(eq);
+    const CFilter* lpf = LowPassBand(eq);
     if (hpf == nullptr || lpf == nullptr)
         return rec;
     rec.m_nHpfFreq = static_cast<std::int16_t>(hpf->GetDeviceFreq());
@@ -66,8 +82,8 @@ CrossoverRec CrossoverOfBands(const CKTVEQ& eq)
 
 void LoadCrossoverBands(CKTVEQ& eq, const CrossoverRec& rec)
 {
-    CFilter* hpf = eq.GetAt(eq.GetSize() - 2);
-    CFilter* lpf = eq.GetAt(eq.GetSize() - 1);
+    CFilter* hpf = HighPassBand(eq);
+    CFilter* lpf = LowPassBand(eq);
     if (hpf == nullptr || lpf == nullptr)
         return;
     LoadCrossoverBand(*hpf, rec.m_nHpfFreq, rec.m_byHpfAlign, rec.m_byHpfSlope);

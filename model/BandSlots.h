@@ -5,6 +5,7 @@
 
 #include "model/DataDefine.h"
 
+class CFilter;
 class CKTVEQ;
 
 // Equaliser bands 0..count-1 from or into slots 0..count-1. Loading leaves the bands not pending.
@@ -15,6 +16,11 @@ void StoreBandSlot(CKTVEQ& eq, BYTE* block, int band);
 // Every band's next device step (see CFilter::StepDeviceFreq), and whether any band is pending.
 void StepAllBands(CKTVEQ& eq, int pendingIfEqual);
 bool AnyBandPending(const CKTVEQ& eq);
+
+// The crossover bands that close every band list: the high-pass second to last, the low-pass
+// last (null while the list has fewer than two bands).
+CFilter* HighPassBand(const CKTVEQ& eq);
+CFilter* LowPassBand(const CKTVEQ& eq);
 
 // The crossover record of the list's last two bands as the device has them (device frequency,
 // alignment, slope), and back: the record becomes both bands' frequency and device frequency,

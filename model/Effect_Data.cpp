@@ -4,7 +4,6 @@
 #include "model/Filter.h"
 #include "model/TextFields.h"
 
-#include <cassert>
 #include <mutex>
 
 namespace {
@@ -43,20 +42,6 @@ CEffect_Data::~CEffect_Data() = default;
 int CEffect_Data::GetParam(int n) const
 {
     return n >= 0 && n < PARAM_COUNT ? m_nParam[n] : 0;
-}
-
-CFilter* CEffect_Data::GetHPF() const
-{
-    CFilter* band = m_EQ.GetAt(GetBandCount() - 2);
-    assert(band == nullptr || band->GetType() == FILTER_HPF);
-    return band;
-}
-
-CFilter* CEffect_Data::GetLPF() const
-{
-    CFilter* band = m_EQ.GetAt(GetBandCount() - 1);
-    assert(band == nullptr || band->GetType() == FILTER_LPF);
-    return band;
 }
 
 void CEffect_Data::LoadFromBlock(const BYTE* block)

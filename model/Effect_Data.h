@@ -4,6 +4,7 @@
 // low-pass). Nothing edits it and no frame carries it: it is loaded from the image and written
 // back into it, so its values stay as the device holds them.
 
+#include "model/BandSlots.h"
 #include "model/DataDefine.h"
 #include "model/Globals.h"
 #include "model/KTVEQ.h"
@@ -33,8 +34,8 @@ public:
     // Bands: 0..2 peaking, 3 the high-pass, 4 the low-pass.
     CKTVEQ& GetEQ() { return m_EQ; }
     int GetBandCount() const { return m_EQ.GetSize(); }
-    CFilter* GetHPF() const;
-    CFilter* GetLPF() const;
+    CFilter* GetHPF() const { return HighPassBand(m_EQ); }
+    CFilter* GetLPF() const { return LowPassBand(m_EQ); }
 
     // Image to model and back; loading marks nothing.
     void LoadFromBlock(const BYTE* block);

@@ -6,7 +6,6 @@
 #include "model/SpeakerRoles.h"
 #include "model/TextFields.h"
 
-#include <cassert>
 #include <cstring>
 #include <mutex>
 
@@ -221,30 +220,6 @@ void CKTV_OutData::SetAllPending(int value)
     m_bMixBPending = value;
     m_bMixAPending = value;
     StepAllBands(m_EQ, value);
-}
-
-CFilter* CKTV_OutData::GetHPF() const
-{
-    CFilter* band = m_EQ.GetAt(GetHPFIndex());
-    assert(band == nullptr || band->GetType() == FILTER_HPF);
-    return band;
-}
-
-CFilter* CKTV_OutData::GetLPF() const
-{
-    CFilter* band = m_EQ.GetAt(GetLPFIndex());
-    assert(band == nullptr || band->GetType() == FILTER_LPF);
-    return band;
-}
-
-int CKTV_OutData::GetHPFIndex() const
-{
-    return GetBandCount() - 2;
-}
-
-int CKTV_OutData::GetLPFIndex() const
-{
-    return GetBandCount() - 1;
 }
 
 void CKTV_OutData::SetAllBypass(int on)

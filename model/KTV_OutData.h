@@ -8,6 +8,7 @@
 // stores its value before it marks the group, and the scan clears a flag before it copies the
 // group, so an edit made meanwhile goes out now or with a later packet.
 
+#include "model/BandSlots.h"
 #include "model/ChannelCurve.h"
 #include "model/DataDefine.h"
 #include "model/Globals.h"
@@ -134,10 +135,10 @@ public:
     CKTVEQ& GetEQ() { return m_EQ; }
     int GetBandCount() const { return m_EQ.GetSize(); }
     CFilter* GetBand(int i) const { return m_EQ.GetAt(i); }
-    CFilter* GetHPF() const;
-    CFilter* GetLPF() const;
-    int GetHPFIndex() const;
-    int GetLPFIndex() const;
+    CFilter* GetHPF() const { return HighPassBand(m_EQ); }
+    CFilter* GetLPF() const { return LowPassBand(m_EQ); }
+    int GetHPFIndex() const { return GetBandCount() - 2; }
+    int GetLPFIndex() const { return GetBandCount() - 1; }
     void SetAllBypass(int on);
     int UpdateAllBypass();
     // Takes another channel's bands and EQ mode, marking nothing; the caller sends the block.

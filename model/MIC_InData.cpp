@@ -5,7 +5,6 @@
 #include "model/TextFields.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <mutex>
 
@@ -47,20 +46,6 @@ std::string CMIC_InData::GetName() const
 {
     const auto end = std::find(m_szName.begin(), m_szName.end(), '\0');
     return GbkToUtf8(m_szName.data(), static_cast<std::size_t>(end - m_szName.begin()));
-}
-
-CFilter* CMIC_InData::GetHPF() const
-{
-    CFilter* band = m_EQ.GetAt(m_EQ.GetSize() - 2);
-    assert(band == nullptr || band->GetType() == FILTER_HPF);
-    return band;
-}
-
-CFilter* CMIC_InData::GetLPF() const
-{
-    CFilter* band = m_EQ.GetAt(m_EQ.GetSize() - 1);
-    assert(band == nullptr || band->GetType() == FILTER_LPF);
-    return band;
 }
 
 void CMIC_InData::SetAllPending(int value)

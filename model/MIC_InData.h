@@ -4,6 +4,7 @@
 // slot 12 and an 8-byte name. Nothing edits it and no frame carries its block: it is loaded with
 // the model and written back with it, so the block survives every reload.
 
+#include "model/BandSlots.h"
 #include "model/DataDefine.h"
 #include "model/Globals.h"
 #include "model/KTVEQ.h"
@@ -36,8 +37,8 @@ public:
     // Bands: 0..8 the equaliser (a low shelf, peaking bands, a high shelf), 9 the high-pass,
     // 10 the low-pass.
     CKTVEQ& GetEQ() { return m_EQ; }
-    CFilter* GetHPF() const;
-    CFilter* GetLPF() const;
+    CFilter* GetHPF() const { return HighPassBand(m_EQ); }
+    CFilter* GetLPF() const { return LowPassBand(m_EQ); }
 
     // The gain code, and whether it is at its bottom (0).
     int GetGain() const { return m_nGain; }

@@ -5,7 +5,6 @@
 #include "model/Filter.h"
 #include "model/TextFields.h"
 
-#include <cassert>
 #include <mutex>
 
 namespace {
@@ -56,20 +55,6 @@ void CMusic_InData::SetAllPending(int value)
     m_bThresholdPending = value;
     m_bSlot34Pending = value;
     StepAllBands(m_EQ, value);
-}
-
-CFilter* CMusic_InData::GetHPF() const
-{
-    CFilter* band = m_EQ.GetAt(m_EQ.GetSize() - 2);
-    assert(band == nullptr || band->GetType() == FILTER_HPF);
-    return band;
-}
-
-CFilter* CMusic_InData::GetLPF() const
-{
-    CFilter* band = m_EQ.GetAt(m_EQ.GetSize() - 1);
-    assert(band == nullptr || band->GetType() == FILTER_LPF);
-    return band;
 }
 
 BYTE* CMusic_InData::Block() const

@@ -6,6 +6,7 @@
 // the write packets of its main group, its threshold and its bands; the values the scan reads
 // and the flags are atomic.
 
+#include "model/BandSlots.h"
 #include "model/ChannelCurve.h"
 #include "model/DataDefine.h"
 #include "model/Globals.h"
@@ -51,8 +52,8 @@ public:
     // Bands: 0..30 the equaliser, 31 the high-pass, 32 the low-pass.
     CKTVEQ& GetEQ() { return m_EQ; }
     CFilter* GetBand(int i) const { return m_EQ.GetAt(i); }
-    CFilter* GetHPF() const;
-    CFilter* GetLPF() const;
+    CFilter* GetHPF() const { return HighPassBand(m_EQ); }
+    CFilter* GetLPF() const { return LowPassBand(m_EQ); }
 
     // Model to image: each writer writes its slot of the live block and, with makePacket, returns
     // the slot's write packet (else null).

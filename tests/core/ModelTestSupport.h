@@ -139,16 +139,8 @@ protected:
 
         std::memset(ParamImage, 0, sizeof ParamImage);
         InitDefaultData();
-        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-            LinkGroup[i] = i;
         std::memset(cur_password_data, 0, sizeof cur_password_data);
-        OnlineFlag = 0;
-        PresetModified = 0;
-        AdvancedPending = 0;
-        SourcePending = 0;
-        PresetNameResetPending = 0;
-        MixBeforeCrossover = 0;
-        LastSentPresetName.clear();
+        ResetScanState();
         TransportViewPtr = &m_View;
     }
 
@@ -157,6 +149,18 @@ protected:
         const auto regions = SharedRegions();
         for (size_t i = 0; i < regions.size(); ++i)
             std::memcpy(regions[i].bytes, m_Saved[i].data(), regions[i].len);
+        ResetScanState();
+        TransportViewPtr = m_pSavedView;
+        SetMessageBoxHandler(m_SavedHandler);
+    }
+
+    CPostRecorder m_View;
+    int m_nMessageBoxes = 0;
+
+private:
+    // Offline, nothing linked, no flag set, no name sent yet.
+    static void ResetScanState()
+    {
         for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
             LinkGroup[i] = i;
         OnlineFlag = 0;
@@ -166,14 +170,8 @@ protected:
         PresetNameResetPending = 0;
         MixBeforeCrossover = 0;
         LastSentPresetName.clear();
-        TransportViewPtr = m_pSavedView;
-        SetMessageBoxHandler(m_SavedHandler);
     }
 
-    CPostRecorder m_View;
-    int m_nMessageBoxes = 0;
-
-private:
     struct Region
     {
         BYTE* bytes;
