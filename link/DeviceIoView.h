@@ -1,0 +1,151 @@
+#pragma once
+// The device I/O worker and its two data exchanges, the part of the main view that needs no
+// window; the main view derives from this class. The user-interface thread never writes to the
+// link: it queues packets in the command engine and starts the worker, which repeats one exchange
+// after the other over USB HID reports or the TCP link, as InterfaceType says: send the head
+// packet of the queue, then read until the engine has accepted the device's reply or a time limit
+// runs out. With an empty queue the worker asks the model for its next pending change, which is
+// the status poll when nothing is pending, so a connected device is polled without pause. Every
+// loss of the link is posted to the view (WM_DEVICE_DISCONNECTED), which closes it.
+//
+// Threads: StartTransfer runs on the user-interface thread or the firmware reconnect poller's,
+// StopIoThread on the user-interface thread; the worker runs the exchanges and posts, never
+// sends, to the view. Every wait of the worker is cut into short slices and ends once quit is
+// signalled, so StopIoThread returns promptly whatever the worker is doing; only a reconnect
+// already pinging and connecting is finished first. The worker takes DataLock to store replies
+// and build packets: never call StopIoThread while holding it. A derived view stops the worker
+// in its own destructor, as the worker calls the derived firmware exchanges.
+
+#include "link/DeviceIoThread.h"
+#include "link/KTVCommand.h"
+#include "link/TransportView.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class CKTV_Data;
+
+// The time limits of the worker and its data exchanges. The defaults are the device's; tests may
+// shorten them.
+struct DeviceIoLimits
+{
+    int m_nIdleWaitMs = 5000;         // the worker's wait on its events
+    int m_nExchangePauseMs = 5;       // after each data exchange
+    int m_nLinkDownPauseMs = 50;      // instead of an exchange while no link is up
+    int m_nUsbWriteWaitMs = 20;       // one report write
+    int m_nUsbReadWaitMs = 5000;      // one report read: a silent device is lost after it
+    int m_nUsbReplyLimitMs = 3000;    // reports arrive but no reply is accepted: lost after it
+    int m_nUsbLostPauseMs = 10;       // before that loss is reported
+    int m_nNetRecvTimeoutMs = 1000;   // no bytes from the network for this long: reconnect
+    int m_nNetReplyLimitMs = 4000;    // bytes arrive but no reply is accepted: reconnect
+    int m_nNetReconnectPauseMs = 2000; // between dropping and reopening the network link
+};
+
+// Sends over the network per packet: the next attempt reports the link lost.
+constexpr int NetSendLimit = 2;
+// The longest single wait of the worker, and so how long a stop may take to be seen.
+constexpr int IoWaitSliceMs = 50;
+// The worker's exit code once it saw quit.
+constexpr int IoThreadExitCode = 100;
+
+// Taken at the start of each exchange; every time limit of an exchange is measured from it.
+extern std::atomic<std::int64_t> ExchangeStartCount;
+// 1 while a firmware update transfer runs: a worker started then runs the firmware exchange.
+extern std::atomic<int> UpdateInProgress;
+
+class CDeviceIoView;
+
+// The worker's loop, run on its own thread with the view as its parameter.
+int DeviceIoThreadProc(CDeviceIoView* view);
+
+class CDeviceIoView : public CTransportView
+{
+public:
+    CDeviceIoView(CHidBackend& hid, CSettingsStore& settings);
+    ~CDeviceIoView() override;
+
+    // Where pending changes come from (the document's model), and the time limits. Both are set
+    // while no worker runs.
+    void SetIoModel(CKTV_Data* data);
+    void SetIoLimits(const DeviceIoLimits& limits);
+
+    // Starting and stopping the worker. StartTransfer creates and starts it in firmware mode
+    // while UpdateInProgress is set, else in data mode; with a worker already there it signals
+    // nothing. StopIoThread(TRUE) closes the worker's side of the link and forgets the worker;
+    // StopIoThread(FALSE), at exit, only ends it.
+    BOOL CreateIoThread();
+    void ResumeIoThread();
+    BOOL StartTransfer(BOOL unused);
+    BOOL StopIoThread(BOOL full);
+
+    // The worker as the view sees it.
+    BOOL HasIoThread() const;
+    int IsIoRunning() const { return m_bIoRunning; }
+    int IsIoAwake() const { return m_bIoAwake; }
+    BOOL IsIoEventSet(int event) const;
+
+    // The data exchanges, one per pass of the worker: the write step, and the read step only when
+    // the frame went out. The write steps answer TRUE when a reply is to be read.
+    BOOL UsbExchange();
+    BOOL UsbWriteReports();
+    BOOL UsbReadReports();
+    BOOL NetExchange();
+    BOOL NetWritePacket();
+    BOOL NetReadReply();
+
+    // The firmware exchanges, one per pass while an update runs.
+    virtual BOOL UsbFirmwareExchange() = 0;
+    virtual BOOL NetFirmwareExchange() = 0;
+
+    // The command engine with the send queue.
+    CKTVCommand m_KTVCommand;
+    // 1 while a link is open and the worker may use it.
+    std::atomic<int> m_bConnected{0};
+    // The last network receive: bytes received, 0 when the device closed the link, -1 on error.
+    std::atomic<int> m_nNetRxCount{0};
+
+protected:
+    // For the exchanges, the firmware ones too: the worker suspends itself on the next pass; a
+    // pause and a test that end early on quit; the exchange's start and age; telling the view.
+    void SignalIoSuspend();
+    BOOL IoPause(int ms);
+    BOOL IsIoQuitting() const;
+    void TakeExchangeStart();
+    std::int64_t MsSinceExchangeStart() const;
+    void PostToView(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    DeviceIoLimits m_ioLimits;
+
+private:
+    friend int DeviceIoThreadProc(CDeviceIoView* view);
+
+    // How one report read ended.
+    enum class ReportRead
+    {
+        Completed,
+        TimedOut,
+        Failed,
+        Abandoned, // quit, or the device was given up meanwhile
+    };
+
+    // The passes of the worker's loop.
+    void SuspendPass();
+    void FirmwarePass();
+    void DataPass();
+
+    // Pieces of the exchanges.
+    void QueueNextPending();
+    ReportRead ReadReport();
+    int ReceiveNet();
+    BOOL OnNetSilence();
+    void ReconnectNet();
+    void LoseNetLink(LPARAM lParam);
+
+    CDeviceIoThread m_ioThread;
+    // Serialises starting and stopping, which two threads may do.
+    std::mutex m_ioControl;
+    std::atomic<int> m_bIoRunning{0};
+    std::atomic<int> m_bIoAwake{0};
+    std::atomic<CKTV_Data*> m_pIoData{nullptr};
+};

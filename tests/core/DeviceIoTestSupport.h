@@ -1,0 +1,230 @@
+#pragma once
+// What the I/O worker's tests share: a view whose firmware exchanges only count their calls, and
+// a fixture with the simulated device behind both transports (the fake HID backend and a TCP
+// server on 127.0.0.1), the model, and a recording stand-in for the window the worker posts to.
+// The process-wide link state is set to a fresh program's before each test and given back after
+// the worker has ended.
+
+#include "link/DeviceIoView.h"
+#include "link/SendData.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/Globals.h"
+#include "model/KTV_Data.h"
+#include "model/PendingFlags.h"
+#include "platform/HidFakeBackend.h"
+#include "platform/HidFakeDevice.h"
+#include "platform/Messages.h"
+#include "platform/SettingsStoreMemory.h"
+#include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimHidLink.h"
+#include "tests/devicesim/SimMsgTarget.h"
+#include "tests/devicesim/SimPingScript.h"
+#include "tests/devicesim/SimTcpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace iotest {
+
+using Clock = std::chrono::steady_clock;
+
+inline const char HidPath[] = "/dev/hidraw5";
+inline const char PingAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
+
+// Cases of the parameterised tests are shown by their names, in test names and in messages.
+namespace {
+
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+struct CaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
+inline long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Polls the condition every millisecond; false when waitMs ran out first.
+inline bool WaitUntil(const std::function<bool()>& condition, int waitMs)
+{
+    const Clock::time_point start = Clock::now();
+    while (!condition())
+    {
+        if (MsSince(start) > waitMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// CPU time used by the calling thread, and by the whole process, in milliseconds.
+inline double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+inline double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The firmware exchanges of the view stand in here: they count their calls and, when asked, have
+// the worker suspend itself as the firmware loops do after a failure.
+class CTestIoView : public CDeviceIoView
+{
+public:
+    using CDeviceIoView::CDeviceIoView;
+    ~CTestIoView() override { StopIoThread(FALSE); }
+
+    BOOL UsbFirmwareExchange() override { return FirmwareExchange(m_nUsbFirmware); }
+    BOOL NetFirmwareExchange() override { return FirmwareExchange(m_nNetFirmware); }
+
+    std::atomic<int> m_nUsbFirmware{0};
+    std::atomic<int> m_nNetFirmware{0};
+    std::atomic<bool> m_bSuspendOnFirmware{false};
+
+private:
+    BOOL FirmwareExchange(std::atomic<int>& calls)
+    {
+        ++calls;
+        if (m_bSuspendOnFirmware)
+            SignalIoSuspend();
+        IoPause(m_ioLimits.m_nExchangePauseMs);
+        return FALSE;
+    }
+};
+
+// The link state of a freshly started program, set on construction; the images and flags the
+// tests change are given back on destruction.
+class CLinkStateGuard
+{
+public:
+    CLinkStateGuard()
+    {
+        std::memcpy(m_savedImage, ParamImage, sizeof m_savedImage);
+        InitDefaultData();
+        Fresh();
+        DeviceIp = "127.0.0.1";
+    }
+    ~CLinkStateGuard()
+    {
+        Fresh();
+        std::memcpy(ParamImage, m_savedImage, sizeof m_savedImage);
+        ResetDeviceAddress();
+        TransportViewPtr = nullptr;
+    }
+    CLinkStateGuard(const CLinkStateGuard&) = delete;
+    CLinkStateGuard& operator=(const CLinkStateGuard&) = delete;
+
+private:
+    static void Fresh()
+    {
+        CurrentHidPath.clear();
+        HidDevicePaths.clear();
+        HidReadHandle = InvalidHidHandle;
+        HidWriteHandle = InvalidHidHandle;
+        UsbOpen = 0;
+        InterfaceType = 0;
+        LinkUp = 0;
+        OnlineFlag = 0;
+        HandshakePending = 0;
+        DeviceNeedsUpdate = 0;
+        UpdateAborting = 0;
+        UpdateInProgress = 0;
+        JustUpdated = 0;
+        PresetModified = 0;
+        AdvancedPending = 0;
+        SourcePending = 0;
+        PresetNameResetPending = 0;
+        LastSentPresetName.clear();
+        cur_password_data[0] = 0;
+        std::memset(DeviceTagBytes, 0, sizeof DeviceTagBytes);
+    }
+
+    BYTE m_savedImage[PARAM_IMAGE_SIZE];
+};
+
+class CDeviceIoFixture : public ::testing::Test
+{
+protected:
+    CDeviceIoFixture()
+    {
+        m_backend.Plug(m_hid);
+        m_view.m_netSocket.SetPingTool(m_ping.Tool());
+        m_view.SetIoModel(&m_model);
+        m_view.m_KTVCommand.SetOwner(&m_target);
+        TransportViewPtr = &m_target;
+    }
+
+    void SetUp() override { ASSERT_TRUE(m_server.Start()); DevicePort = m_server.Port(); }
+
+    // Opening a link as connection management does, before the worker starts.
+    void OpenUsb() { ASSERT_TRUE(m_view.ConnectUsb()); }
+    void OpenNet()
+    {
+        m_view.m_netSocket.m_bReachable = 1;
+        ASSERT_TRUE(m_view.m_netSocket.NetConnect());
+        InterfaceType = 2;
+        LinkUp = 1;
+    }
+
+    void Queue(std::unique_ptr<CSendData> packet) { m_view.m_KTVCommand.AddPacket(std::move(packet)); }
+    void Start() { m_view.StartTransfer(TRUE); }
+    void Limit(const std::function<void(DeviceIoLimits&)>& change)
+    {
+        DeviceIoLimits limits;
+        change(limits);
+        m_view.SetIoLimits(limits);
+    }
+
+    bool WaitForLoss(int waitMs) { return m_target.WaitFor(WM_DEVICE_DISCONNECTED, 1, waitMs); }
+    bool QueueEmpties(int waitMs)
+    {
+        return WaitUntil([this] { return m_view.m_KTVCommand.GetCount() == 0; }, waitMs);
+    }
+
+    // Destroyed in reverse order: the view, and with it the worker, goes first.
+    CLinkStateGuard m_state;
+    CSimDevice m_device;
+    CSimTcpServer m_server{m_device};
+    std::shared_ptr<CHidFakeDevice> m_hid = std::make_shared<CHidFakeDevice>(HidPath);
+    CSimHidLink m_hidLink{m_device, *m_hid};
+    CHidFakeBackend m_backend;
+    CSettingsStoreMemory m_store;
+    CSimPingScript m_ping{PingAnswer};
+    CSimMsgTarget m_target;
+    CKTV_Data m_model;
+    CTestIoView m_view{m_backend, m_store};
+};
+
+} // namespace iotest

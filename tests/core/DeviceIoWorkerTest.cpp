@@ -1,0 +1,385 @@
+// The device I/O worker: its start and stop in every state, its modes, and the USB data exchange
+// against the simulated device behind the fake HID backend.
+
+#include "tests/core/DeviceIoTestSupport.h"
+
+#include <cstdio>
+
+namespace iotest {
+namespace {
+
+using Report = CHidFakeDevice::Report;
+
+class DeviceIoWorkerTest : public CDeviceIoFixture
+{
+protected:
+    std::size_t Frames() const { return m_device.FrameCount(); }
+};
+
+TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
+{
+    OpenUsb();
+    std::unique_ptr<CSendData> block = MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE);
+    const std::vector<BYTE> frame(block->GetBuf(), block->GetBuf() + block->GetLen());
+    ASSERT_EQ(frame.size(), 312u);
+    Queue(std::move(block));
+    Start();
+
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    const std::vector<Report> reports = m_hid->WrittenReports();
+    ASSERT_GE(reports.size(), 5u);
+    std::vector<BYTE> sent;
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(reports[i][0], 0) << "report " << i;
+        sent.insert(sent.end(), reports[i].begin() + 1, reports[i].end());
+    }
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), sent.begin()));
+    EXPECT_TRUE(std::all_of(sent.begin() + 312, sent.end(), [](BYTE b) { return b == 0; }));
+
+    const CSimFrame received = m_device.Frames().front();
+    EXPECT_TRUE(received.m_bIntact);
+    EXPECT_EQ(received.m_byType, TYPE_OUTPUT);
+    EXPECT_EQ(received.m_byItem, 3);
+    EXPECT_EQ(m_device.Block(0, TYPE_OUTPUT, 3), SimBytes(frame.begin() + 14, frame.end() - 2));
+    EXPECT_TRUE(WaitUntil([this] { return Frames() >= 2; }, 2000)) << "the block was never retired";
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+// With nothing pending, one exchange queues the status poll and the next, after the pause, sends
+// it; so polls follow each other without a break but at least two pauses apart.
+TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePausedPace)
+{
+    OpenUsb();
+    Start();
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    m_device.ClearFrames();
+    const int windowMs = 500;
+    std::this_thread::sleep_for(std::chrono::milliseconds(windowMs));
+    const std::vector<CSimFrame> polls = m_device.Frames();
+
+    const int fastest = windowMs / (2 * DeviceIoLimits().m_nExchangePauseMs) + 1;
+    EXPECT_GE(polls.size(), 3u);
+    EXPECT_LE(polls.size(), static_cast<std::size_t>(fastest));
+    for (const CSimFrame& poll : polls)
+    {
+        EXPECT_EQ(poll.m_byCmd, SIM_READ);
+        EXPECT_EQ(poll.m_byType, TYPE_SYSTEM);
+        EXPECT_EQ(poll.m_byItem, SYS_ITEM_LIST);
+    }
+}
+
+TEST_F(DeviceIoWorkerTest, SilentDeviceIsReportedLostAfterTheFullReadWait)
+{
+    OpenUsb();
+    m_device.Silence(CSimDevice::Always);
+    Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
+    Start();
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    const Clock::time_point sent = Clock::now();
+
+    ASSERT_TRUE(WaitForLoss(8000));
+    const long long lostAfter = MsSince(sent);
+    EXPECT_GE(lostAfter, DeviceIoLimits().m_nUsbReadWaitMs - 100);
+    EXPECT_LE(lostAfter, DeviceIoLimits().m_nUsbReadWaitMs + 1500);
+    EXPECT_EQ(m_view.m_KTVCommand.GetCount(), 1) << "an unanswered packet stays queued";
+}
+
+// A device that stays silent is given up after the read wait; one that keeps sending reports
+// that never complete a reply is given up after the reply limit, long before the read wait.
+struct LossCase
+{
+    const char* name;
+    int readWaitMs;
+    int replyLimitMs;
+    bool babbles;
+    int earliestMs;
+    int latestMs;
+};
+
+class DeviceIoWorkerLossTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<LossCase>
+{
+};
+
+TEST_P(DeviceIoWorkerLossTest, DeviceIsReportedLostAfterItsLimit)
+{
+    const LossCase& c = GetParam();
+    Limit([&c](DeviceIoLimits& limits) {
+        limits.m_nUsbReadWaitMs = c.readWaitMs;
+        limits.m_nUsbReplyLimitMs = c.replyLimitMs;
+    });
+    OpenUsb();
+    m_device.Silence(CSimDevice::Always);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    std::atomic<bool> babbling{c.babbles};
+    std::thread babbler([this, &babbling] {
+        const BYTE junk[HidReportDataBytes] = {0x72, 0x72, 0x01, 0xEE, 0x55};
+        while (babbling)
+        {
+            m_hid->PushInput(junk, sizeof junk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    Start();
+
+    const bool lost = WaitForLoss(c.latestMs + 1000);
+    const long long lostAfter = MsSince(start);
+    babbling = false;
+    babbler.join();
+    ASSERT_TRUE(lost);
+    EXPECT_GE(lostAfter, c.earliestMs);
+    EXPECT_LE(lostAfter, c.latestMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DeviceIoWorkerLossTest,
+                         ::testing::Values(LossCase{"Silent", 300, 3000, false, 280, 1200},
+                                           LossCase{"Babbling", 3000, 300, true, 280, 1200}),
+                         CaseName());
+
+// A write step that finds the device closed opens it again and sends the head from its first
+// byte; when the device has gone, the link is reported lost.
+TEST_F(DeviceIoWorkerTest, ClosedDeviceIsReopenedAndTheHeadSentAgain)
+{
+    OpenUsb();
+    std::unique_ptr<CSendData> tag = MakeSystemReadRequest(SYS_DEVICE_TAG, 0);
+    tag->SetSendPos(tag->GetLen());
+    Queue(std::move(tag));
+    m_view.CloseUsbDevice();
+    Start();
+
+    EXPECT_TRUE(QueueEmpties(2000));
+    ASSERT_GE(m_device.FrameCount(), 1u);
+    EXPECT_EQ(m_device.Frames().front().m_byItem, SYS_DEVICE_TAG);
+    EXPECT_NE(HidWriteHandle.load(), InvalidHidHandle);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+TEST_F(DeviceIoWorkerTest, DeviceThatCannotBeReopenedIsReportedLost)
+{
+    OpenUsb();
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    m_view.CloseUsbDevice();
+    m_backend.Unplug(HidPath);
+    Start();
+
+    EXPECT_TRUE(WaitForLoss(2000));
+    EXPECT_EQ(m_device.FrameCount(), 0u);
+}
+
+TEST_F(DeviceIoWorkerTest, StopForgetsTheWorkerAndTheNextStartMakesANewOne)
+{
+    OpenUsb();
+    Start();
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    EXPECT_TRUE(m_view.HasIoThread());
+    EXPECT_TRUE(m_view.IsIoEventSet(IO_EVENT_DATA));
+
+    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    EXPECT_FALSE(m_view.HasIoThread());
+    for (int event = 0; event < IO_EVENT_COUNT; ++event)
+        EXPECT_FALSE(m_view.IsIoEventSet(event)) << "event " << event;
+    EXPECT_EQ(m_view.IsIoRunning(), 0);
+    EXPECT_EQ(m_view.m_bConnected, 0);
+    EXPECT_EQ(UsbOpen, 0);
+    const std::size_t framesWhenStopped = m_device.FrameCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_device.FrameCount(), framesWhenStopped) << "a stopped worker still sends";
+
+    Start();
+    EXPECT_TRUE(m_view.HasIoThread());
+    EXPECT_EQ(m_view.m_bConnected, 1);
+    EXPECT_TRUE(m_device.WaitForFrames(framesWhenStopped + 2, 2000));
+}
+
+TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
+{
+    OpenUsb();
+    Start();
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    UpdateInProgress = 1;
+    Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_FIRMWARE));
+    EXPECT_EQ(m_view.m_nUsbFirmware, 0);
+    EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, 2000)) << "the data exchange stopped";
+}
+
+// While an update runs the worker runs the firmware exchange of the open link.
+struct FirmwareCase
+{
+    const char* name;
+    int interfaceType;
+    int linkUp;
+    int usbCalls; // 1: some calls expected, 0: none
+    int netCalls;
+};
+
+class DeviceIoWorkerFirmwareTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<FirmwareCase>
+{
+};
+
+TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
+{
+    const FirmwareCase& c = GetParam();
+    UpdateInProgress = 1;
+    InterfaceType = c.interfaceType;
+    LinkUp = c.linkUp;
+    Start();
+    EXPECT_TRUE(m_view.IsIoEventSet(IO_EVENT_FIRMWARE));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_view.m_nUsbFirmware > 0, c.usbCalls == 1);
+    EXPECT_EQ(m_view.m_nNetFirmware > 0, c.netCalls == 1);
+    EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DeviceIoWorkerFirmwareTest,
+                         ::testing::Values(FirmwareCase{"Usb", 1, 0, 1, 0}, FirmwareCase{"Net", 2, 1, 0, 1},
+                                           FirmwareCase{"NetDown", 2, 0, 0, 0}, FirmwareCase{"NoLink", 0, 0, 0, 0}),
+                         CaseName());
+
+TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
+{
+    UpdateInProgress = 1;
+    JustUpdated = 1;
+    InterfaceType = 1;
+    Start();
+    EXPECT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+    EXPECT_EQ(m_view.m_nUsbFirmware, 0);
+    EXPECT_EQ(m_view.IsIoRunning(), 1);
+}
+
+// A device that answers with an empty payload wants new firmware: the worker stops exchanging and
+// waits on its events without using the processor.
+TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinning)
+{
+    OpenUsb();
+    m_device.AnswerEmpty(CSimDevice::Always);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Start();
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
+    ASSERT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
+    const std::size_t frames = m_device.FrameCount();
+    const double cpuBefore = ProcessCpuMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LT(ProcessCpuMs() - cpuBefore, 60.0);
+    EXPECT_EQ(m_device.FrameCount(), frames);
+    EXPECT_EQ(m_view.IsIoRunning(), 1);
+}
+
+TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
+{
+    m_view.m_bSuspendOnFirmware = true;
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_view.m_nUsbFirmware, 1);
+    EXPECT_EQ(m_view.IsIoRunning(), 1);
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    EXPECT_LT(MsSince(start), 200);
+    EXPECT_FALSE(m_view.HasIoThread());
+}
+
+// Stopping the worker: in each state it ends within a slice of its wait, and the stopping thread
+// sleeps rather than spins meanwhile. The figures are printed for the record.
+enum class WorkerState
+{
+    Idle,              // waiting on its events with nothing to do
+    Polling,           // polling a device that answers
+    UsbSilent,         // reading from a USB device that has gone silent
+    NetSilent,         // receiving from a network device that has gone silent
+    NetReconnectPause, // in the pause before the network link is reopened
+    NetReconnectPing,  // pinging the device to reopen the link: the one wait that runs to its end
+};
+
+struct StopCase
+{
+    const char* name;
+    WorkerState state;
+    int latestMs;
+};
+
+class DeviceIoWorkerStopTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<StopCase>
+{
+protected:
+    void Arrange(WorkerState state)
+    {
+        switch (state)
+        {
+        case WorkerState::Idle:
+            UpdateInProgress = 1;
+            JustUpdated = 1;
+            InterfaceType = 1;
+            Start();
+            ASSERT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+            return;
+        case WorkerState::Polling:
+            OpenUsb();
+            Start();
+            ASSERT_TRUE(m_device.WaitForFrames(3, 2000));
+            return;
+        case WorkerState::UsbSilent:
+            OpenUsb();
+            break;
+        case WorkerState::NetSilent:
+            OpenNet();
+            break;
+        case WorkerState::NetReconnectPause:
+            Limit([](DeviceIoLimits& limits) { limits.m_nNetRecvTimeoutMs = 100; });
+            OpenNet();
+            break;
+        case WorkerState::NetReconnectPing:
+            Limit([](DeviceIoLimits& limits) {
+                limits.m_nNetRecvTimeoutMs = 100;
+                limits.m_nNetReconnectPauseMs = 10;
+            });
+            OpenNet();
+            m_view.m_netSocket.SetPingTool(m_slowPing.Tool());
+            break;
+        }
+        m_device.Silence(CSimDevice::Always);
+        Start();
+        ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+        if (state == WorkerState::NetReconnectPing)
+            ASSERT_TRUE(WaitUntil([this] { return !m_slowPing.Calls().empty(); }, 3000));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    CSimPingScript m_slowPing{PingAnswer, 400};
+};
+
+TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
+{
+    const StopCase& c = GetParam();
+    Arrange(c.state);
+    ASSERT_TRUE(m_view.HasIoThread());
+
+    const double cpuBefore = ThreadCpuMs();
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    const long long tookMs = MsSince(start);
+    const double cpuMs = ThreadCpuMs() - cpuBefore;
+    std::printf("[ stop time ] %-18s %4lld ms (stopping thread's CPU %.1f ms)\n", c.name, tookMs, cpuMs);
+
+    EXPECT_LE(tookMs, c.latestMs);
+    EXPECT_LT(cpuMs, 5.0 + tookMs / 4.0);
+    EXPECT_FALSE(m_view.HasIoThread());
+    EXPECT_EQ(m_view.IsIoRunning(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DeviceIoWorkerStopTest,
+                         ::testing::Values(StopCase{"Idle", WorkerState::Idle, 200},
+                                           StopCase{"Polling", WorkerState::Polling, 200},
+                                           StopCase{"UsbSilent", WorkerState::UsbSilent, 200},
+                                           StopCase{"NetSilent", WorkerState::NetSilent, 200},
+                                           StopCase{"NetReconnectPause", WorkerState::NetReconnectPause, 200},
+                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing, 1200}),
+                         CaseName());
+
+} // namespace
+} // namespace iotest
