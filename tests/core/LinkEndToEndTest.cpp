@@ -1,0 +1,165 @@
+// The whole link against the simulated device: packets queued by the view or found pending in the
+// model go out through the worker, the device answers, and the engine's dispatch retires them and
+// carries the replies into the images and to the view, over USB and over TCP on 127.0.0.1; and an
+// unanswered or refused packet over TCP meets the reconnect and loss rules.
+
+#include "tests/core/DeviceIoTestSupport.h"
+
+namespace iotest {
+namespace {
+
+constexpr int OutputChannel = 2;
+constexpr int NewGain = 455;
+
+// How the link is opened, and how the device cuts its replies over TCP (0: whole).
+struct TransportCase
+{
+    const char* name;
+    bool usb;
+    int pieceBytes;
+};
+
+class LinkEndToEndTest : public CDeviceIoFixture, public ::testing::WithParamInterface<TransportCase>
+{
+protected:
+    void Open(const TransportCase& c)
+    {
+        if (c.usb)
+            OpenUsb();
+        else
+            OpenNet();
+        m_device.SplitReplies(c.pieceBytes);
+    }
+
+    // An output block of the live image, taken under the lock the worker writes it under, and
+    // of the device's live set; and the gain a block holds.
+    static SimBytes ImageBlock(int channel)
+    {
+        std::lock_guard lock(DataLock);
+        const BYTE* at = ParamImage + OutBlockOffset(channel);
+        return SimBytes(at, at + OutChannelBlock::SIZE);
+    }
+    SimBytes DeviceBlock(int channel) const { return m_device.Block(0, TYPE_OUTPUT, channel); }
+    static int GainOf(const SimBytes& block)
+    {
+        return block[OutChannelBlock::GAIN] | block[OutChannelBlock::GAIN + 1] << 8;
+    }
+    static SimBytes MainSlotOf(const SimBytes& block)
+    {
+        const auto at = block.begin() + SLOT_SIZE * OutChannelBlock::SLOT_MAIN;
+        return SimBytes(at, at + SLOT_SIZE);
+    }
+};
+
+// The connection's opening reads, then an edit found by the pending-change scan, then a block read.
+TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
+{
+    Open(GetParam());
+    HandshakePending = 1;
+    Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Start();
+
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    EXPECT_EQ(HandshakePending, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes)), "MPQX-HV1.00");
+
+    OnlineFlag = 1;
+    m_model.GetOutData(OutputChannel)->SetGain(NewGain);
+    ASSERT_TRUE(WaitUntil([this] { return GainOf(DeviceBlock(OutputChannel)) == NewGain; }, 3000));
+    EXPECT_EQ(MainSlotOf(DeviceBlock(OutputChannel)), MainSlotOf(ImageBlock(OutputChannel)));
+    EXPECT_EQ(m_model.GetOutData(OutputChannel)->IsMainPending(), 0);
+
+    const SimBytes deviceBlock = DeviceBlock(11);
+    ASSERT_NE(ImageBlock(11), deviceBlock);
+    Queue(MakeReadRequest(0, TYPE_OUTPUT, 11, FALSE));
+    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, 1, 3000));
+    EXPECT_EQ(ImageBlock(11), deviceBlock);
+
+    const std::vector<CSimFrame> frames = m_device.Frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[0].m_byItem, SYS_HANDSHAKE);
+    EXPECT_EQ(frames[1].m_byItem, SYS_DEVICE_TAG);
+    for (const CSimFrame& frame : frames)
+        EXPECT_TRUE(frame.m_bIntact);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LinkEndToEndTest,
+                         ::testing::Values(TransportCase{"Usb", true, 0}, TransportCase{"Tcp", false, 0},
+                                           TransportCase{"TcpInPieces", false, 7}),
+                         CaseName());
+
+class LinkEndToEndNetTest : public CDeviceIoFixture
+{
+protected:
+    std::size_t FramesOf(int item) const
+    {
+        std::size_t count = 0;
+        for (const CSimFrame& frame : m_device.Frames())
+            count += frame.m_byItem == item;
+        return count;
+    }
+};
+
+// Time limits as the device has them: each receive time-out reopens the link after its pause and
+// the packet goes out again, twice in all; the third attempt gives the link up.
+TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
+{
+    OpenNet();
+    m_device.Silence(CSimDevice::Always);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    const Clock::time_point start = Clock::now();
+    Start();
+
+    ASSERT_TRUE(WaitForLoss(10000));
+    const long long lostAfter = MsSince(start);
+    const DeviceIoLimits limits;
+    const int expected = NetSendLimit * (limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
+    EXPECT_GE(lostAfter, expected - 100);
+    EXPECT_LE(lostAfter, expected + 1500);
+    EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
+    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
+    EXPECT_EQ(LinkUp, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
+}
+
+TEST_F(LinkEndToEndNetTest, RefusedPacketIsSentAgainAfterTheReconnect)
+{
+    Limit([](DeviceIoLimits& limits) {
+        limits.m_nNetRecvTimeoutMs = 150;
+        limits.m_nNetReconnectPauseMs = 20;
+    });
+    OpenNet();
+    m_device.Refuse(1);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Start();
+
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
+    EXPECT_EQ(m_server.AcceptCount(), 2);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+// A device that hangs up is reconnected at once, without waiting out the receive time-out.
+TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
+{
+    Limit([](DeviceIoLimits& limits) { limits.m_nNetReconnectPauseMs = 20; });
+    OpenNet();
+    m_device.Silence(1);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Start();
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+
+    const Clock::time_point dropped = Clock::now();
+    m_server.DropClient();
+    ASSERT_TRUE(WaitUntil([this] { return m_server.AcceptCount() == 2; }, 3000));
+    EXPECT_LT(MsSince(dropped), DeviceIoLimits().m_nNetRecvTimeoutMs / 2);
+    EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+} // namespace
+} // namespace iotest
