@@ -18,13 +18,13 @@ void CSendData::SetSendPos(int pos)
     m_nSendPos = std::clamp(pos, 0, m_nLen);
 }
 
-BOOL CSendData::TakeNextChunk(BYTE (&report)[HID_REPORT_LEN])
+BOOL CSendData::TakeNextChunk(BYTE (&report)[HidReportBytes])
 {
     const int pos = m_nSendPos;
     if (pos >= m_nLen)
         return FALSE;
     std::memset(report, 0, sizeof report);
-    const int count = std::min(HID_REPORT_DATA_LEN, m_nLen - pos);
+    const int count = std::min(HidReportDataBytes, m_nLen - pos);
     std::memcpy(report + 1, m_pBuf.get() + pos, static_cast<size_t>(count));
     m_nSendPos = pos + count;
     return TRUE;

@@ -4,14 +4,11 @@
 // decorates a packet before queueing it; afterwards only its send state changes, and that state is
 // atomic because the queue's head operations may touch it from any thread.
 
+#include "platform/HidReport.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
 #include <memory>
-
-// A HID output report: byte 0 the report number (always 0), bytes 1..64 frame bytes.
-constexpr int HID_REPORT_LEN = 65;
-constexpr int HID_REPORT_DATA_LEN = 64;
 
 class CSendData
 {
@@ -26,7 +23,7 @@ public:
     int GetLen() const { return m_nLen; }
 
     // Sending: the next HID report's worth of the frame, and starting over.
-    BOOL TakeNextChunk(BYTE (&report)[HID_REPORT_LEN]);
+    BOOL TakeNextChunk(BYTE (&report)[HidReportBytes]);
     void Rewind() { m_nSendPos = 0; }
     int GetSendPos() const { return m_nSendPos; }
     void SetSendPos(int pos); // clamped to the frame

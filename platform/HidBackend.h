@@ -4,14 +4,12 @@
 // hidapi; tests plug in an in-process fake, so that no test ever touches a real device.
 
 #include "model/Globals.h"
+#include "platform/HidReport.h"
 #include "platform/WinTypes.h"
 
 #include <string>
 #include <vector>
 
-// A report as it crosses the interface: byte 0 the report number (always 0), bytes 1..64 data.
-constexpr int HidReportBytes = 65;
-constexpr int HidReportDataBytes = 64;
 
 // One HID interface as the listing finds it.
 struct HidDeviceInfo

@@ -347,7 +347,7 @@ TEST_F(CommandEngineTest, RefusalRewindsTheHeadAndTheResentPacketRetiresOnce)
 {
     CSendData* first = Queue(1);
     Queue(2);
-    BYTE report[HID_REPORT_LEN];
+    BYTE report[HidReportBytes];
     ASSERT_TRUE(first->TakeNextChunk(report));
     EXPECT_FALSE(Feed(Frame(NAK, 0, 9, 0, 0, {})));
     EXPECT_EQ(HeadId(), 1);

@@ -26,10 +26,10 @@ std::unique_ptr<CSendData> MakePacket(int len, int seed = 1)
 std::vector<std::vector<BYTE>> TakeAllReports(CSendData& packet)
 {
     std::vector<std::vector<BYTE>> reports;
-    BYTE report[HID_REPORT_LEN];
+    BYTE report[HidReportBytes];
     std::memset(report, 0xCC, sizeof report); // stale bytes of an earlier report
     while (packet.TakeNextChunk(report))
-        reports.emplace_back(report, report + HID_REPORT_LEN);
+        reports.emplace_back(report, report + HidReportBytes);
     return reports;
 }
 
@@ -56,8 +56,8 @@ TEST(SendQueueTest, FrameIsCutIntoZeroPaddedReports)
         ASSERT_EQ(static_cast<int>(reports.size()), c.reports) << c.len;
         for (int r = 0; r < c.reports; ++r) {
             EXPECT_EQ(reports[r][0], 0) << c.len << " report " << r;
-            for (int pos = 1; pos <= HID_REPORT_DATA_LEN; ++pos) {
-                const int frameIndex = r * HID_REPORT_DATA_LEN + pos - 1;
+            for (int pos = 1; pos <= HidReportDataBytes; ++pos) {
+                const int frameIndex = r * HidReportDataBytes + pos - 1;
                 const BYTE expected = frameIndex < c.len ? static_cast<BYTE>(7 + frameIndex) : 0;
                 ASSERT_EQ(reports[r][pos], expected) << c.len << " report " << r << " pos " << pos;
             }
@@ -72,14 +72,14 @@ TEST(SendQueueTest, FifthReportOfAnOutputBlockCarriesItsLast56Bytes)
     const auto reports = TakeAllReports(*packet);
     ASSERT_EQ(reports.size(), 5u);
     EXPECT_EQ(0, std::memcmp(&reports[4][1], packet->GetBuf() + 256, 56));
-    for (int pos = 57; pos < HID_REPORT_LEN; ++pos)
+    for (int pos = 57; pos < HidReportBytes; ++pos)
         EXPECT_EQ(reports[4][pos], 0) << pos;
 }
 
 TEST(SendQueueTest, EmptyOrFinishedPacketGivesNoReport)
 {
     CSendData empty;
-    BYTE report[HID_REPORT_LEN] = {};
+    BYTE report[HidReportBytes] = {};
     EXPECT_FALSE(empty.TakeNextChunk(report));
 
     auto packet = MakePacket(24);
@@ -96,7 +96,7 @@ TEST(SendQueueTest, SendPositionStaysInsideTheFrame)
     EXPECT_EQ(packet->GetSendPos(), 0);
     packet->SetSendPos(500);
     EXPECT_EQ(packet->GetSendPos(), 100);
-    BYTE report[HID_REPORT_LEN];
+    BYTE report[HidReportBytes];
     EXPECT_FALSE(packet->TakeNextChunk(report));
     packet->SetSendPos(90);
     EXPECT_TRUE(packet->TakeNextChunk(report));
@@ -157,7 +157,7 @@ TEST(SendQueueTest, RefusedHeadGoesOutAgainFromItsFirstByte)
     engine.AddPacket(MakePacket(312, 3));
     engine.AddPacket(MakePacket(24, 9));
     auto head = engine.GetHead();
-    BYTE report[HID_REPORT_LEN];
+    BYTE report[HidReportBytes];
     ASSERT_TRUE(head->TakeNextChunk(report));
     ASSERT_TRUE(head->TakeNextChunk(report));
 
@@ -239,7 +239,7 @@ TEST(SendQueueTest, QueueConcurrentProducersAndOneConsumerKeepEveryPacketInOrder
 
     std::vector<int> next(PRODUCERS, 0);
     int received = 0;
-    BYTE report[HID_REPORT_LEN];
+    BYTE report[HidReportBytes];
     while (received < PRODUCERS * PER_PRODUCER) {
         auto head = engine.GetHead();
         if (!head) {
@@ -281,7 +281,7 @@ TEST(SendQueueTest, QueueConcurrentClearNeverPullsAPacketFromUnderTheSender)
             engine.ClearQueue();
     });
 
-    BYTE report[HID_REPORT_LEN];
+    BYTE report[HidReportBytes];
     int sent = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (sent < 500 && std::chrono::steady_clock::now() < deadline) {
@@ -292,7 +292,7 @@ TEST(SendQueueTest, QueueConcurrentClearNeverPullsAPacketFromUnderTheSender)
         int reports = 0;
         while (head->TakeNextChunk(report)) {
             ++reports;
-            ASSERT_EQ(report[1], static_cast<BYTE>(first + (reports - 1) * HID_REPORT_DATA_LEN));
+            ASSERT_EQ(report[1], static_cast<BYTE>(first + (reports - 1) * HidReportDataBytes));
         }
         head->Rewind();
         sent += reports > 0;

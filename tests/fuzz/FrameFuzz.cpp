@@ -81,13 +81,13 @@ void Refill(CKTVCommand& engine, int round)
 BOOL FeedPiece(CKTVCommand& engine, const std::uint8_t* data, int n, bool asReport)
 {
     if (!asReport) {
-        BYTE piece[HID_REPORT_DATA_LEN];
+        BYTE piece[HidReportDataBytes];
         std::memcpy(piece, data, static_cast<size_t>(n));
         return engine.OnNetData(piece, n);
     }
-    BYTE report[HID_REPORT_LEN] = {};
+    BYTE report[HidReportBytes] = {};
     std::memcpy(report + 1, data, static_cast<size_t>(n));
-    return engine.OnUsbReport(report, HID_REPORT_LEN);
+    return engine.OnUsbReport(report, HidReportBytes);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CKTVCommand engine;
     engine.SetOwner(&owner);
-    const int piece = (data[0] & PIECE_MASK) % HID_REPORT_DATA_LEN + 1;
+    const int piece = (data[0] & PIECE_MASK) % HidReportDataBytes + 1;
     const bool asReport = (data[0] & REPORT_FLAG) != 0;
     int round = 0;
     for (std::size_t at = 1; at < size; at += static_cast<std::size_t>(piece)) {
