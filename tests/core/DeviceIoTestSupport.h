@@ -16,6 +16,7 @@
 #include "platform/HidFakeDevice.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStoreMemory.h"
+#include "tests/core/UsbGlobalsReset.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimHidLink.h"
 #include "tests/devicesim/SimMsgTarget.h"
@@ -149,12 +150,7 @@ public:
 private:
     static void Fresh()
     {
-        CurrentHidPath.clear();
-        HidDevicePaths.clear();
-        HidReadHandle = InvalidHidHandle;
-        HidWriteHandle = InvalidHidHandle;
-        UsbOpen = 0;
-        InterfaceType = 0;
+        ResetUsbLinkGlobals();
         LinkUp = 0;
         OnlineFlag = 0;
         HandshakePending = 0;

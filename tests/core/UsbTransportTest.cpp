@@ -7,6 +7,7 @@
 #include "platform/SettingsStoreMemory.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimHidLink.h"
+#include "tests/core/UsbGlobalsReset.h"
 #include "tests/devicesim/SimMsgTarget.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,6 @@ const char PathA[] = "/dev/hidraw1";
 const char PathB[] = "/dev/hidraw2";
 const char PathC[] = "/dev/hidraw3";
 
-// Puts the process-wide link globals back to their start-up state, as a fresh copy of the
-// program would have them.
-void ResetLinkGlobals()
-{
-    CurrentHidPath.clear();
-    HidDevicePaths.clear();
-    HidReadHandle = InvalidHidHandle;
-    HidWriteHandle = InvalidHidHandle;
-    UsbOpen = 0;
-    InterfaceType = 0;
-    std::memset(HidInReport, 0, sizeof HidInReport);
-    std::memset(HidOutReport, 0, sizeof HidOutReport);
-}
-
 long long MsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -47,8 +34,8 @@ long long MsSince(Clock::time_point start)
 class UsbTransportTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetLinkGlobals(); }
-    void TearDown() override { ResetLinkGlobals(); }
+    void SetUp() override { ResetUsbLinkGlobals(); }
+    void TearDown() override { ResetUsbLinkGlobals(); }
 
     std::shared_ptr<CHidFakeDevice> Plug(const char* path, WORD vendor = UsbVendorId, WORD product = UsbProductId,
                                          WORD version = UsbVersionNumber)
@@ -105,7 +92,7 @@ TEST_F(UsbTransportTest, TwoCopiesTakeTwoDevices)
     EXPECT_TRUE(m_store.ReadValue(RegKeyUsb, PathA, value));
     EXPECT_EQ(value, "0");
 
-    ResetLinkGlobals(); // the second copy starts with globals of its own
+    ResetUsbLinkGlobals(); // the second copy starts with globals of its own
     CTransportView secondCopy(m_backend, m_store);
     ASSERT_TRUE(secondCopy.ConnectUsb());
     EXPECT_EQ(CurrentHidPath, PathB);
@@ -146,7 +133,7 @@ TEST_F(UsbTransportTest, NormalEndReleasesTheDeviceAndAnUnreleasedOneStaysTakenU
 
     ASSERT_TRUE(m_view.ConnectUsb());
     m_view.CloseUsbDevice(); // ends without releasing its path
-    ResetLinkGlobals();
+    ResetUsbLinkGlobals();
     CTransportView nextCopy(m_backend, m_store);
     EXPECT_FALSE(nextCopy.ConnectUsb());
 
