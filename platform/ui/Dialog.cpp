@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -16,14 +17,6 @@ CDialog::ModalHook& InstalledModalHook()
 {
     static CDialog::ModalHook hook;
     return hook;
-}
-
-// The system's rounding multiply-divide.
-int MulDiv(int value, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = denominator / 2;
-    return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
 } // namespace
@@ -108,16 +101,18 @@ CDialog::ModalHook CDialog::SetModalHook(ModalHook hook)
     return std::exchange(InstalledModalHook(), std::move(hook));
 }
 
+void CDialog::SetParentWnd(CWnd* pParentWnd)
+{
+    m_pParentWnd = pParentWnd;
+}
+
 QRect CDialog::MapDialogRect(const QRect& dlu) const
 {
     // Dialog base units of the template font, reckoned as the system does: the average width
     // of the Latin letters and the font's height.
     const QFontMetrics metrics(m_templateFont);
     const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int baseX = (letters / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QRect(MulDiv(dlu.x(), baseX, 4), MulDiv(dlu.y(), baseY, 8), MulDiv(dlu.width(), baseX, 4),
-                 MulDiv(dlu.height(), baseY, 8));
+    return DialogUnitsToPixels(dlu, {(letters / 26 + 1) / 2, metrics.height()});
 }
 
 void CDialog::SetDefID(UINT nID)

@@ -27,6 +27,8 @@ public:
     void EndDialog(int nResult);
     BOOL IsEnded() const;
     static ModalHook SetModalHook(ModalHook hook);
+    // The owner of the next modal run (a member dialog is constructed before its owner's window).
+    void SetParentWnd(CWnd* pParentWnd);
 
     // The template's dialog units and default button.
     QRect MapDialogRect(const QRect& dlu) const;
