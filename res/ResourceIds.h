@@ -15,3 +15,66 @@ constexpr UINT IDC_LINK_CURSOR = 213;
 // The speaker-role menu in Chinese and in English; its submenu 0 is the role pop-up.
 constexpr UINT IDR_ROLE_MENU_CHINESE = 106;
 constexpr UINT IDR_ROLE_MENU_ENGLISH = 107;
+
+// The main form's background, English and Chinese.
+constexpr UINT IDB_FORM_BACK_ENGLISH = 284;
+constexpr UINT IDB_FORM_BACK_CHINESE = 285;
+
+// The preset-name label: disabled unchecked and checked.
+constexpr UINT IDB_PRESET_NAME = 718;
+constexpr UINT IDB_PRESET_NAME_CHECKED = 716;
+
+// Drop-list buttons: normal and active, of the input source, the delay unit and the gain strip.
+constexpr UINT IDB_SOURCE_LIST = 1273;
+constexpr UINT IDB_SOURCE_LIST_ACTIVE = 1274;
+constexpr UINT IDB_UNIT_LIST = 870;
+constexpr UINT IDB_UNIT_LIST_ACTIVE = 872;
+constexpr UINT IDB_GAIN_LIST = 1148;
+constexpr UINT IDB_GAIN_LIST_ACTIVE = 1147;
+
+// The preset bar's mode buttons (recall, store): normal, hot, checked; and the bar itself.
+constexpr UINT IDB_PRESET_MODE = 1232;
+constexpr UINT IDB_PRESET_MODE_HOT = 1233;
+constexpr UINT IDB_PRESET_MODE_CHECKED = 1236;
+constexpr UINT IDB_PRESET_BAR = 1272;
+
+// The lock button: normal, hot, checked, checked hot; Chinese then English.
+constexpr UINT IDB_LOCK_ZH = 1125, IDB_LOCK_HOT_ZH = 1126, IDB_LOCK_CHECKED_ZH = 1127, IDB_LOCK_CHECKED_HOT_ZH = 1128;
+constexpr UINT IDB_LOCK_EN = 1129, IDB_LOCK_HOT_EN = 1130, IDB_LOCK_CHECKED_EN = 1131, IDB_LOCK_CHECKED_HOT_EN = 1275;
+
+// The input-mix panel button: normal, hot; Chinese then English.
+constexpr UINT IDB_MIXER_ZH = 1011, IDB_MIXER_HOT_ZH = 1010;
+constexpr UINT IDB_MIXER_EN = 1013, IDB_MIXER_HOT_EN = 1014;
+
+// The output-map reset: normal, hot, pressed; Chinese then English.
+constexpr UINT IDB_MAP_RESET_ZH = 1166, IDB_MAP_RESET_HOT_ZH = 1167, IDB_MAP_RESET_PRESSED_ZH = 1168;
+constexpr UINT IDB_MAP_RESET_EN = 1169, IDB_MAP_RESET_HOT_EN = 1170, IDB_MAP_RESET_PRESSED_EN = 1171;
+
+// The hidden button 4700: normal, hot, pressed (also checked), checked hot; Chinese then English.
+constexpr UINT IDB_SPARE_ZH = 1146, IDB_SPARE_HOT_ZH = 1150, IDB_SPARE_PRESSED_ZH = 1160, IDB_SPARE_CHECKED_HOT_ZH = 1161;
+constexpr UINT IDB_SPARE_EN = 1157, IDB_SPARE_HOT_EN = 1158, IDB_SPARE_PRESSED_EN = 1162, IDB_SPARE_CHECKED_HOT_EN = 1163;
+
+// The left/right link: normal, hot, checked; Chinese then English.
+constexpr UINT IDB_LR_LINK_ZH = 1138, IDB_LR_LINK_HOT_ZH = 1139, IDB_LR_LINK_CHECKED_ZH = 1238;
+constexpr UINT IDB_LR_LINK_EN = 1142, IDB_LR_LINK_HOT_EN = 1143, IDB_LR_LINK_CHECKED_EN = 1220;
+
+// Minimise and exit: normal, hot.
+constexpr UINT IDB_MINIMISE = 4946, IDB_MINIMISE_HOT = 4947;
+constexpr UINT IDB_EXIT = 4948, IDB_EXIT_HOT = 4949;
+
+// The output strips' background (Chinese, English) and channel-select buttons: for channel i
+// hot IDB_CHANNEL_SELECT + 3i, normal + 1, pressed and checked + 2.
+constexpr UINT IDB_STRIP_BACK_CHINESE = 1151;
+constexpr UINT IDB_STRIP_BACK_ENGLISH = 1152;
+constexpr UINT IDB_CHANNEL_SELECT = 817;
+
+// The gain strip's background (Chinese, English).
+constexpr UINT IDB_GAIN_BACK_CHINESE = 739;
+constexpr UINT IDB_GAIN_BACK_ENGLISH = 1153;
+
+// Sliders: the gain strip's channel, the output strips' channel, the thumb and its active forms.
+constexpr UINT IDB_GAIN_SLIDER = 357;
+constexpr UINT IDB_STRIP_SLIDER = 281;
+constexpr UINT IDB_SLIDER_THUMB = 358;
+constexpr UINT IDB_GAIN_THUMB_ACTIVE = 282;
+constexpr UINT IDB_STRIP_THUMB_ACTIVE = 280;
