@@ -24,6 +24,10 @@ QRect FormRect(int x, int y, int cx, int cy)
     return DialogUnitsToPixels(QRect(x, y, cx, cy), Arial8BaseUnits);
 }
 
+// The view copies the background to x 2 of its client area; the background is drawn in the
+// view's coordinates, so its frames and labels meet the controls.
+constexpr int FormPictureLeft = 2;
+
 // The form's sizes: the background, and the small buttons of template 101 as they convert.
 const QSize FormSize(1224, 730);
 const QSize SmallButtonSize = FormRect(0, 0, 15, 11).size();
@@ -52,6 +56,11 @@ QRect StripRect(int x, int y, int cx, int cy)
 const QSize GainSliderSize(46, 128);
 const QSize StripSliderSize(24, 94);
 const QSize ThumbSize(22, 12);
+
+// The lock covers are larger than the page area that shows them; what shows is its client area.
+const QSize LockCoverChineseSize(1280, 607);
+const QSize LockCoverEnglishSize(1280, 596);
+const QSize PageAreaSize = FormRect(1, 166, 812, 247).size();
 constexpr int SliderTravelMargin = 6;
 
 QFont PixelFont(int px, int weight)
@@ -157,6 +166,7 @@ void CFormArt::DefineAll(CSkinStore& store)
     DefineSelectors(store);
     DefineStrips(store);
     DefineSliders(store);
+    DefineLockCovers(store);
 }
 
 void CFormArt::DrawFace(QPainter& dc, const QRectF& rect, Face face)
@@ -223,15 +233,16 @@ void CFormArt::DefineBackgrounds(CSkinStore& store)
 void CFormArt::DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese)
 {
     dc.fillRect(rect, FormPalette::Panel);
+    dc.translate(-FormPictureLeft, 0);
 
     // The title bar, where the frameless window is dragged: the program's name on the left, what
     // it is in the middle.
-    const QRect bar(0, 0, rect.width(), 30);
+    const QRect bar(FormPictureLeft, 0, rect.width(), 30);
     QLinearGradient shade(bar.topLeft(), bar.bottomLeft());
     shade.setColorAt(0.0, FormPalette::TitleBar.lighter(106));
     shade.setColorAt(1.0, FormPalette::TitleBar);
     dc.fillRect(bar, shade);
-    dc.fillRect(QRect(0, bar.bottom() + 1, rect.width(), 1), FormPalette::Line);
+    dc.fillRect(QRect(bar.left(), bar.bottom() + 1, bar.width(), 1), FormPalette::Line);
     dc.setPen(Qt::NoPen);
     dc.setBrush(FormPalette::Accent);
     dc.drawRoundedRect(QRectF(9, 9, 12, 12), 2.5, 2.5);
@@ -253,7 +264,7 @@ void CFormArt::DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese)
     // The output map, the left/right link and the input source.
     const QRect mapReset = FormRect(598, 22, 15, 11), lrLink = FormRect(652, 22, 15, 11);
     const QRect source = FormRect(762, 23, 15, 11);
-    DrawGroup(dc, QRectF(806, 35, 414, 31), FormPalette::Group);
+    DrawGroup(dc, QRectF(806, 35, 416, 31), FormPalette::Group);
     const int leftOf = Qt::AlignRight | Qt::AlignVCenter;
     DrawLabel(dc, QRect(810, mapReset.top(), mapReset.left() - 5 - 810, mapReset.height()),
               Tr(chinese, "重置输出映射", "Reset map"), 12, leftOf, FormPalette::Text);
@@ -267,10 +278,10 @@ void CFormArt::DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese)
     DrawGroup(dc, QRectF(6, 68, 94, 222), FormPalette::Group);
     DrawLabel(dc, QRect(unit.left() - 12, unit.top() - 18, unit.width() + 24, 16), Tr(chinese, "延时单位", "Delay unit"),
               11, Qt::AlignHCenter | Qt::AlignVCenter, FormPalette::TextDim);
-    DrawGroup(dc, QRectF(100, 68, 1120, 224), FormPalette::Well);
+    DrawGroup(dc, QRectF(99, 68, 1121, 224), FormPalette::Well);
 
     // The page area, which the output page covers.
-    DrawGroup(dc, QRectF(FormRect(1, 166, 812, 247)).adjusted(0, 3, 0, 0), FormPalette::Panel);
+    DrawGroup(dc, QRectF(FormRect(1, 166, 812, 247)).adjusted(0, 3, 2, 0), FormPalette::Panel);
 }
 
 // Buttons ----------------------------------------------------------------------------------
@@ -500,4 +511,38 @@ void CFormArt::DrawThumb(QPainter& dc, const QRect& rect, bool active)
     const double y = rect.height() / 2.0;
     dc.setPen(QPen(active ? QColor(255, 255, 255) : FormPalette::Accent, 1.4));
     dc.drawLine(QPointF(4, y), QPointF(rect.width() - 4, y));
+}
+
+// Lock cover ------------------------------------------------------------------------------
+
+void CFormArt::DefineLockCovers(CSkinStore& store)
+{
+    Define(store, IDB_LOCK_COVER_CHINESE, LockCoverChineseSize, [](QPainter& dc, const QRect& r) { DrawLockCover(dc, r, true); });
+    Define(store, IDB_LOCK_COVER_ENGLISH, LockCoverEnglishSize, [](QPainter& dc, const QRect& r) { DrawLockCover(dc, r, false); });
+}
+
+void CFormArt::DrawLockCover(QPainter& dc, const QRect& rect, bool chinese)
+{
+    // The output page greyed out: the graph and the rows of band controls as quiet shapes, and a
+    // box with a padlock in the middle of the part the page area shows.
+    dc.fillRect(rect, QColor(208, 210, 220));
+    const QRect page(QPoint(0, 0), PageAreaSize);
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(QColor(198, 201, 212));
+    dc.drawRoundedRect(QRectF(12, 12, page.width() - 24, page.height() * 0.55), 4, 4);
+    for (int row = 0; row < 3; ++row)
+        for (int band = 0; band < 31; ++band)
+            dc.drawRoundedRect(QRectF(14 + band * ((page.width() - 28) / 31.0), page.height() * 0.62 + row * 44, 30, 30), 3, 3);
+
+    const QRectF box(page.center().x() - 150, page.center().y() - 70, 300, 140);
+    dc.setPen(QPen(FormPalette::Line, 1.0));
+    dc.setBrush(QColor(246, 247, 250));
+    dc.drawRoundedRect(box, 8, 8);
+    dc.save();
+    dc.translate(box.center().x(), box.top() + 38);
+    dc.scale(2.6, 2.6);
+    DrawPadlock(dc, QRectF(-10, -10, 20, 20), FormPalette::Accent);
+    dc.restore();
+    DrawLabel(dc, box.toRect().adjusted(0, 76, 0, -16), Tr(chinese, "数据已加密", "Data encrypted"), 20, Qt::AlignCenter,
+              FormPalette::Text, 700);
 }

@@ -43,6 +43,7 @@ private:
     static void DefineSelectors(CSkinStore& store);
     static void DefineStrips(CSkinStore& store);
     static void DefineSliders(CSkinStore& store);
+    static void DefineLockCovers(CSkinStore& store);
 
     // Drawing steps.
     static void DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese);
@@ -54,4 +55,5 @@ private:
     static void DrawDropList(QPainter& dc, const QRect& rect, bool active);
     static void DrawSliderChannel(QPainter& dc, const QRect& rect, bool scale);
     static void DrawThumb(QPainter& dc, const QRect& rect, bool active);
+    static void DrawLockCover(QPainter& dc, const QRect& rect, bool chinese);
 };

@@ -78,3 +78,7 @@ constexpr UINT IDB_STRIP_SLIDER = 281;
 constexpr UINT IDB_SLIDER_THUMB = 358;
 constexpr UINT IDB_GAIN_THUMB_ACTIVE = 282;
 constexpr UINT IDB_STRIP_THUMB_ACTIVE = 280;
+
+// The lock cover over the output page, Chinese and English.
+constexpr UINT IDB_LOCK_COVER_CHINESE = 1135;
+constexpr UINT IDB_LOCK_COVER_ENGLISH = 1136;

@@ -41,6 +41,7 @@ const Picture FormPictures[] = {
     {739, {86, 172}}, {1153, {86, 172}},
     {1148, {48, 19}}, {1147, {48, 19}},
     {1272, {471, 27}},
+    {1135, {1280, 607}}, {1136, {1280, 596}},
     {357, {46, 128}}, {281, {24, 94}}, {358, {22, 12}}, {282, {22, 12}}, {280, {22, 12}},
 };
 
@@ -148,4 +149,18 @@ TEST(FormArt, ButtonsWithTextSayItInTheirLanguage)
     EXPECT_GT(MeanDifference(store.Image(IDB_STRIP_BACK_CHINESE), store.Image(IDB_STRIP_BACK_ENGLISH)), 0.2);
     EXPECT_GT(MeanDifference(store.Image(IDB_CHANNEL_SELECT + 1), store.Image(IDB_CHANNEL_SELECT + 3 * 11 + 1)), 1.0)
         << "channel 1 and channel 12 are numbered";
+}
+
+TEST(FormArt, LockBoxSitsInThePartOfTheCoverThePageAreaShows)
+{
+    // The cover is wider and taller than the page area; its box must be seen whole there.
+    const QRect shown(QPoint(0, 0), DialogUnitsToPixels({1, 166, 812, 247}, Arial8BaseUnits).size());
+    for (const UINT id : {IDB_LOCK_COVER_CHINESE, IDB_LOCK_COVER_ENGLISH}) {
+        const QImage cover = CSkinStore::Instance().Image(id);
+        const QRgb grey = cover.pixel(shown.right(), shown.bottom());
+        const QRgb box = cover.pixel(shown.center().x() - 140, shown.center().y() - 60);
+        EXPECT_GT(qGray(box), qGray(grey) + 20) << id;
+        EXPECT_GT(InkIn(cover, QRect(shown.center().x() - 100, shown.center().y() + 6, 200, 50)), 50)
+            << id << ": the box says what it is";
+    }
 }
