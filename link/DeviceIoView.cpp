@@ -79,10 +79,11 @@ BOOL CDeviceIoView::CreateIoThread()
     return TRUE;
 }
 
+// The awake flag alone would lose a resume that comes after the worker was told to suspend but
+// before it went to sleep; the thread object knows both and ignores a resume of a busy worker.
 void CDeviceIoView::ResumeIoThread()
 {
-    if (!m_bIoAwake)
-        m_ioThread.Resume();
+    m_ioThread.Resume();
 }
 
 BOOL CDeviceIoView::StartTransfer(BOOL)
@@ -394,11 +395,13 @@ BOOL CDeviceIoView::OnNetSilence()
     return TRUE;
 }
 
+// The ping and the connect each ask whether the worker is told to quit, so a stop never waits
+// for a reconnect to finish.
 void CDeviceIoView::ReconnectNet()
 {
     m_netSocket.NetClose();
     if (IoPause(m_ioLimits.m_nNetReconnectPauseMs))
-        m_netSocket.NetConnect();
+        m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; });
 }
 
 void CDeviceIoView::LoseNetLink(LPARAM lParam)

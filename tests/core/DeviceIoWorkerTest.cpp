@@ -284,6 +284,69 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     EXPECT_FALSE(m_view.HasIoThread());
 }
 
+// A worker that suspended itself runs on after a resume instead of suspending again at once.
+TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
+{
+    m_view.m_bSuspendOnFirmware = true;
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
+
+    m_view.m_bSuspendOnFirmware = false;
+    m_view.ResumeIoThread();
+    EXPECT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
+    EXPECT_EQ(m_view.IsIoAwake(), 1);
+    EXPECT_EQ(m_view.IsIoRunning(), 1);
+
+    // And it can suspend itself and be resumed once more.
+    m_view.m_bSuspendOnFirmware = true;
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    const int callsAsleep = m_view.m_nUsbFirmware;
+    m_view.m_bSuspendOnFirmware = false;
+    m_view.ResumeIoThread();
+    EXPECT_TRUE(WaitUntil([&] { return m_view.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
+}
+
+// A resume from another thread that lands after the worker asked to be suspended but before it
+// went to sleep cancels that suspension rather than being lost.
+TEST_F(DeviceIoWorkerTest, ResumeJustBeforeTheWorkerSleepsIsKept)
+{
+    std::atomic<int> resumes{0};
+    m_view.m_afterSuspendAsked = [this, &resumes] {
+        m_view.m_bSuspendOnFirmware = false;
+        std::thread resumer([this] { m_view.ResumeIoThread(); });
+        resumer.join();
+        ++resumes;
+    };
+    m_view.m_bSuspendOnFirmware = true;
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+
+    EXPECT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(m_view.IsIoAwake(), 1);
+    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND));
+}
+
+// A resume of a worker that is busy and not asked to suspend leaves nothing behind: its next
+// suspension still puts it to sleep.
+TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
+{
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 2; }, 1000));
+    m_view.ResumeIoThread();
+    m_view.m_bSuspendOnFirmware = true;
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    const int callsAsleep = m_view.m_nUsbFirmware;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_view.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
+}
+
 // Stopping the worker: in each state it ends within a slice of its wait, and the stopping thread
 // sleeps rather than spins meanwhile. The figures are printed for the record.
 enum class WorkerState
