@@ -3,6 +3,8 @@
 
 #include "tests/core/DeviceIoTestSupport.h"
 
+#include "tests/devicesim/SimStuckPort.h"
+
 #include <cstdio>
 
 namespace iotest {
@@ -347,8 +349,9 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
     EXPECT_EQ(m_view.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
 }
 
-// Stopping the worker: in each state it ends within a slice of its wait, and the stopping thread
-// sleeps rather than spins meanwhile. The figures are printed for the record.
+// Stopping the worker: in each state it ends within a slice of its wait, a reconnect's ping and
+// connect included, and the stopping thread sleeps rather than spins meanwhile. The figures are
+// printed for the record.
 enum class WorkerState
 {
     Idle,              // waiting on its events with nothing to do
@@ -356,7 +359,8 @@ enum class WorkerState
     UsbSilent,         // reading from a USB device that has gone silent
     NetSilent,         // receiving from a network device that has gone silent
     NetReconnectPause, // in the pause before the network link is reopened
-    NetReconnectPing,  // pinging the device to reopen the link: the one wait that runs to its end
+    NetReconnectPing,  // pinging the device to reopen the link
+    NetReconnectConnect, // connecting to reopen the link, to a device that never completes it
 };
 
 struct StopCase
@@ -403,17 +407,35 @@ protected:
             OpenNet();
             m_view.m_netSocket.SetPingTool(m_slowPing.Tool());
             break;
+        case WorkerState::NetReconnectConnect:
+            Limit([](DeviceIoLimits& limits) {
+                limits.m_nNetRecvTimeoutMs = 100;
+                limits.m_nNetReconnectPauseMs = 10;
+            });
+            OpenNet();
+            ASSERT_NE(m_stuck.Port(), 0);
+            DevicePort = m_stuck.Port();
+            break;
         }
+        const std::size_t pingsBefore = m_ping.Calls().size();
         m_device.Silence(CSimDevice::Always);
         Start();
         ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
         if (state == WorkerState::NetReconnectPing)
+        {
             ASSERT_TRUE(WaitUntil([this] { return !m_slowPing.Calls().empty(); }, 3000));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        else if (state == WorkerState::NetReconnectConnect)
+        {
+            ASSERT_TRUE(WaitUntil([&] { return m_ping.Calls().size() > pingsBefore; }, 3000));
+        }
+        // Well inside the ping's or the connect's three seconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
-    CSimPingScript m_slowPing{PingAnswer, 400};
+    // A ping that takes as long as the tool may take.
+    CSimPingScript m_slowPing{PingAnswer, CPingTool::DefaultWaitMs};
+    CSimStuckPort m_stuck;
 };
 
 TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
@@ -441,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(States, DeviceIoWorkerStopTest,
                                            StopCase{"UsbSilent", WorkerState::UsbSilent, 200},
                                            StopCase{"NetSilent", WorkerState::NetSilent, 200},
                                            StopCase{"NetReconnectPause", WorkerState::NetReconnectPause, 200},
-                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing, 1200}),
+                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing, 100},
+                                           StopCase{"NetReconnectConnect", WorkerState::NetReconnectConnect, 100}),
                          CaseName());
 
 } // namespace
