@@ -221,7 +221,8 @@ BOOL CDeviceIoView::UsbExchange()
 }
 
 // A head packet whose bytes have all gone out is not written again unless it was rewound: the
-// step answers TRUE at once and the exchange goes on reading.
+// step answers TRUE at once and the exchange goes on reading. A device that stops taking reports
+// costs each report its write limit; a stop is heard after the report in hand.
 BOOL CDeviceIoView::UsbWriteReports()
 {
     if (HidWriteHandle == InvalidHidHandle)
@@ -243,7 +244,7 @@ BOOL CDeviceIoView::UsbWriteReports()
     while (head->TakeNextChunk(HidOutReport))
     {
         UsbWriteReport(HidOutReport, m_ioLimits.m_nUsbWriteWaitMs);
-        if (!UsbOpen)
+        if (!UsbOpen || IsIoQuitting())
             return FALSE;
     }
     return TRUE;

@@ -139,6 +139,43 @@ INSTANTIATE_TEST_SUITE_P(Limits, DeviceIoWorkerLossTest,
                                            LossCase{"Babbling", 3000, 300, true, 280, 1200}),
                          CaseName());
 
+// A device that stops taking reports does not hold the worker: each report costs its write
+// limit, and the link is reported lost once the read wait has run out.
+TEST_F(DeviceIoWorkerTest, DeviceThatStopsTakingReportsIsLostAfterTheReadWait)
+{
+    Limit([](DeviceIoLimits& limits) { limits.m_nUsbReadWaitMs = 300; });
+    OpenUsb();
+    m_hid->TakeReports(false);
+    Queue(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
+    const Clock::time_point start = Clock::now();
+    Start();
+
+    ASSERT_TRUE(WaitForLoss(3000));
+    const long long lostAfter = MsSince(start);
+    EXPECT_GE(lostAfter, 300);
+    EXPECT_LE(lostAfter, 300 + 5 * DeviceIoLimits().m_nUsbWriteWaitMs + 700);
+    EXPECT_TRUE(m_hid->WrittenReports().empty());
+}
+
+// A stop while reports are refused is heard after the report in hand, not after the packet.
+TEST_F(DeviceIoWorkerTest, StopWhileReportsAreRefusedIsPrompt)
+{
+    const int writeWaitMs = 50;
+    Limit([&](DeviceIoLimits& limits) { limits.m_nUsbWriteWaitMs = writeWaitMs; });
+    OpenUsb();
+    m_hid->TakeReports(false);
+    Queue(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
+    Start();
+    // Inside the five refused reports of the block, which take 250 ms in all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(writeWaitMs + 20));
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    const long long tookMs = MsSince(start);
+    std::printf("[ stop time ] %-18s %4lld ms\n", "UsbRefusingReports", tookMs);
+    EXPECT_LE(tookMs, writeWaitMs + 30);
+}
+
 // A write step that finds the device closed opens it again and sends the head from its first
 // byte; when the device has gone, the link is reported lost.
 TEST_F(DeviceIoWorkerTest, ClosedDeviceIsReopenedAndTheHeadSentAgain)
