@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -93,6 +94,11 @@ struct OpenCase
     int expectedErrno;
     bool permissionDenied;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HidOpenErrorTest : public PlatformErrorTest, public ::testing::WithParamInterface<OpenCase>
 {
