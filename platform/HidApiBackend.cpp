@@ -47,11 +47,15 @@ class CHidApiDevice
 {
 public:
     CHidApiDevice(hid_device* device, int lockFd)
-        : m_pDevice(device), m_nLockFd(lockFd), m_writer([lockFd](const BYTE* report) { return WriteToNode(lockFd, report); })
+        : m_pDevice(device), m_nLockFd(lockFd),
+          m_pWriter(std::make_unique<CHidTimedWriter>([lockFd](const BYTE* report) { return WriteToNode(lockFd, report); }))
     {
     }
+    // The writer ends first, a report in flight written, so that no write reaches a descriptor
+    // number that is closed and perhaps already reused.
     ~CHidApiDevice()
     {
+        m_pWriter.reset();
         hid_close(m_pDevice);
         close(m_nLockFd);
     }
@@ -60,8 +64,7 @@ public:
 
     hid_device* m_pDevice;
     int m_nLockFd;
-    // Declared last, so that it ends, a report in flight written, before the node is closed.
-    CHidTimedWriter m_writer;
+    std::unique_ptr<CHidTimedWriter> m_pWriter;
 };
 
 namespace {
@@ -164,7 +167,7 @@ HidWait CHidApiBackend::Write(HidHandle handle, const BYTE* report, int waitMs)
         return HidWait::Failed;
     }
     CPlatformError why;
-    const HidWait result = device->m_writer.Write(report, waitMs, why);
+    const HidWait result = device->m_pWriter->Write(report, waitMs, why);
     if (result == HidWait::Failed)
         KeepError(why);
     return result;
