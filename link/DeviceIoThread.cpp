@@ -30,7 +30,7 @@ void CDeviceIoThread::Resume()
         return;
     }
     std::lock_guard lock(m_mutex);
-    if (m_bSuspended)
+    if (m_bSuspended || m_bSignalled[IO_EVENT_SUSPEND])
     {
         m_bResumed = true;
         m_changed.notify_all();
@@ -58,10 +58,13 @@ void CDeviceIoThread::Signal(int event)
     m_changed.notify_all();
 }
 
+// A suspension taken back before it began takes back a resume waiting to cancel it, too.
 void CDeviceIoThread::Reset(int event)
 {
     std::lock_guard lock(m_mutex);
     m_bSignalled[event] = false;
+    if (event == IO_EVENT_SUSPEND && !m_bSuspended)
+        m_bResumed = false;
 }
 
 bool CDeviceIoThread::IsSignalled(int event) const
@@ -102,11 +105,14 @@ bool CDeviceIoThread::Pause(int ms)
                                [this] { return m_bSignalled[IO_EVENT_QUIT]; });
 }
 
-// Quit ends a suspension too, so that a stop racing with the worker's own suspension cannot
-// leave it asleep for good.
+// The suspend event is used up here, or the worker would suspend again on its next pass right
+// after a resume. A resume that came after the event was signalled but before the worker got
+// here cancels this suspension instead of being lost. Quit ends a suspension too, so that a
+// stop racing with the worker's own suspension cannot leave it asleep for good.
 void CDeviceIoThread::SuspendSelf()
 {
     std::unique_lock lock(m_mutex);
+    m_bSignalled[IO_EVENT_SUSPEND] = false;
     m_bSuspended = true;
     m_changed.wait(lock, [this] { return m_bResumed || m_bSignalled[IO_EVENT_QUIT]; });
     m_bSuspended = false;

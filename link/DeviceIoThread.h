@@ -3,7 +3,7 @@
 // firmware-update transfer and data transfer. An event stays signalled until it is reset; when
 // several are signalled the lowest wins. The worker is made ready with its mode event chosen
 // before it runs, so the thread itself starts with the first resume; later resumes wake it from a
-// suspension of its own. Every wait on the worker's side ends as soon as quit is signalled, so
+// suspension of its own, or cancel one that was asked for and has not begun yet. Every wait on the worker's side ends as soon as quit is signalled, so
 // whoever stops the worker never waits out one of the link's long time limits.
 
 #include <condition_variable>

@@ -79,10 +79,11 @@ BOOL CDeviceIoView::CreateIoThread()
     return TRUE;
 }
 
+// The awake flag alone would lose a resume that comes after the worker was told to suspend but
+// before it went to sleep; the thread object knows both and ignores a resume of a busy worker.
 void CDeviceIoView::ResumeIoThread()
 {
-    if (!m_bIoAwake)
-        m_ioThread.Resume();
+    m_ioThread.Resume();
 }
 
 BOOL CDeviceIoView::StartTransfer(BOOL)
@@ -220,7 +221,8 @@ BOOL CDeviceIoView::UsbExchange()
 }
 
 // A head packet whose bytes have all gone out is not written again unless it was rewound: the
-// step answers TRUE at once and the exchange goes on reading.
+// step answers TRUE at once and the exchange goes on reading. A device that stops taking reports
+// costs each report its write limit; a stop is heard after the report in hand.
 BOOL CDeviceIoView::UsbWriteReports()
 {
     if (HidWriteHandle == InvalidHidHandle)
@@ -242,7 +244,7 @@ BOOL CDeviceIoView::UsbWriteReports()
     while (head->TakeNextChunk(HidOutReport))
     {
         UsbWriteReport(HidOutReport, m_ioLimits.m_nUsbWriteWaitMs);
-        if (!UsbOpen)
+        if (!UsbOpen || IsIoQuitting())
             return FALSE;
     }
     return TRUE;
@@ -394,11 +396,13 @@ BOOL CDeviceIoView::OnNetSilence()
     return TRUE;
 }
 
+// The ping and the connect each ask whether the worker is told to quit, so a stop never waits
+// for a reconnect to finish.
 void CDeviceIoView::ReconnectNet()
 {
     m_netSocket.NetClose();
     if (IoPause(m_ioLimits.m_nNetReconnectPauseMs))
-        m_netSocket.NetConnect();
+        m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; });
 }
 
 void CDeviceIoView::LoseNetLink(LPARAM lParam)

@@ -11,8 +11,8 @@
 // Threads: StartTransfer runs on the user-interface thread or the firmware reconnect poller's,
 // StopIoThread on the user-interface thread; the worker runs the exchanges and posts, never
 // sends, to the view. Every wait of the worker is cut into short slices and ends once quit is
-// signalled, so StopIoThread returns promptly whatever the worker is doing; only a reconnect
-// already pinging and connecting is finished first. The worker takes DataLock to store replies
+// signalled, so StopIoThread returns promptly whatever the worker is doing, a reconnect's ping
+// and connect included. The worker takes DataLock to store replies
 // and build packets: never call StopIoThread while holding it. A derived view stops the worker
 // in its own destructor, as the worker calls the derived firmware exchanges.
 
@@ -33,8 +33,8 @@ struct DeviceIoLimits
     int m_nIdleWaitMs = 5000;         // the worker's wait on its events
     int m_nExchangePauseMs = 5;       // after each data exchange
     int m_nLinkDownPauseMs = 50;      // instead of an exchange while no link is up
-    int m_nUsbWriteWaitMs = 20;       // one report write
-    int m_nUsbReadWaitMs = 5000;      // one report read: a silent device is lost after it
+    int m_nUsbWriteWaitMs = CTransportView::UsbWriteWaitMs; // one report write
+    int m_nUsbReadWaitMs = CTransportView::UsbReadWaitMs;   // one report read: a silent device is lost after it
     int m_nUsbReplyLimitMs = 3000;    // reports arrive but no reply is accepted: lost after it
     int m_nUsbLostPauseMs = 10;       // before that loss is reported
     int m_nNetRecvTimeoutMs = 1000;   // no bytes from the network for this long: reconnect

@@ -57,26 +57,26 @@ BOOL CNet_Socket::IsAdapterOnDeviceSubnet(const std::string& adapterIp, const st
     return compared > 0;
 }
 
-BOOL CNet_Socket::PingDevice() const
+BOOL CNet_Socket::PingDevice(const CancelCheck& cancelled) const
 {
     std::string device = DeviceIp;
     CPingTool tool = [this] {
         std::lock_guard lock(m_toolMutex);
         return m_pingTool;
     }();
-    return tool.Ping(device);
+    return tool.Ping(device, cancelled);
 }
 
-BOOL CNet_Socket::NetConnect()
+BOOL CNet_Socket::NetConnect(const CancelCheck& cancelled)
 {
-    if (!m_bReachable || !PingDevice())
+    if (!m_bReachable || !PingDevice(cancelled))
         return FALSE;
     if (!m_socket.Create())
         return FALSE;
     // No buffering to speak of in the socket layer: every frame goes out and comes in as it is.
     m_socket.SetBufferSizes(0, 0);
     if (!m_socket.SetSendTimeout(m_nSendTimeout) || !m_socket.SetRecvTimeout(m_nRecvTimeout) ||
-        !m_socket.Connect(DeviceIp, DevicePort, ConnectWaitMs))
+        !m_socket.Connect(DeviceIp, DevicePort, ConnectWaitMs, cancelled))
     {
         m_socket.Close();
         return FALSE;
@@ -135,6 +135,11 @@ BOOL CNet_Socket::NetClose()
 {
     m_socket.Close();
     return TRUE;
+}
+
+CPlatformError CNet_Socket::LastSocketError() const
+{
+    return m_socket.LastError();
 }
 
 void CNet_Socket::StartWatchdog()

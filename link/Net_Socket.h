@@ -52,16 +52,19 @@ public:
     BOOL IsDeviceOnLocalSubnet() const;
     static BOOL IsAdapterOnDeviceSubnet(const std::string& adapterIp, const std::string& mask,
                                         const std::string& deviceIp);
-    BOOL PingDevice() const;
+    BOOL PingDevice(const CancelCheck& cancelled = {}) const;
 
     // The link. The receives answer the byte count (count the same), 0 when the device closed
-    // the link (count 0), or an NET_ERR_ code or 0 for other errors (count -1).
-    BOOL NetConnect();
+    // the link (count 0), or an NET_ERR_ code or 0 for other errors (count -1). A connect whose
+    // check answers true gives up at once, in its ping or in its connect.
+    BOOL NetConnect(const CancelCheck& cancelled = {});
     BOOL NetSend(const BYTE* data, int len, int flags = 0);
     int NetRecv(int& count);
     int NetRecvSmall(int& count);
     BOOL SetRecvTimeout(int ms);
     BOOL NetClose();
+    // Why the socket's last call that failed failed.
+    CPlatformError LastSocketError() const;
 
     // The watchdog: arming, disarming (keepThread FALSE also ends its thread), and one step.
     void StartWatchdog();

@@ -179,6 +179,11 @@ void CTransportView::PurgeUsbDevice()
     m_hid.Purge(HidReadHandle);
 }
 
+CPlatformError CTransportView::LastUsbError() const
+{
+    return m_hid.LastError();
+}
+
 BOOL CTransportView::RegisterHidNotification(CMsgTarget* view)
 {
     return m_udev.Start(view);

@@ -56,6 +56,8 @@ public:
     HidWait UsbWriteReport(const BYTE* report, int waitMs = UsbWriteWaitMs);
     HidWait UsbReadReport(BYTE* report, int waitMs = UsbReadWaitMs);
     void PurgeUsbDevice();
+    // Why the last USB call that failed failed; a notice names a device the user may not open.
+    CPlatformError LastUsbError() const;
 
     // Device-change notices: WM_DEVICECHANGE posted to the view, the path taken here.
     BOOL RegisterHidNotification(CMsgTarget* view);

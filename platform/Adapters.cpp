@@ -1,10 +1,13 @@
 #include "platform/Adapters.h"
 
+#include "platform/PlatformError.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cerrno>
 #include <set>
 
 namespace {
@@ -23,7 +26,10 @@ std::vector<AdapterAddress> CAdapters::List()
     std::vector<AdapterAddress> adapters;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
+    {
+        CPlatformError::FromErrno("network adapter list", errno).Log();
         return adapters;
+    }
     std::set<std::string> seen;
     for (ifaddrs* p = list; p; p = p->ifa_next)
     {

@@ -1,6 +1,7 @@
 #pragma once
 // The PC's network adapters as the subnet test sees them: for each adapter that is up, its first
-// IPv4 address and mask as dotted text. The loopback adapter is one of them.
+// IPv4 address and mask as dotted text. The loopback adapter is one of them. A list the system
+// refuses is empty, and why goes to the log.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/HidApiBackend.h"
 
+#include "platform/HidTimedWriter.h"
+
 #include <hidapi.h>
 
 #include <fcntl.h>
@@ -7,15 +9,53 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
-// One opened device: the hidapi handle plus the descriptor that holds the exclusive lock.
+namespace {
+
+// One write of a report to the node, as the system does it: it returns once the device took the
+// report. A short write counts as a failure.
+int WriteToNode(int fd, const BYTE* report)
+{
+    ssize_t n;
+    do
+        n = write(fd, report, HidReportBytes);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno;
+    return n == HidReportBytes ? 0 : EIO;
+}
+
+// hidapi's error text for a device, or for the last open when device is null.
+std::string HidApiErrorText(hid_device* device)
+{
+    const wchar_t* text = hid_error(device);
+    if (!text)
+        return "hidapi gave no reason";
+    std::string narrow;
+    for (const wchar_t* c = text; *c; ++c)
+        narrow += *c < 0x80 ? char(*c) : '?';
+    return narrow;
+}
+
+} // namespace
+
+// One opened device: the hidapi handle for reading, and the descriptor that holds the exclusive
+// lock, through which reports are written under a time limit (hidapi's own write blocks).
 class CHidApiDevice
 {
 public:
-    CHidApiDevice(hid_device* device, int lockFd) : m_pDevice(device), m_nLockFd(lockFd) {}
+    CHidApiDevice(hid_device* device, int lockFd)
+        : m_pDevice(device), m_nLockFd(lockFd),
+          m_pWriter(std::make_unique<CHidTimedWriter>([lockFd](const BYTE* report) { return WriteToNode(lockFd, report); }))
+    {
+    }
+    // The writer ends first, a report in flight written, so that no write reaches a descriptor
+    // number that is closed and perhaps already reused.
     ~CHidApiDevice()
     {
+        m_pWriter.reset();
         hid_close(m_pDevice);
         close(m_nLockFd);
     }
@@ -24,18 +64,24 @@ public:
 
     hid_device* m_pDevice;
     int m_nLockFd;
+    std::unique_ptr<CHidTimedWriter> m_pWriter;
 };
 
 namespace {
 
-// An exclusive lock on the device node, or -1 when someone else holds one.
-int LockDeviceNode(const std::string& path)
+// An exclusive lock on the device node, or -1 with the error number in error: EACCES when the
+// user may not open the node, EWOULDBLOCK when someone else holds it.
+int LockDeviceNode(const std::string& path, int& error)
 {
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
+    {
+        error = errno;
         return -1;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
+        error = errno;
         close(fd);
         return -1;
     }
@@ -73,12 +119,17 @@ std::vector<HidDeviceInfo> CHidApiBackend::Enumerate()
 
 HidHandle CHidApiBackend::Open(const std::string& path)
 {
-    int lockFd = LockDeviceNode(path);
+    int error = 0;
+    int lockFd = LockDeviceNode(path, error);
     if (lockFd < 0)
+    {
+        KeepError(CPlatformError::FromErrno("open " + path, error));
         return InvalidHidHandle;
+    }
     hid_device* device = hid_open_path(path.c_str());
     if (!device)
     {
+        KeepError(CPlatformError::FromText("open " + path, HidApiErrorText(nullptr)));
         close(lockFd);
         return InvalidHidHandle;
     }
@@ -106,24 +157,37 @@ std::shared_ptr<CHidApiDevice> CHidApiBackend::Find(HidHandle handle)
     return it == m_devices.end() ? nullptr : it->second;
 }
 
-// hidraw completes a write before the call returns, so the wait never runs out.
-HidWait CHidApiBackend::Write(HidHandle handle, const BYTE* report, int)
+// A time-out keeps its reason but is not logged: the worker decides whether it matters.
+HidWait CHidApiBackend::Write(HidHandle handle, const BYTE* report, int waitMs)
 {
     std::shared_ptr<CHidApiDevice> device = Find(handle);
     if (!device)
+    {
+        KeepError(CPlatformError::FromErrno("report write", EBADF));
         return HidWait::Failed;
-    return hid_write(device->m_pDevice, report, HidReportBytes) < 0 ? HidWait::Failed : HidWait::Completed;
+    }
+    CPlatformError why;
+    const HidWait result = device->m_pWriter->Write(report, waitMs, why);
+    if (result == HidWait::Failed)
+        KeepError(why);
+    return result;
 }
 
 HidWait CHidApiBackend::Read(HidHandle handle, BYTE* report, int waitMs)
 {
     std::shared_ptr<CHidApiDevice> device = Find(handle);
     if (!device)
+    {
+        KeepError(CPlatformError::FromErrno("report read", EBADF));
         return HidWait::Failed;
+    }
     std::memset(report, 0, HidReportBytes);
     int n = hid_read_timeout(device->m_pDevice, report + 1, HidReportDataBytes, waitMs);
     if (n < 0)
+    {
+        KeepError(CPlatformError::FromText("report read", HidApiErrorText(device->m_pDevice)));
         return HidWait::Failed;
+    }
     return n == 0 ? HidWait::TimedOut : HidWait::Completed;
 }
 

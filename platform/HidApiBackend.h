@@ -1,7 +1,8 @@
 #pragma once
 // HID devices through hidapi over hidraw. hidraw itself lets any number of handles share a device
 // node, so opening also takes an exclusive advisory lock on the node: a second open of the same
-// path, by this copy of the program or another, fails as long as the first is open.
+// path, by this copy of the program or another, fails as long as the first is open. Reports are
+// read through hidapi and written through the locked node under the caller's time limit.
 
 #include "platform/HidBackend.h"
 

@@ -5,8 +5,10 @@
 
 #include "model/Globals.h"
 #include "platform/HidReport.h"
+#include "platform/PlatformError.h"
 #include "platform/WinTypes.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,4 +49,16 @@ public:
     virtual HidWait Read(HidHandle handle, BYTE* report, int waitMs) = 0;
     // Drops whatever the device sent that has not been read.
     virtual void Purge(HidHandle handle) = 0;
+
+    // Why the last call that failed failed, whichever thread made it: a node the user may not
+    // open shows as permission denied.
+    CPlatformError LastError() const;
+
+protected:
+    // Keeps the reason of a failure and logs it.
+    void KeepError(const CPlatformError& error);
+
+private:
+    mutable std::mutex m_errorMutex;
+    CPlatformError m_lastError;
 };

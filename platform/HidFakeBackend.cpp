@@ -3,6 +3,7 @@
 #include "platform/HidFakeDevice.h"
 
 #include <algorithm>
+#include <cerrno>
 
 void CHidFakeBackend::Plug(std::shared_ptr<CHidFakeDevice> device)
 {
@@ -37,17 +38,26 @@ std::vector<HidDeviceInfo> CHidFakeBackend::Enumerate()
     return found;
 }
 
+// A failed open keeps the reason the system would give: the device's own error, EWOULDBLOCK for
+// a device already open, ENOENT for a path with no device.
 HidHandle CHidFakeBackend::Open(const std::string& path)
 {
-    std::lock_guard lock(m_mutex);
-    for (const auto& device : m_present)
+    int error = ENOENT;
     {
-        if (device->Info().m_strPath == path && device->TryOpen())
+        std::lock_guard lock(m_mutex);
+        for (const auto& device : m_present)
         {
-            m_open[m_nNextHandle] = device;
-            return m_nNextHandle++;
+            if (device->Info().m_strPath != path)
+                continue;
+            if (device->TryOpen())
+            {
+                m_open[m_nNextHandle] = device;
+                return m_nNextHandle++;
+            }
+            error = device->OpenError() != 0 ? device->OpenError() : EWOULDBLOCK;
         }
     }
+    KeepError(CPlatformError::FromErrno("open " + path, error));
     return InvalidHidHandle;
 }
 
@@ -68,17 +78,23 @@ std::shared_ptr<CHidFakeDevice> CHidFakeBackend::Find(HidHandle handle) const
     return it == m_open.end() ? nullptr : it->second;
 }
 
-// A fake write completes at once, so the wait never runs out.
-HidWait CHidFakeBackend::Write(HidHandle handle, const BYTE* report, int)
+// A gone device fails as hidraw does once the device is removed.
+HidWait CHidFakeBackend::Write(HidHandle handle, const BYTE* report, int waitMs)
 {
     std::shared_ptr<CHidFakeDevice> device = Find(handle);
-    return device ? device->Write(report) : HidWait::Failed;
+    const HidWait result = device ? device->Write(report, waitMs) : HidWait::Failed;
+    if (result == HidWait::Failed)
+        KeepError(CPlatformError::FromErrno("report write", device ? ENODEV : EBADF));
+    return result;
 }
 
 HidWait CHidFakeBackend::Read(HidHandle handle, BYTE* report, int waitMs)
 {
     std::shared_ptr<CHidFakeDevice> device = Find(handle);
-    return device ? device->Read(report, waitMs) : HidWait::Failed;
+    const HidWait result = device ? device->Read(report, waitMs) : HidWait::Failed;
+    if (result == HidWait::Failed)
+        KeepError(CPlatformError::FromErrno("report read", device ? ENODEV : EBADF));
+    return result;
 }
 
 void CHidFakeBackend::Purge(HidHandle handle)

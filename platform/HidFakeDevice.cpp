@@ -35,10 +35,29 @@ int CHidFakeDevice::PendingInput() const
     return int(m_input.size());
 }
 
+void CHidFakeDevice::TakeReports(bool take)
+{
+    std::lock_guard lock(m_mutex);
+    m_bTaking = take;
+    m_takingChanged.notify_all();
+}
+
+void CHidFakeDevice::FailOpens(int error)
+{
+    std::lock_guard lock(m_mutex);
+    m_nOpenError = error;
+}
+
+int CHidFakeDevice::OpenError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nOpenError;
+}
+
 bool CHidFakeDevice::TryOpen()
 {
     std::lock_guard lock(m_mutex);
-    if (m_bOpen || !m_bPlugged)
+    if (m_bOpen || !m_bPlugged || m_nOpenError != 0)
         return false;
     m_bOpen = true;
     return true;
@@ -49,6 +68,7 @@ void CHidFakeDevice::Release()
     std::lock_guard lock(m_mutex);
     m_bOpen = false;
     m_inputArrived.notify_all();
+    m_takingChanged.notify_all();
 }
 
 bool CHidFakeDevice::IsOpen() const
@@ -57,14 +77,20 @@ bool CHidFakeDevice::IsOpen() const
     return m_bOpen;
 }
 
-// The handler runs without the lock held, so that it may answer with PushInput at once.
-HidWait CHidFakeDevice::Write(const BYTE* report)
+// A device that does not take the report keeps the write waiting, like the system's write, for
+// its whole limit. The handler runs without the lock held, so that it may answer with PushInput
+// at once.
+HidWait CHidFakeDevice::Write(const BYTE* report, int waitMs)
 {
     ReportHandler handler;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        const bool taken = m_takingChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                                    [this] { return m_bTaking || !m_bPlugged || !m_bOpen; });
         if (!m_bPlugged || !m_bOpen)
             return HidWait::Failed;
+        if (!taken)
+            return HidWait::TimedOut;
         Report copy;
         std::copy_n(report, HidReportBytes, copy.begin());
         m_written.push_back(copy);
@@ -101,6 +127,7 @@ void CHidFakeDevice::Unplug()
     std::lock_guard lock(m_mutex);
     m_bPlugged = false;
     m_inputArrived.notify_all();
+    m_takingChanged.notify_all();
 }
 
 bool CHidFakeDevice::IsPlugged() const

@@ -25,17 +25,23 @@ public:
 
     const HidDeviceInfo& Info() const { return m_info; }
 
-    // The device side: hearing writes, answering with input reports (len up to 64, zero padded).
+    // The device side: hearing writes, answering with input reports (len up to 64, zero padded),
+    // and stopping to take reports (writes then wait out their limit) until told to take them.
     void SetReportHandler(ReportHandler handler);
+    void TakeReports(bool take);
     void PushInput(const BYTE* data, int len);
     std::vector<Report> WrittenReports() const;
     int PendingInput() const;
+
+    // How an open fails (an error number such as EACCES), 0 when it succeeds.
+    void FailOpens(int error);
+    int OpenError() const;
 
     // The program side, reached through the backend.
     bool TryOpen();
     void Release();
     bool IsOpen() const;
-    HidWait Write(const BYTE* report);
+    HidWait Write(const BYTE* report, int waitMs);
     HidWait Read(BYTE* report, int waitMs);
     void Purge();
 
@@ -50,6 +56,9 @@ private:
     ReportHandler m_handler;
     std::deque<Report> m_input;
     std::vector<Report> m_written;
+    std::condition_variable m_takingChanged;
     bool m_bOpen = false;
     bool m_bPlugged = true;
+    bool m_bTaking = true;
+    int m_nOpenError = 0;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -25,20 +26,29 @@ int MsLeft(Clock::time_point deadline)
     return int(std::max<long long>(left, 0));
 }
 
-// Reads the child's output until it closes its end or the deadline passes; TRUE on end of output.
-bool ReadOutput(int fd, Clock::time_point deadline, std::string& output)
+// Reads the child's output until it closes its end (0), the deadline passes (ETIMEDOUT) or the
+// caller gives up (ECANCELED), asking the check between short polls.
+int ReadOutput(int fd, Clock::time_point deadline, const CancelCheck& cancelled, std::string& output)
 {
     char chunk[256];
     for (;;)
     {
+        if (cancelled && cancelled())
+            return ECANCELED;
+        const int left = MsLeft(deadline);
+        if (left == 0)
+            return ETIMEDOUT;
         pollfd readable{fd, POLLIN, 0};
-        if (poll(&readable, 1, MsLeft(deadline)) <= 0)
-            return false;
+        const int ready = poll(&readable, 1, cancelled ? std::min(left, CancelPollMs) : left);
+        if (ready < 0 && errno != EINTR)
+            return errno;
+        if (ready <= 0)
+            continue;
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n == 0)
-            return true;
+            return 0;
         if (n < 0)
-            return false;
+            return errno;
         output.append(chunk, size_t(std::min<ssize_t>(n, CPingTool::OutputLimit - ssize_t(output.size()))));
     }
 }
@@ -66,13 +76,17 @@ CPingTool::CPingTool(std::string program, int waitMs) : m_strProgram(std::move(p
 {
 }
 
-BOOL CPingTool::Ping(const std::string& address) const
+BOOL CPingTool::Ping(const std::string& address, const CancelCheck& cancelled, CPlatformError* why) const
 {
     in_addr parsed{};
     if (inet_pton(AF_INET, address.c_str(), &parsed) != 1)
         return FALSE;
     std::string output;
-    return Run(address, output) && IsAnswer(output);
+    CPlatformError failure;
+    BOOL ran = Run(address, cancelled, output, failure);
+    if (why)
+        *why = failure;
+    return ran && IsAnswer(output);
 }
 
 BOOL CPingTool::IsAnswer(const std::string& output)
@@ -82,11 +96,17 @@ BOOL CPingTool::IsAnswer(const std::string& output)
     return lower.find("ttl=") != std::string::npos;
 }
 
-BOOL CPingTool::Run(const std::string& address, std::string& output) const
+// A tool that cannot be started is a fault of the installation and goes to the log; one that
+// runs out of time or is given up is an ordinary "no answer".
+BOOL CPingTool::Run(const std::string& address, const CancelCheck& cancelled, std::string& output,
+                    CPlatformError& why) const
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    {
+        why = CPlatformError::FromErrno("ping output pipe", errno).Log();
         return FALSE;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -102,10 +122,13 @@ BOOL CPingTool::Run(const std::string& address, std::string& output) const
     if (spawned != 0)
     {
         close(pipeFds[0]);
+        why = CPlatformError::FromErrno("start " + m_strProgram, spawned).Log();
         return FALSE;
     }
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_nWaitMs);
-    bool complete = ReadOutput(pipeFds[0], deadline, output);
+    const int ended = ReadOutput(pipeFds[0], deadline, cancelled, output);
     close(pipeFds[0]);
-    return AwaitExit(pid, complete ? deadline : Clock::now()) && complete;
+    if (ended != 0)
+        why = CPlatformError::FromErrno(m_strProgram + " " + address, ended);
+    return AwaitExit(pid, ended == 0 ? deadline : Clock::now()) && ended == 0;
 }

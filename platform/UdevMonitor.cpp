@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 CUdevMonitor::~CUdevMonitor()
@@ -22,24 +23,42 @@ BOOL CUdevMonitor::Start(CMsgTarget* target)
         return TRUE;
     m_pTarget = target;
     udev* context = udev_new();
-    udev_monitor* monitor = context ? udev_monitor_new_from_netlink(context, "udev") : nullptr;
-    if (context)
-        udev_unref(context); // the monitor keeps its own reference
+    if (!context)
+        return Fail("udev", errno);
+    udev_monitor* monitor = udev_monitor_new_from_netlink(context, "udev");
+    const int monitorError = errno;
+    udev_unref(context); // the monitor keeps its own reference
     if (!monitor)
-        return FALSE;
+        return Fail("udev monitor", monitorError);
     m_nWakeFd = eventfd(0, EFD_CLOEXEC);
-    if (m_nWakeFd < 0 || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor) < 0)
+    int error = m_nWakeFd < 0 ? errno : 0;
+    if (error == 0)
+        error = -udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr);
+    if (error == 0)
+        error = -udev_monitor_enable_receiving(monitor);
+    if (error != 0)
     {
         udev_monitor_unref(monitor);
         if (m_nWakeFd >= 0)
             close(m_nWakeFd);
         m_nWakeFd = -1;
-        return FALSE;
+        return Fail("udev monitor for hidraw", error);
     }
     m_bStopping = false;
     m_thread = std::thread(&CUdevMonitor::Watch, this, monitor);
     return TRUE;
+}
+
+CPlatformError CUdevMonitor::LastError() const
+{
+    return m_lastError;
+}
+
+// libudev answers failures with a negative error number, which the caller turns round.
+BOOL CUdevMonitor::Fail(const char* what, int error)
+{
+    m_lastError = CPlatformError::FromErrno(what, error).Log();
+    return FALSE;
 }
 
 void CUdevMonitor::Stop()

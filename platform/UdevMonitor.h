@@ -4,6 +4,7 @@
 // waits in the monitor until the handler takes it with TakeChange (a posted message cannot own a
 // string). The handler takes one change per message, in the order they were posted.
 
+#include "platform/PlatformError.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
@@ -39,6 +40,9 @@ public:
     void Stop();
     BOOL IsWatching() const;
 
+    // Why the last Start failed (read on the thread that starts the watch).
+    CPlatformError LastError() const;
+
     // The oldest change not yet taken; FALSE when there is none.
     BOOL TakeChange(DeviceChange& change);
 
@@ -47,6 +51,7 @@ public:
 
 private:
     void Watch(struct udev_monitor* monitor);
+    BOOL Fail(const char* what, int error);
 
     CMsgTarget* m_pTarget = nullptr;
     std::mutex m_mutex;
@@ -54,4 +59,5 @@ private:
     std::thread m_thread;
     int m_nWakeFd = -1;
     std::atomic<bool> m_bStopping{false};
+    CPlatformError m_lastError;
 };

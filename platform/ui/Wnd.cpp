@@ -125,8 +125,7 @@ LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 UINT CWnd::SetTimer(UINT nIDEvent, UINT nElapse)
 {
-    m_pBridge->StartTimer(nIDEvent, std::max(nElapse, MinTimerElapse));
-    return nIDEvent == 0 ? 1 : nIDEvent;
+    return m_pBridge->StartTimer(nIDEvent, std::max(nElapse, MinTimerElapse));
 }
 
 BOOL CWnd::KillTimer(UINT nIDEvent)

@@ -37,7 +37,8 @@ public:
     BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) override;
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) override;
 
-    // Timers: re-armed until killed; setting an id again replaces it; at least 10 ms.
+    // Timers: re-armed until killed; setting an id again replaces it; id 0 gets a free id, which
+    // SetTimer answers and WM_TIMER carries; at least 10 ms.
     UINT SetTimer(UINT nIDEvent, UINT nElapse);
     BOOL KillTimer(UINT nIDEvent);
 

@@ -101,10 +101,17 @@ void CWndBridge::PassCurrentEvent()
     static_cast<QObject*>(m_pWidget.data())->event(event);
 }
 
-void CWndBridge::StartTimer(UINT nIDEvent, UINT nElapse)
+// A timer must run under an id its owner can kill it by and that WM_TIMER carries, so id 0 gets
+// the lowest id no other timer of the window uses.
+UINT CWndBridge::StartTimer(UINT nIDEvent, UINT nElapse)
 {
+    if (nIDEvent == 0)
+        for (nIDEvent = 1; m_timers.count(nIDEvent); ++nIDEvent)
+        {
+        }
     StopTimer(nIDEvent);
     m_timers[nIDEvent] = startTimer(int(nElapse), Qt::PreciseTimer);
+    return nIDEvent;
 }
 
 bool CWndBridge::StopTimer(UINT nIDEvent)

@@ -27,8 +27,8 @@ public:
     // The widget's own handling of the event being delivered (once; nothing for a message).
     void PassCurrentEvent();
 
-    // Timers by the window's ids.
-    void StartTimer(UINT nIDEvent, UINT nElapse);
+    // Timers by the window's ids; id 0 asks for a free one. Answers the id the timer runs under.
+    UINT StartTimer(UINT nIDEvent, UINT nElapse);
     bool StopTimer(UINT nIDEvent);
 
 protected:

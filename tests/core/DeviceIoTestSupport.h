@@ -100,7 +100,8 @@ inline double ProcessCpuMs()
 }
 
 // The firmware exchanges of the view stand in here: they count their calls and, when asked, have
-// the worker suspend itself as the firmware loops do after a failure.
+// the worker suspend itself as the firmware loops do after a failure; a test may act in the gap
+// between the suspend being asked for and the worker going to sleep.
 class CTestIoView : public CDeviceIoView
 {
 public:
@@ -113,13 +114,19 @@ public:
     std::atomic<int> m_nUsbFirmware{0};
     std::atomic<int> m_nNetFirmware{0};
     std::atomic<bool> m_bSuspendOnFirmware{false};
+    // Set before the worker starts; run on the worker right after it asked to be suspended.
+    std::function<void()> m_afterSuspendAsked;
 
 private:
     BOOL FirmwareExchange(std::atomic<int>& calls)
     {
         ++calls;
         if (m_bSuspendOnFirmware)
+        {
             SignalIoSuspend();
+            if (m_afterSuspendAsked)
+                m_afterSuspendAsked();
+        }
         IoPause(m_ioLimits.m_nExchangePauseMs);
         return FALSE;
     }

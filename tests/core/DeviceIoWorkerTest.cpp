@@ -3,6 +3,8 @@
 
 #include "tests/core/DeviceIoTestSupport.h"
 
+#include "tests/devicesim/SimStuckPort.h"
+
 #include <cstdio>
 
 namespace iotest {
@@ -136,6 +138,43 @@ INSTANTIATE_TEST_SUITE_P(Limits, DeviceIoWorkerLossTest,
                          ::testing::Values(LossCase{"Silent", 300, 3000, false, 280, 1200},
                                            LossCase{"Babbling", 3000, 300, true, 280, 1200}),
                          CaseName());
+
+// A device that stops taking reports does not hold the worker: each report costs its write
+// limit, and the link is reported lost once the read wait has run out.
+TEST_F(DeviceIoWorkerTest, DeviceThatStopsTakingReportsIsLostAfterTheReadWait)
+{
+    Limit([](DeviceIoLimits& limits) { limits.m_nUsbReadWaitMs = 300; });
+    OpenUsb();
+    m_hid->TakeReports(false);
+    Queue(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
+    const Clock::time_point start = Clock::now();
+    Start();
+
+    ASSERT_TRUE(WaitForLoss(3000));
+    const long long lostAfter = MsSince(start);
+    EXPECT_GE(lostAfter, 300);
+    EXPECT_LE(lostAfter, 300 + 5 * DeviceIoLimits().m_nUsbWriteWaitMs + 700);
+    EXPECT_TRUE(m_hid->WrittenReports().empty());
+}
+
+// A stop while reports are refused is heard after the report in hand, not after the packet.
+TEST_F(DeviceIoWorkerTest, StopWhileReportsAreRefusedIsPrompt)
+{
+    const int writeWaitMs = 50;
+    Limit([&](DeviceIoLimits& limits) { limits.m_nUsbWriteWaitMs = writeWaitMs; });
+    OpenUsb();
+    m_hid->TakeReports(false);
+    Queue(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
+    Start();
+    // Inside the five refused reports of the block, which take 250 ms in all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(writeWaitMs + 20));
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    const long long tookMs = MsSince(start);
+    std::printf("[ stop time ] %-18s %4lld ms\n", "UsbRefusingReports", tookMs);
+    EXPECT_LE(tookMs, writeWaitMs + 30);
+}
 
 // A write step that finds the device closed opens it again and sends the head from its first
 // byte; when the device has gone, the link is reported lost.
@@ -284,8 +323,72 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     EXPECT_FALSE(m_view.HasIoThread());
 }
 
-// Stopping the worker: in each state it ends within a slice of its wait, and the stopping thread
-// sleeps rather than spins meanwhile. The figures are printed for the record.
+// A worker that suspended itself runs on after a resume instead of suspending again at once.
+TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
+{
+    m_view.m_bSuspendOnFirmware = true;
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
+
+    m_view.m_bSuspendOnFirmware = false;
+    m_view.ResumeIoThread();
+    EXPECT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
+    EXPECT_EQ(m_view.IsIoAwake(), 1);
+    EXPECT_EQ(m_view.IsIoRunning(), 1);
+
+    // And it can suspend itself and be resumed once more.
+    m_view.m_bSuspendOnFirmware = true;
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    const int callsAsleep = m_view.m_nUsbFirmware;
+    m_view.m_bSuspendOnFirmware = false;
+    m_view.ResumeIoThread();
+    EXPECT_TRUE(WaitUntil([&] { return m_view.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
+}
+
+// A resume from another thread that lands after the worker asked to be suspended but before it
+// went to sleep cancels that suspension rather than being lost.
+TEST_F(DeviceIoWorkerTest, ResumeJustBeforeTheWorkerSleepsIsKept)
+{
+    std::atomic<int> resumes{0};
+    m_view.m_afterSuspendAsked = [this, &resumes] {
+        m_view.m_bSuspendOnFirmware = false;
+        std::thread resumer([this] { m_view.ResumeIoThread(); });
+        resumer.join();
+        ++resumes;
+    };
+    m_view.m_bSuspendOnFirmware = true;
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+
+    EXPECT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(m_view.IsIoAwake(), 1);
+    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND));
+}
+
+// A resume of a worker that is busy and not asked to suspend leaves nothing behind: its next
+// suspension still puts it to sleep.
+TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
+{
+    UpdateInProgress = 1;
+    InterfaceType = 1;
+    Start();
+    ASSERT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 2; }, 1000));
+    m_view.ResumeIoThread();
+    m_view.m_bSuspendOnFirmware = true;
+    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    const int callsAsleep = m_view.m_nUsbFirmware;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_view.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
+}
+
+// Stopping the worker: in each state it ends within a slice of its wait, a reconnect's ping and
+// connect included, and the stopping thread sleeps rather than spins meanwhile. The figures are
+// printed for the record.
 enum class WorkerState
 {
     Idle,              // waiting on its events with nothing to do
@@ -293,7 +396,8 @@ enum class WorkerState
     UsbSilent,         // reading from a USB device that has gone silent
     NetSilent,         // receiving from a network device that has gone silent
     NetReconnectPause, // in the pause before the network link is reopened
-    NetReconnectPing,  // pinging the device to reopen the link: the one wait that runs to its end
+    NetReconnectPing,  // pinging the device to reopen the link
+    NetReconnectConnect, // connecting to reopen the link, to a device that never completes it
 };
 
 struct StopCase
@@ -340,17 +444,35 @@ protected:
             OpenNet();
             m_view.m_netSocket.SetPingTool(m_slowPing.Tool());
             break;
+        case WorkerState::NetReconnectConnect:
+            Limit([](DeviceIoLimits& limits) {
+                limits.m_nNetRecvTimeoutMs = 100;
+                limits.m_nNetReconnectPauseMs = 10;
+            });
+            OpenNet();
+            ASSERT_NE(m_stuck.Port(), 0);
+            DevicePort = m_stuck.Port();
+            break;
         }
+        const std::size_t pingsBefore = m_ping.Calls().size();
         m_device.Silence(CSimDevice::Always);
         Start();
         ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
         if (state == WorkerState::NetReconnectPing)
+        {
             ASSERT_TRUE(WaitUntil([this] { return !m_slowPing.Calls().empty(); }, 3000));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        else if (state == WorkerState::NetReconnectConnect)
+        {
+            ASSERT_TRUE(WaitUntil([&] { return m_ping.Calls().size() > pingsBefore; }, 3000));
+        }
+        // Well inside the ping's or the connect's three seconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
-    CSimPingScript m_slowPing{PingAnswer, 400};
+    // A ping that takes as long as the tool may take.
+    CSimPingScript m_slowPing{PingAnswer, CPingTool::DefaultWaitMs};
+    CSimStuckPort m_stuck;
 };
 
 TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
@@ -378,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(States, DeviceIoWorkerStopTest,
                                            StopCase{"UsbSilent", WorkerState::UsbSilent, 200},
                                            StopCase{"NetSilent", WorkerState::NetSilent, 200},
                                            StopCase{"NetReconnectPause", WorkerState::NetReconnectPause, 200},
-                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing, 1200}),
+                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing, 100},
+                                           StopCase{"NetReconnectConnect", WorkerState::NetReconnectConnect, 100}),
                          CaseName());
 
 } // namespace

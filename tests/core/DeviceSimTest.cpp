@@ -392,7 +392,7 @@ TEST(DeviceSimTransport, AnswersThroughFakeHidReports)
     SimBytes request = Request(SIM_READ, 0, 4, 7, 0x77).Encode();
     BYTE report[HidReportBytes] = {};
     std::copy(request.begin(), request.end(), report + 1);
-    EXPECT_EQ(hid.Write(report), HidWait::Completed);
+    EXPECT_EQ(hid.Write(report, 20), HidWait::Completed);
     ASSERT_EQ(hid.PendingInput(), 5); // 312 bytes: four full reports and 56 bytes
     SimBytes received;
     for (int i = 0; i < 5; ++i)

@@ -206,6 +206,25 @@ TEST_F(WindowLayer, SettingATimerIdAgainReplacesIt)
     EXPECT_EQ(m_top.m_timers.size(), fired) << "no second timer of the same id lives on";
 }
 
+// Id 0 asks for a free id: the answer is what the ticks carry and what kills the timer, and it
+// does not take over a timer the window already runs.
+TEST_F(WindowLayer, TimerWithoutAnIdRunsUnderTheIdItAnswers)
+{
+    m_top.SetTimer(1, 1000);
+    const UINT id = m_top.SetTimer(0, 15);
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, 1u) << "the free id replaced a running timer";
+    SpinUntil([this] { return m_top.m_timers.size() >= 2; }, 2000);
+    ASSERT_GE(m_top.m_timers.size(), 2u);
+    for (UINT fired : m_top.m_timers)
+        EXPECT_EQ(fired, id);
+    EXPECT_TRUE(m_top.KillTimer(id));
+    const size_t fired = m_top.m_timers.size();
+    SpinFor(60);
+    EXPECT_EQ(m_top.m_timers.size(), fired) << "the answered id did not kill the timer";
+    EXPECT_TRUE(m_top.KillTimer(1));
+}
+
 TEST_F(WindowLayer, TimersOfDifferentIdsRunSideBySide)
 {
     m_top.SetTimer(1, 15);

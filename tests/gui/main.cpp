@@ -1,6 +1,7 @@
 // The GUI tests run in one application object on Qt's off-screen platform, at 96 DPI like the
 // program, so that no test needs a display and pixel sizes are the program's own.
 
+#include "platform/LogHook.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DisplaySetup.h"
 #include "platform/ui/Menu.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
     // waits for a user.
     CDialog::SetModalHook([](CDialog&) { return IDCANCEL; });
     CMenu::SetTrackHook([](CMenu&, QPoint) { return 0u; });
+    // What the platform layer logs goes into the test output, beside the test that caused it.
+    SetLogHandler([](const std::string& line) { std::printf("[ log      ] %s\n", line.c_str()); });
     // The shared fonts, brush and role menu, as the program's start-up makes them.
     CSharedUiResources shared;
     shared.CreateFonts();
