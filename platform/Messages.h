@@ -87,3 +87,8 @@ constexpr UINT WM_OPTION_SELECTED = 0x2359;
 constexpr UINT WM_SLIDER_MOVING = 0x28D1;      // slider -> parent while dragged
 constexpr UINT WM_SLIDER_MOVED = 0x28D2;       // slider -> parent on release
 constexpr UINT WM_SPINBTN_STEP = 0x650;        // step button -> itself: the step of a double click
+
+// Standard control messages the control library handles itself.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT PBM_SETPOS = 0x0402;   // progress bar -> itself: show the stored position

@@ -15,3 +15,9 @@ constexpr UINT IDC_LINK_CURSOR = 213;
 // The speaker-role menu in Chinese and in English; its submenu 0 is the role pop-up.
 constexpr UINT IDR_ROLE_MENU_CHINESE = 106;
 constexpr UINT IDR_ROLE_MENU_ENGLISH = 107;
+
+// The band bypass button "BY": clear (not bypassed) and checked (bypassed), idle and hot.
+constexpr UINT IDB_BYPASS_OFF = 8830;
+constexpr UINT IDB_BYPASS_OFF_HOT = 8831;
+constexpr UINT IDB_BYPASS_ON = 8832;
+constexpr UINT IDB_BYPASS_ON_HOT = 8833;
