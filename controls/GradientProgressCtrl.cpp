@@ -133,15 +133,20 @@ void CGradientProgressCtrl::DrawGradient(QPainter& dc, const QRect& rect, int nL
     }
 }
 
+std::string CGradientProgressCtrl::PercentText(int nLower, int nUpper, int nPos)
+{
+    if (nUpper == nLower)
+        return std::string();
+    const float percent = float(nPos - nLower) * 100 / float(nUpper - nLower);
+    char text[32];
+    std::snprintf(text, sizeof text, nPos == nUpper ? "%3.0f %%" : "%3.2f %%", double(percent));
+    return text;
+}
+
 void CGradientProgressCtrl::DrawPercent(QPainter& dc, const QRect& rect) const
 {
-    const int lower = m_nLower, upper = m_nUpper, pos = m_nPos;
-    if (upper == lower)
-        return;
-    const float percent = float(pos - lower) * 100 / float(upper - lower);
-    char text[32];
-    std::snprintf(text, sizeof text, pos == upper ? "%3.0f %%" : "%3.2f %%", double(percent));
     dc.setPen(ColorFromRef(m_crText));
     dc.setFont(ArialCellFont(14));
-    dc.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(text));
+    dc.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+                QString::fromStdString(PercentText(m_nLower, m_nUpper, m_nPos)));
 }

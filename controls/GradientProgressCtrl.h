@@ -6,6 +6,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <atomic>
+#include <string>
 
 class QPainter;
 
@@ -29,6 +30,9 @@ public:
     void SetEndColor(COLORREF color);
     void SetTextColor(COLORREF color);
     void ShowPercent(int bShow);
+
+    // The percentage text of a position: whole at the top, with two decimals below it.
+    static std::string PercentText(int nLower, int nUpper, int nPos);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
