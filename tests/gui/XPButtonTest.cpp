@@ -91,6 +91,7 @@ TEST_F(XPButton, DisabledLookTakesPrecedenceAndDisablesTheWindow)
     m_button.SetDisabled(FALSE);
     m_button.SetFixedLook(FALSE);
     EXPECT_TRUE(m_button.IsWindowEnabled());
+    Move(m_button, Outside);
     m_button.SetCheck(0);
     m_button.EnableWindow(FALSE);
     EXPECT_EQ(Face(), Of(ClearNormal)) << "disabling the window by other means keeps the face";
