@@ -12,7 +12,7 @@
 
 namespace {
 
-// The tab row: its top, a tab's height, the room around a label and the narrowest tab.
+// The tab row: its top, a tab's least height, the room around a label and the narrowest tab.
 constexpr int RowTop = 2;
 constexpr int TabHeight = 22;
 constexpr int LabelPadding = 16;
@@ -75,7 +75,7 @@ QRect CBaseTabCtrl::GetItemRect(int nItem) const
     for (int i = 0;; ++i) {
         const int width = std::max(MinTabWidth, metrics.horizontalAdvance(QString::fromStdString(m_tabs[i])) + LabelPadding);
         if (i == nItem)
-            return QRect(x, RowTop, width, TabHeight);
+            return QRect(x, RowTop, width, RowHeight());
         x += width;
     }
 }
@@ -87,7 +87,13 @@ std::string CBaseTabCtrl::GetItemText(int nItem) const
 
 int CBaseTabCtrl::GetPageTop() const
 {
-    return RowTop + TabHeight + 2;
+    return RowTop + RowHeight() + 2;
+}
+
+// Tall enough for the window's font with room above and below the label.
+int CBaseTabCtrl::RowHeight() const
+{
+    return std::max(TabHeight, QFontMetrics(GetFont()).height() + 6);
 }
 
 void CBaseTabCtrl::PreSubclassWindow()

@@ -67,6 +67,7 @@ private:
     void PaintPlain(QPainter& dc);
     void PaintOwnerDrawn(QPainter& dc);
     int TabAt(QPoint point) const;
+    int RowHeight() const;
 
     int m_nDrawMode;
     BOOL m_bHand = FALSE;

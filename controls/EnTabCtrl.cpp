@@ -50,6 +50,13 @@ void CEnTabCtrl::SetGlobalStyle(BOOL bEnable, DWORD dwFlags)
     TabStyleFlags = bEnable ? dwFlags : 0;
 }
 
+// The tabs are laid out in the label font, so that every label fits its tab.
+void CEnTabCtrl::PreSubclassWindow()
+{
+    CBaseTabCtrl::PreSubclassWindow();
+    SetFont(m_labelFont);
+}
+
 COLORREF CEnTabCtrl::Darker(COLORREF color, double factor)
 {
     return Scaled(color, std::clamp(factor, 0.0, 1.0));

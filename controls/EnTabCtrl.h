@@ -29,6 +29,7 @@ public:
     COLORREF GetTabTextColor(BOOL bSelected) override;
 
 protected:
+    void PreSubclassWindow() override;
     void DrawItem(const TabDrawItem& item) override;
     void DrawMainBorder(const TabDrawItem& item) override;
     void DrawItemBorder(const TabDrawItem& item) override;
