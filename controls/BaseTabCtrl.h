@@ -69,6 +69,7 @@ private:
     int TabAt(QPoint point) const;
     int RowHeight() const;
 
+    // Draw mode, the hand over the last tab pointed at, the tabs and the chosen one.
     int m_nDrawMode;
     BOOL m_bHand = FALSE;
     std::vector<std::string> m_tabs;

@@ -16,5 +16,6 @@ protected:
     void OnKillFocus(CWnd* pNewWnd) override;
 
 private:
+    // Chinese characters may be typed.
     BOOL m_bDoubleByte = TRUE;
 };

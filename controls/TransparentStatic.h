@@ -20,6 +20,7 @@ protected:
 private:
     void RefreshParentArea();
 
+    // Text colour and the text last set through SetText.
     COLORREF m_crText = 0;
     std::string m_strText;
 };

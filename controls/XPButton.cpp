@@ -135,6 +135,7 @@ void CXPButton::OnPaint()
 {
     QWidget* widget = GetSafeHwnd();
     QPainter dc(widget);
+    const QImage shown = m_face;
     if (const UINT id = ChooseBitmap(); id != 0)
         if (const QImage image = CSkinStore::Instance().Image(id); !image.isNull())
             m_face = image;
@@ -143,7 +144,9 @@ void CXPButton::OnPaint()
     else
         dc.drawImage(widget->rect(), m_face);
     dc.end();
-    if (m_pLinkedLabel)
+    // Only a new face sends the label to repaint: repainting it on every paint would make the two
+    // repaint each other without end where they overlap.
+    if (m_pLinkedLabel && m_face.cacheKey() != shown.cacheKey())
         m_pLinkedLabel->RefreshParentArea();
 }
 

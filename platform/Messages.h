@@ -33,8 +33,8 @@ constexpr UINT WM_DEVICECHANGE = 0x0219; // device-change monitor -> view
 constexpr UINT WM_SKINBUTTON_UNCHECK = 0x410;
 constexpr UINT WM_BITBUTTON_MOUSE = 0x4DC;   // bitmap button -> parent, mouse event in wParam
 constexpr UINT WM_BITBUTTON_RCLICK = 0x4DD;  // bitmap button -> parent
-constexpr UINT WM_SKINBUTTON_TIMER = 0x52C;  // skinned button -> itself
-constexpr UINT WM_XPBUTTON_REPEAT = 0x52D;   // step button -> parent while held
+constexpr UINT WM_SKINBUTTON_TIMER = 0x52C;  // skinned region button -> parent while held
+constexpr UINT WM_XPBUTTON_REPEAT = 0x52D;   // state push button -> parent while held
 
 // Response graph to the output page.
 constexpr UINT WM_EQGRAPH_CHANGED = 0x464;

@@ -1,5 +1,6 @@
 #include "PanelControlsHarness.h"
 
+#include "controls/FontStatic.h"
 #include "controls/SysColors.h"
 #include "controls/XPButton.h"
 #include "platform/ui/ColorRef.h"
@@ -164,4 +165,40 @@ TEST_F(XPButton, BypassPicturesShareASizeAndDifferByState)
             }
         }
     }
+}
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        m_nPaints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(XPButton, LinkedLabelRepaintsWithANewFaceAndTheTwoSettle)
+{
+    CFontStatic label;
+    ASSERT_TRUE(label.Create(&m_top, ButtonId + 2, QRect(20, 20, 30, 18), WS_CHILD | WS_VISIBLE));
+    label.SetText("BY");
+    m_button.SetLinkedLabel(&label);
+    PaintCounter counter;
+    label.GetSafeHwnd()->installEventFilter(&counter);
+    Pump(100);
+    counter.m_nPaints = 0;
+    m_button.SetCheck(0);
+    EXPECT_TRUE(Pump(2000, [&] { return counter.m_nPaints > 0; })) << "the label is drawn again over the new face";
+    Pump(300);
+    const int settled = counter.m_nPaints;
+    Pump(300);
+    EXPECT_EQ(counter.m_nPaints, settled) << "button and label do not keep repainting each other";
 }
