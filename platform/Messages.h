@@ -33,8 +33,8 @@ constexpr UINT WM_DEVICECHANGE = 0x0219; // device-change monitor -> view
 constexpr UINT WM_SKINBUTTON_UNCHECK = 0x410;
 constexpr UINT WM_BITBUTTON_MOUSE = 0x4DC;   // bitmap button -> parent, mouse event in wParam
 constexpr UINT WM_BITBUTTON_RCLICK = 0x4DD;  // bitmap button -> parent
-constexpr UINT WM_SKINBUTTON_TIMER = 0x52C;  // skinned button -> itself
-constexpr UINT WM_XPBUTTON_REPEAT = 0x52D;   // step button -> parent while held
+constexpr UINT WM_SKINBUTTON_TIMER = 0x52C;  // skinned region button -> parent while held
+constexpr UINT WM_XPBUTTON_REPEAT = 0x52D;   // state push button -> parent while held
 
 // Response graph to the output page.
 constexpr UINT WM_EQGRAPH_CHANGED = 0x464;
@@ -87,3 +87,8 @@ constexpr UINT WM_OPTION_SELECTED = 0x2359;
 constexpr UINT WM_SLIDER_MOVING = 0x28D1;      // slider -> parent while dragged
 constexpr UINT WM_SLIDER_MOVED = 0x28D2;       // slider -> parent on release
 constexpr UINT WM_SPINBTN_STEP = 0x650;        // step button -> itself: the step of a double click
+
+// Standard control messages the control library handles itself.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT PBM_SETPOS = 0x0402;   // progress bar -> itself: show the stored position

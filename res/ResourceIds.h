@@ -82,3 +82,8 @@ constexpr UINT IDB_STRIP_THUMB_ACTIVE = 280;
 // The lock cover over the output page, Chinese and English.
 constexpr UINT IDB_LOCK_COVER_CHINESE = 1135;
 constexpr UINT IDB_LOCK_COVER_ENGLISH = 1136;
+// The band bypass button "BY": clear (not bypassed) and checked (bypassed), idle and hot.
+constexpr UINT IDB_BYPASS_OFF = 8830;
+constexpr UINT IDB_BYPASS_OFF_HOT = 8831;
+constexpr UINT IDB_BYPASS_ON = 8832;
+constexpr UINT IDB_BYPASS_ON_HOT = 8833;

@@ -1,6 +1,7 @@
 #include "res/SkinArt.h"
 
 #include "res/FormArt.h"
+#include "res/PanelArt.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 
@@ -22,6 +23,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
 {
     DefineStepButton(store);
     CFormArt::DefineAll(store);
+    CPanelArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

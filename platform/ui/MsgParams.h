@@ -48,3 +48,14 @@ constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 // Control notification codes (high word of WM_COMMAND's wParam).
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_UPDATE = 0x0400;
+
+// Button, progress and static styles the control library reads.
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
+constexpr DWORD BS_LEFT = 0x0100;
+constexpr DWORD BS_RIGHT = 0x0200;
+constexpr DWORD BS_CENTER = 0x0300;
+constexpr DWORD BS_FLAT = 0x8000;
+constexpr DWORD PBS_VERTICAL = 0x0004;
+constexpr DWORD SS_NOTIFY = 0x0100;

@@ -1,0 +1,56 @@
+#pragma once
+// A progress bar painted as a run of colour bands from a start colour towards an end colour, with
+// an optional percentage text. SetPos may be called from any thread (the transfer worker moves
+// the bar): it stores the position and posts the repaint to the bar's own UI thread.
+
+#include "platform/ui/Wnd.h"
+
+#include <atomic>
+#include <string>
+
+class QPainter;
+
+class CGradientProgressCtrl : public CWnd
+{
+public:
+    CGradientProgressCtrl();
+
+    // Range, step and position.
+    void SetRange(int nLower, int nUpper);
+    void SetRange2(int nLower, int nUpper);
+    BOOL SetPos(int nPos);
+    int GetPos() const;
+    int GetUpperLimit() const;
+    void SetStep(int nStep);
+    void StepIt();
+
+    // Colours and the percentage text.
+    void SetBkColor(COLORREF color);
+    void SetStartColor(COLORREF color);
+    void SetEndColor(COLORREF color);
+    void SetTextColor(COLORREF color);
+    void ShowPercent(int bShow);
+
+    // The percentage text of a position: whole at the top, with two decimals below it.
+    static std::string PercentText(int nLower, int nUpper, int nPos);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+
+private:
+    void DrawGradient(QPainter& dc, const QRect& rect, int nLength) const;
+    void DrawPercent(QPainter& dc, const QRect& rect) const;
+
+    // Range and position (the position is written by other threads too).
+    std::atomic<int> m_nLower{0};
+    std::atomic<int> m_nUpper{100};
+    int m_nStep = 10;
+    std::atomic<int> m_nPos{0};
+    // Colours and the percentage switch.
+    COLORREF m_crStart;
+    COLORREF m_crEnd;
+    COLORREF m_crBack;
+    COLORREF m_crText = 0;
+    BOOL m_bShowPercent = FALSE;
+};
