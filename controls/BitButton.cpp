@@ -219,6 +219,8 @@ void CBitButton::OnMouseLeave()
 void CBitButton::OnLButtonDown(UINT nFlags, QPoint point)
 {
     m_bPressed = TRUE;
+    // A press is made over the button, whatever enter and leave notices are still on their way.
+    m_bHover = GetClientRect().contains(point);
     Refresh();
     if (GetDlgCtrlID() == m_nGestureId) {
         m_pClickTarget = GetParent();

@@ -215,6 +215,7 @@ TEST_F(BitButtonTest, TheOwnerChoosesTheGestureIds)
     Make(m_button, 4001);
     m_button.SetGestureIds(4000, 4001, 4001);
     Press(m_button, QPoint(5, 5), Qt::RightButton);
+    Release(m_button, QPoint(5, 5), Qt::RightButton);
     EXPECT_EQ(m_top.Of(WM_BITBUTTON_RCLICK), (std::vector<Heard>{{WM_BITBUTTON_RCLICK, 0x204, 4001, false}}));
 }
 

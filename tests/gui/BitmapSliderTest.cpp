@@ -150,7 +150,7 @@ TEST_F(SliderTest, DraggingTheThumbReportsWhileMovingAndOnRelease)
     Press(m_slider, At(40) + QPoint(0, 3));
     MoveHeld(m_slider, At(100) + QPoint(0, 3));
     EXPECT_EQ(m_slider.GetPos(), 100);
-    ASSERT_TRUE(WaitFor([&] { return !m_top.Of(WM_SLIDER_MOVING).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_SLIDER_MOVING).size() == 2; }));
     // Dragging past the end stops at the end.
     MoveHeld(m_slider, QPoint(20, 400));
     EXPECT_EQ(m_slider.GetPos(), 160);
