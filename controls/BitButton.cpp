@@ -118,10 +118,10 @@ void CBitButton::SetDisabledFont(const QFont* pFont) { m_pDisabledFont = pFont; 
 void CBitButton::SetDisabledTextFormat(UINT nFormat) { m_nDisabledFormat = nFormat; }
 void CBitButton::SetDisabledTextIndent(int nIndent) { m_nDisabledIndent = nIndent; }
 
-void CBitButton::SetWhiteText(BOOL bWhite, int nOption)
+void CBitButton::SetWhiteText(BOOL bWhite, int)
 {
     m_bWhiteText = bWhite;
-    m_nWhiteOption = nOption;
+    Refresh();
 }
 
 // ---- state ---------------------------------------------------------------------------------------

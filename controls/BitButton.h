@@ -43,6 +43,7 @@ public:
     void SetDisabledFont(const QFont* pFont);
     void SetDisabledTextFormat(UINT nFormat);
     void SetDisabledTextIndent(int nIndent);
+    // The option that comes with the white caption has no effect; owners pass 4.
     void SetWhiteText(BOOL bWhite, int nOption = 4);
     // The caption on one line, centred in the face moved 5 pixels left (room for a mark on the right).
     BOOL m_bCaptionShift = FALSE;
@@ -107,7 +108,6 @@ private:
     BOOL m_bPressed = FALSE;
     UINT m_nAlign = 1;
     BOOL m_bWhiteText = FALSE;
-    int m_nWhiteOption = 4;
     // Owner data, notifications and partners.
     int m_nUserValue = -1;
     BOOL m_bMoveNotify = FALSE;

@@ -1,5 +1,6 @@
 #include "res/SkinArt.h"
 
+#include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 
@@ -20,6 +21,7 @@ constexpr double StepZoneDivisor = 5.5;
 void CSkinArt::DefineAll(CSkinStore& store)
 {
     DefineStepButton(store);
+    CButtonArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
