@@ -1,5 +1,6 @@
 #include "controls/NumEditValueType.h"
 
+#include "model/DelaySteps.h"
 #include "model/ValueTables.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ constexpr int LongDelaySplit = 9616;                 // first LongDelay code sho
 constexpr double MetresToFeet = 3.2808;
 constexpr double FeetToInches = 12.0;
 constexpr double DelayTopMs = 20.0;
+constexpr int DelayTopSteps = 960;
 
 // ---- numbers as text, independent of the locale ------------------------------------------------
 
@@ -158,18 +160,21 @@ std::string ShowDelayMs(const NumEditData& d, BOOL chinese)
     return WithUnitWord(Fixed(RoundToDigits(DelayMsOf(d), 3), 3), d, chinese, "毫秒", "MS");
 }
 
+// The distance types round as the delay steppers of the model do, so that each spin step shows.
+// The top of the field's range is the top of the delay range (20 ms).
+int DelayStepsOf(const NumEditData& d)
+{
+    return d.m_nValue == d.m_nMax ? DelayTopSteps : d.m_nValue;
+}
+
 std::string ShowDelayCm(const NumEditData& d, BOOL chinese)
 {
-    const double cm = SoundSpeed(d) / 1000 * DelayMsOf(d) * 100;
-    return WithUnitWord(Fixed(RoundToDigits(cm, 0), 0), d, chinese, "厘米", "CM");
+    return WithUnitWord(Fixed(DelayCentimetres(DelayStepsOf(d), Celsius(d)), 0), d, chinese, "厘米", "CM");
 }
 
 std::string ShowDelayInch(const NumEditData& d, BOOL chinese)
 {
-    const double inches = d.m_nValue == d.m_nMax
-        ? SecondSoundSpeed(d) / 1000 * DelayTopMs * MetresToFeet * FeetToInches
-        : SoundSpeed(d) / 1000 * (d.m_nValue * DelayStep) * MetresToFeet * FeetToInches;
-    return WithUnitWord(Fixed(RoundToDigits(inches, 0), 0), d, chinese, "英寸", "INCH");
+    return WithUnitWord(Fixed(DelayInches(DelayStepsOf(d), Celsius(d)), 0), d, chinese, "英寸", "INCH");
 }
 
 std::string ShowCenteredStep(const NumEditData& d, BOOL)

@@ -86,7 +86,7 @@ std::optional<int> ReadPendingNumEditText(int type, const NumEditData& data, con
                                           BOOL chinese);
 
 // Rounds half up on the first dropped digit when n digits are kept; negative values are cut
-// toward zero. The delay types round with it.
+// toward zero. The millisecond delay types round with it.
 double RoundToDigits(double x, int n);
 
 // The word shown for a switched-off level.

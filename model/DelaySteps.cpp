@@ -11,8 +11,7 @@ constexpr int MaxSteps = 960;
 constexpr double MaxMs = 20.0;
 // The device reckons with a fixed 25 degrees C; the inch display uses a slightly different speed
 // at the top of the range and when it converts inches back into steps.
-constexpr double SoundSpeed = 331.0 + 0.6 * 25.0;
-constexpr double SoundSpeedInch = 331.4 + 0.6 * 25.0;
+constexpr double SoundSpeedInch = 331.4 + 0.6 * DelayCelsius;
 constexpr double InchesPerMetre = 39.3696;
 
 double StepsToMs(int steps)
@@ -28,13 +27,12 @@ double Displayed(double distance)
 
 double CentimetresAt(int steps)
 {
-    return Displayed(SoundSpeed / 1000.0 * StepsToMs(steps) * 100.0);
+    return DelayCentimetres(steps);
 }
 
 double InchesAt(int steps)
 {
-    const double speed = steps == MaxSteps ? SoundSpeedInch : SoundSpeed;
-    return Displayed(speed / 1000.0 * StepsToMs(steps) * 3.2808 * 12.0);
+    return DelayInches(steps);
 }
 
 // Where a spin stopped: the last step whose distance was evaluated, or the end it ran into.
@@ -76,6 +74,19 @@ int MsToSteps(double ms)
 }
 
 } // namespace
+
+double DelayCentimetres(int steps, double celsius)
+{
+    const double speed = 331.0 + 0.6 * celsius;
+    return Displayed(speed / 1000.0 * StepsToMs(steps) * 100.0);
+}
+
+// The top of the range reckons with the second speed of sound, as the inch display always has.
+double DelayInches(int steps, double celsius)
+{
+    const double speed = steps == MaxSteps ? 331.4 + 0.6 * celsius : 331.0 + 0.6 * celsius;
+    return Displayed(speed / 1000.0 * StepsToMs(steps) * 3.2808 * 12.0);
+}
 
 int DelayStepCm(int steps, int delta)
 {

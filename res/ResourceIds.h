@@ -87,3 +87,11 @@ constexpr UINT IDB_BYPASS_OFF = 8830;
 constexpr UINT IDB_BYPASS_OFF_HOT = 8831;
 constexpr UINT IDB_BYPASS_ON = 8832;
 constexpr UINT IDB_BYPASS_ON_HOT = 8833;
+// Skinned buttons and PNG buttons.
+// The machine-preset bar's six buttons: idle, and pointer over or pressed.
+constexpr UINT IDB_PRESET_BUTTON = 1329;
+constexpr UINT IDB_PRESET_BUTTON_HOT = 1330;
+// A PNG button of the output page (24 x 34): idle, pointer over, pressed.
+constexpr UINT IDP_OUTPUT_KEY = 7106;
+constexpr UINT IDP_OUTPUT_KEY_HOT = 7107;
+constexpr UINT IDP_OUTPUT_KEY_PRESSED = 7108;

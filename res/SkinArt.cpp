@@ -2,6 +2,7 @@
 
 #include "res/FormArt.h"
 #include "res/PanelArt.h"
+#include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 
@@ -24,6 +25,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     DefineStepButton(store);
     CFormArt::DefineAll(store);
     CPanelArt::DefineAll(store);
+    CButtonArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 #include "platform/ui/DisplaySetup.h"
 
 namespace {
@@ -31,4 +33,9 @@ QFont ArialCellFont(int cellHeight, int weight)
 QFont ArialPointFont(int points, int weight)
 {
     return ArialWithEm(points * double(ProgramDpi) / 72.0, weight);
+}
+
+int ArialCellHeight(const QFont& font)
+{
+    return int(std::lround(font.pointSizeF() * ProgramDpi / 72.0 * ArialCellPerEm));
 }

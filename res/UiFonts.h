@@ -15,3 +15,6 @@ QFont ArialCellFont(int cellHeight, int weight = 400);
 
 // An Arial font of a point size at the program's 96 DPI (the convention of dialog templates).
 QFont ArialPointFont(int points, int weight = 400);
+
+// The character cell height in pixels of a font made by ArialCellFont or ArialPointFont.
+int ArialCellHeight(const QFont& font);

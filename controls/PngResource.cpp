@@ -1,0 +1,13 @@
+#include "controls/PngResource.h"
+
+#include "res/SkinStore.h"
+
+BOOL CPngResource::Load(UINT nID)
+{
+    Empty();
+    const QImage image = CSkinStore::Instance().Image(nID);
+    if (image.isNull() || image.width() == 0 || image.height() == 0)
+        return FALSE;
+    m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return TRUE;
+}

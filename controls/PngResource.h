@@ -1,0 +1,13 @@
+#pragma once
+// A PNG picture of the program's skin, loaded by resource id in the current language.
+
+#include "controls/PngBitmap.h"
+
+#include "platform/WinTypes.h"
+
+class CPngResource : public CPngBitmap
+{
+public:
+    // TRUE when a usable picture was loaded; otherwise the object is empty.
+    BOOL Load(UINT nID);
+};

@@ -1,0 +1,39 @@
+#include "res/ResourceIds.h"
+#include "res/SkinStore.h"
+
+#include <string>
+
+namespace {
+
+struct ArtCase
+{
+    const char* name;
+    UINT id;
+    QSize size;
+    UINT other;  // a state that must look different (0: none)
+};
+
+const ArtCase ArtCases[] = {
+    {"PresetButton", IDB_PRESET_BUTTON, {44, 28}, IDB_PRESET_BUTTON_HOT},
+    {"OutputKey", IDP_OUTPUT_KEY, {24, 34}, IDP_OUTPUT_KEY_HOT},
+    {"OutputKeyPressed", IDP_OUTPUT_KEY_PRESSED, {24, 34}, IDP_OUTPUT_KEY_HOT},
+};
+
+class ButtonArt : public ::testing::TestWithParam<ArtCase>
+{
+};
+
+TEST_P(ButtonArt, EachPictureHasItsSizeAndItsStatesDiffer)
+{
+    const ArtCase& c = GetParam();
+    const QImage image = CSkinStore::Instance().Image(c.id);
+    EXPECT_EQ(image.size(), c.size);
+    if (c.other) {
+        EXPECT_NE(image, CSkinStore::Instance().Image(c.other));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ButtonArt, ::testing::ValuesIn(ArtCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
