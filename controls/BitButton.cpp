@@ -18,9 +18,7 @@ enum { LookNormal, LookHover, LookPressed, LookFocus };
 enum { ClearSet, CheckSet };
 
 // Caption alignment as the button style gives it (BS_LEFT, BS_RIGHT, BS_CENTER).
-constexpr DWORD BS_ALIGN_MASK = 0x0300;
-constexpr DWORD BS_LEFT = 0x0100;
-constexpr DWORD BS_RIGHT = 0x0200;
+constexpr DWORD BS_ALIGN_MASK = BS_CENTER;
 constexpr UINT DT_LEFT = 0;
 constexpr UINT DT_CENTER = 1;
 constexpr UINT DT_RIGHT = 2;

@@ -1,6 +1,9 @@
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 
+#include <gtest/gtest.h>
+#include <QImage>
+
 #include <string>
 
 namespace {
