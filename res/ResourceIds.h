@@ -15,3 +15,7 @@ constexpr UINT IDC_LINK_CURSOR = 213;
 // The speaker-role menu in Chinese and in English; its submenu 0 is the role pop-up.
 constexpr UINT IDR_ROLE_MENU_CHINESE = 106;
 constexpr UINT IDR_ROLE_MENU_ENGLISH = 107;
+
+// The main form's background in English and in Chinese, 1224 x 730 pixels.
+constexpr UINT IDB_FORM_BACK_ENGLISH = 284;
+constexpr UINT IDB_FORM_BACK_CHINESE = 285;

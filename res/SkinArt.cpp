@@ -1,5 +1,6 @@
 #include "res/SkinArt.h"
 
+#include "model/Globals.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 
@@ -12,6 +13,12 @@ namespace {
 
 // The step button's face: the size of a delay field, and its states in image order.
 const QSize StepButtonSize(110, 24);
+
+// The main form's background: the dialog colour under a title band that holds the top row of
+// buttons.
+const QSize FormBackSize(1224, 730);
+constexpr int FormTitleBandHeight = 30;
+const QColor FormBackColor(227, 228, 238);
 enum StepState { StepInactive, StepDownHot, StepActive, StepUpHot };
 constexpr double StepZoneDivisor = 5.5;
 
@@ -20,6 +27,7 @@ constexpr double StepZoneDivisor = 5.5;
 void CSkinArt::DefineAll(CSkinStore& store)
 {
     DefineStepButton(store);
+    DefineFormBackground(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
@@ -73,4 +81,33 @@ void CSkinArt::DrawStepButton(QPainter& dc, const QRect& rect, int state)
     const QColor idle = active ? SkinPalette::Text : SkinPalette::TextDim;
     DrawArrow(dc, down, false, state == StepDownHot ? SkinPalette::Accent.lighter(140) : idle);
     DrawArrow(dc, up, true, state == StepUpHot ? SkinPalette::Accent.lighter(140) : idle);
+}
+
+void CSkinArt::DefineFormBackground(CSkinStore& store)
+{
+    const SkinRecipe recipe{FormBackSize, true, [](QPainter& dc, const QRect& rect, bool) {
+                                DrawFormBackground(dc, rect);
+                            }};
+    store.Define(IDB_FORM_BACK_ENGLISH, recipe);
+    store.Define(IDB_FORM_BACK_CHINESE, recipe);
+}
+
+void CSkinArt::DrawFormBackground(QPainter& dc, const QRect& rect)
+{
+    dc.fillRect(rect, FormBackColor);
+    const QRect band(rect.left(), rect.top(), rect.width(), FormTitleBandHeight);
+    QLinearGradient shade(band.topLeft(), band.bottomLeft());
+    shade.setColorAt(0.0, SkinPalette::FaceHot);
+    shade.setColorAt(1.0, SkinPalette::Face);
+    dc.fillRect(band, shade);
+    dc.fillRect(QRect(band.left(), band.bottom() + 1, band.width(), 2), SkinPalette::Accent);
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(16);
+    title.setBold(true);
+    dc.setFont(title);
+    dc.setPen(SkinPalette::Text);
+    dc.drawText(band.adjusted(12, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(AppTitle));
+    dc.setPen(QPen(FormBackColor.darker(125), 1.0));
+    dc.setBrush(Qt::NoBrush);
+    dc.drawRect(rect.adjusted(0, 0, -1, -1));
 }

@@ -36,4 +36,6 @@ public:
 private:
     static void DefineStepButton(CSkinStore& store);
     static void DrawStepButton(QPainter& dc, const QRect& rect, int state);
+    static void DefineFormBackground(CSkinStore& store);
+    static void DrawFormBackground(QPainter& dc, const QRect& rect);
 };
