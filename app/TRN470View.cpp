@@ -5,12 +5,15 @@
 #include "model/KTV_Data.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/ColorRef.h"
 #include "res/ResourceIds.h"
+#include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegion>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -141,10 +144,17 @@ LRESULT CTRN470View::OnAutoConnect(WPARAM, LPARAM)
     return 0;
 }
 
+// The picture is the whole background. The thin edges it leaves uncovered lie outside the main
+// window's visible region; they get the dialog colour for display platforms that ignore regions.
 void CTRN470View::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
-    dc.drawImage(FormBackOrigin, CSkinStore::Instance().Image(UiChinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH));
+    const QImage back = CSkinStore::Instance().Image(UiChinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH);
+    QRegion edges(GetClientRect());
+    edges -= QRect(FormBackOrigin, back.size());
+    for (const QRect& edge : edges)
+        dc.fillRect(edge, ColorFromRef(DlgBkColor));
+    dc.drawImage(FormBackOrigin, back);
 }
 
 // No firmware update can be started yet; a worker that meets one idles instead of spinning.
