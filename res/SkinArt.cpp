@@ -1,7 +1,9 @@
 #include "res/SkinArt.h"
 
 #include "model/Globals.h"
+#include "platform/ui/ColorRef.h"
 #include "res/ResourceIds.h"
+#include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 
 #include <QLinearGradient>
@@ -18,7 +20,6 @@ const QSize StepButtonSize(110, 24);
 // buttons.
 const QSize FormBackSize(1224, 730);
 constexpr int FormTitleBandHeight = 30;
-const QColor FormBackColor(227, 228, 238);
 enum StepState { StepInactive, StepDownHot, StepActive, StepUpHot };
 constexpr double StepZoneDivisor = 5.5;
 
@@ -94,7 +95,8 @@ void CSkinArt::DefineFormBackground(CSkinStore& store)
 
 void CSkinArt::DrawFormBackground(QPainter& dc, const QRect& rect)
 {
-    dc.fillRect(rect, FormBackColor);
+    const QColor back = ColorFromRef(DlgBkColor);
+    dc.fillRect(rect, back);
     const QRect band(rect.left(), rect.top(), rect.width(), FormTitleBandHeight);
     QLinearGradient shade(band.topLeft(), band.bottomLeft());
     shade.setColorAt(0.0, SkinPalette::FaceHot);
@@ -107,7 +109,7 @@ void CSkinArt::DrawFormBackground(QPainter& dc, const QRect& rect)
     dc.setFont(title);
     dc.setPen(SkinPalette::Text);
     dc.drawText(band.adjusted(12, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(AppTitle));
-    dc.setPen(QPen(FormBackColor.darker(125), 1.0));
+    dc.setPen(QPen(back.darker(125), 1.0));
     dc.setBrush(Qt::NoBrush);
     dc.drawRect(rect.adjusted(0, 0, -1, -1));
 }
