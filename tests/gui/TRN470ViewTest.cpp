@@ -311,3 +311,23 @@ TEST_F(TRN470ViewTest, LineSettingReadsTheLeadingNumber)
 }
 
 } // namespace
+
+namespace {
+
+// The view stops its worker before it goes: the worker, idling without a link, must be gone by
+// the time the view is (the sanitizer build sees any later use of the view).
+TEST_F(TRN470ViewTest, DestroyingTheViewEndsItsWorker)
+{
+    CCountingView& view = StartView();
+    InterfaceType = 0;
+    ASSERT_TRUE(view.StartTransfer(FALSE));
+    const QDeadlineTimer limit(10000);
+    while (!view.IsIoRunning() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(view.HasIoThread());
+    m_pView.reset();
+    UsbOpen = 0;
+    EXPECT_EQ(MainViewPtr, nullptr);
+}
+
+} // namespace
