@@ -1,7 +1,8 @@
-#include <cstdio>
+// The program's entry: the application object runs it from start-up to exit.
 
-int main()
+#include "app/TRN470App.h"
+
+int main(int argc, char** argv)
 {
-    std::fputs("VYJ-W58T: the main window is not built yet.\n", stderr);
-    return 0;
+    return theApp.Run(argc, argv);
 }

@@ -28,6 +28,7 @@ constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSEHOVER = 0x02A1; // the pointer entered the window (at once, no resting time)
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_DEVICECHANGE = 0x0219; // device-change monitor -> view
+constexpr UINT WM_DISPLAYCHANGE = 0x007E; // the screens changed (Qt's screen signals) -> main frame
 
 // Skinned buttons to their owners.
 constexpr UINT WM_SKINBUTTON_UNCHECK = 0x410;

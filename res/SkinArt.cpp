@@ -4,6 +4,7 @@
 #include "res/PanelArt.h"
 #include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
+#include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 
 #include <QLinearGradient>
@@ -15,6 +16,7 @@ namespace {
 
 // The step button's face: the size of a delay field, and its states in image order.
 const QSize StepButtonSize(110, 24);
+
 enum StepState { StepInactive, StepDownHot, StepActive, StepUpHot };
 constexpr double StepZoneDivisor = 5.5;
 

@@ -1,0 +1,102 @@
+#include "app/MainFrm.h"
+
+#include "app/TRN470View.h"
+#include "model/Globals.h"
+#include "platform/Messages.h"
+
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+CMainFrame::CMainFrame() = default;
+
+// The view goes first: it stops the worker while the window it posts to still exists.
+CMainFrame::~CMainFrame()
+{
+    m_pView.reset();
+    DestroyWindow();
+}
+
+QWidget* CMainFrame::CreateWidget(QWidget* parent)
+{
+    auto* widget = new QWidget(parent, Qt::Window | Qt::FramelessWindowHint);
+    widget->setFixedSize(FrameWidth, FrameHeight);
+    return widget;
+}
+
+BOOL CMainFrame::CreateFrame()
+{
+    if (!Create(nullptr, 0, QRect(0, 0, FrameWidth, FrameHeight), 0))
+        return FALSE;
+    SetWindowText(AppTitle);
+    CentreOnDesktop();
+    WatchScreens();
+    return TRUE;
+}
+
+void CMainFrame::SetView(std::unique_ptr<CTRN470View> view)
+{
+    m_pView = std::move(view);
+}
+
+CTRN470View* CMainFrame::GetView() const
+{
+    return m_pView.get();
+}
+
+// Like the system's centring, the window keeps its top-left corner on a screen smaller than it.
+void CMainFrame::CentreOnDesktop()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const int x = std::max(desk.left(), desk.left() + (desk.width() - FrameWidth) / 2);
+    const int y = std::max(desk.top(), desk.top() + (desk.height() - FrameHeight) / 2);
+    GetSafeHwnd()->move(x, y);
+}
+
+void CMainFrame::WatchScreens()
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        WatchScreen(screen);
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QWidget* widget = GetSafeHwnd();
+    QObject::connect(app, &QGuiApplication::screenAdded, widget, [this](QScreen* screen) {
+        WatchScreen(screen);
+        PostMessage(WM_DISPLAYCHANGE);
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, widget, [this] { PostMessage(WM_DISPLAYCHANGE); });
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, widget,
+                     [this] { PostMessage(WM_DISPLAYCHANGE); });
+}
+
+void CMainFrame::WatchScreen(QScreen* screen)
+{
+    QObject::connect(screen, &QScreen::geometryChanged, GetSafeHwnd(), [this] { PostMessage(WM_DISPLAYCHANGE); });
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DISPLAYCHANGE)
+        return OnDisplayChange();
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnDisplayChange()
+{
+    MoveWindow(QRect(0, 0, FrameWidth, FrameHeight));
+    ShowWindow(SW_SHOW);
+    return 1;
+}
+
+// Every size change re-applies the inset region and the title the task bar shows.
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    SetWindowText(AppTitle);
+    GetSafeHwnd()->setMask(QRegion(RegionInset, RegionInset, cx - 2 * RegionInset, cy - 2 * RegionInset));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The start-up report: with VYJ_STARTUP_REPORT set in the environment, the program prints one
+// line to standard output once the main form has painted its first frame. It tells how long
+// start-up took and how the main window came out (size in logical and device pixels, position,
+// visible region, pixel density, the pixel size of a shared font, the display platform), so
+// tests of the built program and the start-up benchmark can see it without a screen to look at.
+// Without the variable nothing is watched.
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <string>
+
+class CStartupReport : public QObject
+{
+public:
+    // Watches the form's widget inside the main window; the clock started when the program did.
+    CStartupReport(QWidget* form, QWidget* mainWindow, QElapsedTimer clock);
+
+    static bool IsWanted();
+    // The line, as it is printed.
+    std::string ReportLine() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Print();
+
+    QWidget* m_pForm;
+    QWidget* m_pMainWindow;
+    QElapsedTimer m_clock;
+    qint64 m_nFirstFrameMs = -1;
+};

@@ -1,0 +1,175 @@
+#include "app/TRN470App.h"
+
+#include "app/MainFrm.h"
+#include "app/MessageBox.h"
+#include "app/StartupReport.h"
+#include "app/TRN470View.h"
+#include "model/DefaultData.h"
+#include "model/Globals.h"
+#include "model/KTV_Data.h"
+#include "platform/HidApiBackend.h"
+#include "platform/ui/DisplaySetup.h"
+#include "platform/ui/QuitSignal.h"
+#include "platform/ui/SettingsStoreQt.h"
+#include "res/ResourceIds.h"
+#include "res/SharedUiResources.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+CTRN470App theApp;
+
+namespace {
+
+// Exit status of a start-up that could not make its window.
+constexpr int StartupFailedStatus = 1;
+
+// The locale variables in the order the C library weighs them for messages.
+constexpr const char* LocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+constexpr char ChineseLocalePrefix[] = "zh_CN";
+
+} // namespace
+
+CTRN470App::CTRN470App() = default;
+
+CTRN470App::~CTRN470App() = default;
+
+int CTRN470App::Run(int argc, char** argv)
+{
+    m_startClock.start();
+    // A peer that hangs up must not end the program in the middle of a send.
+    std::signal(SIGPIPE, SIG_IGN);
+    // There is no server to register: the switch is honoured by ending at once, without a window.
+    if (MatchServerSwitch(CommandLineOf(argc, argv)) != ServerSwitch::None)
+        return 0;
+    PrepareDisplayFor96Dpi();
+    QApplication app(argc, argv);
+    int status = StartupFailedStatus;
+    if (InitInstance())
+        status = app.exec();
+    return ExitInstance(status);
+}
+
+BOOL CTRN470App::InitInstance()
+{
+    LoadDeviceAddressFromEnvironment();
+    InstallMessageDlg();
+    ClearLinkTables();
+    InitDefaultData();
+    m_pShared = std::make_unique<CSharedUiResources>();
+    m_pShared->CreateFonts();
+    UiChinese = LocaleIsChinese();
+    m_pShared->CreateDlgBkBrush();
+    m_pShared->LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
+    m_pSettings = std::make_unique<CSettingsStoreQt>();
+    m_pHid = std::make_unique<CHidApiBackend>();
+    m_pData = std::make_unique<CKTV_Data>();
+    if (!CreateMainWindow())
+        return FALSE;
+    // An end request from the system closes the main window as the user would.
+    m_pQuitSignal = std::make_unique<CQuitSignal>([this] { m_pMainFrame->GetSafeHwnd()->close(); });
+    return TRUE;
+}
+
+// The frame, then the view inside it, whose initial update runs before anything shows.
+BOOL CTRN470App::CreateMainWindow()
+{
+    m_pMainFrame = std::make_unique<CMainFrame>();
+    if (!m_pMainFrame->CreateFrame())
+        return FALSE;
+    auto view = std::make_unique<CTRN470View>(*m_pData, *m_pHid, *m_pSettings);
+    CTRN470View* form = view.get();
+    m_pMainFrame->SetView(std::move(view));
+    form->Create(m_pMainFrame.get(), 0, m_pMainFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
+    form->OnInitialUpdate();
+    if (CStartupReport::IsWanted())
+        m_pStartupReport = std::make_unique<CStartupReport>(form->GetSafeHwnd(), m_pMainFrame->GetSafeHwnd(),
+                                                            m_startClock);
+    m_pMainFrame->ShowWindow(SW_SHOW);
+    m_pMainFrame->UpdateWindow();
+    return TRUE;
+}
+
+// The window and the view go before the model they show; the shared resources last.
+int CTRN470App::ExitInstance(int exitCode)
+{
+    m_pStartupReport.reset();
+    m_pQuitSignal.reset();
+    m_pMainFrame.reset();
+    m_pData.reset();
+    m_pHid.reset();
+    m_pSettings.reset();
+    m_pShared.reset();
+    return exitCode;
+}
+
+void CTRN470App::ClearLinkTables()
+{
+    std::fill(std::begin(ChannelEditedFlags), std::end(ChannelEditedFlags), 0);
+    std::fill(std::begin(LinkGroupUsed), std::end(LinkGroupUsed), 0);
+    std::fill(std::begin(LinkGroupSize), std::end(LinkGroupSize), 0);
+    std::fill(std::begin(LinkGroupMask), std::end(LinkGroupMask), 0);
+}
+
+int CTRN470App::FirstFreeLinkGroup() const
+{
+    const auto free = std::find(std::begin(LinkGroupUsed), std::end(LinkGroupUsed), 0);
+    return free == std::end(LinkGroupUsed) ? 0 : int(free - std::begin(LinkGroupUsed));
+}
+
+std::string CTRN470App::CommandLineOf(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+// Each '-' or '/' in turn: the switch is the whole rest of the line after it, in any case.
+ServerSwitch CTRN470App::MatchServerSwitch(const std::string& commandLine)
+{
+    for (size_t at = commandLine.find_first_of("-/"); at != std::string::npos;
+         at = commandLine.find_first_of("-/", at + 1)) {
+        const char* rest = commandLine.c_str() + at + 1;
+        if (strcasecmp(rest, "UnregServer") == 0)
+            return ServerSwitch::UnregServer;
+        if (strcasecmp(rest, "RegServer") == 0)
+            return ServerSwitch::RegServer;
+    }
+    return ServerSwitch::None;
+}
+
+int CTRN470App::LocaleIsChinese()
+{
+    for (const char* variable : LocaleVariables) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return std::strncmp(value, ChineseLocalePrefix, std::strlen(ChineseLocalePrefix)) == 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+CKTV_Data* CTRN470App::GetData() const
+{
+    return m_pData.get();
+}
+
+CMainFrame* CTRN470App::GetMainFrame() const
+{
+    return m_pMainFrame.get();
+}
+
+CTRN470View* CTRN470App::GetView() const
+{
+    return m_pMainFrame ? m_pMainFrame->GetView() : nullptr;
+}

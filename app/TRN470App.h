@@ -1,0 +1,94 @@
+#pragma once
+// The application object: the program's start-up and shutdown. It owns the parameter model (made
+// after the default data), the shared fonts, brush and role menu, the settings store, the HID
+// backend and the main window with the main view, and the link work tables the output strips'
+// link logic uses. Run is the whole life of the program and gives its exit status.
+
+#include "platform/WinTypes.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+#include <string>
+
+class CHidApiBackend;
+class CKTV_Data;
+class CMainFrame;
+class CQuitSignal;
+class CSettingsStoreQt;
+class CSharedUiResources;
+class CStartupReport;
+class CTRN470View;
+class QApplication;
+
+// A switch of the command line that asks for a server (un)registration.
+enum class ServerSwitch
+{
+    None,
+    RegServer,
+    UnregServer,
+};
+
+// One output channel's link state: a state flag and its group index.
+struct ChannelLinkRecord
+{
+    int m_nState = 0;
+    int m_nGroup = 0;
+};
+
+class CTRN470App
+{
+public:
+    static constexpr int LinkTableSize = 12;
+
+    CTRN470App();
+    ~CTRN470App();
+    CTRN470App(const CTRN470App&) = delete;
+    CTRN470App& operator=(const CTRN470App&) = delete;
+
+    // The program from start to exit; answers the exit status.
+    int Run(int argc, char** argv);
+
+    // Start-up once the Qt application exists: FALSE ends the program. Exit releases what
+    // start-up made, in reverse order, whether or not start-up got through.
+    BOOL InitInstance();
+    int ExitInstance(int exitCode);
+
+    // The first unused link group, 0 when all are in use.
+    int FirstFreeLinkGroup() const;
+
+    // The command line after the program name, its switch, and the start-up language.
+    static std::string CommandLineOf(int argc, char** argv);
+    static ServerSwitch MatchServerSwitch(const std::string& commandLine);
+    static int LocaleIsChinese();
+
+    // What start-up made.
+    CKTV_Data* GetData() const;
+    CMainFrame* GetMainFrame() const;
+    CTRN470View* GetView() const;
+
+    // The link work tables of the output strips; start-up clears the first four.
+    int ChannelEditedFlags[LinkTableSize] = {};
+    int LinkGroupUsed[LinkTableSize] = {};
+    int LinkGroupSize[LinkTableSize] = {};
+    int LinkGroupMask[LinkTableSize] = {};
+    ChannelLinkRecord ChannelLinkState[LinkTableSize] = {};
+
+private:
+    void ClearLinkTables();
+    BOOL CreateMainWindow();
+
+    // Runs from the start of Run, for the start-up report.
+    QElapsedTimer m_startClock;
+    // In the order start-up makes them; exit releases them the other way round.
+    std::unique_ptr<CSharedUiResources> m_pShared;
+    std::unique_ptr<CSettingsStoreQt> m_pSettings;
+    std::unique_ptr<CHidApiBackend> m_pHid;
+    std::unique_ptr<CKTV_Data> m_pData;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CQuitSignal> m_pQuitSignal;
+    std::unique_ptr<CStartupReport> m_pStartupReport;
+};
+
+// The program's one application object.
+extern CTRN470App theApp;

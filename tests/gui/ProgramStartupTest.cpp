@@ -1,0 +1,225 @@
+// The built program itself, started as a user would: on Qt's off-screen platform and on a real X
+// server (Xvfb), with and without a display scale factor in the environment. The program prints
+// its start-up report once the first frame is painted (VYJ_STARTUP_REPORT) and is closed with
+// SIGTERM, which closes its main window as the user would. Every run has its own home and
+// configuration folders, so nothing outside them is touched.
+
+#include "res/SharedUiResources.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFontInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Generous limits: the program may run under the sanitizers on a busy machine.
+constexpr int StartLimitMs = 60000;
+constexpr int ExitLimitMs = 30000;
+
+// An X server of our own on a free display, for as long as the object lives.
+class CXvfb
+{
+public:
+    static bool IsInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
+
+    // The display name (":N"), or empty when the server did not come up.
+    QString Start()
+    {
+        // -displayfd makes the server pick a free display and write its number once it listens.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1600x900x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(StartLimitMs))
+            return {};
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(StartLimitMs))
+            number += m_server.readAllStandardOutput();
+        number = number.trimmed();
+        return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
+    }
+
+    ~CXvfb()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(ExitLimitMs))
+            m_server.kill();
+    }
+
+private:
+    QProcess m_server;
+};
+
+// One run of the program in folders of its own.
+class CProgramRun
+{
+public:
+    CProgramRun()
+    {
+        m_env.insert(QStringLiteral("HOME"), m_home.path());
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
+        m_env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
+        m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        m_env.remove(QStringLiteral("DISPLAY"));
+        m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+
+    QProcessEnvironment& Env() { return m_env; }
+    QProcess& Process() { return m_program; }
+    const QTemporaryDir& Home() const { return m_home; }
+
+    bool Start(const QStringList& arguments = {})
+    {
+        m_program.setProcessEnvironment(m_env);
+        m_program.start(QStringLiteral(VYJ_PROGRAM_PATH), arguments);
+        return m_program.waitForStarted(StartLimitMs);
+    }
+
+    // The report's fields once the first frame is painted; nothing if the program ended or
+    // stayed silent.
+    std::optional<QMap<QString, QString>> WaitForReport()
+    {
+        QByteArray out;
+        while (!out.contains('\n')) {
+            if (!m_program.waitForReadyRead(StartLimitMs))
+                return std::nullopt;
+            out += m_program.readAllStandardOutput();
+        }
+        QMap<QString, QString> fields;
+        for (const QByteArray& word : out.left(out.indexOf('\n')).split(' ')) {
+            const qsizetype eq = word.indexOf('=');
+            if (eq > 0)
+                fields.insert(QString::fromUtf8(word.left(eq)), QString::fromUtf8(word.mid(eq + 1)));
+        }
+        return fields;
+    }
+
+    // Waits for the end; false when it did not end in time.
+    bool WaitForExit() { return m_program.waitForFinished(ExitLimitMs); }
+
+    // Every file under the run's home, relative to it.
+    QStringList FilesWritten() const
+    {
+        QStringList files;
+        QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(m_home.path()).relativeFilePath(it.next());
+        return files;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
+    QProcess m_program;
+};
+
+struct StartupCase
+{
+    const char* m_name;
+    bool m_bRealX;
+    const char* m_scaleFactor; // null: none in the environment
+};
+
+class ProgramStartupTest : public ::testing::TestWithParam<StartupCase>
+{
+protected:
+    void SetUp() override
+    {
+        const StartupCase& c = GetParam();
+        if (c.m_bRealX) {
+            if (!CXvfb::IsInstalled())
+                GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+            m_pXvfb = std::make_unique<CXvfb>();
+            const QString display = m_pXvfb->Start();
+            ASSERT_FALSE(display.isEmpty()) << "Xvfb did not come up";
+            m_run.Env().insert(QStringLiteral("DISPLAY"), display);
+            m_run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        } else {
+            m_run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        if (c.m_scaleFactor)
+            m_run.Env().insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.m_scaleFactor));
+    }
+
+    std::unique_ptr<CXvfb> m_pXvfb;
+    CProgramRun m_run;
+};
+
+// The window comes up at its fixed size in device pixels with the inset region, fonts at their
+// pixel size; SIGTERM closes it and the program ends with status 0, having written nothing but
+// its settings file.
+TEST_P(ProgramStartupTest, WindowAppearsAndClosesCleanly)
+{
+    ASSERT_TRUE(m_run.Start());
+    const auto report = m_run.WaitForReport();
+    ASSERT_TRUE(report.has_value()) << m_run.Process().readAllStandardError().toStdString();
+    const QMap<QString, QString>& r = *report;
+    EXPECT_EQ(r.value("platform"), GetParam().m_bRealX ? "xcb" : "offscreen");
+    EXPECT_TRUE(r.value("window").startsWith("1228x732+")) << r.value("window").toStdString();
+    EXPECT_EQ(r.value("device-pixels"), "1228x732");
+    EXPECT_EQ(r.value("mask"), "2,2,1224x728");
+    EXPECT_EQ(r.value("dpi"), "96");
+    EXPECT_EQ(r.value("font-px"), QString::number(QFontInfo(*FontArial16a).pixelSize()));
+    EXPECT_EQ(r.value("title"), "VYJ-W58T");
+
+    m_run.Process().terminate();
+    ASSERT_TRUE(m_run.WaitForExit());
+    EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Process().readAllStandardError().toStdString();
+    EXPECT_EQ(m_run.FilesWritten(), QStringList{"config/VYJ-W58T/VYJ-W58T.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, ProgramStartupTest,
+                         ::testing::Values(StartupCase{"Offscreen", false, nullptr},
+                                           StartupCase{"OffscreenScaled150", false, "1.5"},
+                                           StartupCase{"Xvfb", true, nullptr},
+                                           StartupCase{"XvfbScaled150", true, "1.5"}),
+                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.m_name; });
+
+// The server switches end the program at once with status 0, before any window or display: the
+// run below names an X display that does not exist, which would fail any start that needs one.
+TEST(ProgramServerSwitchTest, SwitchesExitWithoutWindow)
+{
+    for (const char* argument : {"-RegServer", "/UnregServer", "-regserver", "/UNREGSERVER", "/rEgSeRvEr"}) {
+        SCOPED_TRACE(argument);
+        CProgramRun run;
+        run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        run.Env().insert(QStringLiteral("DISPLAY"), QStringLiteral(":4095"));
+        ASSERT_TRUE(run.Start({QString::fromLatin1(argument)}));
+        ASSERT_TRUE(run.WaitForExit());
+        EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.Process().exitCode(), 0);
+        EXPECT_TRUE(run.Process().readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(run.FilesWritten().isEmpty());
+    }
+}
+
+// A switch followed by a further word is no switch: the program starts normally.
+TEST(ProgramServerSwitchTest, SwitchWithFurtherWordStartsNormally)
+{
+    CProgramRun run;
+    run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_TRUE(run.Start({QStringLiteral("/RegServer"), QStringLiteral("now")}));
+    const auto report = run.WaitForReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->value("device-pixels"), "1228x732");
+    run.Process().terminate();
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.Process().exitCode(), 0);
+}
+
+} // namespace
