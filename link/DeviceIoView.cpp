@@ -1,10 +1,12 @@
 #include "link/DeviceIoView.h"
 
-#include "link/SendData.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
+#include "platform/HidHandle.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,11 +2,16 @@
 
 #include "link/Net_Socket.h"
 #include "link/ProgressSink.h"
-#include "link/SendData.h"
 #include "link/StatusTextSink.h"
-#include "model/Globals.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "platform/HidHandle.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <cstring>
 
@@ -50,11 +55,6 @@ constexpr TextPair UpdateDoneText{"更新完成", "Update successfully"};
 int StopShortOfEnd(int pos, int upper)
 {
     return pos == upper ? pos - 1 : pos;
-}
-
-bool IsPresetNumber(int preset)
-{
-    return preset >= 0 && preset <= MACHINE_PRESET_COUNT;
 }
 
 } // namespace
@@ -247,9 +247,9 @@ void CKTVCommand::UpDataPGRange(const CSendData& head)
     }
     if (CProgressSink* bar = ProgressBarPtr.load())
         bar->SetPos(progress);
-    if (head.LastOfWriteReached())
+    if (head.LastOfWriteReached(InterfaceType.load()))
         Post(WM_TRANSFER_END, 0, WRITE_TRANSFER);
-    if (head.LastOfReadReached())
+    if (head.LastOfReadReached(InterfaceType.load()))
         Post(WM_TRANSFER_END, 0, READ_TRANSFER);
 }
 

@@ -1,7 +1,8 @@
 #include "link/Net_Socket.h"
 
 #include "link/Ping_Net_Thread.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "platform/Adapters.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"

@@ -1,6 +1,7 @@
+#include "model/DataDefine.h"
 #include "model/DefaultData.h"
-
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,9 @@
 
 #include "tests/core/DeviceIoTestSupport.h"
 
+#include "model/ImagePackets.h"
+#include "protocol/FrameBuilders.h"
+
 #include <cstdio>
 
 namespace iotest {

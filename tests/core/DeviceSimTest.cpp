@@ -1,4 +1,4 @@
-#include "platform/HidFakeDevice.h"
+#include "tests/doubles/HidFakeDevice.h"
 #include "platform/Socket.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimFramer.h"

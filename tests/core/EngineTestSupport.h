@@ -6,7 +6,9 @@
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
+#include "platform/HidHandle.h"
 #include "platform/MsgTarget.h"
 
 #include <array>

@@ -1,6 +1,9 @@
-#include "link/SendData.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/ImagePackets.h"
+#include "model/PendingFlags.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <gtest/gtest.h>
 

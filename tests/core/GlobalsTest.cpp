@@ -1,4 +1,7 @@
-#include "model/Globals.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 
 #include <gtest/gtest.h>
 

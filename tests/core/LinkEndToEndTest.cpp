@@ -5,6 +5,8 @@
 
 #include "tests/core/DeviceIoTestSupport.h"
 
+#include "protocol/FrameBuilders.h"
+
 namespace iotest {
 namespace {
 

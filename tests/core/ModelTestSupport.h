@@ -3,14 +3,15 @@
 // nothing pending and no device, and gives the process's shared data back afterwards; a stand-in
 // for the view that records what the scan posts; and frames written out from the wire format.
 
-#include "link/SendData.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/PendingFlags.h"
 #include "model/SpeakerRoles.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 
 #include <gtest/gtest.h>
 

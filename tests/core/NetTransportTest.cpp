@@ -1,5 +1,5 @@
 #include "link/Net_Socket.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
 #include "platform/Adapters.h"
 #include "platform/PingTool.h"
 #include "tests/devicesim/SimDevice.h"

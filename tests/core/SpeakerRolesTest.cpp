@@ -1,6 +1,5 @@
-#include "model/SpeakerRoles.h"
-
 #include "model/DataDefine.h"
+#include "model/SpeakerRoles.h"
 
 #include <gtest/gtest.h>
 

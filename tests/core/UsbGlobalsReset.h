@@ -3,7 +3,8 @@
 // program would have them; link tests call it around each case.
 
 #include "link/TransportView.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "platform/HidHandle.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "model/DataDefine.h"
 #include "model/DelaySteps.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/TextFields.h"
 #include "model/ValueTables.h"
 #include "platform/MessageBoxHook.h"

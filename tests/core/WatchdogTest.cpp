@@ -1,6 +1,7 @@
 #include "link/Net_Socket.h"
 #include "link/Ping_Net_Thread.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "tests/devicesim/SimMsgTarget.h"
 #include "tests/devicesim/SimNetwork.h"

@@ -1,6 +1,6 @@
 #include "tests/devicesim/SimHidLink.h"
 
-#include "platform/HidFakeDevice.h"
+#include "tests/doubles/HidFakeDevice.h"
 #include "tests/devicesim/SimDevice.h"
 
 #include <algorithm>

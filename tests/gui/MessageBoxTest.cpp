@@ -1,5 +1,6 @@
 #include "app/MessageBox.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 #include "platform/MessageBoxHook.h"
 
 #include <QElapsedTimer>
