@@ -1,5 +1,6 @@
 #include "link/DeviceIoView.h"
 
+#include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 std::atomic<std::int64_t> ExchangeStartCount{0};
 std::atomic<int> UpdateInProgress{0};
@@ -164,6 +166,7 @@ std::int64_t CDeviceIoView::MsSinceExchangeStart() const
 
 void CDeviceIoView::PostToView(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (CMsgTarget* view = TransportViewPtr)
         view->PostMessage(msg, wParam, lParam);
 }

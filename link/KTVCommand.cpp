@@ -241,6 +241,7 @@ void CKTVCommand::UpDataPGRange(const CSendData& head)
     const int progress = head.GetProgress();
     if (progress == 0)
         return;
+    WindowGuard windows(DataLock);
     if (head.GetStepCode() != 0) {
         UpdateStepProgress(head.GetStepCode());
         return;
@@ -297,7 +298,10 @@ void CKTVCommand::UpdateStepProgress(int stepCode)
 
 void CKTVCommand::FinishUpdate()
 {
-    ReportUpdateDone();
+    {
+        WindowGuard windows(DataLock);
+        ReportUpdateDone();
+    }
     RemoveHead();
 }
 
@@ -462,14 +466,22 @@ void CKTVCommand::CopyPayload(BYTE* dest, int len) const
     std::memcpy(dest, Payload(), static_cast<size_t>(len));
 }
 
+void CKTVCommand::SetOwner(CMsgTarget* owner)
+{
+    WindowGuard windows(DataLock);
+    m_pOwner = owner;
+}
+
 void CKTVCommand::Post(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    WindowGuard windows(DataLock);
     if (CMsgTarget* owner = m_pOwner.load())
         owner->PostMessage(msg, wParam, lParam);
 }
 
 void CKTVCommand::ShowUpdateText(const TextPair& text)
 {
+    WindowGuard windows(DataLock);
     CStatusTextSink* tip = m_pCurHexUpTip.load();
     if (tip && !UpdateAborting)
         tip->SetText(UiText(text));
@@ -477,6 +489,7 @@ void CKTVCommand::ShowUpdateText(const TextPair& text)
 
 void CKTVCommand::SetUpdateBar(CProgressSink* bar, int pos)
 {
+    WindowGuard windows(DataLock);
     if (bar && !UpdateAborting)
         bar->SetPos(pos);
 }

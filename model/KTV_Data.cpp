@@ -49,6 +49,7 @@ int TakePendingBand(CKTVEQ& eq, int bandCount)
 
 void PostPresetNameChanged()
 {
+    std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (TransportViewPtr != nullptr)
         TransportViewPtr->PostMessage(WM_PRESET_NAME_CHANGED);
 }

@@ -45,7 +45,7 @@ TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
     EXPECT_EQ(received.m_byType, TYPE_OUTPUT);
     EXPECT_EQ(received.m_byItem, 3);
     EXPECT_EQ(m_device.Block(0, TYPE_OUTPUT, 3), SimBytes(frame.begin() + 14, frame.end() - 2));
-    EXPECT_TRUE(WaitUntil([this] { return Frames() >= 2; }, 2000)) << "the block was never retired";
+    EXPECT_TRUE(WaitFor([this] { return Frames() >= 2; }, 2000)) << "the block was never retired";
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
@@ -230,7 +230,10 @@ TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
     LinkUp = c.linkUp;
     Start();
     EXPECT_TRUE(m_view.IsIoEventSet(IO_EVENT_FIRMWARE));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (c.usbCalls == 1 || c.netCalls == 1)
+        EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware + m_view.m_nNetFirmware > 0; }, 2000));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // nothing may run meanwhile
     EXPECT_EQ(m_view.m_nUsbFirmware > 0, c.usbCalls == 1);
     EXPECT_EQ(m_view.m_nNetFirmware > 0, c.netCalls == 1);
     EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
@@ -247,7 +250,7 @@ TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
     JustUpdated = 1;
     InterfaceType = 1;
     Start();
-    EXPECT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+    EXPECT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
     EXPECT_EQ(m_view.m_nUsbFirmware, 0);
     EXPECT_EQ(m_view.IsIoRunning(), 1);
 }
@@ -261,7 +264,7 @@ TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinni
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
     ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
-    ASSERT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
     const std::size_t frames = m_device.FrameCount();
     const double cpuBefore = ProcessCpuMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -276,7 +279,7 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(m_view.m_nUsbFirmware, 1);
     EXPECT_EQ(m_view.IsIoRunning(), 1);
@@ -318,7 +321,7 @@ protected:
             JustUpdated = 1;
             InterfaceType = 1;
             Start();
-            ASSERT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+            ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
             return;
         case WorkerState::Polling:
             OpenUsb();
@@ -348,7 +351,7 @@ protected:
         Start();
         ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
         if (state == WorkerState::NetReconnectPing)
-            ASSERT_TRUE(WaitUntil([this] { return !m_slowPing.Calls().empty(); }, 3000));
+            ASSERT_TRUE(WaitFor([this] { return !m_slowPing.Calls().empty(); }, 3000));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }

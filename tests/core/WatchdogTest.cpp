@@ -3,6 +3,7 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimMsgTarget.h"
 #include "tests/devicesim/SimNetwork.h"
 #include "tests/devicesim/SimPingScript.h"
@@ -33,14 +34,7 @@ void Sleep(int ms)
 // Waits until the ping stand-in has been called count times.
 bool WaitForCalls(const CSimPingScript& script, std::size_t count, int waitMs)
 {
-    auto start = Clock::now();
-    while (script.Calls().size() < count)
-    {
-        if (MsSince(start) > waitMs)
-            return false;
-        Sleep(10);
-    }
-    return true;
+    return WaitFor([&] { return script.Calls().size() >= count; }, waitMs);
 }
 
 // The watchdog on a device at 127.0.0.1, announcing to a recording view. Addresses change only
