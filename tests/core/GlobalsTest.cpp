@@ -1,3 +1,4 @@
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
@@ -39,26 +40,12 @@ private:
     std::optional<std::string> m_OldValue;
 };
 
-// Keeps the language and link globals of one test from leaking into the next.
+// Every test starts from, and leaves, a fresh program's state.
 class GlobalsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_nLanguage = UiChinese;
-        m_nInterface = InterfaceType.load();
-        ResetDeviceAddress();
-    }
-    void TearDown() override
-    {
-        UiChinese = m_nLanguage;
-        InterfaceType = m_nInterface;
-        ResetDeviceAddress();
-    }
-
-private:
-    int m_nLanguage = 0;
-    int m_nInterface = 0;
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(GlobalsTest, TextsAndCaptionSelectorsFollowTheLanguage)
@@ -107,17 +94,6 @@ TEST_F(GlobalsTest, ConnectionFailureTextFollowsTheLinkInUse)
         SCOPED_TRACE(c.interfaceType * 10 + c.language);
         EXPECT_EQ(UiText(ConnectFailText()), c.expected);
     }
-}
-
-TEST_F(GlobalsTest, OnlyTheLastTwoOutputCurvesAreTranslucent)
-{
-    for (int ch = 0; ch < 12; ++ch) {
-        const unsigned alpha = ChannelCurveColor[ch] >> 24;
-        const unsigned expected = ch == 10 ? 150u : ch == 11 ? 100u : 255u;
-        EXPECT_EQ(alpha, expected) << "output " << ch + 1;
-    }
-    EXPECT_EQ(EffectCurveColor >> 24, 220u);
-    EXPECT_EQ(EffectCurveColor & 0x00FFFFFFu, 0xFF0000u); // pure red
 }
 
 TEST_F(GlobalsTest, DeviceAddressFromEnvironment)

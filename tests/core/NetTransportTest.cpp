@@ -1,4 +1,5 @@
 #include "link/Net_Socket.h"
+#include "link/ProgramState.h"
 #include "model/GlobalsLink.h"
 #include "platform/Adapters.h"
 #include "platform/PingTool.h"
@@ -48,13 +49,14 @@ class NetTransportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ResetProgramState();
         DeviceIp = "127.0.0.1";
         ASSERT_TRUE(m_server.Start());
         DevicePort = m_server.Port();
         m_net.SetPingTool(m_ping.Tool());
         m_net.m_bReachable = 1;
     }
-    void TearDown() override { ResetDeviceAddress(); }
+    void TearDown() override { ResetProgramState(); }
 
     void Connect() { ASSERT_TRUE(m_net.NetConnect()); }
 

@@ -1,5 +1,6 @@
 #include "link/Net_Socket.h"
 #include "link/Ping_Net_Thread.h"
+#include "link/ProgramState.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
@@ -44,17 +45,15 @@ class WatchdogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ResetProgramState();
         DeviceIp = "127.0.0.1";
-        JustUpdated = 0;
         TransportViewPtr = &m_view;
         m_net.SetWatchPauses(QuickPauseMs, CNet_Socket::AfterUpdatePauseMs);
     }
     void TearDown() override
     {
         m_net.StopWatchdog(FALSE);
-        TransportViewPtr = nullptr;
-        JustUpdated = 0;
-        ResetDeviceAddress();
+        ResetProgramState();
     }
 
     void Arm(const CSimPingScript& script)
