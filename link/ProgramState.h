@@ -8,7 +8,25 @@
 //   model/DefaultData.h, model/SpeakerRoles.h   tables derived from the defaults and the roles
 //   link/KTVCommand.h, link/DeviceIoView.h, link/TransportView.h, link/Net_Socket.h
 //                         the link's own: connection flags, reports, buffers, progress windows
-// Each group's header carries the table of who writes and reads each variable, under which lock.
+// Each model group's header carries the table of who writes and reads each variable, under which
+// lock; the link's own are these:
+//
+//   variable            written by                      read by                      guarded by
+//   UsbOpen             UI (open, close)                worker                       atomic
+//   HidInReport,
+//   HidOutReport        worker (UI before it starts)    worker                       one thread at a time
+//   NetRecvBuffer       worker (receives)               worker (engine)              worker only
+//   ExchangeStartCount  worker                          worker                       atomic
+//   HandshakePending    UI, worker                      worker (dispatch)            atomic
+//   DeviceNeedsUpdate   worker (dispatch)               UI                           atomic
+//   UpdateAborting      UI                              worker (dispatch)            atomic
+//   UpdateInProgress    UI                              worker                       atomic
+//   JustUpdated         worker (update end)             ping thread (clears it)      atomic
+//   DeviceTagBytes      worker (dispatch)               UI                           DataLock
+//   ProgressBarPtr,
+//   UpdateProgressPtr,
+//   m_pCurHexUpTip      UI (its window, set and clear)  worker (dispatch)            DataLock (the rule
+//                                                                                    in KTVCommand.h)
 
 // Puts every process-wide variable back as a fresh copy of the program has it before main runs.
 // For tests, between cases: no worker may be running and no window may exist.

@@ -5,17 +5,18 @@
 //
 //   variable            written by                      read by                      guarded by
 //   DeviceIp,
-//   DevicePort          UI (start-up)                   UI, worker (connect)         set before any worker
+//   DevicePort          UI (start-up, settings)         UI, worker (connect),        set while no worker
+//                                                       ping thread                  or watchdog runs
 //   CurrentHidPath,
 //   HidDevicePaths,
 //   UsbChoicePaths      UI                              UI                           UI thread only
 //   HidReadHandle,
 //   HidWriteHandle      UI (open, close)                UI, worker                   atomic
-//   OnlineFlag          UI, worker (end of first read)  UI, worker, setters          atomic
-//   InterfaceType       UI                              UI, worker                   atomic
+//   OnlineFlag          UI (view, once read)            UI, worker (setters, scan)   atomic
+//   InterfaceType       UI (connect)                    UI, worker                   atomic
 //   TransferActive      UI                              UI, worker                   atomic
-//   LinkUp              UI, worker                      UI, worker, ping thread      atomic
-//   ItemListValues      worker (replies)                UI, worker (scan)            atomic each
+//   LinkUp              UI, worker (link lost)          UI, worker                   atomic
+//   ItemListValues      worker (dispatch)               UI, worker (scan)            atomic each
 //   PerfCounterFrequency  constant from start-up        all                          none needed
 
 #include "platform/HidHandle.h"
