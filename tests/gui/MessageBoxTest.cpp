@@ -1,4 +1,5 @@
 #include "app/MessageBox.h"
+#include "link/ProgramState.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "platform/MessageBoxHook.h"
@@ -45,7 +46,7 @@ class MessageBoxRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedChinese = UiChinese;
+        ResetProgramState();
         m_savedHandler = SetMessageBoxHandler(nullptr);
         InstallMessageDlg();
     }
@@ -53,7 +54,7 @@ protected:
     {
         CDialog::SetModalHook(m_savedHook);
         SetMessageBoxHandler(m_savedHandler);
-        UiChinese = m_savedChinese;
+        ResetProgramState();
     }
 
     void Drive(Action action, int waitLimitMs = 1500)
@@ -105,7 +106,6 @@ protected:
     bool m_bEndedAlone = false;
     CDialog::ModalHook m_savedHook;
     MessageBoxHandler m_savedHandler;
-    int m_savedChinese = 0;
 };
 
 struct ResultCase
