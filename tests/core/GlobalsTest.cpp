@@ -1,8 +1,15 @@
+#include "link/KTVCommand.h"
 #include "link/ProgramState.h"
+#include "link/ProgressSink.h"
+#include "link/TransportView.h"
 #include "model/DataDefine.h"
+#include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
+#include "platform/MsgTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +45,17 @@ public:
 private:
     std::string m_strName;
     std::optional<std::string> m_OldValue;
+};
+
+// A window of the kinds another thread may be pointed at; it does nothing.
+class CRecordingWindow : public CMsgTarget, public CProgressSink
+{
+public:
+    BOOL PostMessage(UINT, WPARAM, LPARAM) override { return TRUE; }
+    LRESULT SendMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    int GetPos() const override { return 0; }
+    void SetPos(int) override {}
+    int GetRangeUpper() const override { return 0; }
 };
 
 // Every test starts from, and leaves, a fresh program's state.
@@ -164,6 +182,57 @@ TEST_F(GlobalsTest, PerfCounterAdvancesAtItsStatedRate)
     const double seconds = double(QueryPerfCounter() - start) / double(PerfCounterFrequency);
     EXPECT_GE(seconds, 0.019);
     EXPECT_LT(seconds, 1.0);
+}
+
+// A test that changed a variable of every group leaves nothing behind for the next one.
+TEST_F(GlobalsTest, ResetProgramStateLeavesAFreshProgramsState)
+{
+    CRecordingWindow window;
+    ParamImage[100] = 7;
+    MachinePresets[5][4999] = 7;
+    system_spk_type[15] = 7;
+    LinkGroup[3] = 0;
+    DataLocked = 1;
+    LockPassword = "123456";
+    DeviceIp = "127.0.0.9";
+    HidReadHandle = 7;
+    OnlineFlag = 1;
+    ItemListValues[29] = 7;
+    PresetModified = 1;
+    AdvancedPending = 1;
+    UiChinese = 1;
+    LinkPickChannel = 3;
+    TransportViewPtr = &window;
+    ProgressBarPtr = &window;
+    UsbOpen = 1;
+    HandshakePending = 1;
+    DeviceTagBytes[0] = 'M';
+    SpeakerRoleState[0] = 3;
+    LastSentPresetName = "Custom";
+
+    ResetProgramState();
+
+    EXPECT_EQ(ParamImage[100], 0);
+    EXPECT_EQ(MachinePresets[5][4999], 0);
+    EXPECT_EQ(system_spk_type[15], 0);
+    EXPECT_FALSE(IsChannelLinked(0));
+    EXPECT_EQ(DataLocked, 0);
+    EXPECT_EQ(LockPassword, "");
+    EXPECT_EQ(DeviceIp, DefaultDeviceIp);
+    EXPECT_EQ(HidReadHandle, InvalidHidHandle);
+    EXPECT_EQ(OnlineFlag, 0);
+    EXPECT_EQ(ItemListValues[29], 0);
+    EXPECT_EQ(PresetModified, 0);
+    EXPECT_EQ(AdvancedPending, 0);
+    EXPECT_EQ(UiChinese, 0);
+    EXPECT_EQ(LinkPickChannel, -1);
+    EXPECT_EQ(TransportViewPtr, nullptr);
+    EXPECT_EQ(ProgressBarPtr, nullptr);
+    EXPECT_EQ(UsbOpen, 0);
+    EXPECT_EQ(HandshakePending, 0);
+    EXPECT_EQ(DeviceTagBytes[0], 0);
+    EXPECT_EQ(SpeakerRoleState[0], 0);
+    EXPECT_EQ(LastSentPresetName, "");
 }
 
 } // namespace
