@@ -28,6 +28,8 @@
 //   m_pCurHexUpTip      UI (its window, set and clear)  worker (dispatch)            DataLock (the rule
 //                                                                                    in KTVCommand.h)
 
-// Puts every process-wide variable back as a fresh copy of the program has it before main runs.
-// For tests, between cases: no worker may be running and no window may exist.
+// Puts every process-wide variable back as a fresh copy of the program has it before main runs;
+// not OutChannelTable, which the model fills and empties over its own life, nor the hooks (message
+// box, modal dialog) that tests install and give back themselves. For tests, between cases: no
+// worker may be running and no window may exist.
 void ResetProgramState();
