@@ -44,7 +44,7 @@ run_program() {
 }
 
 run_fuzzers() {
-  CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYJ_WERROR=ON \
     -DVYJ_GUI=OFF -DVYJ_TESTS=OFF -DVYJ_BENCH=OFF -DVYJ_FUZZ=ON \
     -DVYJ_SANITIZE=address,undefined,fuzzer-no-link
   local seconds=${VYJ_FUZZ_SECONDS:-60}
@@ -65,20 +65,19 @@ run_tests() {
   install_test_locale
   export QT_QPA_PLATFORM=offscreen
   export VYJ_DEVICE_IP=127.0.0.1
-  configure_and_build build -DCMAKE_BUILD_TYPE=Debug
+  .ci/check-includes
+  configure_and_build build -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON
   ctest --test-dir build -j "$JOBS" --output-on-failure --timeout 120
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
+  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=address,undefined
   ctest --test-dir build-asan -j "$JOBS" --output-on-failure --timeout 240
-  configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
+  # Every core test runs once more under ThreadSanitizer: any of them may start a thread.
+  configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=thread
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan -j "$JOBS" --output-on-failure --timeout 240 -R "$TSAN_TESTS"
+    ctest --test-dir build-tsan -j "$JOBS" --output-on-failure --timeout 240
   run_fuzzers
 }
-
-# Tests that exercise more than one thread run once more under ThreadSanitizer.
-TSAN_TESTS="Thread|Concurrent|Link|Worker|Queue|Engine|Transport|Watchdog"
 
 case "${1:-}" in
   run)  shift; run_program "$@" ;;

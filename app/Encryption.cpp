@@ -1,6 +1,6 @@
 #include "app/Encryption.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
 

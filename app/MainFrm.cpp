@@ -1,7 +1,8 @@
 #include "app/MainFrm.h"
 
 #include "app/TRN470View.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 
 #include <QGuiApplication>

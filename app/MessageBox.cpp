@@ -1,6 +1,6 @@
 #include "app/MessageBox.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "platform/MessageBoxHook.h"
 #include "res/UiFonts.h"
 

@@ -1,7 +1,8 @@
 #include "app/TRN470View.h"
 
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "controls/BtnPng.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "res/LinkCursor.h"
 

@@ -1,7 +1,7 @@
 #include "controls/NumEdit.h"
 
 #include "controls/NumSpin.h"
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/ColorRef.h"
 #include "res/UiFonts.h"

@@ -2,7 +2,7 @@
 
 #include "controls/NumEdit.h"
 #include "model/DelaySteps.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "model/ValueTables.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"

@@ -1,13 +1,17 @@
 #include "link/DeviceIoView.h"
 
-#include "link/SendData.h"
-#include "model/Globals.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
+#include "platform/HidHandle.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 std::atomic<std::int64_t> ExchangeStartCount{0};
 std::atomic<int> UpdateInProgress{0};
@@ -163,6 +167,7 @@ std::int64_t CDeviceIoView::MsSinceExchangeStart() const
 
 void CDeviceIoView::PostToView(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (CMsgTarget* view = TransportViewPtr)
         view->PostMessage(msg, wParam, lParam);
 }

@@ -2,11 +2,16 @@
 
 #include "link/Net_Socket.h"
 #include "link/ProgressSink.h"
-#include "link/SendData.h"
 #include "link/StatusTextSink.h"
-#include "model/Globals.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "platform/HidHandle.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <cstring>
 
@@ -50,11 +55,6 @@ constexpr TextPair UpdateDoneText{"更新完成", "Update successfully"};
 int StopShortOfEnd(int pos, int upper)
 {
     return pos == upper ? pos - 1 : pos;
-}
-
-bool IsPresetNumber(int preset)
-{
-    return preset >= 0 && preset <= MACHINE_PRESET_COUNT;
 }
 
 } // namespace
@@ -241,15 +241,16 @@ void CKTVCommand::UpDataPGRange(const CSendData& head)
     const int progress = head.GetProgress();
     if (progress == 0)
         return;
+    WindowGuard windows(DataLock);
     if (head.GetStepCode() != 0) {
         UpdateStepProgress(head.GetStepCode());
         return;
     }
     if (CProgressSink* bar = ProgressBarPtr.load())
         bar->SetPos(progress);
-    if (head.LastOfWriteReached())
+    if (head.LastOfWriteReached(InterfaceType.load()))
         Post(WM_TRANSFER_END, 0, WRITE_TRANSFER);
-    if (head.LastOfReadReached())
+    if (head.LastOfReadReached(InterfaceType.load()))
         Post(WM_TRANSFER_END, 0, READ_TRANSFER);
 }
 
@@ -297,7 +298,10 @@ void CKTVCommand::UpdateStepProgress(int stepCode)
 
 void CKTVCommand::FinishUpdate()
 {
-    ReportUpdateDone();
+    {
+        WindowGuard windows(DataLock);
+        ReportUpdateDone();
+    }
     RemoveHead();
 }
 
@@ -462,14 +466,22 @@ void CKTVCommand::CopyPayload(BYTE* dest, int len) const
     std::memcpy(dest, Payload(), static_cast<size_t>(len));
 }
 
+void CKTVCommand::SetOwner(CMsgTarget* owner)
+{
+    WindowGuard windows(DataLock);
+    m_pOwner = owner;
+}
+
 void CKTVCommand::Post(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    WindowGuard windows(DataLock);
     if (CMsgTarget* owner = m_pOwner.load())
         owner->PostMessage(msg, wParam, lParam);
 }
 
 void CKTVCommand::ShowUpdateText(const TextPair& text)
 {
+    WindowGuard windows(DataLock);
     CStatusTextSink* tip = m_pCurHexUpTip.load();
     if (tip && !UpdateAborting)
         tip->SetText(UiText(text));
@@ -477,6 +489,7 @@ void CKTVCommand::ShowUpdateText(const TextPair& text)
 
 void CKTVCommand::SetUpdateBar(CProgressSink* bar, int pos)
 {
+    WindowGuard windows(DataLock);
     if (bar && !UpdateAborting)
         bar->SetPos(pos);
 }

@@ -45,6 +45,9 @@ extern BYTE DeviceTagBytes[DEVICE_TAG_LEN];
 
 // The bars and the status line the dispatch moves: the transfer-progress dialog's bar, the
 // firmware update's bar and its status line. Null while no such window is open.
+// The rule for these and the engine's owner: a window sets and clears its pointer only while
+// holding DataLock, and clears it before it is destroyed; the worker uses a pointer only while
+// holding DataLock, from the load to the last call, so it never calls a window being destroyed.
 extern std::atomic<CProgressSink*> ProgressBarPtr;
 extern std::atomic<CProgressSink*> UpdateProgressPtr;
 extern std::atomic<CStatusTextSink*> m_pCurHexUpTip;
@@ -66,8 +69,9 @@ public:
     CKTVCommand& operator=(const CKTVCommand&) = delete;
     virtual ~CKTVCommand() = default;
 
-    // The window told about stored replies, transfer ends and firmware-update steps.
-    void SetOwner(CMsgTarget* owner) { m_pOwner = owner; }
+    // The window told about stored replies, transfer ends and firmware-update steps; set and
+    // cleared under DataLock (the rule above), cleared before the window is destroyed.
+    void SetOwner(CMsgTarget* owner);
 
     // Queueing: the queue owns a packet from here on; a null packet (a refused build) is not
     // queued and the call answers false.
@@ -109,6 +113,7 @@ protected:
 
 private:
     using RxGuard = std::lock_guard<std::mutex>;
+    using WindowGuard = std::lock_guard<std::recursive_mutex>;
 
     // The steps of one received frame: check, take its fields, test that its numbers and length
     // fit where it would be stored, move the progress display, dispatch by command.

@@ -1,7 +1,9 @@
 #include "link/Net_Socket.h"
 
 #include "link/Ping_Net_Thread.h"
-#include "model/Globals.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "platform/Adapters.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 BYTE NetRecvBuffer[NET_RECV_MAX];
 std::atomic<int> JustUpdated{0};
@@ -189,6 +192,7 @@ void CNet_Socket::AnnounceReachable(CPing_Net_Thread& watch)
     if (JustUpdated)
         watch.Pause(m_nAfterUpdatePauseMs);
     JustUpdated = 0;
+    std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (TransportViewPtr)
         TransportViewPtr->PostMessage(WM_NET_REACHABLE, 0, 0);
 }

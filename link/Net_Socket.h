@@ -66,7 +66,9 @@ public:
     // Why the socket's last call that failed failed.
     CPlatformError LastSocketError() const;
 
-    // The watchdog: arming, disarming (keepThread FALSE also ends its thread), and one step.
+    // The watchdog: arming, disarming (keepThread FALSE also ends its thread), and one step. A
+    // step posts to TransportViewPtr under DataLock, and disarming waits for a running step: never
+    // disarm while holding DataLock.
     void StartWatchdog();
     void StopWatchdog(BOOL keepThread);
     int LinkWatchStep(CPing_Net_Thread& watch);

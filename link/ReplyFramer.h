@@ -6,7 +6,7 @@
 // the next start goes on with the bytes after it. The sync count carries over between chunks, so
 // a frame start may be split over two reads.
 
-#include "model/DataDefine.h"
+#include "protocol/FrameFormat.h"
 
 // Offsets within a received frame, which the framer keeps from its start byte on (three bytes
 // later than the offsets of the whole frame).

@@ -1,6 +1,8 @@
 #include "link/TransportView.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "platform/HidHandle.h"
 #include "platform/SettingsStore.h"
 
 #include <cstring>

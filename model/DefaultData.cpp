@@ -1,7 +1,10 @@
 #include "model/DefaultData.h"
 
-#include "model/Globals.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/ValueTables.h"
+#include "protocol/FrameFormat.h"
 
 #include <algorithm>
 #include <cstring>

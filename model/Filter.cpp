@@ -1,6 +1,7 @@
 #include "model/Filter.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
 #include "model/SliderNotify.h"
 
 #include <algorithm>

@@ -1,13 +1,16 @@
 #include "model/KTV_Data.h"
 
-#include "link/SendData.h"
+#include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/Filter.h"
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
+#include "model/ImagePackets.h"
 #include "model/PendingFlags.h"
 #include "model/TextFields.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <mutex>
 
@@ -46,6 +49,7 @@ int TakePendingBand(CKTVEQ& eq, int bandCount)
 
 void PostPresetNameChanged()
 {
+    std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (TransportViewPtr != nullptr)
         TransportViewPtr->PostMessage(WM_PRESET_NAME_CHANGED);
 }

@@ -1,6 +1,7 @@
 #include "model/KTV_MicRoute.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "protocol/ImageLayout.h"
 
 namespace {
 

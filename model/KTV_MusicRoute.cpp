@@ -1,6 +1,7 @@
 #include "model/KTV_MusicRoute.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "protocol/ImageLayout.h"
 
 #include <string>
 

@@ -1,10 +1,14 @@
 #include "model/KTV_OutData.h"
 
-#include "link/SendData.h"
 #include "model/BandSlots.h"
+#include "model/DataDefine.h"
 #include "model/Filter.h"
+#include "model/GlobalsLink.h"
+#include "model/ImagePackets.h"
 #include "model/SpeakerRoles.h"
 #include "model/TextFields.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <cstring>
 #include <mutex>

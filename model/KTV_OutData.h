@@ -11,7 +11,8 @@
 #include "model/BandSlots.h"
 #include "model/ChannelCurve.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
 #include "model/KTVEQ.h"
 
 #include <atomic>

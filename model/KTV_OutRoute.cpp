@@ -1,7 +1,8 @@
 #include "model/KTV_OutRoute.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "model/SpeakerRoles.h"
+#include "protocol/ImageLayout.h"
 
 namespace {
 

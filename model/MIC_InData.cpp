@@ -2,6 +2,7 @@
 
 #include "model/BandSlots.h"
 #include "model/Filter.h"
+#include "model/GlobalsLink.h"
 #include "model/TextFields.h"
 
 #include <algorithm>

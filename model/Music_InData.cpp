@@ -1,9 +1,13 @@
 #include "model/Music_InData.h"
 
-#include "link/SendData.h"
 #include "model/BandSlots.h"
+#include "model/DataDefine.h"
 #include "model/Filter.h"
+#include "model/GlobalsLink.h"
+#include "model/ImagePackets.h"
 #include "model/TextFields.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <mutex>
 

@@ -9,7 +9,7 @@
 #include "model/BandSlots.h"
 #include "model/ChannelCurve.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "model/KTVEQ.h"
 
 #include <atomic>

@@ -1,6 +1,7 @@
 #include "model/SpeakerRoles.h"
 
 #include "model/DataDefine.h"
+#include "model/GlobalsTexts.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // that keep the entry states consistent as roles are taken and given up, the left/right pair
 // finders and the crossover repair of tweeter channels.
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "platform/WinTypes.h"
 
 // Role codes: 0 none, then front left 1..6, front right 7..12, rear left 13..15, rear right

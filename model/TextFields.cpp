@@ -1,7 +1,7 @@
 #include "model/TextFields.h"
 
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "platform/MessageBoxHook.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/ValueTables.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
 
 #include <algorithm>
 #include <charconv>

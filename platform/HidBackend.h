@@ -3,7 +3,7 @@
 // sole use, and moving 65-byte reports under a time limit. The program reaches hidraw through
 // hidapi; tests plug in an in-process fake, so that no test ever touches a real device.
 
-#include "model/Globals.h"
+#include "platform/HidHandle.h"
 #include "platform/HidReport.h"
 #include "platform/PlatformError.h"
 #include "platform/WinTypes.h"

@@ -1,6 +1,6 @@
 #include "res/FormArt.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
 #include "platform/ui/DialogUnits.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"

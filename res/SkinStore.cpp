@@ -1,6 +1,6 @@
 #include "res/SkinStore.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "res/SkinArt.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "pages/input/MixInPutCom.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
 

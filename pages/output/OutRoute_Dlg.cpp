@@ -1,6 +1,7 @@
 #include "pages/output/OutRoute_Dlg.h"
 
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 #include "model/SpeakerRoles.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"

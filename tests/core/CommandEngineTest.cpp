@@ -1,12 +1,14 @@
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
 #include "link/ProgressSink.h"
-#include "link/SendData.h"
 #include "link/StatusTextSink.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
+#include "platform/HidHandle.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 #include "tests/core/EngineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
+#include "link/ProgramState.h"
+#include "model/DataDefine.h"
 #include "model/DefaultData.h"
-
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 
 #include <gtest/gtest.h>
 
@@ -120,13 +122,13 @@ int FirstDifference(const BYTE* a, const BYTE* b, int len)
     return -1;
 }
 
-// Fills the model's data with `fill`, runs the defaults, and puts everything back afterwards.
+// Fills the model's data with `fill`, runs the defaults, and leaves a fresh program's state behind.
 class DefaultDataTest : public ::testing::TestWithParam<BYTE>
 {
 protected:
     void SetUp() override
     {
-        Save();
+        ResetProgramState();
         const BYTE fill = GetParam();
         std::memset(ParamImage, fill, sizeof ParamImage);
         std::memset(MachinePresets, fill, sizeof MachinePresets);
@@ -142,7 +144,7 @@ protected:
             pair = {3, 4, 1};
         InitDefaultData();
     }
-    void TearDown() override { Restore(); }
+    void TearDown() override { ResetProgramState(); }
 
 private:
     struct Region
@@ -158,35 +160,6 @@ private:
                 {ModeBytes, sizeof ModeBytes},               {SpeakerRoleState, sizeof SpeakerRoleState},
                 {SpeakerRoleDefaults, sizeof SpeakerRoleDefaults}};
     }
-    void Save()
-    {
-        m_Saved.assign(ParamImage, ParamImage + sizeof ParamImage);
-        m_Saved.insert(m_Saved.end(), &MachinePresets[0][0], &MachinePresets[0][0] + sizeof MachinePresets);
-        for (auto& [p, n] : ByteRegions())
-            m_Saved.insert(m_Saved.end(), p, p + n);
-        m_SavedInts = {CurrentPage, CurOutChannel, CurInputSource, LRLinkActive, LRLinkLit, LinkUp.load()};
-    }
-    void Restore()
-    {
-        const BYTE* src = m_Saved.data();
-        std::memcpy(ParamImage, src, sizeof ParamImage);
-        src += sizeof ParamImage;
-        std::memcpy(MachinePresets, src, sizeof MachinePresets);
-        src += sizeof MachinePresets;
-        for (auto& [p, n] : ByteRegions()) {
-            std::memcpy(p, src, n);
-            src += n;
-        }
-        CurrentPage = m_SavedInts[0];
-        CurOutChannel = m_SavedInts[1];
-        CurInputSource = m_SavedInts[2];
-        LRLinkActive = m_SavedInts[3];
-        LRLinkLit = m_SavedInts[4];
-        LinkUp = m_SavedInts[5];
-    }
-
-    std::vector<BYTE> m_Saved;
-    std::vector<int> m_SavedInts;
 };
 
 TEST_P(DefaultDataTest, LiveImageHoldsExactlyTheDefaults)

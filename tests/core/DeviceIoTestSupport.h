@@ -2,26 +2,28 @@
 // What the I/O worker's tests share: a view whose firmware exchanges only count their calls, and
 // a fixture with the simulated device behind both transports (the fake HID backend and a TCP
 // server on 127.0.0.1), the model, and a recording stand-in for the window the worker posts to.
-// The process-wide link state is set to a fresh program's before each test and given back after
-// the worker has ended.
+// The program state is a fresh program's before each test and again after the worker has ended.
 
 #include "link/DeviceIoView.h"
-#include "link/SendData.h"
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/PendingFlags.h"
-#include "platform/HidFakeBackend.h"
-#include "platform/HidFakeDevice.h"
 #include "platform/Messages.h"
-#include "platform/SettingsStoreMemory.h"
-#include "tests/core/UsbGlobalsReset.h"
+#include "protocol/SendData.h"
+#include "tests/core/CaseNames.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimHidLink.h"
 #include "tests/devicesim/SimMsgTarget.h"
 #include "tests/devicesim/SimPingScript.h"
 #include "tests/devicesim/SimTcpServer.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/HidFakeDevice.h"
+#include "tests/doubles/SettingsStoreMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -44,43 +46,16 @@ using Clock = std::chrono::steady_clock;
 inline const char HidPath[] = "/dev/hidraw5";
 inline const char PingAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
 
-// Cases of the parameterised tests are shown by their names, in test names and in messages.
+// Cases of the parameterised tests are shown by their names, in test names and in messages. The
+// tests keep their cases in this unnamed namespace, where PrintTo must be for them to find it.
+using casenames::CaseName;
 namespace {
-
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+using casenames::PrintTo;
 } // namespace
-
-struct CaseName
-{
-    template <typename Info>
-    std::string operator()(const Info& info) const
-    {
-        return info.param.name;
-    }
-};
 
 inline long long MsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Polls the condition every millisecond; false when waitMs ran out first.
-inline bool WaitUntil(const std::function<bool()>& condition, int waitMs)
-{
-    const Clock::time_point start = Clock::now();
-    while (!condition())
-    {
-        if (MsSince(start) > waitMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // CPU time used by the calling thread, and by the whole process, in milliseconds.
@@ -132,49 +107,20 @@ private:
     }
 };
 
-// The link state of a freshly started program, set on construction; the images and flags the
-// tests change are given back on destruction.
+// A freshly started program's state with the defaults filled in and the device on 127.0.0.1, set on
+// construction; a fresh program's state again on destruction.
 class CLinkStateGuard
 {
 public:
     CLinkStateGuard()
     {
-        std::memcpy(m_savedImage, ParamImage, sizeof m_savedImage);
+        ResetProgramState();
         InitDefaultData();
-        Fresh();
         DeviceIp = "127.0.0.1";
     }
-    ~CLinkStateGuard()
-    {
-        Fresh();
-        std::memcpy(ParamImage, m_savedImage, sizeof m_savedImage);
-        ResetDeviceAddress();
-        TransportViewPtr = nullptr;
-    }
+    ~CLinkStateGuard() { ResetProgramState(); }
     CLinkStateGuard(const CLinkStateGuard&) = delete;
     CLinkStateGuard& operator=(const CLinkStateGuard&) = delete;
-
-private:
-    static void Fresh()
-    {
-        ResetUsbLinkGlobals();
-        LinkUp = 0;
-        OnlineFlag = 0;
-        HandshakePending = 0;
-        DeviceNeedsUpdate = 0;
-        UpdateAborting = 0;
-        UpdateInProgress = 0;
-        JustUpdated = 0;
-        PresetModified = 0;
-        AdvancedPending = 0;
-        SourcePending = 0;
-        PresetNameResetPending = 0;
-        LastSentPresetName.clear();
-        cur_password_data[0] = 0;
-        std::memset(DeviceTagBytes, 0, sizeof DeviceTagBytes);
-    }
-
-    BYTE m_savedImage[PARAM_IMAGE_SIZE];
 };
 
 class CDeviceIoFixture : public ::testing::Test
@@ -213,7 +159,7 @@ protected:
     bool WaitForLoss(int waitMs) { return m_target.WaitFor(WM_DEVICE_DISCONNECTED, 1, waitMs); }
     bool QueueEmpties(int waitMs)
     {
-        return WaitUntil([this] { return m_view.m_KTVCommand.GetCount() == 0; }, waitMs);
+        return WaitFor([this] { return m_view.m_KTVCommand.GetCount() == 0; }, waitMs);
     }
 
     // Destroyed in reverse order: the view, and with it the worker, goes first.

@@ -4,6 +4,8 @@
 #include "tests/core/DeviceIoTestSupport.h"
 
 #include "tests/devicesim/SimStuckPort.h"
+#include "model/ImagePackets.h"
+#include "protocol/FrameBuilders.h"
 
 #include <cstdio>
 
@@ -44,7 +46,7 @@ TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
     EXPECT_EQ(received.m_byType, TYPE_OUTPUT);
     EXPECT_EQ(received.m_byItem, 3);
     EXPECT_EQ(m_device.Block(0, TYPE_OUTPUT, 3), SimBytes(frame.begin() + 14, frame.end() - 2));
-    EXPECT_TRUE(WaitUntil([this] { return Frames() >= 2; }, 2000)) << "the block was never retired";
+    EXPECT_TRUE(WaitFor([this] { return Frames() >= 2; }, 2000)) << "the block was never retired";
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
@@ -266,7 +268,10 @@ TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
     LinkUp = c.linkUp;
     Start();
     EXPECT_TRUE(m_view.IsIoEventSet(IO_EVENT_FIRMWARE));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (c.usbCalls == 1 || c.netCalls == 1)
+        EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware + m_view.m_nNetFirmware > 0; }, 2000));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // nothing may run meanwhile
     EXPECT_EQ(m_view.m_nUsbFirmware > 0, c.usbCalls == 1);
     EXPECT_EQ(m_view.m_nNetFirmware > 0, c.netCalls == 1);
     EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
@@ -283,7 +288,7 @@ TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
     JustUpdated = 1;
     InterfaceType = 1;
     Start();
-    EXPECT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+    EXPECT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
     EXPECT_EQ(m_view.m_nUsbFirmware, 0);
     EXPECT_EQ(m_view.IsIoRunning(), 1);
 }
@@ -297,7 +302,7 @@ TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinni
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
     ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
-    ASSERT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
     const std::size_t frames = m_device.FrameCount();
     const double cpuBefore = ProcessCpuMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -312,7 +317,7 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(m_view.m_nUsbFirmware, 1);
     EXPECT_EQ(m_view.IsIoRunning(), 1);
@@ -330,22 +335,22 @@ TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
     EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
 
     m_view.m_bSuspendOnFirmware = false;
     m_view.ResumeIoThread();
-    EXPECT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
+    EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
     EXPECT_EQ(m_view.IsIoAwake(), 1);
     EXPECT_EQ(m_view.IsIoRunning(), 1);
 
     // And it can suspend itself and be resumed once more.
     m_view.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
     const int callsAsleep = m_view.m_nUsbFirmware;
     m_view.m_bSuspendOnFirmware = false;
     m_view.ResumeIoThread();
-    EXPECT_TRUE(WaitUntil([&] { return m_view.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
+    EXPECT_TRUE(WaitFor([&] { return m_view.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
 }
 
 // A resume from another thread that lands after the worker asked to be suspended but before it
@@ -364,7 +369,7 @@ TEST_F(DeviceIoWorkerTest, ResumeJustBeforeTheWorkerSleepsIsKept)
     InterfaceType = 1;
     Start();
 
-    EXPECT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
+    EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
     EXPECT_EQ(resumes, 1);
     EXPECT_EQ(m_view.IsIoAwake(), 1);
     EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND));
@@ -377,10 +382,10 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitUntil([this] { return m_view.m_nUsbFirmware >= 2; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware >= 2; }, 1000));
     m_view.ResumeIoThread();
     m_view.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitUntil([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
     const int callsAsleep = m_view.m_nUsbFirmware;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(m_view.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
@@ -419,7 +424,7 @@ protected:
             JustUpdated = 1;
             InterfaceType = 1;
             Start();
-            ASSERT_TRUE(WaitUntil([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+            ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
             return;
         case WorkerState::Polling:
             OpenUsb();
@@ -460,11 +465,11 @@ protected:
         ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
         if (state == WorkerState::NetReconnectPing)
         {
-            ASSERT_TRUE(WaitUntil([this] { return !m_slowPing.Calls().empty(); }, 3000));
+            ASSERT_TRUE(WaitFor([this] { return !m_slowPing.Calls().empty(); }, 3000));
         }
         else if (state == WorkerState::NetReconnectConnect)
         {
-            ASSERT_TRUE(WaitUntil([&] { return m_ping.Calls().size() > pingsBefore; }, 3000));
+            ASSERT_TRUE(WaitFor([&] { return m_ping.Calls().size() > pingsBefore; }, 3000));
         }
         // Well inside the ping's or the connect's three seconds.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

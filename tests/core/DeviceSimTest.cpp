@@ -1,9 +1,9 @@
-#include "platform/HidFakeDevice.h"
 #include "platform/Socket.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimFramer.h"
 #include "tests/devicesim/SimHidLink.h"
 #include "tests/devicesim/SimTcpServer.h"
+#include "tests/doubles/HidFakeDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,15 @@
 #pragma once
 // What the engine's tests share: a window that records the engine's messages, a snapshot of every
-// byte a reply may write, and a guard that saves and scrambles that state and the link flags for
-// the length of a test and puts them back after it.
+// byte a reply may write, and a guard that starts each test from a fresh program's state with that
+// state scrambled and puts a fresh state back after it.
 
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
+#include "platform/HidHandle.h"
 #include "platform/MsgTarget.h"
 
 #include <array>
@@ -90,19 +93,6 @@ struct DeviceState
         for (auto& v : ItemListValues)
             v = -1;
     }
-    static void Restore(const DeviceState& s)
-    {
-        std::memcpy(ParamImage, s.images.data(), ENGINE_TEST_IMAGE_LEN);
-        for (int p = 0; p < 6; ++p)
-            std::memcpy(MachinePresets[p], s.images.data() + ENGINE_TEST_IMAGE_LEN * (p + 1), ENGINE_TEST_IMAGE_LEN);
-        size_t at = 0;
-        for (auto [p, n] : Arrays()) {
-            std::memcpy(p, s.arrays.data() + at, static_cast<size_t>(n));
-            at += static_cast<size_t>(n);
-        }
-        for (size_t i = 0; i < s.itemList.size(); ++i)
-            ItemListValues[i] = s.itemList[i];
-    }
     static std::vector<std::pair<BYTE*, int>> Arrays()
     {
         return {{pc_source_set, 8}, {system_data, 8}, {system_spk_type, 16}, {cur_password_data, 8},
@@ -113,46 +103,20 @@ struct DeviceState
     bool operator==(const DeviceState&) const = default;
 };
 
-// Saves the images, arrays and link state, scrambles the images and arrays, opens a pretend HID
-// device and sets a link type; everything goes back when the guard ends.
+// Starts from a fresh program's state, scrambles the images and arrays, opens a pretend HID device
+// and sets a link type; the program state is fresh again when the guard ends.
 class CEngineStateGuard
 {
 public:
     CEngineStateGuard()
-        : m_saved(DeviceState::Capture()), m_savedHid(HidReadHandle), m_savedInterface(InterfaceType),
-          m_savedChinese(UiChinese)
     {
+        ResetProgramState();
         DeviceState::Scramble();
         HidReadHandle = 7;
         InterfaceType = 1;
-        UiChinese = 0;
-        ResetFlags();
     }
-    ~CEngineStateGuard()
-    {
-        DeviceState::Restore(m_saved);
-        HidReadHandle = m_savedHid;
-        InterfaceType = m_savedInterface;
-        UiChinese = m_savedChinese;
-        ResetFlags();
-    }
+    ~CEngineStateGuard() { ResetProgramState(); }
     CEngineStateGuard(const CEngineStateGuard&) = delete;
     CEngineStateGuard& operator=(const CEngineStateGuard&) = delete;
-
-private:
-    static void ResetFlags()
-    {
-        HandshakePending = 0;
-        DeviceNeedsUpdate = 0;
-        UpdateAborting = 0;
-        JustUpdated = 0;
-        ProgressBarPtr = nullptr;
-        UpdateProgressPtr = nullptr;
-        m_pCurHexUpTip = nullptr;
-    }
-
-    DeviceState m_saved;
-    HidHandle m_savedHid;
-    int m_savedInterface;
-    int m_savedChinese;
 };
+

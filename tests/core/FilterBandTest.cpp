@@ -1,4 +1,5 @@
 #include "model/Filter.h"
+#include "tests/core/CaseNames.h"
 #include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using casenames::PrintTo;
 
 // Each test starts offline, in English.
 class FilterBandTest : public testing::Test
@@ -114,7 +117,7 @@ const StepCase StepCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceFreqSteps, testing::ValuesIn(StepCases),
-                         [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 // Device frequencies no edit of the program leaves, but a record or a caller can: the scan still
 // settles on the shown frequency in a few packets and never divides by zero.
@@ -232,7 +235,7 @@ const BypassCase BypassCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BypassSwitch, testing::ValuesIn(BypassCases),
-                         [](const testing::TestParamInfo<BypassCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 TEST_F(FilterBandTest, AllBandsBypassRestoresWhatWasThereAndSendsNothing)
 {
@@ -306,7 +309,7 @@ TEST_P(InfoText, ReadsAsTheGraphShowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InfoText, testing::ValuesIn(InfoCases),
-                         [](const testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 TEST_F(FilterBandTest, UnknownTypeKeepsTheLastInfoText)
 {

@@ -1,4 +1,5 @@
 #include "model/Filter.h"
+#include "tests/core/CaseNames.h"
 #include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using casenames::PrintTo;
 
 // A 300 by 240 plot; control coordinates are plot + (40, 10).
 constexpr GraphRect Plot{0, 0, 300, 240};
@@ -87,7 +90,7 @@ TEST_P(HandlePlacement, KeepsTheHandleOnThePlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandlePlacement, testing::ValuesIn(HandleCases),
-                         [](const testing::TestParamInfo<HandleCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 TEST_F(FilterGeometryTest, BandCurveIsClosedOnTheZeroLineAndFollowsTheResponse)
 {
@@ -145,7 +148,7 @@ TEST_P(LabelPlacement, PutsTheLabelBesideTheHandle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelPlacement, testing::ValuesIn(LabelCases),
-                         [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 TEST_F(FilterGeometryTest, CrossoverHandlesSitOnTheirLevelsWithTheirLabels)
 {
@@ -318,7 +321,7 @@ TEST_P(HighPassAtLeftEdge, EndsFlatAt20Hz)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HighPassAtLeftEdge, testing::ValuesIn(LeftEdgeCases),
-                         [](const testing::TestParamInfo<LeftEdgeCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 struct EdgeDragCase
 {
@@ -353,7 +356,7 @@ TEST_P(EdgeDrag, SetsHalfTheBandwidthEitherSide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EdgeDrag, testing::ValuesIn(EdgeDragCases),
-                         [](const testing::TestParamInfo<EdgeDragCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 TEST_F(FilterGeometryTest, EdgeDragWithoutAnEdgeChangesNothing)
 {

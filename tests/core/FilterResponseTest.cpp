@@ -1,4 +1,5 @@
 #include "model/FilterResponse.h"
+#include "tests/core/CaseNames.h"
 #include "tests/core/FilterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace {
+
+using casenames::PrintTo;
 
 int PointOf(double hz)
 {
@@ -106,7 +109,7 @@ TEST_P(FilterReading, MatchesTheKnownValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, FilterReading, testing::ValuesIn(ReadingCases),
-                         [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 struct FlatCase
 {
@@ -141,7 +144,7 @@ TEST_P(FilterFlatness, FlatExactlyWhenOffOrUndefined)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterFlatness, testing::ValuesIn(FlatCases),
-                         [](const testing::TestParamInfo<FlatCase>& info) { return std::string(info.param.name); });
+                         casenames::CaseName());
 
 TEST(FilterResponse, LowPassAtZeroHertzTakesTheFloorForEveryAlignmentAndSlope)
 {

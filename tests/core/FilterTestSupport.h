@@ -4,7 +4,8 @@
 
 #include "model/Filter.h"
 #include "model/FilterResponse.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/SliderNotify.h"
 
 #include <algorithm>

@@ -1,6 +1,10 @@
-#include "link/SendData.h"
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/ImagePackets.h"
+#include "model/PendingFlags.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 
 #include <gtest/gtest.h>
 
@@ -25,66 +29,13 @@ BYTE* OutBlock(BYTE* image, int channel)
     return image + OutBlockOffset(channel);
 }
 
-// Every builder reads the shared image and arrays: each test starts from a zero image and leaves
-// the process's data as it found them.
+// Every builder reads the shared image and arrays: each test starts from a fresh program's state,
+// a zero image, and leaves one behind.
 class FrameBuilderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (const Region& region : SharedRegions())
-            m_saved.emplace_back(region.bytes, region.bytes + region.len);
-        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-            m_groups[i] = LinkGroup[i];
-        m_nLocked = DataLocked;
-        m_strPassword = LockPassword;
-        m_nModified = PresetModified;
-        m_nLastRead = LastReadPresetNo;
-
-        std::memset(ParamImage, 0, sizeof ParamImage);
-        std::memset(MachinePresets, 0, sizeof MachinePresets);
-        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-            LinkGroup[i] = i;
-        DataLocked = 0;
-        LockPassword.clear();
-        PresetModified = 0;
-        LastReadPresetNo = 0;
-    }
-
-    void TearDown() override
-    {
-        const auto regions = SharedRegions();
-        for (size_t i = 0; i < regions.size(); ++i)
-            std::memcpy(regions[i].bytes, m_saved[i].data(), regions[i].len);
-        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-            LinkGroup[i] = m_groups[i];
-        DataLocked = m_nLocked;
-        LockPassword = m_strPassword;
-        PresetModified = m_nModified;
-        LastReadPresetNo = m_nLastRead;
-    }
-
-private:
-    struct Region
-    {
-        BYTE* bytes;
-        size_t len;
-    };
-    static std::vector<Region> SharedRegions()
-    {
-        return {{ParamImage, sizeof ParamImage},          {&MachinePresets[0][0], sizeof MachinePresets},
-                {pc_source_set, sizeof pc_source_set},    {system_data, sizeof system_data},
-                {system_spk_type, sizeof system_spk_type}, {ModeBytes, sizeof ModeBytes},
-                {cur_password_data, sizeof cur_password_data},
-                {PresetWriteBytes, sizeof PresetWriteBytes}, {ExtBlockBytes, sizeof ExtBlockBytes}};
-    }
-
-    std::vector<Bytes> m_saved;
-    int m_groups[OUT_CHANNEL_COUNT] = {};
-    int m_nLocked = 0;
-    std::string m_strPassword;
-    int m_nModified = 0;
-    int m_nLastRead = 0;
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 // --- Read requests ---------------------------------------------------------------------------

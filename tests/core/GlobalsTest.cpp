@@ -1,4 +1,15 @@
-#include "model/Globals.h"
+#include "link/KTVCommand.h"
+#include "link/ProgramState.h"
+#include "link/ProgressSink.h"
+#include "link/TransportView.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
+#include "platform/MsgTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +47,23 @@ private:
     std::optional<std::string> m_OldValue;
 };
 
-// Keeps the language and link globals of one test from leaking into the next.
+// A window of the kinds another thread may be pointed at; it does nothing.
+class CRecordingWindow : public CMsgTarget, public CProgressSink
+{
+public:
+    BOOL PostMessage(UINT, WPARAM, LPARAM) override { return TRUE; }
+    LRESULT SendMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    int GetPos() const override { return 0; }
+    void SetPos(int) override {}
+    int GetRangeUpper() const override { return 0; }
+};
+
+// Every test starts from, and leaves, a fresh program's state.
 class GlobalsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_nLanguage = UiChinese;
-        m_nInterface = InterfaceType.load();
-        ResetDeviceAddress();
-    }
-    void TearDown() override
-    {
-        UiChinese = m_nLanguage;
-        InterfaceType = m_nInterface;
-        ResetDeviceAddress();
-    }
-
-private:
-    int m_nLanguage = 0;
-    int m_nInterface = 0;
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(GlobalsTest, TextsAndCaptionSelectorsFollowTheLanguage)
@@ -104,17 +112,6 @@ TEST_F(GlobalsTest, ConnectionFailureTextFollowsTheLinkInUse)
         SCOPED_TRACE(c.interfaceType * 10 + c.language);
         EXPECT_EQ(UiText(ConnectFailText()), c.expected);
     }
-}
-
-TEST_F(GlobalsTest, OnlyTheLastTwoOutputCurvesAreTranslucent)
-{
-    for (int ch = 0; ch < 12; ++ch) {
-        const unsigned alpha = ChannelCurveColor[ch] >> 24;
-        const unsigned expected = ch == 10 ? 150u : ch == 11 ? 100u : 255u;
-        EXPECT_EQ(alpha, expected) << "output " << ch + 1;
-    }
-    EXPECT_EQ(EffectCurveColor >> 24, 220u);
-    EXPECT_EQ(EffectCurveColor & 0x00FFFFFFu, 0xFF0000u); // pure red
 }
 
 TEST_F(GlobalsTest, DeviceAddressFromEnvironment)
@@ -185,6 +182,57 @@ TEST_F(GlobalsTest, PerfCounterAdvancesAtItsStatedRate)
     const double seconds = double(QueryPerfCounter() - start) / double(PerfCounterFrequency);
     EXPECT_GE(seconds, 0.019);
     EXPECT_LT(seconds, 1.0);
+}
+
+// A test that changed a variable of every group leaves nothing behind for the next one.
+TEST_F(GlobalsTest, ResetProgramStateLeavesAFreshProgramsState)
+{
+    CRecordingWindow window;
+    ParamImage[100] = 7;
+    MachinePresets[5][4999] = 7;
+    system_spk_type[15] = 7;
+    LinkGroup[3] = 0;
+    DataLocked = 1;
+    LockPassword = "123456";
+    DeviceIp = "127.0.0.9";
+    HidReadHandle = 7;
+    OnlineFlag = 1;
+    ItemListValues[29] = 7;
+    PresetModified = 1;
+    AdvancedPending = 1;
+    UiChinese = 1;
+    LinkPickChannel = 3;
+    TransportViewPtr = &window;
+    ProgressBarPtr = &window;
+    UsbOpen = 1;
+    HandshakePending = 1;
+    DeviceTagBytes[0] = 'M';
+    SpeakerRoleState[0] = 3;
+    LastSentPresetName = "Custom";
+
+    ResetProgramState();
+
+    EXPECT_EQ(ParamImage[100], 0);
+    EXPECT_EQ(MachinePresets[5][4999], 0);
+    EXPECT_EQ(system_spk_type[15], 0);
+    EXPECT_FALSE(IsChannelLinked(0));
+    EXPECT_EQ(DataLocked, 0);
+    EXPECT_EQ(LockPassword, "");
+    EXPECT_EQ(DeviceIp, DefaultDeviceIp);
+    EXPECT_EQ(HidReadHandle, InvalidHidHandle);
+    EXPECT_EQ(OnlineFlag, 0);
+    EXPECT_EQ(ItemListValues[29], 0);
+    EXPECT_EQ(PresetModified, 0);
+    EXPECT_EQ(AdvancedPending, 0);
+    EXPECT_EQ(UiChinese, 0);
+    EXPECT_EQ(LinkPickChannel, -1);
+    EXPECT_EQ(TransportViewPtr, nullptr);
+    EXPECT_EQ(ProgressBarPtr, nullptr);
+    EXPECT_EQ(UsbOpen, 0);
+    EXPECT_EQ(HandshakePending, 0);
+    EXPECT_EQ(DeviceTagBytes[0], 0);
+    EXPECT_EQ(SpeakerRoleState[0], 0);
+    EXPECT_EQ(LastSentPresetName, "");
 }
 
 } // namespace

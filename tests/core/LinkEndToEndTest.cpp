@@ -5,6 +5,8 @@
 
 #include "tests/core/DeviceIoTestSupport.h"
 
+#include "protocol/FrameBuilders.h"
+
 namespace iotest {
 namespace {
 
@@ -66,7 +68,7 @@ TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
 
     OnlineFlag = 1;
     m_model.GetOutData(OutputChannel)->SetGain(NewGain);
-    ASSERT_TRUE(WaitUntil([this] { return GainOf(DeviceBlock(OutputChannel)) == NewGain; }, 3000));
+    ASSERT_TRUE(WaitFor([this] { return GainOf(DeviceBlock(OutputChannel)) == NewGain; }, 3000));
     EXPECT_EQ(MainSlotOf(DeviceBlock(OutputChannel)), MainSlotOf(ImageBlock(OutputChannel)));
     EXPECT_EQ(m_model.GetOutData(OutputChannel)->IsMainPending(), 0);
 
@@ -155,7 +157,7 @@ TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
 
     const Clock::time_point dropped = Clock::now();
     m_server.DropClient();
-    ASSERT_TRUE(WaitUntil([this] { return m_server.AcceptCount() == 2; }, 3000));
+    ASSERT_TRUE(WaitFor([this] { return m_server.AcceptCount() == 2; }, 3000));
     EXPECT_LT(MsSince(dropped), DeviceIoLimits().m_nNetRecvTimeoutMs / 2);
     EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);

@@ -1,16 +1,18 @@
 #pragma once
 // What the model tests share: a fixture that starts every test from the start-up image with
-// nothing pending and no device, and gives the process's shared data back afterwards; a stand-in
+// nothing pending and no device, and puts the program state back to a fresh program's afterwards; a stand-in
 // for the view that records what the scan posts; and frames written out from the wire format.
 
-#include "link/SendData.h"
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/PendingFlags.h"
 #include "model/SpeakerRoles.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 
 #include <gtest/gtest.h>
 
@@ -129,28 +131,19 @@ class CModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const Region& region : SharedRegions())
-            m_Saved.emplace_back(region.bytes, region.bytes + region.len);
-        m_pSavedView = TransportViewPtr;
         m_SavedHandler = SetMessageBoxHandler([this](const std::string&, UINT, int) {
             ++m_nMessageBoxes;
             return IDOK;
         });
-
-        std::memset(ParamImage, 0, sizeof ParamImage);
+        ResetProgramState();
         InitDefaultData();
         std::memset(cur_password_data, 0, sizeof cur_password_data);
-        ResetScanState();
         TransportViewPtr = &m_View;
     }
 
     void TearDown() override
     {
-        const auto regions = SharedRegions();
-        for (size_t i = 0; i < regions.size(); ++i)
-            std::memcpy(regions[i].bytes, m_Saved[i].data(), regions[i].len);
-        ResetScanState();
-        TransportViewPtr = m_pSavedView;
+        ResetProgramState();
         SetMessageBoxHandler(m_SavedHandler);
     }
 
@@ -158,40 +151,5 @@ protected:
     int m_nMessageBoxes = 0;
 
 private:
-    // Offline, nothing linked, no flag set, no name sent yet.
-    static void ResetScanState()
-    {
-        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-            LinkGroup[i] = i;
-        OnlineFlag = 0;
-        PresetModified = 0;
-        AdvancedPending = 0;
-        SourcePending = 0;
-        PresetNameResetPending = 0;
-        MixBeforeCrossover = 0;
-        LastSentPresetName.clear();
-    }
-
-    struct Region
-    {
-        BYTE* bytes;
-        size_t len;
-    };
-    static std::vector<Region> SharedRegions()
-    {
-        return {{ParamImage, sizeof ParamImage},
-                {&MachinePresets[0][0], sizeof MachinePresets},
-                {pc_source_set, sizeof pc_source_set},
-                {system_data, sizeof system_data},
-                {system_spk_type, sizeof system_spk_type},
-                {ModeBytes, sizeof ModeBytes},
-                {cur_password_data, sizeof cur_password_data},
-                {PresetWriteBytes, sizeof PresetWriteBytes},
-                {ExtBlockBytes, sizeof ExtBlockBytes},
-                {SpeakerRoleState, sizeof SpeakerRoleState}};
-    }
-
-    std::vector<Bytes> m_Saved;
-    CMsgTarget* m_pSavedView = nullptr;
     MessageBoxHandler m_SavedHandler;
 };

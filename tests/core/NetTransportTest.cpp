@@ -1,5 +1,6 @@
 #include "link/Net_Socket.h"
-#include "model/Globals.h"
+#include "link/ProgramState.h"
+#include "model/GlobalsLink.h"
 #include "platform/Adapters.h"
 #include "platform/PingTool.h"
 #include "tests/devicesim/SimDevice.h"
@@ -48,13 +49,14 @@ class NetTransportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ResetProgramState();
         DeviceIp = "127.0.0.1";
         ASSERT_TRUE(m_server.Start());
         DevicePort = m_server.Port();
         m_net.SetPingTool(m_ping.Tool());
         m_net.m_bReachable = 1;
     }
-    void TearDown() override { ResetDeviceAddress(); }
+    void TearDown() override { ResetProgramState(); }
 
     void Connect() { ASSERT_TRUE(m_net.NetConnect()); }
 
@@ -222,8 +224,7 @@ TEST_F(NetTransportTest, SmallReceiveTakesAtMostSixteenBytes)
     Connect();
     ASSERT_TRUE(m_net.NetSend(TagRequest, sizeof TagRequest));
     ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int count = 0;
+    int count = 0; // the receive waits for the reply, which the device sends in one piece
     EXPECT_EQ(m_net.NetRecvSmall(count), NET_RECV_SMALL);
     EXPECT_EQ(count, NET_RECV_SMALL);
     EXPECT_EQ(m_net.NetRecvSmall(count), 27 - NET_RECV_SMALL);

@@ -1,3 +1,4 @@
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +75,8 @@ TEST(ParamImageTest, PresetImageAcceptsOnlyLiveAndSixMachinePresets)
 class ParamImageLinkGroupTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Unlink(); }
-    void TearDown() override { Unlink(); }
-    static void Unlink()
-    {
-        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-            LinkGroup[i] = i;
-    }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(ParamImageLinkGroupTest, ChannelIsLinkedOnlyWhenAnotherSharesItsGroup)

@@ -2,14 +2,14 @@
 // the HID backend's open and transfers (through the fake backend), and the ping tool.
 
 #include "link/TransportView.h"
-#include "platform/HidFakeBackend.h"
-#include "platform/HidFakeDevice.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/HidFakeDevice.h"
 #include "platform/LogHook.h"
 #include "platform/PingTool.h"
-#include "platform/SettingsStoreMemory.h"
+#include "tests/doubles/SettingsStoreMemory.h"
 #include "platform/Socket.h"
 #include "tests/core/TestLog.h"
-#include "tests/core/UsbGlobalsReset.h"
+#include "link/ProgramState.h"
 #include "tests/devicesim/SimPingScript.h"
 #include "tests/devicesim/SimStuckPort.h"
 
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Opens, HidOpenErrorTest,
 // The reason reaches the link's side, where the connection notice can name it.
 TEST_F(PlatformErrorTest, UsbConnectRefusedByPermissionsIsNamedAsSuch)
 {
-    ResetUsbLinkGlobals();
+    ResetProgramState();
     CHidFakeBackend backend;
     auto device = std::make_shared<CHidFakeDevice>("/dev/hidraw4");
     device->FailOpens(EACCES);
@@ -145,7 +145,7 @@ TEST_F(PlatformErrorTest, UsbConnectRefusedByPermissionsIsNamedAsSuch)
     EXPECT_FALSE(view.ConnectUsb());
     EXPECT_TRUE(view.LastUsbError().IsPermissionDenied());
     EXPECT_TRUE(CTestLog::Holds({"/dev/hidraw4", "Permission denied"}));
-    ResetUsbLinkGlobals();
+    ResetProgramState();
 }
 
 TEST_F(PlatformErrorTest, TransfersOnAPulledDeviceKeepTheirReason)

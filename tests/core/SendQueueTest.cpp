@@ -1,6 +1,5 @@
 #include "link/KTVCommand.h"
-#include "link/SendData.h"
-#include "model/Globals.h"
+#include "protocol/SendData.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +31,6 @@ std::vector<std::vector<BYTE>> TakeAllReports(CSendData& packet)
         reports.emplace_back(report, report + HidReportBytes);
     return reports;
 }
-
-class InterfaceTypeGuard
-{
-public:
-    explicit InterfaceTypeGuard(int type) : m_nSaved(InterfaceType) { InterfaceType = type; }
-    ~InterfaceTypeGuard() { InterfaceType = m_nSaved; }
-
-private:
-    int m_nSaved;
-};
 
 TEST(SendQueueTest, FrameIsCutIntoZeroPaddedReports)
 {
@@ -109,19 +98,17 @@ TEST(SendQueueTest, LastOfFlagsCountWhileLinkedOrOnceTheFrameIsSent)
     struct Case { int interfaceType; int sendPos; int expected; };
     const Case cases[] = {{0, 0, 0}, {0, 10, 0}, {0, 24, 1}, {1, 0, 1}, {2, 10, 1}};
     for (const Case& c : cases) {
-        InterfaceTypeGuard link(c.interfaceType);
         auto packet = MakePacket(24);
         packet->SetLastOfRead(1);
         packet->SetLastOfWrite(1);
         packet->SetSendPos(c.sendPos);
-        EXPECT_EQ(packet->LastOfReadReached(), c.expected) << c.interfaceType << "/" << c.sendPos;
-        EXPECT_EQ(packet->LastOfWriteReached(), c.expected) << c.interfaceType << "/" << c.sendPos;
+        EXPECT_EQ(packet->LastOfReadReached(c.interfaceType), c.expected) << c.interfaceType << "/" << c.sendPos;
+        EXPECT_EQ(packet->LastOfWriteReached(c.interfaceType), c.expected) << c.interfaceType << "/" << c.sendPos;
         EXPECT_EQ(packet->GetLastOfRead(), 1);
     }
-    InterfaceTypeGuard link(1);
     auto plain = MakePacket(24);
-    EXPECT_EQ(plain->LastOfReadReached(), 0);
-    EXPECT_EQ(plain->LastOfWriteReached(), 0);
+    EXPECT_EQ(plain->LastOfReadReached(1), 0);
+    EXPECT_EQ(plain->LastOfWriteReached(1), 0);
 }
 
 TEST(SendQueueTest, QueueIsFirstInFirstOut)

@@ -1,6 +1,6 @@
-#include "model/SpeakerRoles.h"
-
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
+#include "model/SpeakerRoles.h"
 
 #include <gtest/gtest.h>
 
@@ -138,20 +138,8 @@ void ChangeRole(int ch, int role)
 class SpeakerRolesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::memcpy(m_Saved, SpeakerRoleState, sizeof m_Saved);
-        std::memcpy(m_SavedImage, ParamImage, sizeof m_SavedImage);
-    }
-    void TearDown() override
-    {
-        std::memcpy(SpeakerRoleState, m_Saved, sizeof m_Saved);
-        std::memcpy(ParamImage, m_SavedImage, sizeof m_SavedImage);
-    }
-
-private:
-    BYTE m_Saved[SPEAKER_ROLE_TABLE_SIZE] = {};
-    BYTE m_SavedImage[PARAM_IMAGE_SIZE] = {};
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(SpeakerRolesTest, DefaultRolesGiveTheirEntryStates)

@@ -1,14 +1,16 @@
+#include "link/ProgramState.h"
 #include "link/TransportView.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
 #include "platform/HidApiBackend.h"
-#include "platform/HidFakeBackend.h"
-#include "platform/HidFakeDevice.h"
+#include "platform/HidHandle.h"
 #include "platform/Messages.h"
-#include "platform/SettingsStoreMemory.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimHidLink.h"
-#include "tests/core/UsbGlobalsReset.h"
 #include "tests/devicesim/SimMsgTarget.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/HidFakeDevice.h"
+#include "tests/doubles/SettingsStoreMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +36,8 @@ long long MsSince(Clock::time_point start)
 class UsbTransportTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetUsbLinkGlobals(); }
-    void TearDown() override { ResetUsbLinkGlobals(); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 
     std::shared_ptr<CHidFakeDevice> Plug(const char* path, WORD vendor = UsbVendorId, WORD product = UsbProductId,
                                          WORD version = UsbVersionNumber)
@@ -92,7 +94,7 @@ TEST_F(UsbTransportTest, TwoCopiesTakeTwoDevices)
     EXPECT_TRUE(m_store.ReadValue(RegKeyUsb, PathA, value));
     EXPECT_EQ(value, "0");
 
-    ResetUsbLinkGlobals(); // the second copy starts with globals of its own
+    ResetProgramState(); // the second copy starts with globals of its own
     CTransportView secondCopy(m_backend, m_store);
     ASSERT_TRUE(secondCopy.ConnectUsb());
     EXPECT_EQ(CurrentHidPath, PathB);
@@ -133,7 +135,7 @@ TEST_F(UsbTransportTest, NormalEndReleasesTheDeviceAndAnUnreleasedOneStaysTakenU
 
     ASSERT_TRUE(m_view.ConnectUsb());
     m_view.CloseUsbDevice(); // ends without releasing its path
-    ResetUsbLinkGlobals();
+    ResetProgramState();
     CTransportView nextCopy(m_backend, m_store);
     EXPECT_FALSE(nextCopy.ConnectUsb());
 

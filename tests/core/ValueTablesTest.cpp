@@ -1,6 +1,8 @@
+#include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DelaySteps.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/TextFields.h"
 #include "model/ValueTables.h"
 #include "platform/MessageBoxHook.h"
@@ -244,19 +246,18 @@ protected:
             m_shown.push_back({text, selector});
             return IDOK;
         });
-        m_savedChinese = UiChinese;
+        ResetProgramState();
     }
     void TearDown() override
     {
         SetMessageBoxHandler(m_previous);
-        UiChinese = m_savedChinese;
+        ResetProgramState();
     }
 
     std::vector<std::pair<std::string, int>> m_shown;
 
 private:
     MessageBoxHandler m_previous;
-    int m_savedChinese = 0;
 };
 
 TEST_F(TextFieldTest, FieldTakesATextShorterThanItselfNulPadded)
@@ -330,24 +331,12 @@ TEST(TextFields, BlankStringsAreEmptyOnceTrimmed)
         EXPECT_EQ(IsBlankString(text), blank) << '"' << text << '"';
 }
 
-// Saves and restores the global images the image checks read.
+// The image checks read the global images: each test starts from, and leaves, a fresh program's state.
 class ImageFieldTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::memcpy(m_live, ParamImage, sizeof m_live);
-        std::memcpy(m_machine, MachinePresets, sizeof m_machine);
-    }
-    void TearDown() override
-    {
-        std::memcpy(ParamImage, m_live, sizeof m_live);
-        std::memcpy(MachinePresets, m_machine, sizeof m_machine);
-    }
-
-private:
-    BYTE m_live[PARAM_IMAGE_SIZE];
-    BYTE m_machine[MACHINE_PRESET_COUNT][PARAM_IMAGE_SIZE];
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(ImageFieldTest, PresetNameIsTakenOnlyByAnotherMachinePreset)

@@ -1,7 +1,10 @@
 #include "link/Net_Socket.h"
 #include "link/Ping_Net_Thread.h"
-#include "model/Globals.h"
+#include "link/ProgramState.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimMsgTarget.h"
 #include "tests/devicesim/SimNetwork.h"
 #include "tests/devicesim/SimPingScript.h"
@@ -32,14 +35,7 @@ void Sleep(int ms)
 // Waits until the ping stand-in has been called count times.
 bool WaitForCalls(const CSimPingScript& script, std::size_t count, int waitMs)
 {
-    auto start = Clock::now();
-    while (script.Calls().size() < count)
-    {
-        if (MsSince(start) > waitMs)
-            return false;
-        Sleep(10);
-    }
-    return true;
+    return WaitFor([&] { return script.Calls().size() >= count; }, waitMs);
 }
 
 // The watchdog on a device at 127.0.0.1, announcing to a recording view. Addresses change only
@@ -49,17 +45,15 @@ class WatchdogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ResetProgramState();
         DeviceIp = "127.0.0.1";
-        JustUpdated = 0;
         TransportViewPtr = &m_view;
         m_net.SetWatchPauses(QuickPauseMs, CNet_Socket::AfterUpdatePauseMs);
     }
     void TearDown() override
     {
         m_net.StopWatchdog(FALSE);
-        TransportViewPtr = nullptr;
-        JustUpdated = 0;
-        ResetDeviceAddress();
+        ResetProgramState();
     }
 
     void Arm(const CSimPingScript& script)

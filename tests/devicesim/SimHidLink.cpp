@@ -1,7 +1,7 @@
 #include "tests/devicesim/SimHidLink.h"
 
-#include "platform/HidFakeDevice.h"
 #include "tests/devicesim/SimDevice.h"
+#include "tests/doubles/HidFakeDevice.h"
 
 #include <algorithm>
 

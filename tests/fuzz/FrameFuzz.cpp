@@ -7,11 +7,10 @@
 
 #include "link/KTVCommand.h"
 #include "link/ProgressSink.h"
-#include "link/SendData.h"
 #include "link/StatusTextSink.h"
-#include "model/DataDefine.h"
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 
 #include <algorithm>
 #include <cstddef>

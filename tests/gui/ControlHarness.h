@@ -3,7 +3,7 @@
 // message its controls post or send it (number, wParam, lParam and how it came, in order), solid
 // pictures registered for resource ids, real mouse, key and wheel input, and pixel reads.
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/Wnd.h"
 #include "res/SkinStore.h"

@@ -96,6 +96,18 @@ struct KeyCase
     const char* handled;
 };
 
+// Readable case names: the key, and where the focus is.
+std::string CaseText(const KeyCase& c)
+{
+    const std::string key = c.key == Qt::Key_Return ? "Return" : c.key == Qt::Key_Enter ? "Enter" : "Escape";
+    return key + (c.focusApply ? "_OnApply" : "_OnEdit");
+}
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << CaseText(c);
+}
+
 class DialogKeys : public DialogRun, public ::testing::WithParamInterface<KeyCase>
 {
 };
@@ -123,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
                                            KeyCase{Qt::Key_Enter, false, IDOK, "ok"},
                                            KeyCase{Qt::Key_Escape, false, IDCANCEL, "cancel"},
                                            KeyCase{Qt::Key_Escape, true, IDCANCEL, "cancel"},
-                                           KeyCase{Qt::Key_Return, true, 77, "apply"}));
+                                           KeyCase{Qt::Key_Return, true, 77, "apply"}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return CaseText(info.param); });
 
 TEST_F(DialogRun, EnterUsesTheDefaultButtonSet)
 {

@@ -5,7 +5,7 @@
 #include "app/Encryption.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/SpeakerRoles.h"

@@ -1,5 +1,7 @@
 #include "app/MessageBox.h"
-#include "model/Globals.h"
+#include "link/ProgramState.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 #include "platform/MessageBoxHook.h"
 
 #include <QElapsedTimer>
@@ -44,7 +46,7 @@ class MessageBoxRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedChinese = UiChinese;
+        ResetProgramState();
         m_savedHandler = SetMessageBoxHandler(nullptr);
         InstallMessageDlg();
     }
@@ -52,7 +54,7 @@ protected:
     {
         CDialog::SetModalHook(m_savedHook);
         SetMessageBoxHandler(m_savedHandler);
-        UiChinese = m_savedChinese;
+        ResetProgramState();
     }
 
     void Drive(Action action, int waitLimitMs = 1500)
@@ -104,7 +106,6 @@ protected:
     bool m_bEndedAlone = false;
     CDialog::ModalHook m_savedHook;
     MessageBoxHandler m_savedHandler;
-    int m_savedChinese = 0;
 };
 
 struct ResultCase
@@ -112,6 +113,73 @@ struct ResultCase
     UINT type;
     Action action;
     int expected;
+};
+
+// Readable case names: the button set, then what tells the cases of one set apart.
+std::string ButtonSetName(UINT type)
+{
+    switch (type) {
+    case MB_OK:
+        return "Ok";
+    case MB_OKCANCEL:
+        return "OkCancel";
+    case MB_YESNO:
+        return "YesNo";
+    case MB_YESNOCANCEL:
+        return "YesNoCancel";
+    case MB_RETRYCANCEL:
+        return "RetryCancel";
+    case MB_ABORTRETRYIGNORE:
+        return "AbortRetryIgnore";
+    case MB_ICONASTERISK | MB_OK:
+        return "IconOk";
+    default:
+        return "Type" + std::to_string(type);
+    }
+}
+
+std::string ActionName(Action action)
+{
+    switch (action) {
+    case Action::ClickOk:
+        return "ClickOk";
+    case Action::ClickCancel:
+        return "ClickCancel";
+    case Action::Enter:
+        return "Enter";
+    case Action::Escape:
+        return "Escape";
+    case Action::CloseBox:
+        return "CloseBox";
+    case Action::WaitForTimer:
+        return "WaitForTimer";
+    }
+    return "Unknown";
+}
+
+std::string LanguageOf(int chinese)
+{
+    return chinese ? "Chinese" : "English";
+}
+
+std::string CaseText(const ResultCase& c)
+{
+    return ButtonSetName(c.type) + "_" + ActionName(c.action);
+}
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << CaseText(c);
+}
+
+// Names instantiations by CaseText of their case.
+struct CaseTextName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return CaseText(info.param);
+    }
 };
 
 class MessageBoxResults : public MessageBoxRoad, public ::testing::WithParamInterface<ResultCase>
@@ -147,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{MB_ICONEXCLAMATION | MB_YESNO, Action::Escape, IDCANCEL},
         ResultCase{MB_ICONQUESTION | MB_OK, Action::WaitForTimer, IDCANCEL},
         ResultCase{MB_YESNOCANCEL, Action::ClickOk, IDOK}, ResultCase{MB_YESNOCANCEL, Action::CloseBox, IDCANCEL},
-        ResultCase{MB_RETRYCANCEL, Action::Enter, IDOK}));
+        ResultCase{MB_RETRYCANCEL, Action::Enter, IDOK}),
+    CaseTextName());
 
 struct CaptionCase
 {
@@ -155,6 +224,17 @@ struct CaptionCase
     int chinese;
     const char* caption;
 };
+
+std::string CaseText(const CaptionCase& c)
+{
+    const std::string selector = c.selector < 0 ? "Minus" + std::to_string(-c.selector) : std::to_string(c.selector);
+    return "Selector" + selector + "_" + LanguageOf(c.chinese);
+}
+
+void PrintTo(const CaptionCase& c, std::ostream* os)
+{
+    *os << CaseText(c);
+}
 
 class MessageBoxCaptions : public MessageBoxRoad, public ::testing::WithParamInterface<CaptionCase>
 {
@@ -175,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{-4, 0, "警告"}, CaptionCase{-5, 1, "Warning"}, CaptionCase{2000, 1, "提示"},
                       CaptionCase{2000, 0, "Prompting"}, CaptionCase{2001, 1, "警告"},
                       CaptionCase{2001, 0, "Warning"}, CaptionCase{1500, 1, AppTitle},
-                      CaptionCase{-1, 0, AppTitle}, CaptionCase{-6, 1, AppTitle}));
+                      CaptionCase{-1, 0, AppTitle}, CaptionCase{-6, 1, AppTitle}),
+    CaseTextName());
 
 TEST_F(MessageBoxRoad, WaitingSelectorsNeverCloseByThemselves)
 {
@@ -216,6 +297,16 @@ struct LookCase
     const char* cancel;  // nullptr: hidden
 };
 
+std::string CaseText(const LookCase& c)
+{
+    return ButtonSetName(c.type) + "_" + LanguageOf(c.chinese);
+}
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << CaseText(c);
+}
+
 class MessageBoxButtons : public MessageBoxRoad, public ::testing::WithParamInterface<LookCase>
 {
 };
@@ -251,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{MB_YESNO, 1, "是", "否"}, LookCase{MB_YESNO, 0, "YES", "NO"},
                       LookCase{6, 1, nullptr, "退出"}, LookCase{6, 0, nullptr, "Quit"},
                       LookCase{MB_ICONASTERISK | MB_OK, 1, "OK", "Cancel"},
-                      LookCase{MB_ABORTRETRYIGNORE, 1, "OK", "Cancel"}));
+                      LookCase{MB_ABORTRETRYIGNORE, 1, "OK", "Cancel"}),
+    CaseTextName());
 
 TEST_F(MessageBoxRoad, TextIsCentredInTheProgramsFontsAt96Dpi)
 {

@@ -3,7 +3,7 @@
 // window that records the notifications its controls send it, a plain edit to move the focus to,
 // and real mouse and key input.
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"

@@ -4,7 +4,7 @@
 // controls post or send to it, in order, real mouse input, solid-colour pictures for the skin,
 // and pixel reading of a grabbed control.
 
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/Wnd.h"
 #include "res/SkinStore.h"

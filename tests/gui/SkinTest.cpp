@@ -1,4 +1,4 @@
-#include "model/Globals.h"
+#include "model/GlobalsUi.h"
 #include "res/LinkCursor.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"

@@ -4,9 +4,11 @@
 
 #include "app/TRN470View.h"
 #include "model/DefaultData.h"
-#include "model/Globals.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
-#include "platform/HidFakeBackend.h"
+#include "tests/doubles/HidFakeBackend.h"
 #include "platform/Messages.h"
 #include "platform/ui/SettingsStoreQt.h"
 

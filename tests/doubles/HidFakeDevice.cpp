@@ -1,4 +1,4 @@
-#include "platform/HidFakeDevice.h"
+#include "tests/doubles/HidFakeDevice.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,6 +3,7 @@
 // reports through CHidFakeBackend exactly as it would through hidraw; the device side sees every
 // written report (a handler called on the writing thread) and queues the reports it sends back.
 
+#include "model/GlobalsTexts.h"
 #include "platform/HidBackend.h"
 
 #include <array>

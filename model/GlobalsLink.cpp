@@ -1,4 +1,4 @@
-#include "model/Globals.h"
+#include "model/GlobalsLink.h"
 
 #include <arpa/inet.h>
 
@@ -10,26 +10,11 @@ std::string DeviceIp = DefaultDeviceIp;
 int DevicePort = DefaultDevicePort;
 
 std::string CurrentHidPath;
-std::string FirmwareFilePath;
-std::string AllPresetsFilePath;
-std::string LanguageName;
-std::string LockPassword;
-
 std::vector<std::string> HidDevicePaths;
 std::vector<std::string> UsbChoicePaths;
 
 std::atomic<HidHandle> HidReadHandle{InvalidHidHandle};
 std::atomic<HidHandle> HidWriteHandle{InvalidHidHandle};
-
-int AppMode = 1;
-int LinkPickChannel = -1;
-int LinkPickGroup = -1;
-
-int UiChinese = 0;
-int CurOutChannel = 0;
-int CurInputSource = 0;
-int DataLocked = 0;
-int ChannelLineVisible[12] = {};
 
 std::atomic<int> OnlineFlag{0};
 std::atomic<int> InterfaceType{0};
@@ -37,30 +22,10 @@ std::atomic<int> TransferActive{0};
 std::atomic<int> LinkUp{0};
 std::atomic<int> ItemListValues[30] = {};
 
-std::recursive_mutex DataLock;
-
-int CurrentPage = 0;
-int GainEditBusy = 0;
-int LRLinkActive = 0;
-int LRLinkLit = 0;
-
-CTRN470View* MainViewPtr = nullptr;
-CMsgTarget* TransportViewPtr = nullptr;
-CKTVCommand* CommandEnginePtr = nullptr;
-CDisplayDlg* ProgressDlgPtr = nullptr;
-
 // Known from the first instruction on, so no elapsed-time check can ever divide by zero.
 std::int64_t PerfCounterFrequency = std::chrono::steady_clock::period::den / std::chrono::steady_clock::period::num;
 
 namespace {
-
-// Message-box caption selectors: fixed captions in each language.
-constexpr int PromptChineseSelector = -2;
-constexpr int PromptEnglishSelector = -3;
-constexpr int WarningChineseSelector = -4;
-constexpr int WarningEnglishSelector = -5;
-
-constexpr int NetworkInterface = 2;
 
 // A dotted-quad IPv4 address such as 192.168.1.20; no host names, no shortened forms.
 bool IsNumericIpv4(const char* text)
@@ -88,26 +53,6 @@ void ReportIgnoredVariable(const char* name, const char* value, const std::strin
 
 } // namespace
 
-const char* UiText(const TextPair& text)
-{
-    return UiChinese ? text.Chinese : text.English;
-}
-
-int PromptSelector()
-{
-    return UiChinese ? PromptChineseSelector : PromptEnglishSelector;
-}
-
-int WarningSelector()
-{
-    return UiChinese ? WarningChineseSelector : WarningEnglishSelector;
-}
-
-const TextPair& ConnectFailText()
-{
-    return InterfaceType.load() == NetworkInterface ? WifiConnectFailText : UsbConnectFailText;
-}
-
 void ResetDeviceAddress()
 {
     DeviceIp = DefaultDeviceIp;
@@ -130,12 +75,23 @@ void LoadDeviceAddressFromEnvironment()
     }
 }
 
-std::string RegistryKeyPath(const char* subkey)
-{
-    return std::string(RegistryAppKey) + "\\" + subkey;
-}
-
 std::int64_t QueryPerfCounter()
 {
     return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+void ResetLinkGlobals()
+{
+    ResetDeviceAddress();
+    CurrentHidPath.clear();
+    HidDevicePaths.clear();
+    UsbChoicePaths.clear();
+    HidReadHandle = InvalidHidHandle;
+    HidWriteHandle = InvalidHidHandle;
+    OnlineFlag = 0;
+    InterfaceType = 0;
+    TransferActive = 0;
+    LinkUp = 0;
+    for (auto& value : ItemListValues)
+        value = 0;
 }

@@ -39,9 +39,10 @@ public:
     void SetLastOfRead(int last) { m_bLastOfRead = last; }
     int GetLastOfWrite() const { return m_bLastOfWrite; }
     void SetLastOfWrite(int last) { m_bLastOfWrite = last; }
-    // The last-of flags once they count: while a link is up, or once the whole frame went out.
-    int LastOfReadReached() const;
-    int LastOfWriteReached() const;
+    // The last-of flags once they count: while a link is up (interfaceType not 0), or once the
+    // whole frame went out.
+    int LastOfReadReached(int interfaceType) const;
+    int LastOfWriteReached(int interfaceType) const;
 
     // Firmware-update step code (0 for every other frame).
     int GetStepCode() const { return m_nStepCode; }

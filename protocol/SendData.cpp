@@ -1,6 +1,4 @@
-#include "link/SendData.h"
-
-#include "model/Globals.h"
+#include "protocol/SendData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,12 +28,12 @@ BOOL CSendData::TakeNextChunk(BYTE (&report)[HidReportBytes])
     return TRUE;
 }
 
-int CSendData::LastOfReadReached() const
+int CSendData::LastOfReadReached(int interfaceType) const
 {
-    return (InterfaceType != 0 || m_nSendPos == m_nLen) ? m_bLastOfRead : 0;
+    return (interfaceType != 0 || m_nSendPos == m_nLen) ? m_bLastOfRead : 0;
 }
 
-int CSendData::LastOfWriteReached() const
+int CSendData::LastOfWriteReached(int interfaceType) const
 {
-    return (InterfaceType != 0 || m_nSendPos >= m_nLen) ? m_bLastOfWrite : 0;
+    return (interfaceType != 0 || m_nSendPos >= m_nLen) ? m_bLastOfWrite : 0;
 }

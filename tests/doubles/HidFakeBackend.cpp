@@ -1,6 +1,6 @@
-#include "platform/HidFakeBackend.h"
+#include "tests/doubles/HidFakeBackend.h"
 
-#include "platform/HidFakeDevice.h"
+#include "tests/doubles/HidFakeDevice.h"
 
 #include <algorithm>
 #include <cerrno>

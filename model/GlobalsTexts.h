@@ -1,20 +1,18 @@
 #pragma once
-// The program-wide objects that several parts of the program share: the user texts shown by more
-// than one window (each a Chinese and an English string), the curve colours, file extensions, the
-// device's USB identifiers and network address, the settings key and value names, the one data
-// lock and the plain state variables that cross from the model to the link and the view.
+// Program state, texts and identity: the user texts shown by more than one window (each a Chinese
+// and an English string), the curve colours, file kinds, the device's USB identity, the settings
+// key and value names, and the paths and names the program keeps while it runs. Almost all of it
+// is constant; the few variables belong to the user-interface thread.
+//
+//   variable            written by      read by         guarded by
+//   FirmwareFilePath    UI              UI              UI thread only
+//   AllPresetsFilePath  UI              UI              UI thread only
+//   LanguageName        UI              UI              UI thread only
+//
 // Fonts, the dialog brush and the speaker-role menu belong to the window layer.
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <vector>
-
-class CMsgTarget;
-class CTRN470View;
-class CKTVCommand;
-class CDisplayDlg;
 
 // One user text in both languages; UiText picks the one of the current language.
 struct TextPair
@@ -32,9 +30,6 @@ struct FileKind
 
 // A 32-bit colour with alpha in the top byte, then red, green, blue.
 using ArgbColor = std::uint32_t;
-
-// An open HID device as the transport hands it out; InvalidHidHandle while none is open.
-using HidHandle = std::intptr_t;
 
 // Picking the current language.
 const char* UiText(const TextPair& text);
@@ -87,15 +82,6 @@ inline constexpr int UsbVendorId = 0x0483;
 inline constexpr int UsbProductId = 0x5750;
 inline constexpr int UsbVersionNumber = 0x0200;
 
-// The device's network address: the Wi-Fi module's factory address unless the environment
-// (VYJ_DEVICE_IP, VYJ_DEVICE_PORT) names another at start-up.
-inline constexpr char DefaultDeviceIp[] = "10.10.100.254";
-inline constexpr int DefaultDevicePort = 8899;
-extern std::string DeviceIp;
-extern int DevicePort;
-void ResetDeviceAddress();              // back to the factory address and port
-void LoadDeviceAddressFromEnvironment(); // numeric IPv4 and ports 1..65535 only; else the default stays
-
 // Settings: the program's key, its subkeys (INI groups) and value names, and the longest text each
 // value may hold when read.
 inline constexpr char RegistryAppKey[] = "Software\\QX_VYJ_W58T-AV1.00_GB2312.exe";
@@ -121,55 +107,9 @@ inline constexpr int RegUsbValueLen = 255;
 std::string RegistryKeyPath(const char* subkey); // the full key of a subkey
 
 // Paths and names the program keeps while it runs.
-extern std::string CurrentHidPath;
 extern std::string FirmwareFilePath;
 extern std::string AllPresetsFilePath;
 extern std::string LanguageName;
-extern std::string LockPassword;
 
-// Device paths: every matching HID device found, and those offered in a device menu.
-extern std::vector<std::string> HidDevicePaths;
-extern std::vector<std::string> UsbChoicePaths;
-
-// The open HID device, shared by the transport and the I/O worker.
-inline constexpr HidHandle InvalidHidHandle = -1;
-extern std::atomic<HidHandle> HidReadHandle;
-extern std::atomic<HidHandle> HidWriteHandle;
-
-// Main-form variant and the link selection under way on the output strips (-1: none).
-extern int AppMode;
-extern int LinkPickChannel;
-extern int LinkPickGroup;
-
-// Language, the channel and source being edited, and the data lock marker (UI thread).
-extern int UiChinese;
-extern int CurOutChannel;
-extern int CurInputSource;
-extern int DataLocked;
-extern int ChannelLineVisible[12];
-
-// Link state shared with the I/O worker.
-extern std::atomic<int> OnlineFlag;      // 1 once the live data are read: setters mark changes
-extern std::atomic<int> InterfaceType;   // 0 none, 1 USB HID, 2 network
-extern std::atomic<int> TransferActive;  // 1 while a bulk transfer runs
-extern std::atomic<int> LinkUp;          // the network link is up
-extern std::atomic<int> ItemListValues[30]; // the device's last item-list report, one byte each
-
-// The one lock around building and queueing packets; the holder may take it again.
-extern std::recursive_mutex DataLock;
-
-// The view's page and busy state and its left/right link.
-extern int CurrentPage;
-extern int GainEditBusy;
-extern int LRLinkActive;
-extern int LRLinkLit;
-
-// Who receives what: the view, the window the link posts to, the engine, the progress dialog.
-extern CTRN470View* MainViewPtr;
-extern CMsgTarget* TransportViewPtr;
-extern CKTVCommand* CommandEnginePtr;
-extern CDisplayDlg* ProgressDlgPtr;
-
-// The monotonic clock the I/O loops time themselves with: counts, and counts per second.
-extern std::int64_t PerfCounterFrequency;
-std::int64_t QueryPerfCounter();
+// Forgets the paths and names kept while running.
+void ResetTextState();

@@ -1,4 +1,4 @@
-#include "platform/SettingsStoreMemory.h"
+#include "tests/doubles/SettingsStoreMemory.h"
 
 void CSettingsStoreMemory::SetReachable(bool reachable)
 {

@@ -1,0 +1,64 @@
+#include "link/ProgramState.h"
+
+#include "link/DeviceIoView.h"
+#include "link/KTVCommand.h"
+#include "link/Net_Socket.h"
+#include "link/TransportView.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+// The tables the defaults and the role rules fill in.
+void ResetDerivedTables()
+{
+    std::memset(SpeakerRoleState, 0, sizeof SpeakerRoleState);
+    std::memset(SpeakerRoleDefaults, 0, sizeof SpeakerRoleDefaults);
+    std::fill(std::begin(ChannelPairs), std::end(ChannelPairs), ChannelPairRec{});
+    std::fill(std::begin(OrderedChannelPairs), std::end(OrderedChannelPairs), ChannelPairRec{});
+    std::fill(std::begin(SystemReadList), std::end(SystemReadList), 0);
+    LastSentPresetName.clear();
+}
+
+// The link's own flags, buffers and the progress windows the worker moves.
+void ResetLinkOwnState()
+{
+    UsbOpen = 0;
+    std::memset(HidInReport, 0, sizeof HidInReport);
+    std::memset(HidOutReport, 0, sizeof HidOutReport);
+    std::memset(NetRecvBuffer, 0, sizeof NetRecvBuffer);
+    JustUpdated = 0;
+    HandshakePending = 0;
+    DeviceNeedsUpdate = 0;
+    UpdateAborting = 0;
+    std::memset(DeviceTagBytes, 0, sizeof DeviceTagBytes);
+    ExchangeStartCount = 0;
+    UpdateInProgress = 0;
+    std::lock_guard<std::recursive_mutex> guard(DataLock);
+    ProgressBarPtr = nullptr;
+    UpdateProgressPtr = nullptr;
+    m_pCurHexUpTip = nullptr;
+}
+
+} // namespace
+
+void ResetProgramState()
+{
+    ResetDeviceArrays();
+    ResetLinkGlobals();
+    ResetScanFlags();
+    ResetUiState();
+    ResetTextState();
+    ResetDerivedTables();
+    ResetLinkOwnState();
+}
