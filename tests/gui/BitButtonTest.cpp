@@ -3,10 +3,13 @@
 #include "platform/ui/ColorRef.h"
 
 #include "ControlHarness.h"
+#include "tests/core/CaseNames.h"
 
 #include <string>
 
 namespace {
+
+using casenames::PrintTo;
 
 constexpr UINT Normal = 9701, Hover = 9702, Pressed = 9703;
 constexpr UINT CheckNormal = 9704, CheckHover = 9705, CheckPressed = 9706;

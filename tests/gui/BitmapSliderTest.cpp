@@ -4,10 +4,13 @@
 #include "controls/SkinMask.h"
 
 #include "ControlHarness.h"
+#include "tests/core/CaseNames.h"
 
 #include <string>
 
 namespace {
+
+using casenames::PrintTo;
 
 constexpr UINT SliderId = 2570;
 constexpr UINT ChannelPic = 9601;

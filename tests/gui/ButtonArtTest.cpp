@@ -1,5 +1,6 @@
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
+#include "tests/core/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -7,6 +8,8 @@
 #include <string>
 
 namespace {
+
+using casenames::PrintTo;
 
 struct ArtCase
 {

@@ -4,6 +4,7 @@
 
 #include "controls/NumEditValueType.h"
 #include "model/DelaySteps.h"
+#include "tests/core/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using casenames::PrintTo;
 
 struct DistanceType
 {

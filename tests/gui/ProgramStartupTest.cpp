@@ -5,6 +5,7 @@
 // configuration folders, so nothing outside them is touched.
 
 #include "res/SharedUiResources.h"
+#include "tests/core/CaseNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,6 +21,8 @@
 #include <optional>
 
 namespace {
+
+using casenames::PrintTo;
 
 // Generous limits: the program may run under the sanitizers on a busy machine.
 constexpr int StartLimitMs = 60000;
@@ -129,7 +132,7 @@ private:
 
 struct StartupCase
 {
-    const char* m_name;
+    const char* name;
     bool m_bRealX;
     const char* m_scaleFactor; // null: none in the environment
 };
@@ -188,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, ProgramStartupTest,
                                            StartupCase{"OffscreenScaled150", false, "1.5"},
                                            StartupCase{"Xvfb", true, nullptr},
                                            StartupCase{"XvfbScaled150", true, "1.5"}),
-                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.m_name; });
+                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
 
 // The server switches end the program at once with status 0, before any window or display: the
 // run below names an X display that does not exist, which would fail any start that needs one.

@@ -2,6 +2,7 @@
 // language from the locale variables, and the first free link group.
 
 #include "app/TRN470App.h"
+#include "tests/core/CaseNames.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -12,9 +13,11 @@
 
 namespace {
 
+using casenames::PrintTo;
+
 struct SwitchCase
 {
-    const char* m_name;
+    const char* name;
     const char* m_line;
     ServerSwitch m_expected;
 };
@@ -43,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ServerSwitchTest,
                                            SwitchCase{"EmptyLine", "", ServerSwitch::None},
                                            SwitchCase{"SlashAlone", "/", ServerSwitch::None}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) {
-                             return info.param.m_name;
+                             return info.param.name;
                          });
 
 TEST(TRN470AppTest, CommandLineJoinsTheArgumentsAfterTheProgram)

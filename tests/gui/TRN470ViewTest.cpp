@@ -11,6 +11,7 @@
 #include "tests/doubles/HidFakeBackend.h"
 #include "platform/Messages.h"
 #include "platform/ui/SettingsStoreQt.h"
+#include "tests/core/CaseNames.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,6 +26,8 @@
 #include <memory>
 
 namespace {
+
+using casenames::PrintTo;
 
 // Counts the automatic-connection messages the view receives.
 class CCountingView : public CTRN470View
@@ -167,7 +170,7 @@ TEST_F(TRN470ViewTest, FirstStartCreatesEveryKeyWithItsDefaults)
 
 struct LanguageCase
 {
-    const char* m_name;
+    const char* name;
     std::string m_stored;
     int m_localeChinese;
     int m_expectChinese;
@@ -201,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"EmptyTakesOtherLocale", "", 0, 0, "English"},
                       LanguageCase{"NineCharactersFit", "Chinese12", 1, 0, "Chinese12"},
                       LanguageCase{"OverLongCountsAsNone", "Chinese123", 1, 1, "Chinese"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.m_name; });
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
 // A single-preset folder that was deleted, is over-long or was never stored goes back to the
 // documents folder, in memory and in the file; an existing one is kept.
