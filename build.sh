@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           qt6-base-dev libhidapi-dev libudev-dev libcjson-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-wqy-microhei iputils-ping locales)
+          fonts-liberation fonts-wqy-microhei iputils-ping locales xvfb xauth)
 JOBS=$(nproc)
 
 install_deps() {
@@ -68,7 +68,9 @@ run_tests() {
   .ci/check-includes
   configure_and_build build -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON
   ctest --test-dir build -j "$JOBS" --output-on-failure --timeout 120
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
+  # The windows run under the address and undefined-behaviour sanitizers too; tests/lsan.supp
+  # names the only leaks let through, those of system libraries.
+  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=address,undefined
   ctest --test-dir build-asan -j "$JOBS" --output-on-failure --timeout 240
   # Every core test runs once more under ThreadSanitizer: any of them may start a thread.
