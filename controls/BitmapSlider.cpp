@@ -36,6 +36,17 @@ QImage LoadPicture(UINT nID, BOOL bTransparent, COLORREF crKey, int x, int y)
     return CSkinMask::Prepare(image, crKey, x, y);
 }
 
+// A picture and its active form (none when nActiveID is 0); false when either cannot be had.
+bool LoadPicturePair(UINT nID, UINT nActiveID, BOOL bTransparent, COLORREF crKey, int x, int y, QImage& picture,
+                     QImage& active)
+{
+    picture = LoadPicture(nID, bTransparent, crKey, x, y);
+    if (picture.isNull())
+        return false;
+    active = nActiveID != 0 ? LoadPicture(nActiveID, bTransparent, crKey, x, y) : QImage();
+    return nActiveID == 0 || !active.isNull();
+}
+
 int RoundToInt(double value)
 {
     return int(std::lround(value));
@@ -227,15 +238,9 @@ BOOL CBitmapSlider::SetChannelBitmaps(UINT nID, UINT nActiveID, BOOL bTransparen
     m_channelActive = QImage();
     if (nID == 0)
         return TRUE;
-    const QImage channel = LoadPicture(nID, bTransparent, crKey, x, y);
-    if (channel.isNull())
+    QImage channel, active;
+    if (!LoadPicturePair(nID, nActiveID, bTransparent, crKey, x, y, channel, active))
         return FALSE;
-    QImage active;
-    if (nActiveID != 0) {
-        active = LoadPicture(nActiveID, bTransparent, crKey, x, y);
-        if (active.isNull())
-            return FALSE;
-    }
     m_channel = channel;
     m_channelActive = active;
     m_nChannelWidth = channel.width();
@@ -257,15 +262,9 @@ BOOL CBitmapSlider::SetThumbBitmaps(UINT nID, UINT nActiveID, BOOL bTransparent,
     m_nThumbId = -1;
     if (nID == 0)
         return TRUE;
-    const QImage thumb = LoadPicture(nID, bTransparent, crKey, x, y);
-    if (thumb.isNull())
+    QImage thumb, active;
+    if (!LoadPicturePair(nID, nActiveID, bTransparent, crKey, x, y, thumb, active))
         return FALSE;
-    QImage active;
-    if (nActiveID != 0) {
-        active = LoadPicture(nActiveID, bTransparent, crKey, x, y);
-        if (active.isNull())
-            return FALSE;
-    }
     m_thumb = thumb;
     m_thumbActive = active;
     m_nThumbWidth = thumb.width();

@@ -1,5 +1,5 @@
 #pragma once
-// What the tests of the skinned controls share: an active top-level window that notes every
+// What the tests of the controls share: an active top-level window that notes every
 // message its controls post or send it (number, wParam, lParam and how it came, in order), solid
 // pictures registered for resource ids, real mouse, key and wheel input, and pixel reads.
 
@@ -61,13 +61,15 @@ public:
     }
 
     std::vector<Heard> m_heard;
-    // Messages the test listens for; empty: every message of the program's own range.
+    // Messages the test listens for; empty: every message of the program's own range, or every
+    // message at all when m_bNoteAll is set.
     std::set<UINT> m_listen;
+    bool m_bNoteAll = false;
 
 private:
     void Note(UINT msg, WPARAM wParam, LPARAM lParam, bool sent)
     {
-        const bool own = m_listen.empty() ? msg >= 0x400 : m_listen.count(msg) != 0;
+        const bool own = m_listen.empty() ? m_bNoteAll || msg >= 0x400 : m_listen.count(msg) != 0;
         if (own)
             m_heard.push_back({msg, wParam, lParam, sent});
     }
@@ -116,6 +118,7 @@ protected:
     {
         QTest::mouseRelease(wnd.GetSafeHwnd(), button, {}, at);
     }
+    static void Click(CWnd& wnd, QPoint at) { QTest::mouseClick(wnd.GetSafeHwnd(), Qt::LeftButton, {}, at); }
     static void Move(CWnd& wnd, QPoint at) { QTest::mouseMove(wnd.GetSafeHwnd(), at); }
     static void Key(CWnd& wnd, Qt::Key key) { QTest::keyClick(wnd.GetSafeHwnd(), key); }
     static void Wheel(CWnd& wnd, int delta, QPoint at = QPoint(2, 2))

@@ -1,4 +1,4 @@
-#include "PanelControlsHarness.h"
+#include "ControlHarness.h"
 
 #include "controls/FontStatic.h"
 #include "controls/HyLink.h"
@@ -26,12 +26,13 @@ QRect InkOf(const QImage& image, QColor colour, int tolerance = 60)
     return ink;
 }
 
-class Labels : public PanelControls
+class Labels : public ControlTest
 {
 protected:
     void SetUp() override
     {
-        PanelControls::SetUp();
+        ControlTest::SetUp();
+        m_top.m_bNoteAll = true;
         ASSERT_TRUE(m_label.Create(&m_top, LabelId, QRect(10, 10, 240, 40), WS_CHILD | WS_VISIBLE));
         m_label.SetBkColor(RGB(255, 255, 255));
         m_label.SetText("Gain");
@@ -88,7 +89,7 @@ TEST_F(Labels, BlinkAlternatesRedAndWhiteAndStopsOnTheTextColour)
     m_label.SetTextColor(RGB(0, 0, 255));
     m_label.StartBlink();
     EXPECT_TRUE(Ink(Qt::red).isValid());
-    EXPECT_TRUE(Pump(5000, [&] { return InkOf(Shot(m_label), QColor(250, 250, 250)).isValid(); }))
+    EXPECT_TRUE(WaitFor([&] { return InkOf(Shot(m_label), QColor(250, 250, 250)).isValid(); }, 5000))
         << "the blink timer turns the text near-white";
     m_label.StopBlink();
     EXPECT_FALSE(Ink(Qt::red).isValid());
@@ -148,10 +149,10 @@ TEST_F(Labels, OnOffLabelShowsEachStateAtOnce)
 {
     CMuteStatic mute;
     ASSERT_TRUE(mute.Create(&m_top, LabelId + 3, QRect(10, 130, 60, 24), WS_CHILD | WS_VISIBLE));
-    EXPECT_EQ(ColourAt(mute, QPoint(1, 1)), QColor(100, 105, 109));
+    EXPECT_EQ(PixelAt(mute, QPoint(1, 1)), QColor(100, 105, 109));
     EXPECT_TRUE(InkOf(Shot(mute), Qt::white).isValid());
     mute.SetOn(0);
-    EXPECT_EQ(ColourAt(mute, QPoint(1, 1)), QColor(200, 201, 205));
+    EXPECT_EQ(PixelAt(mute, QPoint(1, 1)), QColor(200, 201, 205));
     EXPECT_TRUE(InkOf(Shot(mute), Qt::red).isValid());
     EXPECT_FALSE(mute.IsOn());
     EXPECT_TRUE(mute.GetStyle() & SS_NOTIFY) << "clicks reach the owner";

@@ -1,4 +1,4 @@
-#include "PanelControlsHarness.h"
+#include "ControlHarness.h"
 
 #include "controls/ChEnEdit.h"
 #include "controls/ColorMenu.h"
@@ -25,7 +25,7 @@ TEST(ColorMenu, ItemsArePlainFieldsWithASelectionColour)
 
 namespace {
 
-class FilteredEdits : public PanelControls
+class FilteredEdits : public ControlTest
 {
 protected:
     static void TypeText(CWnd& edit, const QString& text)

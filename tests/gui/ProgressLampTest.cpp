@@ -1,4 +1,4 @@
-#include "PanelControlsHarness.h"
+#include "ControlHarness.h"
 
 #include "controls/GradientProgressCtrl.h"
 #include "controls/SLamp.h"
@@ -10,7 +10,7 @@ namespace {
 constexpr UINT BarId = 2200;
 const QColor Back(128, 128, 128);
 
-class Progress : public PanelControls
+class Progress : public ControlTest
 {
 protected:
     void Make(QRect rect, DWORD style = 0)
@@ -95,7 +95,7 @@ TEST_F(Progress, PositionFromAnotherThreadReachesTheScreen)
     std::thread worker([this] { m_bar.SetPos(80); });
     worker.join();
     EXPECT_EQ(m_bar.GetPos(), 80);
-    EXPECT_TRUE(Pump(5000, [&] { return Shot(m_bar).pixelColor(190, 8) != Back; }));
+    EXPECT_TRUE(WaitFor([&] { return Shot(m_bar).pixelColor(190, 8) != Back; }, 5000));
 }
 
 TEST(ProgressPercent, TextFormats)
@@ -107,16 +107,17 @@ TEST(ProgressPercent, TextFormats)
 
 namespace {
 
-class Lamps : public PanelControls
+class Lamps : public ControlTest
 {
 protected:
     void SetUp() override
     {
-        PanelControls::SetUp();
+        ControlTest::SetUp();
+        m_top.m_bNoteAll = true;
         ASSERT_TRUE(m_lamps.Create(&m_top, BarId + 1, QRect(10, 10, 130, 12), WS_CHILD | WS_VISIBLE));
     }
     // The colour in the middle of lamp i (cells 10 wide with a 1-pixel gap).
-    QColor Lamp(int i) { return ColourAt(m_lamps, QPoint(i * 11 + 5, 6)); }
+    QColor Lamp(int i) { return PixelAt(m_lamps, QPoint(i * 11 + 5, 6)); }
 
     CSLamp m_lamps;
 };
@@ -143,5 +144,5 @@ TEST_F(Lamps, BarAndSingleLampsFollowTheFlags)
     m_lamps.Reset();
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(Lamp(i), Dark);
-    EXPECT_EQ(ColourAt(m_lamps, QPoint(5, 0)), QColor(127, 127, 127)) << "the row's ground above the cells";
+    EXPECT_EQ(PixelAt(m_lamps, QPoint(5, 0)), QColor(127, 127, 127)) << "the row's ground above the cells";
 }

@@ -1,4 +1,4 @@
-#include "PanelControlsHarness.h"
+#include "ControlHarness.h"
 
 #include "controls/SysColors.h"
 #include "controls/xSkinButton.h"
@@ -24,15 +24,16 @@ QImage MaskOf(const std::vector<const char*>& rows)
     return mask;
 }
 
-class SkinButton : public PanelControls
+class SkinButton : public ControlTest
 {
 protected:
     void SetUp() override
     {
-        PanelControls::SetUp();
-        RegisterSolid(NormalId, NormalColour, QSize(40, 20));
-        RegisterSolid(DownId, DownColour, QSize(40, 20));
-        RegisterSolid(OverId, OverColour, QSize(40, 20));
+        ControlTest::SetUp();
+        m_top.m_bNoteAll = true;
+        Solid(NormalId, QSize(40, 20), NormalColour);
+        Solid(DownId, QSize(40, 20), DownColour);
+        Solid(OverId, QSize(40, 20), OverColour);
     }
     std::unique_ptr<CxSkinButton> Make(UINT id, DWORD style, QRect rect = QRect(20, 20, 40, 20))
     {
@@ -41,7 +42,7 @@ protected:
         button->SetSkin(NormalId, DownId, OverId, 0, 0, 0);
         return button;
     }
-    static QColor Face(CxSkinButton& b) { return ColourAt(b, QPoint(20, 3)); }
+    static QColor Face(CxSkinButton& b) { return PixelAt(b, QPoint(20, 3)); }
 };
 
 } // namespace
@@ -70,16 +71,16 @@ TEST_F(SkinButton, FacesByStateAndTheButtonColourWithoutAPicture)
 
 TEST_F(SkinButton, MaskShapesTheButtonAndShowsThePictureInside)
 {
-    RegisterImage(MaskId, MaskOf({"..####..", "########", "########", "..####.."}));
+    Picture(MaskId, MaskOf({"..####..", "########", "########", "..####.."}));
     auto button = Make(FirstId, 0, QRect(20, 20, 8, 4));
     button->SetSkin(NormalId, DownId, OverId, 0, 0, MaskId, CxSkinButton::DrawNormal);
     EXPECT_EQ(button->GetRegion().boundingRect(), QRect(0, 0, 8, 4));
     EXPECT_FALSE(button->GetRegion().contains(QPoint(0, 0)));
     EXPECT_TRUE(button->GetRegion().contains(QPoint(3, 0)));
     EXPECT_EQ(button->GetSafeHwnd()->mask(), button->GetRegion());
-    EXPECT_EQ(ColourAt(*button, QPoint(3, 1)), NormalColour);
+    EXPECT_EQ(PixelAt(*button, QPoint(3, 1)), NormalColour);
 
-    RegisterImage(MaskId, MaskOf({"....", "...."}));
+    Picture(MaskId, MaskOf({"....", "...."}));
     button->SetSkin(NormalId, DownId, OverId, 0, 0, MaskId);
     EXPECT_TRUE(button->GetRegion().isEmpty());
     EXPECT_FALSE(button->GetSafeHwnd()->mask().intersects(button->GetSafeHwnd()->rect()))
@@ -91,11 +92,11 @@ TEST_F(SkinButton, OutOfRangeDrawModeTilesAndNegativeMarginIsZero)
     QImage stripes(2, 1, QImage::Format_RGB32);
     stripes.setPixel(0, 0, qRgb(255, 0, 0));
     stripes.setPixel(1, 0, qRgb(0, 0, 255));
-    RegisterImage(TileId, stripes);
+    Picture(TileId, stripes);
     auto button = Make(FirstId, 0);
     button->SetSkin(TileId, TileId, TileId, 0, 0, 0, 7, 0, -4);
-    EXPECT_EQ(ColourAt(*button, QPoint(10, 5)), QColor(255, 0, 0));
-    EXPECT_EQ(ColourAt(*button, QPoint(11, 5)), QColor(0, 0, 255)) << "tiled at 1:1";
+    EXPECT_EQ(PixelAt(*button, QPoint(10, 5)), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(*button, QPoint(11, 5)), QColor(0, 0, 255)) << "tiled at 1:1";
 }
 
 TEST_F(SkinButton, RadioCheckClearsTheOthersOfItsGroupOnly)
@@ -113,7 +114,7 @@ TEST_F(SkinButton, RadioCheckClearsTheOthersOfItsGroupOnly)
     EXPECT_TRUE(a->GetCheck()) << "clearing a check posts nothing";
 
     Click(*b, QPoint(10, 10));
-    EXPECT_TRUE(Pump(2000, [&] { return !a->GetCheck(); }));
+    EXPECT_TRUE(WaitFor([&] { return !a->GetCheck(); }, 2000));
     EXPECT_TRUE(b->GetCheck());
     EXPECT_FALSE(c->GetCheck());
     EXPECT_TRUE(other->GetCheck()) << "another group keeps its check";
@@ -156,12 +157,12 @@ TEST_F(SkinButton, HoldingPostsTheTimerValueUntilRelease)
     auto push = Make(FirstId, 0);
     push->EnableTimerPost(77);
     Press(*push, QPoint(10, 10));
-    ASSERT_TRUE(Pump(5000, [&] { return m_top.Of(WM_SKINBUTTON_TIMER).size() >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_SKINBUTTON_TIMER).size() >= 2; }, 5000));
     Release(*push, QPoint(10, 10));
     const size_t atRelease = m_top.Of(WM_SKINBUTTON_TIMER).size();
     Pump(3 * CxSkinButton::HoldPeriod);
     const auto ticks = m_top.Of(WM_SKINBUTTON_TIMER);
     EXPECT_EQ(ticks.size(), atRelease);
     for (const auto& tick : ticks)
-        EXPECT_EQ(tick, (CPanelRecorder::Note{WM_SKINBUTTON_TIMER, FirstId, 77, true}));
+        EXPECT_EQ(tick, (Heard{WM_SKINBUTTON_TIMER, FirstId, 77, false}));
 }

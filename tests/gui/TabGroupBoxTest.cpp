@@ -1,4 +1,4 @@
-#include "PanelControlsHarness.h"
+#include "ControlHarness.h"
 
 #include "controls/EnTabCtrl.h"
 #include "controls/SxGroupBox.h"
@@ -10,19 +10,20 @@ namespace {
 
 constexpr UINT PageAreaId = 1368;
 
-class Tabs : public PanelControls
+class Tabs : public ControlTest
 {
 protected:
     void SetUp() override
     {
-        PanelControls::SetUp();
+        ControlTest::SetUp();
+        m_top.m_bNoteAll = true;
         m_savedFlags = TabStyleFlags;
         ASSERT_TRUE(m_tabs.Create(&m_top, PageAreaId, QRect(1, 20, 400, 200), WS_CHILD | WS_VISIBLE));
     }
     void TearDown() override
     {
         TabStyleFlags = m_savedFlags;
-        PanelControls::TearDown();
+        ControlTest::TearDown();
     }
     // The main form's set-up of its page area.
     void MainFormLook()
@@ -99,12 +100,13 @@ TEST_F(Tabs, HandOverTabsThatCanBeChosenButNeverTheHomeTab)
 
 namespace {
 
-class GroupBox : public PanelControls
+class GroupBox : public ControlTest
 {
 protected:
     void SetUp() override
     {
-        PanelControls::SetUp();
+        ControlTest::SetUp();
+        m_top.m_bNoteAll = true;
         ASSERT_TRUE(m_box.Create(&m_top, 1890, QRect(10, 10, 200, 100), WS_CHILD | WS_VISIBLE));
         m_box.SetTextColor(RGB(0, 0, 255));
         m_box.SetText("Update File");
@@ -129,7 +131,7 @@ TEST_F(GroupBox, LineColoursZeroMeansTheSystemOnesAndDisabledDrawsNoCaption)
     m_box.SetLineColors(RGB(255, 0, 0), RGB(0, 255, 0));
     m_box.SetBoxStyle(CSxGroupBox::BoxFlat);
     m_box.UpdateWindow();
-    EXPECT_EQ(ColourAt(m_box, QPoint(1, 60)), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(m_box, QPoint(1, 60)), QColor(255, 0, 0));
     m_box.SetLineColors(0, 0);
     COLORREF shadow = 1, light = 1;
     m_box.GetLineColors(&shadow, &light);
@@ -149,7 +151,7 @@ TEST_F(GroupBox, LineColoursZeroMeansTheSystemOnesAndDisabledDrawsNoCaption)
     m_box.SetDisabledLineColors(RGB(0, 0, 128), 0);
     m_box.EnableWindow(FALSE);
     EXPECT_EQ(captionInk(), 0) << "a disabled box shows no caption";
-    EXPECT_EQ(ColourAt(m_box, QPoint(1, 60)), QColor(0, 0, 128)) << "and its disabled line colour";
+    EXPECT_EQ(PixelAt(m_box, QPoint(1, 60)), QColor(0, 0, 128)) << "and its disabled line colour";
 }
 
 TEST_F(GroupBox, EveryBoxStyleStaysOnTheWindow)

@@ -1,4 +1,4 @@
-#include "PanelControlsHarness.h"
+#include "ControlHarness.h"
 
 #include "controls/FontStatic.h"
 #include "controls/SysColors.h"
@@ -24,19 +24,20 @@ const std::map<UINT, QColor> StateColours{
     {DisabledCheck, QColor(90, 90, 90)}, {DisabledClear, QColor(60, 60, 60)}, {FixedCheck, QColor(250, 120, 0)},
     {FixedClear, QColor(120, 250, 0)}};
 
-class XPButton : public PanelControls
+class XPButton : public ControlTest
 {
 protected:
     void SetUp() override
     {
-        PanelControls::SetUp();
+        ControlTest::SetUp();
+        m_top.m_bNoteAll = true;
         for (const auto& [id, colour] : StateColours)
-            RegisterSolid(id, colour, QSize(30, 18));
+            Solid(id, QSize(30, 18), colour);
         ASSERT_TRUE(m_button.Create(&m_top, ButtonId, QRect(20, 20, 50, 40), WS_CHILD | WS_VISIBLE));
         m_button.SetBitmaps(CheckNormal, CheckHover, CheckPressed, ClearNormal, ClearHover, ClearPressed);
         m_button.SetDisabledBitmaps(DisabledCheck, DisabledClear);
     }
-    QColor Face() { return ColourAt(m_button, QPoint(15, 9)); }
+    QColor Face() { return PixelAt(m_button, QPoint(15, 9)); }
     static QColor Of(UINT id) { return StateColours.at(id); }
 
     CXPButton m_button;
@@ -71,7 +72,7 @@ TEST_F(XPButton, HoverAndPressPicturesAndThePressedOneOnlyWhileOverTheButton)
     const auto clicks = m_top.Of(WM_COMMAND);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(LOWORD(clicks[0].m_wParam), ButtonId);
-    EXPECT_FALSE(clicks[0].m_bPosted);
+    EXPECT_TRUE(clicks[0].m_bSent);
     EXPECT_EQ(m_button.GetCheck(), 0) << "the page, not the button, changes the check";
 }
 
@@ -108,7 +109,7 @@ TEST_F(XPButton, PictureIdZeroOrMissingKeepsTheFaceAndNoFaceAtAllIsTheButtonColo
     CXPButton fresh;
     ASSERT_TRUE(fresh.Create(&m_top, ButtonId + 1, QRect(100, 20, 30, 18), WS_CHILD | WS_VISIBLE));
     fresh.SetBitmaps(59999, 59999, 59999, 59999, 59999, 59999);
-    EXPECT_EQ(ColourAt(fresh, QPoint(5, 5)), ColorFromRef(SysBtnFace));
+    EXPECT_EQ(PixelAt(fresh, QPoint(5, 5)), ColorFromRef(SysBtnFace));
 }
 
 TEST_F(XPButton, EnterNotificationComesOncePerEntry)
@@ -118,9 +119,9 @@ TEST_F(XPButton, EnterNotificationComesOncePerEntry)
     Move(m_button, Inside + QPoint(3, 2));
     Move(m_button, Inside + QPoint(6, 4));
     ASSERT_EQ(m_top.Of(WM_CTRL_MOUSEMOVE).size(), 1u);
-    const CPanelRecorder::Note note = m_top.Of(WM_CTRL_MOUSEMOVE).front();
+    const Heard note = m_top.Of(WM_CTRL_MOUSEMOVE).front();
     EXPECT_EQ(note.m_lParam, LPARAM(ButtonId));
-    EXPECT_FALSE(note.m_bPosted) << "sent, so the parent acts before the button goes on";
+    EXPECT_TRUE(note.m_bSent) << "sent, so the parent acts before the button goes on";
 
     Move(m_button, Outside);
     Move(m_button, Inside + QPoint(1, 1));
@@ -131,7 +132,7 @@ TEST_F(XPButton, HoldRepeatPostsRisingCountsUntilRelease)
 {
     m_button.EnableHoldRepeat(TRUE);
     Press(m_button, Inside);
-    ASSERT_TRUE(Pump(5000, [&] { return m_top.Of(WM_XPBUTTON_REPEAT).size() >= 3; }));
+    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_XPBUTTON_REPEAT).size() >= 3; }, 5000));
     Release(m_button, Inside);
     EXPECT_EQ(m_button.GetRepeatCount(), 0);
     const size_t atRelease = m_top.Of(WM_XPBUTTON_REPEAT).size();
@@ -141,7 +142,7 @@ TEST_F(XPButton, HoldRepeatPostsRisingCountsUntilRelease)
     for (size_t i = 0; i < repeats.size(); ++i) {
         EXPECT_EQ(repeats[i].m_wParam, ButtonId);
         EXPECT_EQ(repeats[i].m_lParam, LPARAM(i + 1));
-        EXPECT_TRUE(repeats[i].m_bPosted);
+        EXPECT_FALSE(repeats[i].m_bSent);
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(XPButton, LinkedLabelRepaintsWithANewFaceAndTheTwoSettle)
     Pump(100);
     counter.m_nPaints = 0;
     m_button.SetCheck(0);
-    EXPECT_TRUE(Pump(2000, [&] { return counter.m_nPaints > 0; })) << "the label is drawn again over the new face";
+    EXPECT_TRUE(WaitFor([&] { return counter.m_nPaints > 0; }, 2000)) << "the label is drawn again over the new face";
     Pump(300);
     const int settled = counter.m_nPaints;
     Pump(300);
