@@ -20,12 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MsLeft(Clock::time_point deadline)
-{
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return int(std::max<long long>(left, 0));
-}
-
 // Reads the child's output until it closes its end (0), the deadline passes (ETIMEDOUT) or the
 // caller gives up (ECANCELED), asking the check between short polls.
 int ReadOutput(int fd, Clock::time_point deadline, const CancelCheck& cancelled, std::string& output)
@@ -33,17 +27,8 @@ int ReadOutput(int fd, Clock::time_point deadline, const CancelCheck& cancelled,
     char chunk[256];
     for (;;)
     {
-        if (cancelled && cancelled())
-            return ECANCELED;
-        const int left = MsLeft(deadline);
-        if (left == 0)
-            return ETIMEDOUT;
-        pollfd readable{fd, POLLIN, 0};
-        const int ready = poll(&readable, 1, cancelled ? std::min(left, CancelPollMs) : left);
-        if (ready < 0 && errno != EINTR)
-            return errno;
-        if (ready <= 0)
-            continue;
+        if (const int waited = PollCancellable(fd, POLLIN, deadline, cancelled); waited != 0)
+            return waited;
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n == 0)
             return 0;

@@ -15,12 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MsLeft(Clock::time_point deadline)
-{
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return int(std::max<long long>(left, 0));
-}
-
 } // namespace
 
 CSocket::~CSocket()
@@ -104,21 +98,9 @@ BOOL CSocket::Connect(const std::string& ip, int port, int waitMs, const CancelC
 // ECANCELED when the caller's check ended the wait.
 int CSocket::WaitConnected(int fd, int waitMs, const CancelCheck& cancelled)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;)
-    {
-        if (cancelled && cancelled())
-            return ECANCELED;
-        const int left = MsLeft(deadline);
-        if (left == 0)
-            return ETIMEDOUT;
-        pollfd pending{fd, POLLOUT, 0};
-        const int ready = poll(&pending, 1, cancelled ? std::min(left, CancelPollMs) : left);
-        if (ready < 0 && errno != EINTR)
-            return errno;
-        if (ready > 0)
-            break;
-    }
+    const int waited = PollCancellable(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(waitMs), cancelled);
+    if (waited != 0)
+        return waited;
     int error = 0;
     socklen_t len = sizeof error;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
