@@ -95,16 +95,6 @@ void CFontStatic::StopBlink()
     PaintNow();
 }
 
-void CFontStatic::RefreshParentArea()
-{
-    QWidget* widget = GetSafeHwnd();
-    if (!widget)
-        return;
-    if (QWidget* parent = widget->parentWidget())
-        parent->update(widget->geometry());
-    widget->update();
-}
-
 void CFontStatic::PreSubclassWindow()
 {
     m_dwSavedStyle = GetStyle();

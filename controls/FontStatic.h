@@ -35,9 +35,6 @@ public:
     void StartBlink();
     void StopBlink();
 
-    // Repaints the label's area in its parent, background first.
-    void RefreshParentArea();
-
     // Style flags of SetFontStyle.
     static constexpr DWORD StyleNotBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8,
                            StyleFifth = 16, StyleCentre = 32, StyleLeft = 64, StyleRight = 128;

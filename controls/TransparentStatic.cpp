@@ -35,12 +35,3 @@ void CTransparentStatic::OnPaint()
     DrawStaticText(dc, widget->rect(), QString::fromStdString(GetWindowText()), StaticStyleToDrawFlags(GetStyle()));
 }
 
-void CTransparentStatic::RefreshParentArea()
-{
-    QWidget* widget = GetSafeHwnd();
-    if (!widget)
-        return;
-    if (QWidget* parent = widget->parentWidget())
-        parent->update(widget->geometry());
-    widget->update();
-}

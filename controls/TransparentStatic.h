@@ -18,8 +18,6 @@ protected:
     void OnPaint() override;
 
 private:
-    void RefreshParentArea();
-
     // Text colour and the text last set through SetText.
     COLORREF m_crText = 0;
     std::string m_strText;

@@ -323,6 +323,16 @@ void CWnd::UpdateWindow()
         m_hWnd->repaint();
 }
 
+void CWnd::RefreshParentArea()
+{
+    QWidget* widget = GetSafeHwnd();
+    if (!widget)
+        return;
+    if (QWidget* parent = widget->parentWidget())
+        parent->update(widget->geometry());
+    widget->update();
+}
+
 BOOL CWnd::PreTranslateMessage(MSG*)
 {
     return FALSE;

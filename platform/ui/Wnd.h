@@ -81,6 +81,9 @@ public:
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(const QRect& rect, BOOL bErase = TRUE);
     void UpdateWindow();
+    // Repaints the window's area in its parent first, so a window without a background of its own
+    // is drawn again over what lies under it.
+    void RefreshParentArea();
 
     // Key pre-translation: sees key messages before the focused window, from the focused window
     // up to its top-level window. TRUE swallows the key.
