@@ -159,6 +159,10 @@ constexpr COLORREF PageAreaBack = RGB(227, 228, 238);
 constexpr int PageAreaDrawMode = 2;
 constexpr DWORD PageAreaStyle = 0x1F;
 constexpr UINT PresetModeBitmaps[6] = {1232, 1233, 1233, 1236, 1236, 1236};
+// The selectors' captions in the ink of the form's light pictures: dark at rest, the accent
+// under the pointer.
+constexpr COLORREF SelectorText = RGB(46, 52, 71);
+constexpr COLORREF SelectorHoverText = RGB(38, 100, 153);
 
 // The language sets of a bit button: six ids, Chinese then English.
 struct LanguageBitmaps
@@ -326,6 +330,8 @@ void CTRN470View::ConfigureButtons()
     m_btnPresetName.SetDisabledTextIndent(PresetNameIndent);
     m_btnPresetName.SetWindowText("");
 
+    for (CComBoxBtn* selector : {&m_cbSource, &m_cbSource2, &m_cbDelayUnit})
+        selector->SetTextColors(SelectorText, SelectorHoverText);
     m_cbSource.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
     m_cbSource.CreateDropList(this, SourceListId);
     m_cbSource.ResetContent();

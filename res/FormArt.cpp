@@ -38,7 +38,7 @@ const QSize UnitListSize = FormRect(0, 0, 32, 11).size();
 
 // The menu buttons and the connection button name what they do, so they are wider than their
 // places in the template; the gaps between them on the form leave the room.
-const QSize MenuButtonSize(52, FormRect(0, 0, 30, 12).height());
+const QSize MenuButtonSize(54, FormRect(0, 0, 30, 12).height());
 const QSize ConnectButtonSize(68, MenuButtonSize.height());
 
 // The input-source selector shows a source's name, so its picture (and the button, which takes
@@ -404,9 +404,9 @@ void CFormArt::DefineMenuButtons(CSkinStore& store)
         Define(store, c.id, MenuButtonSize, [c](QPainter& dc, const QRect& r) {
             DrawFace(dc, r, c.face);
             // The caption and a small arrow: the button opens a menu.
-            const QRect text = r.adjusted(2, 0, -10, 0);
-            DrawLabel(dc, text, Tr(c.chinese, c.zh, c.en), 12, Qt::AlignCenter, InkOf(c.face), 500);
-            const QPointF tip(r.right() - 8.5, r.center().y() + 2.0);
+            const QRect text = r.adjusted(2, 0, -9, 0);
+            DrawLabel(dc, text, Tr(c.chinese, c.zh, c.en), 11, Qt::AlignCenter, InkOf(c.face), 500);
+            const QPointF tip(r.right() - 6.5, r.center().y() + 2.0);
             dc.setPen(Qt::NoPen);
             dc.setBrush(InkOf(c.face));
             dc.drawPolygon(QPolygonF{tip + QPointF(-3, -3), tip + QPointF(3, -3), tip});
@@ -423,12 +423,12 @@ void CFormArt::DefineMenuButtons(CSkinStore& store)
     for (const Link& l : links)
         Define(store, l.id, ConnectButtonSize, [l](QPainter& dc, const QRect& r) {
             DrawFace(dc, r, l.face);
-            const QPointF lamp(r.left() + 10.5, r.center().y() + 0.5);
+            const QPointF lamp(r.left() + 9.5, r.center().y() + 0.5);
             dc.setPen(QPen(l.online ? QColor(30, 120, 50) : QColor(150, 156, 174), 1.0));
             dc.setBrush(l.online ? QColor(64, 186, 92) : QColor(206, 209, 219));
             dc.drawEllipse(lamp, 4.0, 4.0);
             const QString text = l.online ? Tr(l.chinese, "已连接", "Online") : Tr(l.chinese, "连接", "Connect");
-            DrawLabel(dc, r.adjusted(17, 0, -3, 0), text, 12, Qt::AlignCenter, InkOf(l.face), 500);
+            DrawLabel(dc, r.adjusted(16, 0, -2, 0), text, 11, Qt::AlignCenter, InkOf(l.face), 500);
         });
 }
 
