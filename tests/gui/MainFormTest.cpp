@@ -218,7 +218,7 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
     }
 }
 
-TEST_F(MainFormTest, TabMovesNoFocusOffTheOutputPage)
+TEST_F(MainFormTest, TabMovesNoFocusOnPagesWithoutADialog)
 {
     StartProgram("en_US.UTF-8");
     m_pView->m_cbDelayUnit.SetFocus();
