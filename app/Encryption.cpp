@@ -37,3 +37,11 @@ void CEncryption::OnPaint()
     QPainter dc(GetSafeHwnd());
     dc.drawImage(0, 0, CSkinStore::Instance().Image(UiChinese ? m_nBmpChinese : m_nBmpEnglish));
 }
+
+void CEncryption::OnOK()
+{
+}
+
+void CEncryption::OnCancel()
+{
+}

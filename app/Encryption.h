@@ -11,6 +11,9 @@ public:
     explicit CEncryption(CWnd* pParentWnd = nullptr);
 
 protected:
+    // A piece of the main form never ends: Enter and Escape mean nothing to it.
+    void OnOK() override;
+    void OnCancel() override;
     BOOL OnInitDialog() override;
     void OnPaint() override;
 

@@ -1,15 +1,25 @@
 #include "app/TRN470View.h"
 
+#include "app/DisplayDlg.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
+#include "model/GlobalsLink.h"
 #include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "pages/input/InputNoise.h"
+#include "link/KTVCommand.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/ColorRef.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/VirtualKeys.h"
+#include "protocol/ImageLayout.h"
+#include "res/MainMenus.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
+#include "res/UiFonts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +28,11 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 
 int LineSetting = 1;
 std::string StartFolder;
@@ -52,6 +66,7 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 CTRN470View::~CTRN470View()
 {
     StopIoThread(FALSE);
+    DestroyProgressDlg();
     if (MainViewPtr == this)
         MainViewPtr = nullptr;
     if (TransportViewPtr == this)
@@ -76,6 +91,8 @@ void CTRN470View::OnInitialUpdate()
 {
     MainViewPtr = this;
     m_KTVCommand.SetOwner(this);
+    m_bmpBackChinese = CSkinStore::Instance().Image(IDB_FORM_BACK_CHINESE);
+    m_bmpBackEnglish = CSkinStore::Instance().Image(IDB_FORM_BACK_ENGLISH);
     BindDocumentData();
 
     StartFolder = m_szStartFolder = QDir::currentPath().toStdString();
@@ -91,6 +108,8 @@ void CTRN470View::OnInitialUpdate()
 
     m_pData->LoadFromImage(ParamImage, 0);
     BuildMainForm();
+    ApplyFormLanguage();
+    SelectPage(CurrentPage, FALSE);
 
     CommandEnginePtr = &m_KTVCommand;
     TransportViewPtr = this;
@@ -100,6 +119,8 @@ void CTRN470View::OnInitialUpdate()
     SaveLastFolder(FolderPcFileKey);
     LoadLineSet();
 
+    m_rcForm = GetClientRect();
+    m_bDragging = FALSE;
     SetTimer(AutoConnectTimerId, AutoConnectDelayMs);
 }
 
@@ -115,10 +136,482 @@ void CTRN470View::ApplyLanguageSetting()
     }
 }
 
+namespace {
+
+// One control of the form: its window, id, rectangle in dialog units, style and caption.
+struct FormControl
+{
+    CWnd* m_pWnd;
+    UINT m_nID;
+    QRect m_dlu;
+    DWORD m_dwStyle;
+    const char* m_text;
+};
+
+constexpr DWORD Shown = WS_CHILD | WS_VISIBLE;
+constexpr DWORD Hidden = WS_CHILD;
+
+// Pictures of the form's buttons.
+constexpr UINT PresetNameDisabledText = 0x008B0E0E;
+constexpr int PresetNameIndent = 50;
+constexpr COLORREF ProgressBack = RGB(128, 128, 128);
+constexpr COLORREF PageAreaBack = RGB(227, 228, 238);
+constexpr int PageAreaDrawMode = 2;
+constexpr DWORD PageAreaStyle = 0x1F;
+constexpr UINT PresetModeBitmaps[6] = {1232, 1233, 1233, 1236, 1236, 1236};
+// The selectors' captions in the ink of the form's light pictures: dark at rest, the accent
+// under the pointer.
+constexpr COLORREF SelectorText = RGB(46, 52, 71);
+constexpr COLORREF SelectorHoverText = RGB(38, 100, 153);
+
+// The language sets of a bit button: six ids, Chinese then English.
+struct LanguageBitmaps
+{
+    UINT m_chinese[6];
+    UINT m_english[6];
+};
+constexpr LanguageBitmaps PageTab1Bitmaps{{4310, 4311, 4312, 4312, 4312, 4312}, {4300, 4301, 4302, 4302, 4302, 4302}};
+constexpr LanguageBitmaps PageTab0Bitmaps{{4313, 4314, 4315, 4315, 4315, 4315}, {4303, 4304, 4305, 4305, 4305, 4305}};
+constexpr LanguageBitmaps PageTab2Bitmaps{{4316, 4317, 4318, 4318, 4318, 4318}, {4306, 4307, 4308, 4308, 4308, 4308}};
+constexpr LanguageBitmaps LockBitmaps{{1125, 1126, 1126, 1127, 1128, 1128}, {1129, 1130, 1130, 1131, 1275, 1275}};
+constexpr LanguageBitmaps MixerBitmaps{{1011, 1010, 1010, 0, 0, 0}, {1013, 1014, 1014, 0, 0, 0}};
+constexpr LanguageBitmaps MapResetBitmaps{{1166, 1167, 1168, 0, 0, 0}, {1169, 1170, 1171, 0, 0, 0}};
+constexpr LanguageBitmaps SpareBitmaps{{1146, 1150, 1160, 1160, 1161, 1146}, {1157, 1158, 1162, 1162, 1163, 1157}};
+constexpr LanguageBitmaps LRLinkBitmaps{{1138, 1139, 1139, 1238, 1238, 1238}, {1142, 1143, 1143, 1220, 1220, 1220}};
+// The connection button, offline and online.
+constexpr LanguageBitmaps ConnectOfflineBitmaps{{IDB_CONNECT_OFF_ZH, IDB_CONNECT_OFF_HOT_ZH, IDB_CONNECT_OFF_HOT_ZH, 0, 0, 0},
+                                                {IDB_CONNECT_OFF_EN, IDB_CONNECT_OFF_HOT_EN, IDB_CONNECT_OFF_HOT_EN, 0, 0, 0}};
+constexpr LanguageBitmaps ConnectOnlineBitmaps{{IDB_CONNECT_ON_ZH, IDB_CONNECT_ON_HOT_ZH, IDB_CONNECT_ON_HOT_ZH, 0, 0, 0},
+                                               {IDB_CONNECT_ON_EN, IDB_CONNECT_ON_HOT_EN, IDB_CONNECT_ON_HOT_EN, 0, 0, 0}};
+
+void SetBitButtonLanguage(CBitButton& button, const LanguageBitmaps& set, bool chinese)
+{
+    const UINT* ids = chinese ? set.m_chinese : set.m_english;
+    button.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+}
+
+void SetXPButtonLanguage(CXPButton& button, const LanguageBitmaps& set, bool chinese)
+{
+    const UINT* ids = chinese ? set.m_chinese : set.m_english;
+    button.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+}
+
+// A menu button: its rest picture, then its hover picture for the other five states.
+void SetMenuButtonBitmaps(CXPButton& button, UINT nRest, UINT nHover)
+{
+    button.SetBitmaps(nRest, nHover, nHover, nHover, nHover, nHover);
+}
+
+// The input sources in the selector's order: their names and the codes of pc_source_set byte 0.
+struct SourceItem
+{
+    const char* m_chinese;
+    const char* m_english;
+    int m_nCode;
+};
+constexpr SourceItem SourceItems[] = {
+    {"数字", "S/PDIF", 0}, {"蓝牙", "Bluetooth", 2}, {"播放器", "Player", 5}, {"低电平", "AUX", 3}, {"高电平", "Hi.Level", 1},
+};
+
+constexpr const char* DelayUnitsChinese[] = {"毫秒", "厘米", "英寸"};
+constexpr const char* DelayUnitsEnglish[] = {"Ms", "Cm", "Inch"};
+
+// The gain strip and the preset bar in pixels.
+const QRect GainStripRect(10, 72, 86, 172);
+const QRect PresetBarRect(240, 37, 471, 27);
+// The strips' area as the strips read it: 12 x (89 + 8) + 10 wide, 218 + 72 down.
+const QRect StripAreaRect(QPoint(8, 70), QPoint(1173, 289));
+// Arial 20 pixels high, as the preset name is written.
+constexpr int LabelFontHeight = 20;
+constexpr int LabelWeight = 400;
+constexpr int LabelBoldWeight = 500;
+
+// The level bytes of pc_source_set: byte 2 + source for the sources 0..5.
+constexpr int SourceLevelFirstByte = 2;
+constexpr int SourceCodeLast = 5;
+// system_data byte 6: the master switch, 0 muted.
+constexpr int MasterSwitchByte = 6;
+// The mix levels of an output block, sources 1..16.
+constexpr int MixSourceCount = 16;
+// The pop-up entries the form removes: the machine-preset entries with their separator, and the
+// player volume.
+constexpr int MachinePresetEntries = 4;
+constexpr int PlayerVolumePosition = 2;
+
+} // namespace
+
 void CTRN470View::BuildMainForm()
 {
-    // The pages, strips, gain strip, preset bar, selectors and menus of the form are created and
-    // placed here, in the order the form needs them.
+    CreateFormControls();
+    ConfigureButtons();
+    CreatePages();
+    m_fontLabel = ArialCellFont(LabelFontHeight, LabelWeight);
+    m_fontLabelBold = ArialCellFont(LabelFontHeight, LabelBoldWeight);
+    m_editPresetName.SetFont(&m_fontLabel);
+    m_btnPresetName.SetDisabledFont(&m_fontLabel);
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
+            const BYTE* levels = ParamImage + OutBlockOffset(channel) + OutChannelBlock::MIX_LEVELS;
+            for (int source = 1; source <= MixSourceCount; ++source)
+                m_pData->GetOutData(channel)->SetMixLevel(source, levels[source - 1]);
+        }
+    }
+    m_OutputDlg.m_pView = this;
+    m_OutputDlg.m_pData = m_pData;
+    m_OutputDlg.Show(SW_HIDE);
+    m_OutputDlg.RefreshPage();
+    m_MixInPutCom.SetParentWnd(this);
+    m_MixInPutCom.m_pData = m_pData;
+    CreateGainStrip();
+    CreatePresetBar();
+    CreateOutputStrips();
+    m_rcStripArea = StripAreaRect;
+    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT)
+        m_OutRouteDlg[CurOutChannel].SetSelected(TRUE);
+    RefreshGainStrip();
+    for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel)
+        ShowStripValues(channel);
+    CreateProgressDlg();
+    LoadMenus();
+    Invalidate();
+}
+
+// Template 101's controls in template order, at their places in Arial 8 dialog units.
+void CTRN470View::CreateFormControls()
+{
+    const FormControl controls[] = {
+        {&m_cbDelayUnit, IDC_DELAY_UNIT, {14, 151, 32, 11}, Shown, ""},
+        {&m_btnConnect, IDC_CONNECT, {187, 4, 30, 12}, Shown, ""},
+        {&m_tabPageArea, IDC_PAGE_AREA, {1, 166, 812, 247}, Shown, ""},
+        {&m_btnPresetFileMenu, IDC_PRESET_FILE_MENU, {75, 4, 30, 12}, Shown, ""},
+        {&m_btnSystem, IDC_SYSTEM, {663, 71, 38, 12}, Hidden, "System"},
+        {&m_btnReport, IDC_REPORT, {590, 72, 48, 17}, Hidden, "Report"},
+        {&m_progressBar, IDC_PROGRESS, {761, 20, 9, 13}, Hidden, ""},
+        {&m_editPresetName, IDC_PRESET_NAME_EDIT, {765, 19, 6, 12}, Hidden, ""},
+        {&m_btnSettingsMenu, IDC_SETTINGS_MENU, {112, 4, 30, 12}, Shown, ""},
+        {&m_btnNumbers[0], IDC_NUMBER_1, {753, 56, 8, 8}, Hidden, "1"},
+        {&m_btnNumbers[1], IDC_NUMBER_1 + 1, {763, 56, 8, 8}, Hidden, "2"},
+        {&m_btnNumbers[2], IDC_NUMBER_1 + 2, {748, 58, 8, 8}, Hidden, "3"},
+        {&m_btnNumbers[3], IDC_NUMBER_1 + 3, {760, 57, 8, 8}, Hidden, "4"},
+        {&m_btnPageTab1, IDC_PAGE_TAB_1, {562, 0, 80, 14}, Shown, ""},
+        {&m_btnPageTab0, IDC_PAGE_TAB_0, {543, 0, 80, 14}, Shown, ""},
+        {&m_btnPageTab2, IDC_PAGE_TAB_2, {536, 0, 80, 14}, Shown, ""},
+        {&m_btnPresetName, IDC_PRESET_NAME, {253, 2, 50, 11}, Hidden | WS_DISABLED, "AAAAAA"},
+        {&m_btnMinimise, IDC_MINIMISE, {781, 2, 13, 10}, Shown, ""},
+        {&m_btnExit, IDC_EXIT, {799, 2, 13, 10}, Shown, ""},
+        {&m_ShowLink, IDC_LINK_STATE, {526, 0, 130, 14}, Shown | WS_DISABLED, NotConnectedText.Chinese},
+        {&m_btnMasterSwitch, IDC_MASTER_SWITCH, {444, 0, 28, 10}, Hidden, "Button1"},
+        {&m_btnSpare2820, IDC_SPARE_2820, {696, 4, 53, 12}, Hidden, ""},
+        {&m_btnLock, IDC_LOCK, {370, 0, 15, 11}, Hidden, ""},
+        {&m_btnMixer, IDC_MIXER, {149, 4, 26, 10}, Shown, ""},
+        {&m_btnMapReset, IDC_MAP_RESET, {598, 22, 15, 11}, Shown, ""},
+        {&m_btnSpare4700, IDC_SPARE_4700, {391, 0, 15, 11}, Hidden, ""},
+        {&m_btnLRLink, IDC_LR_LINK, {652, 22, 15, 11}, Shown, ""},
+        {&m_btnPresetLoadMode, IDC_PRESET_LOAD_MODE, {13, 24, 15, 11}, Shown, ""},
+        {&m_btnPresetSaveMode, IDC_PRESET_SAVE_MODE, {87, 24, 15, 11}, Shown, ""},
+        {&m_cbSource, IDC_SOURCE, {762, 23, 15, 11}, Shown, ""},
+        {&m_cbSource2, IDC_SOURCE_2, {346, 0, 15, 11}, Hidden, ""},
+    };
+    for (const FormControl& c : controls) {
+        c.m_pWnd->Create(this, c.m_nID, DialogUnitsToPixels(c.m_dlu, Arial8BaseUnits), c.m_dwStyle);
+        c.m_pWnd->SetWindowText(c.m_text);
+    }
+}
+
+// Steps 1 to 9 of the form: pictures, lists and looks of the controls.
+void CTRN470View::ConfigureButtons()
+{
+    m_progressBar.SetBkColor(ProgressBack);
+
+    m_btnPresetName.SetDisabledBitmaps(IDB_PRESET_NAME, IDB_PRESET_NAME_CHECKED);
+    m_btnPresetName.SetDisabledTextColor(PresetNameDisabledText);
+    m_btnPresetName.SetDisabledTextFormat(0);
+    m_btnPresetName.SetDisabledTextIndent(PresetNameIndent);
+    m_btnPresetName.SetWindowText("");
+
+    for (CComBoxBtn* selector : {&m_cbSource, &m_cbSource2, &m_cbDelayUnit})
+        selector->SetTextColors(SelectorText, SelectorHoverText);
+    m_cbSource.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
+    m_cbSource.CreateDropList(this, SourceListId);
+    m_cbSource.ResetContent();
+    m_cbSource.EnableMoveNotify(TRUE);
+    m_cbSource2.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
+    m_cbSource2.CreateDropList(this, SourceList2Id);
+    m_cbSource2.EnableMoveNotify(TRUE);
+
+    for (CBitButton* mode : {&m_btnPresetLoadMode, &m_btnPresetSaveMode})
+        mode->SetBitmaps(PresetModeBitmaps[0], PresetModeBitmaps[1], PresetModeBitmaps[2], PresetModeBitmaps[3],
+                         PresetModeBitmaps[4], PresetModeBitmaps[5]);
+    m_btnPresetLoadMode.SetCheck(1);
+    m_btnPresetSaveMode.SetCheck(0);
+
+    ApplyButtonLanguage();
+
+    m_cbDelayUnit.SetBitmaps(IDB_UNIT_LIST, IDB_UNIT_LIST_ACTIVE);
+    m_cbDelayUnit.CreateDropList(this, DelayUnitListId);
+    m_cbDelayUnit.ResetContent();
+    for (const char* unit : DelayUnitsEnglish)
+        m_cbDelayUnit.AddString(unit);
+    m_cbDelayUnit.EnableMoveNotify(TRUE);
+
+    m_ShowLink.StartBlink();
+    m_btnMinimise.SetBitmaps(IDB_MINIMISE, IDB_MINIMISE_HOT, IDB_MINIMISE_HOT);
+    m_btnExit.SetBitmaps(IDB_EXIT, IDB_EXIT_HOT, IDB_EXIT_HOT);
+
+    m_tabPageArea.SetBkgndColor(PageAreaBack);
+    m_tabPageArea.SetDrawMode(PageAreaDrawMode);
+    CEnTabCtrl::SetGlobalStyle(TRUE, PageAreaStyle);
+    m_tabPageArea.Invalidate();
+}
+
+// The bit buttons whose pictures carry words.
+void CTRN470View::ApplyButtonLanguage()
+{
+    const bool chinese = UiChinese != 0;
+    SetBitButtonLanguage(m_btnPageTab1, PageTab1Bitmaps, chinese);
+    SetBitButtonLanguage(m_btnPageTab0, PageTab0Bitmaps, chinese);
+    SetBitButtonLanguage(m_btnPageTab2, PageTab2Bitmaps, chinese);
+    SetBitButtonLanguage(m_btnLock, LockBitmaps, chinese);
+    SetBitButtonLanguage(m_btnMixer, MixerBitmaps, chinese);
+    SetBitButtonLanguage(m_btnMapReset, MapResetBitmaps, chinese);
+    SetBitButtonLanguage(m_btnSpare4700, SpareBitmaps, chinese);
+    SetBitButtonLanguage(m_btnLRLink, LRLinkBitmaps, chinese);
+}
+
+// The output page and the lock cover fill the page area; both start hidden.
+void CTRN470View::CreatePages()
+{
+    m_OutputDlg.Create(COutputDlg::IDD, &m_tabPageArea);
+    m_EncryptionDlg.Create(CEncryption::IDD, &m_tabPageArea);
+    m_OutputDlg.SetData(m_pData);
+    const QRect pageRect = m_tabPageArea.GetClientRect();
+    m_OutputDlg.MoveWindow(pageRect);
+    m_EncryptionDlg.MoveWindow(pageRect);
+    m_OutputDlg.Show(SW_HIDE);
+    m_EncryptionDlg.ShowWindow(SW_HIDE);
+}
+
+void CTRN470View::CreateGainStrip()
+{
+    m_GainDlg.SetBackgroundBitmap(IDB_GAIN_BACK_CHINESE);
+    m_GainDlg.Create(CGainDlg::IDD, this);
+    m_GainDlg.m_pView = this;
+    m_GainDlg.m_pData = m_pData;
+    m_GainDlg.SetListBitmaps(IDB_GAIN_LIST, IDB_GAIN_LIST_ACTIVE);
+    for (const char* unit : DelayUnitsChinese)
+        m_GainDlg.AddListItem(unit);
+    m_GainDlg.SetListSel(0);
+    m_GainDlg.SetSliderChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
+    m_GainDlg.SetSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, FALSE, 0, 0, 0);
+    m_GainDlg.SetSliderRange(0, LevelMax, FALSE);
+    m_GainDlg.MoveWindow(GainStripRect);
+    m_GainDlg.ShowWindow(SW_SHOW);
+}
+
+void CTRN470View::CreatePresetBar()
+{
+    m_LoadSaveDlg.Create(CLoadSaveDlg::IDD, this);
+    m_LoadSaveDlg.m_pView = this;
+    m_LoadSaveDlg.MoveWindow(PresetBarRect);
+    m_LoadSaveDlg.ShowWindow(SW_SHOW);
+}
+
+// Twelve strips side by side, 4 pixels apart, each bound to its output channel.
+void CTRN470View::CreateOutputStrips()
+{
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+        COutRoute_Dlg& strip = m_OutRouteDlg[i];
+        strip.Create(COutRoute_Dlg::IDD, this);
+        strip.SetBackgroundBitmap(IDB_STRIP_BACK_CHINESE, IDB_STRIP_BACK_CHINESE, IDB_STRIP_BACK_CHINESE,
+                                  IDB_STRIP_BACK_CHINESE);
+        const UINT select = IDB_CHANNEL_SELECT + 3 * UINT(i);
+        strip.SetSelectButtonBitmaps(select + 1, select, select + 2);
+        strip.SetGainSliderChannelBitmaps(IDB_STRIP_SLIDER, IDB_STRIP_SLIDER, FALSE, 0, 0, 0);
+        strip.SetGainSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_STRIP_THUMB_ACTIVE, FALSE, 0, 0, 0);
+        strip.MoveWindow(QRect(StripLeft + StripPitch * i, StripTop, StripWidth, StripHeight));
+        strip.ShowWindow(SW_SHOW);
+        strip.m_nChannel = i;
+        strip.m_pChannelData = m_pData->GetOutData(i);
+        strip.m_pOwner = this;
+        strip.m_nLinkMask = 1 << i;
+        strip.SetSelected(FALSE);
+        strip.UpdateRoleText();
+    }
+}
+
+void CTRN470View::ShowStripValues(int nChannel)
+{
+    const CKTV_OutData* channel = m_pData->GetOutData(nChannel);
+    COutRoute_Dlg& strip = m_OutRouteDlg[nChannel];
+    strip.SetGain(channel->GetGain());
+    strip.SetDelay(channel->GetDelay());
+    strip.SetMute(channel->GetChannelOn());
+    strip.SetPolarity(channel->GetPolarity());
+}
+
+// The one progress window, hidden until a transfer shows it; the engine moves its bar.
+void CTRN470View::CreateProgressDlg()
+{
+    ProgressDlgPtr = nullptr;
+    m_pProgressDlg = std::make_unique<CDisplayDlg>(this);
+    m_pProgressDlg->Create(CDisplayDlg::IDD, this);
+    m_pProgressDlg->HideProgress();
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    ProgressDlgPtr = m_pProgressDlg.get();
+    ProgressBarPtr = m_pProgressDlg->m_progress.ProgressSink();
+}
+
+// Under DataLock the engine lets go of the bar before the window goes.
+void CTRN470View::DestroyProgressDlg()
+{
+    if (!m_pProgressDlg)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        if (ProgressBarPtr == m_pProgressDlg->m_progress.ProgressSink())
+            ProgressBarPtr = nullptr;
+        if (ProgressDlgPtr == m_pProgressDlg.get())
+            ProgressDlgPtr = nullptr;
+    }
+    m_pProgressDlg.reset();
+}
+
+void CTRN470View::LoadMenus()
+{
+    DefineMainMenus();
+    m_menuPresetFile.LoadMenu(IDR_PRESET_FILE_MENU);
+    if (CMenu* popup = m_menuPresetFile.GetSubMenu(0))
+        for (int i = 0; i < MachinePresetEntries; ++i)
+            popup->DeleteMenu(0, MF_BYPOSITION);
+    m_menuSettings.LoadMenu(IDR_SETTINGS_MENU);
+    m_menuConnect.LoadMenu(IDR_CONNECT_MENU);
+    if (CMenu* popup = m_menuSettings.GetSubMenu(0))
+        popup->DeleteMenu(PlayerVolumePosition, MF_BYPOSITION);
+}
+
+// What the language switch applies to the form's own controls and strips, in the language of the
+// moment. The page tabs and the state label go for good: the connection button's pictures tell
+// the link state.
+void CTRN470View::ApplyFormLanguage()
+{
+    const bool chinese = UiChinese != 0;
+    for (CBitButton* tab : {&m_btnPageTab1, &m_btnPageTab0, &m_btnPageTab2})
+        tab->ShowWindow(SW_HIDE);
+    m_ShowLink.ShowWindow(SW_HIDE);
+    ApplyButtonLanguage();
+
+    m_cbSource.ResetContent();
+    for (const SourceItem& item : SourceItems)
+        m_cbSource.AddString(chinese ? item.m_chinese : item.m_english);
+    for (int i = 0; i < int(std::size(SourceItems)); ++i)
+        if (SourceItems[i].m_nCode == pc_source_set[0])
+            m_cbSource.SetCurSel(i);
+
+    SetMenuButtonBitmaps(m_btnPresetFileMenu, chinese ? IDB_PRESET_FILE_MENU_ZH : IDB_PRESET_FILE_MENU_EN,
+                         chinese ? IDB_PRESET_FILE_MENU_HOT_ZH : IDB_PRESET_FILE_MENU_HOT_EN);
+    SetMenuButtonBitmaps(m_btnSettingsMenu, chinese ? IDB_SETTINGS_MENU_ZH : IDB_SETTINGS_MENU_EN,
+                         chinese ? IDB_SETTINGS_MENU_HOT_ZH : IDB_SETTINGS_MENU_HOT_EN);
+    const bool online = OnlineFlag != 0;
+    SetXPButtonLanguage(m_btnConnect, online ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, chinese);
+    const TextPair& state = online ? ConnectedText : NotConnectedText;
+    m_ShowLink.SetText(chinese ? state.Chinese : state.English);
+
+    m_GainDlg.SetBackgroundBitmap(chinese ? IDB_GAIN_BACK_CHINESE : IDB_GAIN_BACK_ENGLISH);
+    for (COutRoute_Dlg& strip : m_OutRouteDlg) {
+        const UINT back = chinese ? IDB_STRIP_BACK_CHINESE : IDB_STRIP_BACK_ENGLISH;
+        strip.SetBackgroundBitmap(back, back, back, back);
+        strip.SetLanguage(chinese ? 1 : 0);
+        strip.UpdateRoleText();
+    }
+
+    // The strips show delays in milliseconds until a unit is chosen, and the selector says so.
+    const int unit = std::max(m_cbDelayUnit.GetCurSel(), 0);
+    m_cbDelayUnit.ResetContent();
+    for (const char* text : chinese ? DelayUnitsChinese : DelayUnitsEnglish)
+        m_cbDelayUnit.AddString(text);
+    m_cbDelayUnit.SetCurSel(unit);
+
+    m_OutputDlg.ApplyLanguage();
+    m_GainDlg.ApplyLanguage();
+    Invalidate();
+}
+
+// Page 1 is the output page over the page area; pages 0 and 2 only check their tab.
+void CTRN470View::SelectPage(int nPage, BOOL bFromUser)
+{
+    if (bFromUser) {
+        switch (CurrentPage) {
+        case 0: m_btnPageTab0.SetCheck(0); break;
+        case 1:
+            m_btnPageTab1.SetCheck(0);
+            m_OutputDlg.Show(SW_HIDE);
+            break;
+        case 2: m_btnPageTab2.SetCheck(0); break;
+        default: break;
+        }
+        CurrentPage = nPage;
+    }
+    switch (CurrentPage) {
+    case 0: m_btnPageTab0.SetCheck(1); break;
+    case 1:
+        m_btnPageTab1.SetCheck(1);
+        m_OutputDlg.Show(SW_SHOW);
+        m_OutputDlg.RefreshChannel();
+        break;
+    case 2: m_btnPageTab2.SetCheck(1); break;
+    default: break;
+    }
+}
+
+// The level of the selected input source; a source without a level byte leaves the strip as it is.
+void CTRN470View::RefreshGainStrip()
+{
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    const int source = pc_source_set[0];
+    if (source <= SourceCodeLast)
+        m_GainDlg.SetValue(pc_source_set[SourceLevelFirstByte + source]);
+    m_btnMasterSwitch.SetCheck(system_data[MasterSwitchByte] == 0 ? 1 : 0);
+}
+
+void CTRN470View::RefreshOutputStrips()
+{
+    if (!m_OutputDlg.RefreshPage())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        const std::int16_t master = std::int16_t(system_data[0] | (system_data[1] << 8));
+        if (master > LevelMax) {
+            system_data[0] = BYTE(LevelDefault);
+            system_data[1] = 0;
+        }
+    }
+    RefreshGainStrip();
+    if (AdvancedDlgPtr)
+        AdvancedDlgPtr->RefreshValues();
+    for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
+        m_OutRouteDlg[channel].UpdateRoleText();
+        ShowStripValues(channel);
+    }
+}
+
+// Enter and Escape only take the focus to the form, so nothing takes them for OK or Cancel. Tab
+// moves no focus (Qt would move it itself, so the key stops here); on the output page it goes to
+// the first band's field.
+BOOL CTRN470View::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN) {
+        switch (pMsg->wParam) {
+        case VK_RETURN:
+        case VK_ESCAPE: SetFocus(); return FALSE;
+        case VK_TAB:
+            if (CurrentPage == 1)
+                m_OutputDlg.FocusFirstBandEdit();
+            return TRUE;
+        default: break;
+        }
+    }
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -145,12 +638,13 @@ LRESULT CTRN470View::OnAutoConnect(WPARAM, LPARAM)
     return 0;
 }
 
-// The picture is the whole background. The thin edges it leaves uncovered lie outside the main
-// window's visible region; they get the dialog colour for display platforms that ignore regions.
+// The picture of the language is the whole background. The thin edges it leaves uncovered lie
+// outside the main window's visible region; they get the dialog colour for display platforms
+// that ignore regions.
 void CTRN470View::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
-    const QImage back = CSkinStore::Instance().Image(UiChinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH);
+    const QImage& back = UiChinese ? m_bmpBackChinese : m_bmpBackEnglish;
     QRegion edges(GetClientRect());
     edges -= QRect(FormBackOrigin, back.size());
     for (const QRect& edge : edges)

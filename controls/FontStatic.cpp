@@ -44,6 +44,11 @@ void CFontStatic::SetBkColor(COLORREF color)
     PaintNow();
 }
 
+COLORREF CFontStatic::GetTextColor() const
+{
+    return m_crText;
+}
+
 void CFontStatic::SetText(const std::string& text)
 {
     SetWindowText(text);

@@ -18,6 +18,7 @@ public:
     // Font, colours and text.
     void SetFontStyle(const std::string& name, int nSize, COLORREF color, DWORD dwFlags);
     void SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const;
     void SetBkColor(COLORREF color);
     void SetText(const std::string& text);
     void SetFontSize(int nSize);

@@ -50,6 +50,7 @@ BOOL CGradientProgressCtrl::SetPos(int nPos)
 
 int CGradientProgressCtrl::GetPos() const { return m_nPos; }
 int CGradientProgressCtrl::GetUpperLimit() const { return m_nUpper; }
+CProgressSink* CGradientProgressCtrl::ProgressSink() { return &m_sink; }
 void CGradientProgressCtrl::SetStep(int nStep) { m_nStep = nStep; }
 
 void CGradientProgressCtrl::StepIt()

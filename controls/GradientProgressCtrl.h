@@ -1,8 +1,10 @@
 #pragma once
 // A progress bar painted as a run of colour bands from a start colour towards an end colour, with
 // an optional percentage text. SetPos may be called from any thread (the transfer worker moves
-// the bar): it stores the position and posts the repaint to the bar's own UI thread.
+// the bar): it stores the position and posts the repaint to the bar's own UI thread. The link
+// sees the bar through ProgressSink().
 
+#include "link/ProgressSink.h"
 #include "platform/ui/Wnd.h"
 
 #include <atomic>
@@ -34,11 +36,27 @@ public:
     // The percentage text of a position: whole at the top, with two decimals below it.
     static std::string PercentText(int nLower, int nUpper, int nPos);
 
+    // The bar as the command engine moves it (ProgressBarPtr points here).
+    CProgressSink* ProgressSink();
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
 
 private:
+    // Hands the engine's calls to the bar; only the thread-safe members are reached.
+    class CSink : public CProgressSink
+    {
+    public:
+        explicit CSink(CGradientProgressCtrl& bar) : m_bar(bar) {}
+        int GetPos() const override { return m_bar.GetPos(); }
+        void SetPos(int pos) override { m_bar.SetPos(pos); }
+        int GetRangeUpper() const override { return m_bar.GetUpperLimit(); }
+
+    private:
+        CGradientProgressCtrl& m_bar;
+    };
+
     void DrawGradient(QPainter& dc, const QRect& rect, int nLength) const;
     void DrawPercent(QPainter& dc, const QRect& rect) const;
 
@@ -53,4 +71,6 @@ private:
     COLORREF m_crBack;
     COLORREF m_crText = 0;
     BOOL m_bShowPercent = FALSE;
+    // What the link holds.
+    CSink m_sink{*this};
 };

@@ -37,3 +37,11 @@ void CLoadSaveDlg::OnPaint()
     QPainter dc(GetSafeHwnd());
     dc.drawImage(0, 0, CSkinStore::Instance().Image(m_nBackBitmap));
 }
+
+void CLoadSaveDlg::OnOK()
+{
+}
+
+void CLoadSaveDlg::OnCancel()
+{
+}

@@ -20,6 +20,9 @@ public:
     int GetMode() const;
 
 protected:
+    // A piece of the main form never ends: Enter and Escape mean nothing to it.
+    void OnOK() override;
+    void OnCancel() override;
     void OnPaint() override;
 
 private:

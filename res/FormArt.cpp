@@ -36,6 +36,11 @@ const QSize CaptionButtonSize = FormRect(0, 0, 13, 10).size();
 const QSize PresetNameSize = FormRect(0, 0, 50, 11).size();
 const QSize UnitListSize = FormRect(0, 0, 32, 11).size();
 
+// The menu buttons and the connection button name what they do, so they are wider than their
+// places in the template; the gaps between them on the form leave the room.
+const QSize MenuButtonSize(54, FormRect(0, 0, 30, 12).height());
+const QSize ConnectButtonSize(68, MenuButtonSize.height());
+
 // The input-source selector shows a source's name, so its picture (and the button, which takes
 // the picture's size) is wider than its place in the template.
 const QSize SourceListSize(72, UnitListSize.height());
@@ -163,6 +168,7 @@ void CFormArt::DefineAll(CSkinStore& store)
     DefineBackgrounds(store);
     DefineTextButtons(store);
     DefineIconButtons(store);
+    DefineMenuButtons(store);
     DefineSelectors(store);
     DefineStrips(store);
     DefineSliders(store);
@@ -378,6 +384,51 @@ void CFormArt::DefineIconButtons(CSkinStore& store)
                 dc.setBrush(FormPalette::Accent);
                 dc.drawEllipse(c, 3.5, 3.5);
             }
+        });
+}
+
+void CFormArt::DefineMenuButtons(CSkinStore& store)
+{
+    struct Caption { UINT id; Face face; bool chinese; const char* zh; const char* en; };
+    const Caption menus[] = {
+        {IDB_PRESET_FILE_MENU_ZH, Normal, true, "文件", "File"},
+        {IDB_PRESET_FILE_MENU_HOT_ZH, Hot, true, "文件", "File"},
+        {IDB_PRESET_FILE_MENU_EN, Normal, false, "文件", "File"},
+        {IDB_PRESET_FILE_MENU_HOT_EN, Hot, false, "文件", "File"},
+        {IDB_SETTINGS_MENU_ZH, Normal, true, "设置", "Settings"},
+        {IDB_SETTINGS_MENU_HOT_ZH, Hot, true, "设置", "Settings"},
+        {IDB_SETTINGS_MENU_EN, Normal, false, "设置", "Settings"},
+        {IDB_SETTINGS_MENU_HOT_EN, Hot, false, "设置", "Settings"},
+    };
+    for (const Caption& c : menus)
+        Define(store, c.id, MenuButtonSize, [c](QPainter& dc, const QRect& r) {
+            DrawFace(dc, r, c.face);
+            // The caption and a small arrow: the button opens a menu.
+            const QRect text = r.adjusted(2, 0, -9, 0);
+            DrawLabel(dc, text, Tr(c.chinese, c.zh, c.en), 11, Qt::AlignCenter, InkOf(c.face), 500);
+            const QPointF tip(r.right() - 6.5, r.center().y() + 2.0);
+            dc.setPen(Qt::NoPen);
+            dc.setBrush(InkOf(c.face));
+            dc.drawPolygon(QPolygonF{tip + QPointF(-3, -3), tip + QPointF(3, -3), tip});
+        });
+
+    // The connection button: a lamp, grey while no device is connected and green once one is.
+    struct Link { UINT id; Face face; bool chinese; bool online; };
+    const Link links[] = {
+        {IDB_CONNECT_OFF_ZH, Normal, true, false}, {IDB_CONNECT_OFF_HOT_ZH, Hot, true, false},
+        {IDB_CONNECT_OFF_EN, Normal, false, false}, {IDB_CONNECT_OFF_HOT_EN, Hot, false, false},
+        {IDB_CONNECT_ON_ZH, Normal, true, true},    {IDB_CONNECT_ON_HOT_ZH, Hot, true, true},
+        {IDB_CONNECT_ON_EN, Normal, false, true},   {IDB_CONNECT_ON_HOT_EN, Hot, false, true},
+    };
+    for (const Link& l : links)
+        Define(store, l.id, ConnectButtonSize, [l](QPainter& dc, const QRect& r) {
+            DrawFace(dc, r, l.face);
+            const QPointF lamp(r.left() + 9.5, r.center().y() + 0.5);
+            dc.setPen(QPen(l.online ? QColor(30, 120, 50) : QColor(150, 156, 174), 1.0));
+            dc.setBrush(l.online ? QColor(64, 186, 92) : QColor(206, 209, 219));
+            dc.drawEllipse(lamp, 4.0, 4.0);
+            const QString text = l.online ? Tr(l.chinese, "已连接", "Online") : Tr(l.chinese, "连接", "Connect");
+            DrawLabel(dc, r.adjusted(16, 0, -2, 0), text, 11, Qt::AlignCenter, InkOf(l.face), 500);
         });
 }
 

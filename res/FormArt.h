@@ -40,6 +40,7 @@ private:
     static void DefineBackgrounds(CSkinStore& store);
     static void DefineTextButtons(CSkinStore& store);
     static void DefineIconButtons(CSkinStore& store);
+    static void DefineMenuButtons(CSkinStore& store);
     static void DefineSelectors(CSkinStore& store);
     static void DefineStrips(CSkinStore& store);
     static void DefineSliders(CSkinStore& store);

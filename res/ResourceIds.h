@@ -95,3 +95,13 @@ constexpr UINT IDB_PRESET_BUTTON_HOT = 1330;
 constexpr UINT IDP_OUTPUT_KEY = 7106;
 constexpr UINT IDP_OUTPUT_KEY_HOT = 7107;
 constexpr UINT IDP_OUTPUT_KEY_PRESSED = 7108;
+// The preset-file and settings menu buttons: at rest and under the pointer; Chinese then English.
+constexpr UINT IDB_PRESET_FILE_MENU_ZH = 8701, IDB_PRESET_FILE_MENU_HOT_ZH = 8710;
+constexpr UINT IDB_SETTINGS_MENU_ZH = 8702, IDB_SETTINGS_MENU_HOT_ZH = 8711;
+constexpr UINT IDB_PRESET_FILE_MENU_EN = 8720, IDB_PRESET_FILE_MENU_HOT_EN = 8730;
+constexpr UINT IDB_SETTINGS_MENU_EN = 8721, IDB_SETTINGS_MENU_HOT_EN = 8731;
+// The connection button: connected and not, at rest and under the pointer; Chinese then English.
+constexpr UINT IDB_CONNECT_ON_ZH = 8741, IDB_CONNECT_ON_HOT_ZH = 8750;
+constexpr UINT IDB_CONNECT_OFF_ZH = 8751, IDB_CONNECT_OFF_HOT_ZH = 8740;
+constexpr UINT IDB_CONNECT_ON_EN = 8743, IDB_CONNECT_ON_HOT_EN = 8752;
+constexpr UINT IDB_CONNECT_OFF_EN = 8753, IDB_CONNECT_OFF_HOT_EN = 8742;

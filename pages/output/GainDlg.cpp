@@ -89,3 +89,11 @@ void CGainDlg::OnPaint()
     QPainter dc(GetSafeHwnd());
     dc.drawImage(0, 0, CSkinStore::Instance().Image(m_nBackBitmap));
 }
+
+void CGainDlg::OnOK()
+{
+}
+
+void CGainDlg::OnCancel()
+{
+}

@@ -41,6 +41,9 @@ public:
     void ApplyLanguage();
 
 protected:
+    // A piece of the main form never ends: Enter and Escape mean nothing to it.
+    void OnOK() override;
+    void OnCancel() override;
     void OnPaint() override;
 
 private:

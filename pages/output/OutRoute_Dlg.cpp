@@ -133,3 +133,11 @@ void COutRoute_Dlg::OnPaint()
     QPainter dc(GetSafeHwnd());
     dc.drawImage(0, 0, CSkinStore::Instance().Image(m_nBackBitmap));
 }
+
+void COutRoute_Dlg::OnOK()
+{
+}
+
+void COutRoute_Dlg::OnCancel()
+{
+}

@@ -59,6 +59,9 @@ public:
     UINT m_nLinkBitmapEn[12] = {};
 
 protected:
+    // A piece of the main form never ends: Enter and Escape mean nothing to it.
+    void OnOK() override;
+    void OnCancel() override;
     BOOL OnInitDialog() override;
     void OnPaint() override;
 

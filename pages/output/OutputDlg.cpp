@@ -98,3 +98,11 @@ void COutputDlg::CheckRoleView()
 void COutputDlg::ApplyLanguage()
 {
 }
+
+void COutputDlg::OnOK()
+{
+}
+
+void COutputDlg::OnCancel()
+{
+}

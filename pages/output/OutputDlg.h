@@ -41,4 +41,8 @@ public:
 
     // The language of the page's texts and pictures.
     void ApplyLanguage();
+protected:
+    // A piece of the main form never ends: Enter and Escape mean nothing to it.
+    void OnOK() override;
+    void OnCancel() override;
 };

@@ -1,0 +1,62 @@
+#pragma once
+// The transfer-progress window: a small pop-up over the main form while whole parameter sets go
+// to or come from the device. Its status text blinks dark blue and red while TransferActive is
+// set, the command engine moves its bar from the worker (through ProgressBarPtr), and it hides
+// itself at the first tick after the transfer ended. The user cannot close it: Enter, Escape and
+// the window manager's close all do nothing.
+
+#include "controls/FontStatic.h"
+#include "controls/GradientProgressCtrl.h"
+#include "platform/ui/Dialog.h"
+
+#include <string>
+
+class CDisplayDlg : public CDialog
+{
+public:
+    static constexpr UINT IDD = 104;
+    // The controls of the template.
+    static constexpr UINT IDC_STATUS = 1433;
+    static constexpr UINT IDC_BAR = 2777;
+    // The blink timer.
+    static constexpr UINT BlinkTimer = 8;
+    static constexpr UINT BlinkPeriod = 200;
+    // Where the window is first moved before it is centred on the main window.
+    static constexpr int FirstX = 500;
+    static constexpr int FirstY = 400;
+
+    explicit CDisplayDlg(CWnd* pParentWnd);
+
+    // Showing and hiding: mode 0 disables the main view while shown, any other mode nothing.
+    void ShowTransferProgress(int mode);
+    void HideProgress();
+
+    // The bar the engine moves and the status line.
+    CGradientProgressCtrl m_progress;
+    CFontStatic m_status;
+
+    // The state the timer works on.
+    int GetBlinkPhase() const;
+    int GetDisableMode() const;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void CreateControls() override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnTimer(UINT nIDEvent) override;
+    void OnClose() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnPaint() override;
+
+private:
+    void CentreOnOwner();
+
+    // The background, the two status texts, the blink phase and what the last show disabled.
+    COLORREF m_crBack = 0;
+    std::string m_strChinese;
+    std::string m_strEnglish;
+    int m_nBlinkPhase = 0;
+    int m_nDisableMode = 0;
+};
