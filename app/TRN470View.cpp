@@ -44,7 +44,7 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CDeviceIoView(hid, settings), m_document(data)
+    : CLinkView(*this, data, hid, settings), m_document(data)
 {
 }
 
@@ -125,6 +125,18 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_AUTO_CONNECT: return OnAutoConnect(wParam, lParam);
+    case WM_DEVICE_TAG: return CheckDeviceTag(wParam, lParam);
+    case WM_NET_REACHABLE: return OnNetReachable(wParam, lParam);
+    case WM_STOP_LINK_WATCH: return OnStopLinkWatch(wParam, lParam);
+    case WM_DEVICE_DISCONNECTED: return OnDeviceDisconnected(wParam, lParam);
+    case WM_DEVICECHANGE: return OnDeviceChange(wParam, lParam);
+    case WM_TRANSFER_END: return OnTransferEnd(wParam, lParam);
+    case WM_READ_LIVE_DONE: return OnReadLiveDone(wParam, lParam);
+    case WM_DEVICE_NEEDS_UPDATE: return OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_COMMAND:
+        if (OnLinkCommand(LOWORD(wParam)))
+            return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
@@ -136,13 +148,9 @@ void CTRN470View::OnTimer(UINT nIDEvent)
         PostMessage(WM_AUTO_CONNECT);
         return;
     }
+    if (OnLinkTimer(nIDEvent))
+        return;
     CWnd::OnTimer(nIDEvent);
-}
-
-// The automatic connection belongs to the connection management, which takes this message over.
-LRESULT CTRN470View::OnAutoConnect(WPARAM, LPARAM)
-{
-    return 0;
 }
 
 // The picture is the whole background. The thin edges it leaves uncovered lie outside the main

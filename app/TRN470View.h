@@ -1,12 +1,12 @@
 #pragma once
 // The main form: the hub of the program. It fills the main window, owns the command engine, the
-// device I/O worker and the transports (through CDeviceIoView), and is the window every part of
+// device I/O worker and the transports, and the link's management (through CLinkView), and is the window every part of
 // the program posts to. It keeps the program's few settings in the settings store: the last
 // folders of the file dialogs, the firmware file, the interface language and the line setting.
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
-#include "link/DeviceIoView.h"
+#include "app/LinkView.h"
 #include "platform/ui/Wnd.h"
 
 #include <array>
@@ -21,7 +21,7 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CDeviceIoView
+class CTRN470View : public CWnd, public CLinkView
 {
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -77,9 +77,6 @@ protected:
     void OnTimer(UINT nIDEvent) override;
     void OnPaint() override;
     void PreSubclassWindow() override;
-
-    // WM_AUTO_CONNECT: the automatic connection at start-up.
-    LRESULT OnAutoConnect(WPARAM wParam, LPARAM lParam);
 
 private:
     // Pieces of the settings routines.
