@@ -1,5 +1,6 @@
 #include "app/LinkView.h"
 
+#include "app/StartupReport.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
@@ -327,6 +328,7 @@ BOOL CLinkView::OnLinkTimer(UINT id)
 
 void CLinkView::ShowConnectionState(BOOL connected)
 {
+    CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
     ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
 }
 
@@ -469,6 +471,7 @@ LRESULT CLinkView::OnReadLiveDone(WPARAM wParam, LPARAM)
         m_linkData.LoadFromImage(ParamImage, static_cast<int>(wParam));
     }
     OnlineFlag = 1;
+    CStartupReport::ReportLinkState("online", InterfaceType);
     RefreshAfterLiveRead();
     return 0;
 }
