@@ -2,6 +2,7 @@
 
 #include "app/StartupReport.h"
 #include "link/ProgramState.h"
+#include "link/StatusTextSink.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
@@ -221,8 +222,17 @@ BOOL CLinkView::DropLinkAfterRemoval()
     StopIoThread(TRUE);
     CloseLinkByType();
     if (UpdateInProgress)
-        ShowWarning(UpdateFailedText);
+        ReportUpdateFailed();
     return TRUE;
+}
+
+// The notice, and the same text in the firmware-update dialog while it is open.
+void CLinkView::ReportUpdateFailed()
+{
+    ShowWarning(UpdateFailedText);
+    std::lock_guard windows(DataLock);
+    if (CStatusTextSink* tip = m_pCurHexUpTip.load())
+        tip->SetText(UiText(UpdateFailedText));
 }
 
 // ---- The connect button ----
@@ -423,7 +433,7 @@ LRESULT CLinkView::OnDeviceDisconnected(WPARAM, LPARAM)
         return 0;
     StopIoThread(TRUE);
     if (UpdateInProgress)
-        ShowWarning(UpdateFailedText);
+        ReportUpdateFailed();
     UpdateInProgress = 0;
     ShowConnectFailed();
     CloseLinkByType();

@@ -89,6 +89,7 @@ private:
     void CloseLinkByType();
     BOOL IsDeviceInterface(const std::string& path);
     void NoticeIfPermissionDenied();
+    void ReportUpdateFailed();
     void ShowPrompt(const TextPair& text);
     void ShowWarning(const TextPair& text);
 

@@ -7,6 +7,7 @@
 #include "app/TRN470View.h"
 #include "link/ProgramState.h"
 #include "link/ProgressSink.h"
+#include "link/StatusTextSink.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
@@ -553,6 +554,41 @@ TEST_F(LinkViewTest, DeviceWithoutPermissionGivesTheRuleNotice)
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_NE(m_notices[0].find(UdevRuleName), std::string::npos) << m_notices[0];
     EXPECT_EQ(InterfaceType, 0);
+}
+
+// A link lost during a firmware update says so first, in the notice and in the update dialog; a
+// loss reported after the link was closed already does nothing.
+TEST_F(LinkViewTest, LinkLostDuringAnUpdateSaysTheUpdateFailedAndLateReportsDoNothing)
+{
+    class CTip : public CStatusTextSink
+    {
+    public:
+        void SetText(const std::string& text) override { m_texts.push_back(text); }
+        std::vector<std::string> m_texts;
+    } tip;
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    {
+        std::lock_guard lock(DataLock);
+        m_pCurHexUpTip = &tip;
+    }
+    UpdateInProgress = 1;
+    view.SendMessage(WM_DEVICE_DISCONNECTED);
+    {
+        std::lock_guard lock(DataLock);
+        m_pCurHexUpTip = nullptr;
+    }
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"The firmware update failed", "Connection failure!"}));
+    EXPECT_EQ(tip.m_texts, std::vector<std::string>{"The firmware update failed"});
+    EXPECT_EQ(UpdateInProgress, 0);
+    EXPECT_EQ(InterfaceType, 0);
+    EXPECT_EQ(OnlineFlag, 0);
+
+    view.SendMessage(WM_DEVICE_DISCONNECTED);
+    view.SendMessage(WM_READ_LIVE_DONE);
+    EXPECT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(OnlineFlag, 0);
 }
 
 // --- the connect button ---------------------------------------------------------------------------
