@@ -42,6 +42,14 @@ bool CStartupReport::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void CStartupReport::ReportLinkState(const char* state, int interfaceType)
+{
+    if (!IsWanted())
+        return;
+    std::printf("link-report state=%s interface=%d\n", state, interfaceType);
+    std::fflush(stdout);
+}
+
 std::string CStartupReport::ReportLine() const
 {
     const QRect window = m_pMainWindow->geometry();

@@ -18,6 +18,9 @@ public:
     CStartupReport(QWidget* form, QWidget* mainWindow, QElapsedTimer clock);
 
     static bool IsWanted();
+    // When the report is wanted, one line each time the link's state changes: "link-report
+    // state=<connected|disconnected|online> interface=<0|1|2>".
+    static void ReportLinkState(const char* state, int interfaceType);
     // The line, as it is printed.
     std::string ReportLine() const;
 

@@ -9,6 +9,7 @@
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "platform/HidApiBackend.h"
+#include "platform/HidNoBackend.h"
 #include "platform/ui/DisplaySetup.h"
 #include "platform/ui/QuitSignal.h"
 #include "platform/ui/SettingsStoreQt.h"
@@ -70,7 +71,10 @@ BOOL CTRN470App::InitInstance()
     m_pShared->CreateDlgBkBrush();
     m_pShared->LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
     m_pSettings = std::make_unique<CSettingsStoreQt>();
-    m_pHid = std::make_unique<CHidApiBackend>();
+    if (qgetenv("VYJ_USB") == "off")
+        m_pHid = std::make_unique<CHidNoBackend>();
+    else
+        m_pHid = std::make_unique<CHidApiBackend>();
     m_pData = std::make_unique<CKTV_Data>();
     if (!CreateMainWindow())
         return FALSE;

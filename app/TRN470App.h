@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-class CHidApiBackend;
+class CHidBackend;
 class CKTV_Data;
 class CMainFrame;
 class CQuitSignal;
@@ -83,7 +83,7 @@ private:
     // In the order start-up makes them; exit releases them the other way round.
     std::unique_ptr<CSharedUiResources> m_pShared;
     std::unique_ptr<CSettingsStoreQt> m_pSettings;
-    std::unique_ptr<CHidApiBackend> m_pHid;
+    std::unique_ptr<CHidBackend> m_pHid;
     std::unique_ptr<CKTV_Data> m_pData;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CQuitSignal> m_pQuitSignal;

@@ -58,7 +58,7 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CDeviceIoView(hid, settings), m_document(data)
+    : CLinkView(*this, data, hid, settings), m_document(data)
 {
 }
 
@@ -618,6 +618,18 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_AUTO_CONNECT: return OnAutoConnect(wParam, lParam);
+    case WM_DEVICE_TAG: return CheckDeviceTag(wParam, lParam);
+    case WM_NET_REACHABLE: return OnNetReachable(wParam, lParam);
+    case WM_STOP_LINK_WATCH: return OnStopLinkWatch(wParam, lParam);
+    case WM_DEVICE_DISCONNECTED: return OnDeviceDisconnected(wParam, lParam);
+    case WM_DEVICECHANGE: return OnDeviceChange(wParam, lParam);
+    case WM_TRANSFER_END: return OnTransferEnd(wParam, lParam);
+    case WM_READ_LIVE_DONE: return OnReadLiveDone(wParam, lParam);
+    case WM_DEVICE_NEEDS_UPDATE: return OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_COMMAND:
+        if (OnLinkCommand(LOWORD(wParam)))
+            return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
@@ -629,13 +641,9 @@ void CTRN470View::OnTimer(UINT nIDEvent)
         PostMessage(WM_AUTO_CONNECT);
         return;
     }
+    if (OnLinkTimer(nIDEvent))
+        return;
     CWnd::OnTimer(nIDEvent);
-}
-
-// The automatic connection belongs to the connection management, which takes this message over.
-LRESULT CTRN470View::OnAutoConnect(WPARAM, LPARAM)
-{
-    return 0;
 }
 
 // The picture of the language is the whole background. The thin edges it leaves uncovered lie
@@ -787,4 +795,51 @@ int CTRN470View::LoadLineSet()
     std::string text;
     LineSetting = ReadLimited(RegKeyLineSet, RegValueLineSet, LineSetValueLen, text) ? std::atoi(text.c_str()) : 0;
     return 1;
+}
+
+void CTRN470View::ShowTransferProgress(int mode)
+{
+    if (ProgressDlgPtr)
+        ProgressDlgPtr->ShowTransferProgress(mode);
+}
+
+void CTRN470View::HideTransferProgress()
+{
+    if (ProgressDlgPtr)
+        ProgressDlgPtr->HideProgress();
+}
+
+// The state label stays hidden on this form; the connection button's pictures tell the state.
+void CTRN470View::ShowLinkState(const char* text, BOOL blink)
+{
+    m_ShowLink.SetText(text);
+    if (blink)
+        m_ShowLink.StartBlink();
+    else
+        m_ShowLink.StopBlink();
+    SetXPButtonLanguage(m_btnConnect, OnlineFlag ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, UiChinese != 0);
+}
+
+// One free device beside a reachable network: "USB" and "WIFI". More devices: one numbered entry
+// each, then the device's address when the network is reachable.
+UINT CTRN470View::TrackConnectionMenu(int x, int y)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    const size_t n = UsbChoicePaths.size();
+    if (n == 1) {
+        menu.AppendMenu(MF_STRING, ID_CONNECT_USB, "USB");
+        menu.AppendMenu(MF_STRING, ID_CONNECT_NETWORK, WifiLabel);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            menu.AppendMenu(MF_STRING, UsbChoiceFirstId + UINT(i), "USB" + std::to_string(i + 1));
+        if (m_netSocket.m_bReachable)
+            menu.AppendMenu(MF_STRING, ID_CONNECT_NETWORK, DeviceIp);
+    }
+    return menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this);
+}
+
+void CTRN470View::RefreshAfterLiveRead()
+{
+    RefreshOutputStrips();
 }

@@ -1,19 +1,20 @@
 #pragma once
 // The main form: the hub of the program. It fills the main window, owns the command engine, the
-// device I/O worker and the transports (through CDeviceIoView), and is the window every part of
-// the program posts to. It keeps the program's few settings in the settings store: the last
-// folders of the file dialogs, the firmware file, the interface language and the line setting.
+// device I/O worker, the transports and the link's management (through CLinkView), and is the
+// window every part of the program posts to. It keeps the program's few settings in the settings
+// store: the last folders of the file dialogs, the firmware file, the interface language and the
+// line setting.
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
 #include "app/Encryption.h"
+#include "app/LinkView.h"
 #include "controls/BitButton.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
-#include "link/DeviceIoView.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
 #include "pages/output/OutRoute_Dlg.h"
@@ -41,7 +42,7 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CDeviceIoView
+class CTRN470View : public CWnd, public CLinkView
 {
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -214,10 +215,15 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT nIDEvent) override;
     void OnPaint() override;
-    void PreSubclassWindow() override;
 
-    // WM_AUTO_CONNECT: the automatic connection at start-up.
-    LRESULT OnAutoConnect(WPARAM wParam, LPARAM lParam);
+    // The link's view of the form: the progress dialog, the connection button and its state
+    // label, the connect menu, and the reload after the device's data were read.
+    void ShowTransferProgress(int mode) override;
+    void HideTransferProgress() override;
+    void ShowLinkState(const char* text, BOOL blink) override;
+    UINT TrackConnectionMenu(int x, int y) override;
+    void RefreshAfterLiveRead() override;
+    void PreSubclassWindow() override;
 
 private:
     // Pieces of the form's building.

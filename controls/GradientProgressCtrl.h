@@ -52,6 +52,7 @@ private:
         int GetPos() const override { return m_bar.GetPos(); }
         void SetPos(int pos) override { m_bar.SetPos(pos); }
         int GetRangeUpper() const override { return m_bar.GetUpperLimit(); }
+        void SetRange(int lower, int upper) override { m_bar.SetRange(lower, upper); }
 
     private:
         CGradientProgressCtrl& m_bar;

@@ -175,8 +175,7 @@ BOOL CKTVCommand::CmdCallback()
         MarkHeadResend();
         return FALSE;
     case CMD_DATA:
-        OnDataReply();
-        return TRUE;
+        return OnDataReply();
     default:
         return TRUE;
     }
@@ -317,21 +316,22 @@ void CKTVCommand::ReportUpdateDone()
 }
 
 // A handshake in progress lets nothing but its own answer through. An empty payload is how the
-// device asks for new firmware. Replies of the types nothing stores answer the exchange but leave
-// the head packet waiting.
-void CKTVCommand::OnDataReply()
+// device asks for new firmware, which ends the exchange. A reply that completes nothing (another
+// reply during the handshake, a type nothing takes) does not answer the exchange, so the
+// transport loop's time limits decide what follows, as for silence.
+BOOL CKTVCommand::OnDataReply()
 {
     if (HandshakePending) {
-        if (IsHandshakeAnswer()) {
-            RemoveHead();
-            HandshakePending = 0;
-        }
-        return;
+        if (!IsHandshakeAnswer())
+            return FALSE;
+        RemoveHead();
+        HandshakePending = 0;
+        return TRUE;
     }
     if (m_nPayloadLen == 0) {
         DeviceNeedsUpdate = 1;
         Post(WM_DEVICE_NEEDS_UPDATE, 0, 0);
-        return;
+        return TRUE;
     }
     switch (m_nReplyType) {
     case TYPE_MIC:
@@ -347,9 +347,10 @@ void CKTVCommand::OnDataReply()
         OnSystemReply();
         break;
     default:
-        return;
+        return FALSE;
     }
     RemoveHead();
+    return TRUE;
 }
 
 bool CKTVCommand::IsHandshakeAnswer() const

@@ -125,7 +125,7 @@ private:
     void UpdateStepProgress(int stepCode);
 
     // Data replies by type and system item.
-    void OnDataReply();
+    BOOL OnDataReply();
     bool IsHandshakeAnswer() const;
     void StoreMusicInBlock();
     void StoreOutputBlock();

@@ -159,7 +159,7 @@ void CNet_Socket::StopWatchdog(BOOL keepThread)
 }
 
 // A step stores what it found only while the watchdog is still armed; a found device is
-// announced all the same.
+// announced all the same, after the finding was stored.
 int CNet_Socket::LinkWatchStep(CPing_Net_Thread& watch)
 {
     if (!IsDeviceOnLocalSubnet())
@@ -176,6 +176,10 @@ int CNet_Socket::LinkWatchStep(CPing_Net_Thread& watch)
     if (!result)
     {
         result = PingDevice();
+        // The view may handle the announcement at once, and connecting asks for the finding: it
+        // is stored first, unless the watchdog was stopped during the ping.
+        if (result && watch.IsRunning())
+            m_bReachable = 1;
         if (result)
             AnnounceReachable(watch);
     }

@@ -13,4 +13,6 @@ public:
     virtual int GetPos() const = 0;
     virtual void SetPos(int pos) = 0;
     virtual int GetRangeUpper() const = 0;
+    // A whole-set transfer sets the range when it has queued its packets.
+    virtual void SetRange(int lower, int upper) = 0;
 };

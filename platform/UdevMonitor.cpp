@@ -15,6 +15,37 @@
 CUdevMonitor::~CUdevMonitor()
 {
     Stop();
+    if (m_pPolled)
+        udev_monitor_unref(m_pPolled);
+}
+
+// A monitor of the hidraw nodes, receiving; null (with the reason kept) when there is none.
+udev_monitor* CUdevMonitor::OpenMonitor()
+{
+    udev* context = udev_new();
+    if (!context)
+    {
+        Fail("udev", errno);
+        return nullptr;
+    }
+    udev_monitor* monitor = udev_monitor_new_from_netlink(context, "udev");
+    const int monitorError = errno;
+    udev_unref(context); // the monitor keeps its own reference
+    if (!monitor)
+    {
+        Fail("udev monitor", monitorError);
+        return nullptr;
+    }
+    int error = -udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr);
+    if (error == 0)
+        error = -udev_monitor_enable_receiving(monitor);
+    if (error != 0)
+    {
+        udev_monitor_unref(monitor);
+        Fail("udev monitor for hidraw", error);
+        return nullptr;
+    }
+    return monitor;
 }
 
 BOOL CUdevMonitor::Start(CMsgTarget* target)
@@ -22,31 +53,44 @@ BOOL CUdevMonitor::Start(CMsgTarget* target)
     if (m_thread.joinable())
         return TRUE;
     m_pTarget = target;
-    udev* context = udev_new();
-    if (!context)
-        return Fail("udev", errno);
-    udev_monitor* monitor = udev_monitor_new_from_netlink(context, "udev");
-    const int monitorError = errno;
-    udev_unref(context); // the monitor keeps its own reference
-    if (!monitor)
-        return Fail("udev monitor", monitorError);
     m_nWakeFd = eventfd(0, EFD_CLOEXEC);
-    int error = m_nWakeFd < 0 ? errno : 0;
-    if (error == 0)
-        error = -udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr);
-    if (error == 0)
-        error = -udev_monitor_enable_receiving(monitor);
-    if (error != 0)
+    if (m_nWakeFd < 0)
+        return Fail("udev monitor wake-up", errno);
+    udev_monitor* monitor = OpenMonitor();
+    if (!monitor)
     {
-        udev_monitor_unref(monitor);
-        if (m_nWakeFd >= 0)
-            close(m_nWakeFd);
+        close(m_nWakeFd);
         m_nWakeFd = -1;
-        return Fail("udev monitor for hidraw", error);
+        return FALSE;
     }
     m_bStopping = false;
     m_thread = std::thread(&CUdevMonitor::Watch, this, monitor);
     return TRUE;
+}
+
+BOOL CUdevMonitor::OpenPolled(CMsgTarget* target)
+{
+    if (m_pPolled)
+        return TRUE;
+    m_pTarget = target;
+    m_pPolled = OpenMonitor();
+    return m_pPolled != nullptr;
+}
+
+int CUdevMonitor::Fd() const
+{
+    return m_pPolled ? udev_monitor_get_fd(m_pPolled) : -1;
+}
+
+void CUdevMonitor::ReceiveOne()
+{
+    if (!m_pPolled)
+        return;
+    if (udev_device* device = udev_monitor_receive_device(m_pPolled))
+    {
+        Deliver(udev_device_get_action(device), udev_device_get_devnode(device));
+        udev_device_unref(device);
+    }
 }
 
 CPlatformError CUdevMonitor::LastError() const

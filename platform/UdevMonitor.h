@@ -40,6 +40,13 @@ public:
     void Stop();
     BOOL IsWatching() const;
 
+    // Watching without a thread of its own: the caller's event loop waits for Fd to become
+    // readable and then calls ReceiveOne, which delivers one change. FALSE when the system
+    // offers no monitor.
+    BOOL OpenPolled(CMsgTarget* target);
+    int Fd() const;
+    void ReceiveOne();
+
     // Why the last Start failed (read on the thread that starts the watch).
     CPlatformError LastError() const;
 
@@ -50,6 +57,7 @@ public:
     void Deliver(const char* action, const char* devnode);
 
 private:
+    struct udev_monitor* OpenMonitor();
     void Watch(struct udev_monitor* monitor);
     BOOL Fail(const char* what, int error);
 
@@ -60,4 +68,5 @@ private:
     int m_nWakeFd = -1;
     std::atomic<bool> m_bStopping{false};
     CPlatformError m_lastError;
+    struct udev_monitor* m_pPolled = nullptr;
 };

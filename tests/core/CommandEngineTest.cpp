@@ -83,6 +83,7 @@ public:
     int GetPos() const override { return m_nPos; }
     void SetPos(int pos) override { m_nPos = pos; }
     int GetRangeUpper() const override { return m_nUpper; }
+    void SetRange(int, int upper) override { m_nUpper = upper; }
 
     std::atomic<int> m_nPos;
     int m_nUpper;
@@ -268,8 +269,9 @@ TEST_F(CommandEngineTest, LargestLegalPayloadIsFramedAndOneByteMoreIsNot)
     // A well-formed frame one byte longer than any legal one is not taken.
     EXPECT_FALSE(Feed(Frame(ACK, 0, 9, 0, 0, Pattern(301, 0))));
     EXPECT_EQ(m_engine.GetCount(), 2);
-    // A reply of a type nothing stores answers the exchange and leaves the packet waiting.
-    EXPECT_TRUE(Feed(Frame(DATA, 0, 5, 0, 0, Pattern(300, 0))));
+    // A reply of a type nothing stores completes nothing: it leaves the packet waiting and does
+    // not answer the exchange.
+    EXPECT_FALSE(Feed(Frame(DATA, 0, 5, 0, 0, Pattern(300, 0))));
     EXPECT_EQ(m_engine.GetCount(), 2);
     EXPECT_TRUE(Feed(Frame(ACK, 0, 9, 0, 0, Pattern(300, 0))));
     EXPECT_EQ(HeadId(), 2);
@@ -367,22 +369,24 @@ TEST_F(CommandEngineTest, ReplyToNothingQueuedIsIgnored)
         ExpectDropped(reply, "no packet queued");
 }
 
-TEST_F(CommandEngineTest, OtherCommandsAndUnstoredTypesAnswerButKeepTheHead)
+// Another command answers and keeps the head; the microphone and effect blocks retire it; a data
+// reply of a type nothing takes completes nothing and so does not answer the exchange.
+TEST_F(CommandEngineTest, OtherCommandsAndUnstoredTypesKeepTheHead)
 {
-    struct Case { Bytes reply; int retired; };
+    struct Case { Bytes reply; int retired; bool answers; };
     const Case cases[] = {
-        {Frame(0x60, 0, 9, 0, 0, {}), 0},
-        {Data(0, 1, 0, WHOLE, Pattern(112, 0)), 1},
-        {Data(0, 2, 0, WHOLE, Pattern(152, 0)), 1},
-        {Data(0, 5, 0, 0, Pattern(8, 0)), 0},
-        {Data(0, 8, 0, 0, Pattern(8, 0)), 0},
-        {Data(0, 0x40, 0, 0, Pattern(8, 0)), 0},
+        {Frame(0x60, 0, 9, 0, 0, {}), 0, true},
+        {Data(0, 1, 0, WHOLE, Pattern(112, 0)), 1, true},
+        {Data(0, 2, 0, WHOLE, Pattern(152, 0)), 1, true},
+        {Data(0, 5, 0, 0, Pattern(8, 0)), 0, false},
+        {Data(0, 8, 0, 0, Pattern(8, 0)), 0, false},
+        {Data(0, 0x40, 0, 0, Pattern(8, 0)), 0, false},
     };
     for (const Case& c : cases) {
         m_engine.ClearQueue();
         QueueMany(2);
         const DeviceState before = DeviceState::Capture();
-        EXPECT_TRUE(Feed(c.reply)) << int(c.reply[4]) << "/" << int(c.reply[7]);
+        EXPECT_EQ(Feed(c.reply), c.answers) << int(c.reply[4]) << "/" << int(c.reply[7]);
         EXPECT_EQ(m_engine.GetCount(), 2 - c.retired) << int(c.reply[7]);
         EXPECT_TRUE(DeviceState::Capture() == before) << int(c.reply[7]);
     }
@@ -592,12 +596,13 @@ TEST_F(CommandEngineTest, WhileTheHandshakeIsPendingOnlyItsAnswerIsTaken)
     // An acknowledgement still retires the head.
     EXPECT_TRUE(Feed(Ack()));
     EXPECT_EQ(HeadId(), 2);
-    // Replies that are not the handshake's answer change nothing.
+    // Replies that are not the handshake's answer change nothing and answer nothing, so the
+    // transport loop's time limits decide what follows.
     const DeviceState before = DeviceState::Capture();
     for (const Bytes& other : {SystemData(4, Pattern(11, 'X')), SystemData(204, {1}), SystemData(204, {0, 0}),
                                Data(0, 4, 204, 0, {0}), Data(0, 4, 11, WHOLE, Pattern(OUT_LEN, 0)),
-                               SystemData(2, {})}) {
-        EXPECT_TRUE(Feed(other));
+                               SystemData(2, {}), SystemData(204, {})}) {
+        EXPECT_FALSE(Feed(other));
         EXPECT_EQ(HeadId(), 2);
         EXPECT_EQ(HandshakePending, 1);
     }

@@ -35,6 +35,7 @@ public:
     int GetPos() const override { return m_nPos; }
     void SetPos(int pos) override { m_nPos = pos; }
     int GetRangeUpper() const override { return 100; }
+    void SetRange(int, int) override {}
 
 private:
     int m_nPos = 0;

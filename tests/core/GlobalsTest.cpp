@@ -56,6 +56,7 @@ public:
     int GetPos() const override { return 0; }
     void SetPos(int) override {}
     int GetRangeUpper() const override { return 0; }
+    void SetRange(int, int) override {}
 };
 
 // Every test starts from, and leaves, a fresh program's state.

@@ -145,6 +145,29 @@ TEST_F(LinkEndToEndNetTest, RefusedPacketIsSentAgainAfterTheReconnect)
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
+// An empty reply to the handshake completes nothing: the exchange waits out its receive time-out,
+// the link is reopened and the request sent again, and only the third attempt gives the link up.
+TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
+{
+    Limit([](DeviceIoLimits& limits) {
+        limits.m_nNetRecvTimeoutMs = 150;
+        limits.m_nNetReconnectPauseMs = 100;
+    });
+    OpenNet();
+    m_device.AnswerEmpty(CSimDevice::Always);
+    HandshakePending = 1;
+    Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
+    const Clock::time_point start = Clock::now();
+    Start();
+
+    ASSERT_TRUE(WaitForLoss(10000));
+    EXPECT_GE(MsSince(start), NetSendLimit * (150 + 100) - 50);
+    EXPECT_EQ(FramesOf(SYS_HANDSHAKE), 2u);
+    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
+    EXPECT_EQ(HandshakePending, 1);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_NEEDS_UPDATE), 0);
+}
+
 // A device that hangs up is reconnected at once, without waiting out the receive time-out.
 TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
 {

@@ -98,6 +98,34 @@ TEST_F(WatchdogTest, ReachableDeviceIsAnnouncedOnceAndNotPingedAgain)
     EXPECT_EQ(posted.m_lParam, 0);
 }
 
+// The view may handle the announcement before the watchdog's thread runs on, and connecting
+// asks for the finding: it is stored by the time the announcement is posted.
+class CReachabilityAtPost : public CSimMsgTarget
+{
+public:
+    explicit CReachabilityAtPost(const CNet_Socket& net) : m_net(net) {}
+    BOOL PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_NET_REACHABLE)
+            m_nReachableAtPost = m_net.m_bReachable.load();
+        return CSimMsgTarget::PostMessage(msg, wParam, lParam);
+    }
+    const CNet_Socket& m_net;
+    std::atomic<int> m_nReachableAtPost{-1};
+};
+
+TEST_F(WatchdogTest, ReachabilityIsStoredBeforeTheAnnouncementIsPosted)
+{
+    CReachabilityAtPost view(m_net);
+    TransportViewPtr = &view;
+    CSimPingScript ping(TtlAnswer);
+    Arm(ping);
+    ASSERT_TRUE(view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    m_net.StopWatchdog(TRUE);
+    TransportViewPtr = &m_view;
+    EXPECT_EQ(view.m_nReachableAtPost, 1);
+}
+
 TEST_F(WatchdogTest, PingWithoutTtlKeepsPingingWithoutAnnouncement)
 {
     CSimPingScript ping("From 10.10.100.1 icmp_seq=1 Destination Host Unreachable");

@@ -49,6 +49,7 @@ public:
         m_nPos = pos;
     }
     int GetRangeUpper() const override { return 100; }
+    void SetRange(int, int) override {}
     void SetText(const std::string&) override { Called(); }
 
     int m_nCalls = 0;

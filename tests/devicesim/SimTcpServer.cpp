@@ -34,6 +34,7 @@ bool CSimTcpServer::Start()
         return false;
     m_nPort = ntohs(address.sin_port);
     m_nWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_bStopping = false;
     m_thread = std::thread(&CSimTcpServer::Serve, this);
     return true;
 }

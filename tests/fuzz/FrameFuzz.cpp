@@ -34,6 +34,7 @@ public:
     int GetPos() const override { return m_nPos; }
     void SetPos(int pos) override { m_nPos = pos; }
     int GetRangeUpper() const override { return 50; }
+    void SetRange(int, int) override {}
 
 private:
     int m_nPos = 0;

@@ -11,10 +11,13 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
 #include "platform/Messages.h"
 #include "platform/ui/DialogUnits.h"
 #include "res/MainMenus.h"
 #include "tests/core/CaseNames.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/SettingsStoreMemory.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -478,5 +481,66 @@ TEST_F(DisplayDlgTest, BlinkAlternatesStartingRed)
     }
     EXPECT_TRUE(m_pDlg->IsWindowVisible());
 }
+
+} // namespace
+
+namespace {
+
+// The connect menu the form pops up for what the connect button found.
+struct ConnectMenuCase
+{
+    const char* name;
+    int nFreeDevices;
+    bool bReachable;
+    std::vector<std::pair<UINT, std::string>> items;
+};
+
+class ConnectMenuView : public CTRN470View
+{
+public:
+    using CTRN470View::CTRN470View;
+    using CTRN470View::TrackConnectionMenu;
+};
+
+class ConnectMenuTest : public ::testing::TestWithParam<ConnectMenuCase>
+{
+};
+
+TEST_P(ConnectMenuTest, OffersTheFoundDevicesAndTheNetwork)
+{
+    const ConnectMenuCase& c = GetParam();
+    CKTV_Data model;
+    CHidFakeBackend backend;
+    CSettingsStoreMemory store;
+    ConnectMenuView view(model, backend, store);
+    view.m_netSocket.m_bReachable = c.bReachable;
+    const std::string savedIp = DeviceIp;
+    DeviceIp = "127.0.0.1";
+    UsbChoicePaths.clear();
+    for (int i = 0; i < c.nFreeDevices; ++i)
+        UsbChoicePaths.push_back("/dev/hidraw" + std::to_string(i));
+    std::vector<std::pair<UINT, std::string>> offered;
+    const CMenu::TrackHook saved = CMenu::SetTrackHook([&](CMenu& menu, QPoint) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            const UINT id = menu.GetMenuItemID(i);
+            offered.emplace_back(id, menu.GetMenuString(id, MF_BYCOMMAND));
+        }
+        return offered.empty() ? 0u : offered.back().first;
+    });
+    const UINT chosen = view.TrackConnectionMenu(10, 10);
+    CMenu::SetTrackHook(saved);
+    UsbChoicePaths.clear();
+    DeviceIp = savedIp;
+    EXPECT_EQ(offered, c.items);
+    EXPECT_EQ(chosen, c.items.back().first) << "the chosen command comes back to the link";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Found, ConnectMenuTest,
+    ::testing::Values(
+        ConnectMenuCase{"OneDeviceAndTheNetwork", 1, true, {{ID_CONNECT_USB, "USB"}, {ID_CONNECT_NETWORK, "WIFI"}}},
+        ConnectMenuCase{"TwoDevicesAndTheNetwork", 2, true, {{6600, "USB1"}, {6601, "USB2"}, {ID_CONNECT_NETWORK, "127.0.0.1"}}},
+        ConnectMenuCase{"ThreeDevicesOnly", 3, false, {{6600, "USB1"}, {6601, "USB2"}, {6602, "USB3"}}}),
+    casenames::CaseName());
 
 } // namespace

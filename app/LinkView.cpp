@@ -1,0 +1,487 @@
+#include "app/LinkView.h"
+
+#include "app/StartupReport.h"
+#include "link/ProgramState.h"
+#include "link/StatusTextSink.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/KTV_Data.h"
+#include "platform/HidHandle.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "platform/ui/Wnd.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
+
+#include <QSocketNotifier>
+
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace {
+
+constexpr int InterfaceNone = 0;
+constexpr int InterfaceUsb = 1;
+constexpr int InterfaceNet = 2;
+
+// Notices that close themselves: a prompt after 2000 ms, a warning after 2001 ms.
+constexpr DWORD PromptMs = 2000;
+constexpr DWORD WarningMs = 2001;
+
+// The one device this program talks to; only the first characters of the tag are compared.
+constexpr char ExpectedDeviceTag[] = "MPQX-HV1.00";
+constexpr int ComparedTagBytes = 6;
+
+// The connect menu pops up 2 pixels below the connect button.
+constexpr int MenuGapPx = 2;
+
+constexpr TextPair NothingToOpenText{"没有连接可以打开", "No connection can be opened"};
+constexpr TextPair UpdateFailedText{"固件更新失败", "The firmware update failed"};
+constexpr TextPair NeedsUpdateText{"设备异常 请更新固件!", "Please Update the Firmware!"};
+constexpr TextPair PermissionText{
+    "设备已插入, 但当前用户无权打开它。\n请安装 udev 规则 70-vyj-w58t.rules (见 README), 然后重新插入设备。",
+    "The device is plugged in, but this user may not open it.\nInstall the udev rule 70-vyj-w58t.rules "
+    "(see README), then plug the device in again."};
+
+} // namespace
+
+CLinkView::CLinkView(CWnd& wnd, CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
+    : CTransferView(data, hid, settings), m_wnd(wnd)
+{
+}
+
+// The notifier reads the monitor, so it goes first.
+CLinkView::~CLinkView()
+{
+    m_pDeviceNotifier.reset();
+}
+
+void CLinkView::ShowLinkState(const char*, BOOL)
+{
+}
+
+UINT CLinkView::TrackConnectionMenu(int, int)
+{
+    return 0;
+}
+
+void CLinkView::RefreshAfterLiveRead()
+{
+}
+
+void CLinkView::ShowPrompt(const TextPair& text)
+{
+    MessageBoxTimeoutShim(nullptr, UiText(text), "", MB_OK, 0, PromptMs);
+}
+
+void CLinkView::ShowWarning(const TextPair& text)
+{
+    MessageBoxTimeoutShim(nullptr, UiText(text), "", MB_OK, 0, WarningMs);
+}
+
+// ---- Device-change notices ----
+
+// The monitor's socket is watched on this thread: each readable turn takes one change and posts
+// it to the view as WM_DEVICECHANGE, with the node waiting in the monitor.
+BOOL CLinkView::WatchDeviceChanges()
+{
+    if (m_pDeviceNotifier)
+        return TRUE;
+    if (!m_udev.OpenPolled(&m_wnd))
+        return FALSE;
+    m_pDeviceNotifier = std::make_unique<QSocketNotifier>(m_udev.Fd(), QSocketNotifier::Read);
+    QObject::connect(m_pDeviceNotifier.get(), &QSocketNotifier::activated, [this] { m_udev.ReceiveOne(); });
+    return TRUE;
+}
+
+// ---- Opening links ----
+
+// Nothing shown when no device is there; a device the user may not open is named in a notice.
+LRESULT CLinkView::OnAutoConnect(WPARAM, LPARAM)
+{
+    WatchDeviceChanges();
+    if (ConnectUsb())
+        StartUsbLink();
+    else
+        NoticeIfPermissionDenied();
+    m_netSocket.StartWatchdog();
+    return 0;
+}
+
+void CLinkView::StartUsbLink()
+{
+    m_KTVCommand.ClearQueue();
+    m_linkData.ClearAllPending(FALSE);
+    m_nPacketSeq = 0;
+    m_bConnected = 1;
+    InterfaceType = InterfaceUsb;
+    {
+        std::lock_guard lock(DataLock);
+        RequestDeviceInfo(FALSE);
+    }
+    std::memset(HidInReport, 0, sizeof HidInReport);
+    ShowConnectionState(TRUE);
+    StartTransfer(TRUE);
+}
+
+BOOL CLinkView::ConnectUsbPath(const std::string& path)
+{
+    if (!IsUsbPathFree(path))
+        return FALSE;
+    CurrentHidPath = path;
+    if (!OpenUsbDevice())
+        return FALSE;
+    StartUsbLink();
+    return TRUE;
+}
+
+BOOL CLinkView::ConnectNetwork()
+{
+    if (InterfaceType != InterfaceNone)
+        return FALSE;
+    InterfaceType = InterfaceNet;
+    if (m_netSocket.IsDeviceOnLocalSubnet() && m_netSocket.NetConnect()) {
+        m_KTVCommand.SetOwner(&m_wnd);
+        m_KTVCommand.ClearQueue();
+        m_linkData.ClearAllPending(FALSE);
+        m_nPacketSeq = 0;
+        m_bConnected = 1;
+        {
+            std::lock_guard lock(DataLock);
+            LinkUp = 1;
+            RequestDeviceInfo(FALSE);
+        }
+        StartTransfer(TRUE);
+        ShowConnectionState(TRUE);
+        return TRUE;
+    }
+    ShowPrompt(WifiConnectFailText);
+    InterfaceType = InterfaceNone;
+    return FALSE;
+}
+
+// ---- Closing links ----
+
+// What both closings share after the transport itself is closed.
+void CLinkView::ResetLinkState()
+{
+    m_bConnected = 0;
+    TransferActive = 0;
+    OnlineFlag = 0;
+    m_linkData.ClearAllPending(FALSE);
+}
+
+BOOL CLinkView::DisconnectUsb()
+{
+    CloseUsbDevice();
+    ResetLinkState();
+    HideTransferProgress();
+    ShowConnectionState(FALSE);
+    ForgetUsbDevice();
+    InterfaceType = InterfaceNone;
+    return TRUE;
+}
+
+BOOL CLinkView::DisconnectNetwork()
+{
+    m_netSocket.NetClose();
+    ResetLinkState();
+    ShowConnectionState(FALSE);
+    HideTransferProgress();
+    InterfaceType = InterfaceNone;
+    LinkUp = 0;
+    return TRUE;
+}
+
+void CLinkView::CloseLinkByType()
+{
+    if (InterfaceType == InterfaceUsb)
+        DisconnectUsb();
+    else if (InterfaceType == InterfaceNet)
+        DisconnectNetwork();
+}
+
+// Closing as the connect button does, without its pause: for a device that is not ours.
+void CLinkView::CloseLinkNow()
+{
+    HandshakePending = 0;
+    if (!m_bConnected)
+        return;
+    StopIoThread(TRUE);
+    CloseLinkByType();
+}
+
+BOOL CLinkView::DropLinkAfterRemoval()
+{
+    if (!m_bConnected)
+        return TRUE;
+    StopIoThread(TRUE);
+    CloseLinkByType();
+    if (UpdateInProgress)
+        ReportUpdateFailed();
+    return TRUE;
+}
+
+// The notice, and the same text in the firmware-update dialog while it is open.
+void CLinkView::ReportUpdateFailed()
+{
+    ShowWarning(UpdateFailedText);
+    std::lock_guard windows(DataLock);
+    if (CStatusTextSink* tip = m_pCurHexUpTip.load())
+        tip->SetText(UiText(UpdateFailedText));
+}
+
+// ---- The connect button ----
+
+void CLinkView::ShowConnectionMenu()
+{
+    if (m_bClosePending)
+        return;
+    HandshakePending = 0;
+    if (m_bConnected) {
+        // The worker stops at once; the link is closed when the pause is over, on the timer, so
+        // the window keeps painting meanwhile.
+        StopIoThread(TRUE);
+        m_bClosePending = TRUE;
+        m_wnd.SetTimer(CloseLinkTimerId, CloseLinkPauseMs);
+        return;
+    }
+    UsbChoicePaths.clear();
+    EnumHidDevices();
+    for (const std::string& path : HidDevicePaths)
+        if (IsUsbPathFree(path))
+            UsbChoicePaths.push_back(path);
+    const size_t n = UsbChoicePaths.size();
+    const BOOL reachable = m_netSocket.m_bReachable;
+    if (n == 1 && !reachable) {
+        if (!ConnectUsbPath(UsbChoicePaths.front())) {
+            ShowPrompt(UsbConnectFailText);
+            NoticeIfPermissionDenied();
+        }
+        return;
+    }
+    if (n == 0) {
+        if (reachable)
+            ConnectNetwork();
+        else
+            ShowPrompt(NothingToOpenText);
+        return;
+    }
+    QPoint at;
+    if (CWnd* button = m_wnd.GetDlgItem(ConnectButtonId)) {
+        const QRect rect = button->GetWindowRect();
+        at = QPoint(rect.left(), rect.bottom() + 1 + MenuGapPx);
+    }
+    if (const UINT chosen = TrackConnectionMenu(at.x(), at.y()))
+        OnLinkCommand(chosen);
+}
+
+void CLinkView::OnConnectUsbCommand()
+{
+    InterfaceType = InterfaceUsb;
+    if (ConnectUsb()) {
+        StartUsbLink();
+        return;
+    }
+    ShowPrompt(UsbConnectFailText);
+    NoticeIfPermissionDenied();
+    InterfaceType = InterfaceNone;
+}
+
+void CLinkView::OnConnectNetworkCommand()
+{
+    ConnectNetwork();
+}
+
+// Only entries the last menu offered are opened.
+void CLinkView::OnConnectUsbChoice(UINT id)
+{
+    if (id < UsbChoiceFirstId || id > UsbChoiceLastId)
+        return;
+    const size_t index = id - UsbChoiceFirstId;
+    if (index >= UsbChoicePaths.size())
+        return;
+    if (!ConnectUsbPath(UsbChoicePaths[index])) {
+        ShowPrompt(UsbConnectFailText);
+        NoticeIfPermissionDenied();
+    }
+}
+
+BOOL CLinkView::OnLinkCommand(UINT id)
+{
+    if (id == ConnectButtonId)
+        ShowConnectionMenu();
+    else if (id == ConnectUsbId)
+        OnConnectUsbCommand();
+    else if (id == ConnectNetworkId)
+        OnConnectNetworkCommand();
+    else if (id >= UsbChoiceFirstId && id <= UsbChoiceLastId)
+        OnConnectUsbChoice(id);
+    else
+        return FALSE;
+    return TRUE;
+}
+
+BOOL CLinkView::OnLinkTimer(UINT id)
+{
+    if (id != CloseLinkTimerId)
+        return FALSE;
+    m_wnd.KillTimer(CloseLinkTimerId);
+    m_bClosePending = FALSE;
+    CloseLinkByType();
+    return TRUE;
+}
+
+void CLinkView::ShowConnectionState(BOOL connected)
+{
+    CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
+    ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
+}
+
+// ---- Device identification ----
+
+// Before the tag: the handshake and the tag, without progress numbers. After it: the six stored
+// presets' names, the system items and the mode, each numbered.
+void CLinkView::RequestDeviceInfo(BOOL afterTag)
+{
+    if (!afterTag) {
+        HandshakePending = 1;
+        Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
+        Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+        return;
+    }
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+        QueueProgress(MakeSystemReadRequest(SYS_NAME, n));
+    for (int i = 0; i < SYSTEM_READ_COUNT - 1; ++i)
+        QueueProgress(MakeSystemReadRequest(SystemReadList[i], 0));
+    QueueProgress(MakeSystemReadRequest(SYS_MODE, 0));
+}
+
+// The program goes online when the live read is done (OnReadLiveDone), not here.
+LRESULT CLinkView::CheckDeviceTag(WPARAM, LPARAM)
+{
+    if (!m_bConnected)
+        return 0;
+    if (std::memcmp(DeviceTagBytes, ExpectedDeviceTag, ComparedTagBytes) != 0) {
+        CloseLinkNow();
+        m_KTVCommand.ClearQueue();
+        std::memset(DeviceTagBytes, ' ', DEVICE_TAG_LEN);
+        return 0;
+    }
+    std::lock_guard lock(DataLock);
+    RequestDeviceInfo(TRUE);
+    ReadPresetFromDevice(0);
+    return 0;
+}
+
+// ---- Message handlers ----
+
+// A node that arrives is opened only when it is the device; the node of the open device leaving
+// closes the link, any other leaving refreshes the list.
+LRESULT CLinkView::OnDeviceChange(WPARAM, LPARAM)
+{
+    DeviceChange change;
+    if (!TakeDeviceChange(change))
+        return TRUE;
+    if (change.m_nEvent == DBT_DEVICEARRIVAL) {
+        if (InterfaceType == InterfaceNone && !m_bConnected && IsDeviceInterface(change.m_strPath) &&
+            !ConnectUsbPath(change.m_strPath))
+            NoticeIfPermissionDenied();
+        return TRUE;
+    }
+    if (change.m_nEvent != DBT_DEVICEREMOVECOMPLETE)
+        return TRUE;
+    if (strcasecmp(change.m_strPath.c_str(), CurrentHidPath.c_str()) == 0 && InterfaceType == InterfaceUsb) {
+        if (UsbOpen && m_bConnected) {
+            UsbOpen = 0;
+            DropLinkAfterRemoval();
+            if (!UpdateInProgress)
+                ShowPrompt(UsbConnectFailText);
+            ForgetUsbDevice();
+            EnumHidDevices();
+            UpdateInProgress = 0;
+            CurrentHidPath.clear();
+        }
+        return TRUE;
+    }
+    EnumHidDevices();
+    return TRUE;
+}
+
+BOOL CLinkView::IsDeviceInterface(const std::string& path)
+{
+    for (const HidDeviceInfo& info : m_hid.Enumerate())
+        if (info.m_strPath == path)
+            return IsMatchingDevice(info);
+    return FALSE;
+}
+
+void CLinkView::NoticeIfPermissionDenied()
+{
+    if (LastUsbError().IsPermissionDenied())
+        ShowWarning(PermissionText);
+}
+
+// Posted by the worker, possibly after the link was closed already.
+LRESULT CLinkView::OnDeviceDisconnected(WPARAM, LPARAM)
+{
+    if (!m_bConnected)
+        return 0;
+    StopIoThread(TRUE);
+    if (UpdateInProgress)
+        ReportUpdateFailed();
+    UpdateInProgress = 0;
+    ShowConnectFailed();
+    CloseLinkByType();
+    m_KTVCommand.ClearQueue();
+    return 0;
+}
+
+LRESULT CLinkView::OnNetReachable(WPARAM, LPARAM)
+{
+    if (ConnectNetwork())
+        m_wnd.PostMessage(WM_STOP_LINK_WATCH, 0, 0);
+    return 0;
+}
+
+LRESULT CLinkView::OnStopLinkWatch(WPARAM, LPARAM)
+{
+    m_netSocket.StopWatchdog(TRUE);
+    return 0;
+}
+
+LRESULT CLinkView::OnDeviceNeedsUpdate(WPARAM, LPARAM)
+{
+    if (m_bConnected) {
+        StopIoThread(TRUE);
+        CloseLinkByType();
+    }
+    ShowWarning(NeedsUpdateText);
+    return 0;
+}
+
+LRESULT CLinkView::OnTransferEnd(WPARAM, LPARAM)
+{
+    TransferActive = 0;
+    return 0;
+}
+
+// Only a read that ended on a link still open counts: a done message left over from a link
+// that was closed meanwhile loads nothing.
+LRESULT CLinkView::OnReadLiveDone(WPARAM wParam, LPARAM)
+{
+    if (!m_bConnected)
+        return 0;
+    {
+        std::lock_guard lock(DataLock);
+        m_linkData.LoadFromImage(ParamImage, static_cast<int>(wParam));
+    }
+    OnlineFlag = 1;
+    CStartupReport::ReportLinkState("online", InterfaceType);
+    RefreshAfterLiveRead();
+    return 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The connection management and device identification of the main view: which link to the
+// device is open, opening it at start-up (USB first, then the network when the watchdog finds the
+// device), the connect button's choice of link, the system's device arrivals and removals, a lost
+// link, and closing a link with every piece of state that belongs to it. Every newly opened link
+// starts with the handshake and the device tag; a device with the right tag is then read
+// completely, and only then is the program online.
+//
+// Runs on the user-interface thread. What the link needs from the form goes through the
+// protected hooks below, which do nothing here; the main form overrides them.
+
+#include "app/TransferView.h"
+
+#include <memory>
+#include <string>
+
+class CWnd;
+class QSocketNotifier;
+struct TextPair;
+
+// The rule that lets a normal user open the device, as the notice names it.
+inline constexpr char UdevRuleName[] = "70-vyj-w58t.rules";
+
+class CLinkView : public CTransferView
+{
+public:
+    // The command ids and timers the link handles.
+    static constexpr UINT ConnectButtonId = 1413;
+    static constexpr UINT ConnectUsbId = 732;
+    static constexpr UINT ConnectNetworkId = 733;
+    static constexpr UINT UsbChoiceFirstId = 6600;
+    static constexpr UINT UsbChoiceLastId = 6700;
+    static constexpr UINT CloseLinkTimerId = 1025;
+    static constexpr UINT CloseLinkPauseMs = 500;
+
+    // wnd is the view's own window: messages, timers and the device-change notices go to it.
+    CLinkView(CWnd& wnd, CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
+    ~CLinkView() override;
+
+    // Opening links.
+    LRESULT OnAutoConnect(WPARAM wParam, LPARAM lParam);
+    BOOL ConnectUsbPath(const std::string& path);
+    BOOL ConnectNetwork();
+    void StartUsbLink();
+
+    // Closing links.
+    BOOL DisconnectUsb();
+    BOOL DisconnectNetwork();
+    BOOL DropLinkAfterRemoval();
+    void CloseLinkNow();
+
+    // The connect button, its menu and the connection state shown.
+    void ShowConnectionMenu();
+    void OnConnectUsbCommand();
+    void OnConnectNetworkCommand();
+    void OnConnectUsbChoice(UINT id);
+    void ShowConnectionState(BOOL connected);
+
+    // Device identification.
+    void RequestDeviceInfo(BOOL afterTag);
+    LRESULT CheckDeviceTag(WPARAM wParam, LPARAM lParam);
+
+    // Message handlers; the view's message map calls them.
+    LRESULT OnDeviceChange(WPARAM event, LPARAM lParam);
+    LRESULT OnDeviceDisconnected(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNetReachable(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStopLinkWatch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceNeedsUpdate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadLiveDone(WPARAM wParam, LPARAM lParam);
+    // A command of the link (connect button and menu entries); FALSE when it is not one.
+    BOOL OnLinkCommand(UINT id);
+    // A timer of the link; FALSE when it is not one.
+    BOOL OnLinkTimer(UINT id);
+
+    // Device-change notices from the system's device-node monitor, read on this thread.
+    BOOL WatchDeviceChanges();
+
+protected:
+    // The form: the connection-state button (text and blinking), the connect menu popped up at a
+    // point (the chosen command id, or 0), and the strips and pages reloaded from the model.
+    virtual void ShowLinkState(const char* text, BOOL blink);
+    virtual UINT TrackConnectionMenu(int x, int y);
+    virtual void RefreshAfterLiveRead();
+
+private:
+    // Pieces of the openings and closings.
+    void ResetLinkState();
+    void CloseLinkByType();
+    BOOL IsDeviceInterface(const std::string& path);
+    void NoticeIfPermissionDenied();
+    void ReportUpdateFailed();
+    void ShowPrompt(const TextPair& text);
+    void ShowWarning(const TextPair& text);
+
+    CWnd& m_wnd;
+    std::unique_ptr<QSocketNotifier> m_pDeviceNotifier;
+    // The connect button closes a link after a pause; a second press meanwhile does nothing.
+    BOOL m_bClosePending = FALSE;
+};

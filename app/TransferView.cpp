@@ -1,0 +1,316 @@
+#include "app/TransferView.h"
+
+#include "link/ProgressSink.h"
+#include "model/DataDefine.h"
+#include "model/Filter.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/ImagePackets.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/PendingFlags.h"
+#include "model/ValueTables.h"
+#include "platform/MessageBoxHook.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
+
+#include <mutex>
+
+namespace {
+
+using DataGuard = std::unique_lock<std::recursive_mutex>;
+
+// The byte of system_data that holds the master output switch.
+constexpr int MASTER_SWITCH = 6;
+// A prompt that closes itself after two seconds.
+constexpr DWORD PromptMs = 2000;
+
+} // namespace
+
+CTransferView::CTransferView(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
+    : CDeviceIoView(hid, settings), m_linkData(data)
+{
+}
+
+void CTransferView::ShowTransferProgress(int)
+{
+}
+
+void CTransferView::HideTransferProgress()
+{
+}
+
+void CTransferView::Queue(std::unique_ptr<CSendData> packet)
+{
+    m_KTVCommand.AddPacket(std::move(packet));
+}
+
+CSendData* CTransferView::QueueProgress(std::unique_ptr<CSendData> packet)
+{
+    CSendData* queued = packet.get();
+    if (queued)
+        queued->SetProgress(m_nPacketSeq++);
+    m_KTVCommand.AddPacket(std::move(packet));
+    return queued;
+}
+
+CSendData* CTransferView::QueueLastProgress(std::unique_ptr<CSendData> packet)
+{
+    CSendData* queued = packet.get();
+    if (queued)
+        queued->SetProgress(m_nPacketSeq);
+    m_KTVCommand.AddPacket(std::move(packet));
+    return queued;
+}
+
+// start 1 opens the bracket of preset n's write, 0 closes it.
+void CTransferView::QueuePresetWrite(BYTE start, int n)
+{
+    PresetWriteBytes[0] = start;
+    PresetWriteBytes[1] = static_cast<BYTE>(n);
+    Queue(MakeSystemPacket(SYS_PRESET_WRITE, 0));
+}
+
+// Four music inputs and twelve outputs into device preset n, each a progress packet; with
+// markLast the last output ends the write and carries the range's end value.
+void CTransferView::QueueBlocks(int n, BOOL fromLive, BOOL markLast)
+{
+    for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+        QueueProgress(MakeBlockPacket(n, TYPE_MUSIC, i, fromLive, !fromLive));
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+        auto packet = MakeBlockPacket(n, TYPE_OUTPUT, i, fromLive, !fromLive);
+        if (markLast && i == OUT_CHANNEL_COUNT - 1) {
+            if (CSendData* last = QueueLastProgress(std::move(packet)))
+                last->SetLastOfWrite(1);
+        } else {
+            QueueProgress(std::move(packet));
+        }
+    }
+}
+
+void CTransferView::QueueBlockReads(int n, BOOL recall)
+{
+    for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+        QueueProgress(MakeReadRequest(n, TYPE_MUSIC, i, recall));
+    for (int i = 0; i < OUT_CHANNEL_COUNT - 1; ++i)
+        QueueProgress(MakeReadRequest(n, TYPE_OUTPUT, i, recall));
+    if (CSendData* last = QueueLastProgress(MakeReadRequest(n, TYPE_OUTPUT, OUT_CHANNEL_COUNT - 1, recall)))
+        last->SetLastOfRead(1);
+}
+
+void CTransferView::ResetTransferProgress(int)
+{
+    std::lock_guard windows(DataLock);
+    if (CProgressSink* bar = ProgressBarPtr.load()) {
+        bar->SetRange(0, m_nPacketSeq);
+        bar->SetPos(0);
+    }
+}
+
+void CTransferView::FinishBulk(int mode)
+{
+    ResetTransferProgress();
+    TransferActive = 1;
+    ShowTransferProgress(mode);
+}
+
+void CTransferView::SendAllToDevice(int n, BOOL full)
+{
+    if (!m_bConnected) {
+        if (n != 0)
+            ShowConnectFailed();
+        return;
+    }
+    m_nPacketSeq = 0;
+    DataGuard lock(DataLock, std::defer_lock);
+    if (n != 0)
+        lock.lock();
+    if (full)
+        m_linkData.WriteToImage();
+    else
+        HoldMasterVolume(FALSE);
+    cur_password_data[0] = static_cast<BYTE>(n);
+
+    QueuePresetWrite(1, n);
+    QueueProgress(MakeSystemPacket(SYS_NAME, n));
+    Queue(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
+    Queue(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
+    if (full) {
+        QueueProgress(MakeSystemPacket(SYS_NAME, 0));
+        QueueProgress(MakeSystemPacket(SYS_CUR_PRESET, 0));
+    }
+    QueueBlocks(n, TRUE, TRUE);
+    QueuePresetWrite(0, n);
+
+    if (!full)
+        HoldMasterVolume(TRUE);
+    PresetModified = 0;
+    FinishBulk(1);
+}
+
+// The bar's range ends one past the last value, and the transfer's end is announced before the
+// last three packets are answered: the device takes them as it takes any other.
+void CTransferView::SendAllPresetsToDevice()
+{
+    if (!m_bConnected)
+        return;
+    m_nPacketSeq = 0;
+    const BYTE master = system_data[MASTER_SWITCH];
+    HoldMasterVolume(FALSE);
+
+    QueuePresetWrite(1, 0);
+    Queue(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
+    Queue(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
+    for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+        QueueProgress(MakeBlockPacket(0, TYPE_MUSIC, i, TRUE, FALSE));
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        QueueProgress(MakeBlockPacket(0, TYPE_OUTPUT, i, TRUE, FALSE));
+    QueuePresetWrite(0, 0);
+
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
+        QueuePresetWrite(1, n);
+        QueueProgress(MakeSystemPacket(SYS_NAME, n));
+        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+            QueueProgress(MakeBlockPacket(n, TYPE_MUSIC, i, FALSE, TRUE));
+        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+            CSendData* block = QueueProgress(MakeBlockPacket(n, TYPE_OUTPUT, i, FALSE, TRUE));
+            if (block && n == MACHINE_PRESET_COUNT && i == OUT_CHANNEL_COUNT - 1)
+                block->SetLastOfWrite(1);
+        }
+        QueuePresetWrite(0, n);
+    }
+
+    system_data[MASTER_SWITCH] = master;
+    Queue(MakeSystemPacket(SYS_SOURCE, 0));
+    Queue(MakeSystemPacket(SYS_ADVANCED, 0));
+    PresetModified = 0;
+    FinishBulk(1);
+}
+
+// For the live set (n 0) the numbers go on after those of the identification reads queued just
+// before, and the model stops marking changes until the read is done.
+void CTransferView::ReadPresetFromDevice(int n, int)
+{
+    OnlineFlag = 0;
+    if (!m_bConnected) {
+        ShowConnectFailed();
+        return;
+    }
+    PresetModified = 0;
+    cur_password_data[0] = static_cast<BYTE>(n);
+    DataGuard lock(DataLock, std::defer_lock);
+    if (n != 0) {
+        lock.lock();
+        m_nPacketSeq = 0;
+        HoldMasterVolume(FALSE);
+    }
+    QueueBlockReads(n, n != 0);
+    ResetTransferProgress();
+    TransferActive = 1;
+    if (n != 0) {
+        QueueProgress(MakeSystemPacket(SYS_NAME, 0));
+        HoldMasterVolume(TRUE);
+        lock.unlock();
+        ShowTransferProgress(1);
+    } else {
+        ShowTransferProgress(0);
+    }
+    PresetModified = 0;
+}
+
+void CTransferView::HoldMasterVolume(BOOL restore)
+{
+    if (restore) {
+        system_data[MASTER_SWITCH] = m_bySavedMaster;
+    } else {
+        m_bySavedMaster = system_data[MASTER_SWITCH];
+        system_data[MASTER_SWITCH] = 0;
+    }
+    Queue(MakeSystemPacket(SYS_ADVANCED, 0));
+}
+
+// Mute, the whole block, unmute: the channel is silent while its block is replaced.
+void CTransferView::SendOutputBlockSteps(int ch)
+{
+    CKTV_OutData* out = m_linkData.GetOutData(ch);
+    const BYTE on = out->GetChannelOn();
+    out->SetChannelOn(0);
+    out->SetMainPending(0);
+    Queue(out->WriteMainParams(1));
+    out->WriteToImage();
+    Queue(MakeBlockPacket(0, TYPE_OUTPUT, ch, TRUE, FALSE));
+    out->SetChannelOn(on);
+    out->SetMainPending(0);
+    Queue(out->WriteMainParams(1));
+}
+
+void CTransferView::SendOutputBlock(int ch)
+{
+    if (m_bConnected)
+        SendOutputBlockSteps(ch);
+}
+
+void CTransferView::SendOutputBlockLocked(int ch, int)
+{
+    if (!m_bConnected)
+        return;
+    std::lock_guard lock(DataLock);
+    SendOutputBlockSteps(ch);
+}
+
+// The device's channel stays muted while the model keeps its switch; the block write that follows
+// unmutes it.
+void CTransferView::SendOutputMute(int ch)
+{
+    if (!m_bConnected)
+        return;
+    CKTV_OutData* out = m_linkData.GetOutData(ch);
+    const BYTE on = out->GetChannelOn();
+    out->SetChannelOn(0);
+    out->SetMainPending(0);
+    Queue(out->WriteMainParams(1));
+    out->SetChannelOn(on);
+    out->SetMainPending(0);
+}
+
+void CTransferView::ResetOutputEqFreqs()
+{
+    const int ch = CurOutChannel;
+    {
+        std::lock_guard lock(DataLock);
+        HoldMasterVolume(FALSE);
+        ResetChannelEqFreqs(ch);
+        for (int j = 0; j < OUT_CHANNEL_COUNT; ++j)
+            if (j != ch && LinkGroup[j] == LinkGroup[ch])
+                ResetChannelEqFreqs(j);
+        HoldMasterVolume(TRUE);
+    }
+}
+
+void CTransferView::ResetChannelEqFreqs(int ch)
+{
+    CKTV_OutData* out = m_linkData.GetOutData(ch);
+    for (int b = 0; b < ISO_BANDS; ++b)
+        out->GetBand(b)->ResetBand(IsoFreqTable[b]);
+    if (!m_bConnected)
+        return;
+    out->WriteToImage();
+    Queue(MakeBlockPacket(0, TYPE_OUTPUT, ch, TRUE, FALSE));
+}
+
+void CTransferView::ShowConnectFailed()
+{
+    const int type = InterfaceType;
+    if (type == 1)
+        MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);
+    else if (type == 2)
+        MessageBoxTimeoutShim(nullptr, UiText(WifiConnectFailText), "", MB_OK, 0, PromptMs);
+}
+
+void CTransferView::ShowUsbConnectFailed()
+{
+    if (!UpdateInProgress)
+        MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The whole-set transfers of the main view: writing the current set into the device's live set or
+// a stored preset, writing all six stored presets, reading the live set or recalling a stored
+// preset, and single output channels as whole blocks. Each only builds packets and queues them in
+// order; the worker sends them and the engine stores the replies, moves the progress bar and
+// reports the end. The bulk transfers number their packets (m_nPacketSeq) so that the bar
+// advances, and show the progress dialog through the form.
+//
+// Everything here runs on the user-interface thread and may hold DataLock while it queues.
+
+#include "link/DeviceIoView.h"
+
+#include <memory>
+
+class CKTV_Data;
+class CSendData;
+
+class CTransferView : public CDeviceIoView
+{
+public:
+    CTransferView(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
+
+    // The bulk transfers.
+    void SendAllToDevice(int n, BOOL full);
+    void SendAllPresetsToDevice();
+    void ReadPresetFromDevice(int n, int unused = 0);
+
+    // A single output channel as a whole block, muted while it is replaced.
+    void SendOutputBlock(int ch);
+    void SendOutputBlockLocked(int ch, int unused = 0);
+    void SendOutputMute(int ch);
+    void ResetOutputEqFreqs();
+    void ResetChannelEqFreqs(int ch);
+
+    // The device's outputs are silent while whole blocks are written: FALSE saves the master
+    // switch and sends it off, TRUE sends the saved switch back.
+    void HoldMasterVolume(BOOL restore);
+
+    // The connection-failure notice of the link named by InterfaceType, and the USB one.
+    void ShowConnectFailed();
+    void ShowUsbConnectFailed();
+    void ResetTransferProgress(int unused = 0);
+
+    // The progress number the next packet of a transfer gets.
+    int m_nPacketSeq = 0;
+
+protected:
+    // The form's progress dialog: shown for a transfer (mode 0 also disables the main view until
+    // it ends), and hidden when the link goes.
+    virtual void ShowTransferProgress(int mode);
+    virtual void HideTransferProgress();
+
+    // Queueing: as it is, as a numbered progress packet, and as the last one, which shares the
+    // range's end value.
+    void Queue(std::unique_ptr<CSendData> packet);
+    CSendData* QueueProgress(std::unique_ptr<CSendData> packet);
+    CSendData* QueueLastProgress(std::unique_ptr<CSendData> packet);
+
+    CKTV_Data& m_linkData;
+
+private:
+    // The bracket around a preset's blocks, and the blocks themselves.
+    void QueuePresetWrite(BYTE start, int n);
+    void QueueBlocks(int n, BOOL fromLive, BOOL markLast);
+    void QueueBlockReads(int n, BOOL recall);
+    void FinishBulk(int mode);
+    void SendOutputBlockSteps(int ch);
+
+    BYTE m_bySavedMaster = 0;
+};

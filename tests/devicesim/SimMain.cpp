@@ -1,0 +1,69 @@
+// The simulated device as a program of its own, for tests of the built program: it serves the
+// device on 127.0.0.1 (an ephemeral port, or the one given), prints "port=<n>" once it listens,
+// and appends one line per frame it received to the record file given as its first argument:
+//   <command> <preset> <type> <item> <parameter> <payload length>
+// in hexadecimal command and decimal fields. SIGTERM or SIGINT ends it.
+
+#include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimTcpServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t Ending = 0;
+
+void OnEndSignal(int)
+{
+    Ending = 1;
+}
+
+// Appends the frames received since the last call.
+void WriteNewFrames(const CSimDevice& device, std::FILE* record, std::size_t& written)
+{
+    const std::vector<CSimFrame> frames = device.Frames();
+    for (; written < frames.size(); ++written) {
+        const CSimFrame& f = frames[written];
+        std::fprintf(record, "%02x %d %d %d %d %zu\n", f.m_byCmd, f.m_byPreset, f.m_byType, f.m_byItem,
+                     f.m_byParam, f.m_payload.size());
+    }
+    std::fflush(record);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    constexpr int RecordPeriodMs = 10;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <record file>\n", argv[0]);
+        return 2;
+    }
+    std::FILE* record = std::fopen(argv[1], "w");
+    if (!record)
+        return 1;
+    std::signal(SIGTERM, OnEndSignal);
+    std::signal(SIGINT, OnEndSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    CSimDevice device;
+    CSimTcpServer server(device);
+    if (!server.Start())
+        return 1;
+    std::printf("port=%d\n", server.Port());
+    std::fflush(stdout);
+
+    std::size_t written = 0;
+    while (!Ending) {
+        WriteNewFrames(device, record, written);
+        std::this_thread::sleep_for(std::chrono::milliseconds(RecordPeriodMs));
+    }
+    server.Stop();
+    WriteNewFrames(device, record, written);
+    std::fclose(record);
+    return 0;
+}

@@ -1,0 +1,671 @@
+// The main view's link against the simulated device, with the real view and the real worker: the
+// start-up connect over the fake HID backend and over TCP on 127.0.0.1 (through the watchdog's
+// announcement), the handshake, the tag and the whole-set read with the progress bar advancing;
+// a wrong tag; whole-set writes and the stored presets; the faults that end a link, each with its
+// notice once; and the connect button's choice of link. No real HID device is ever opened.
+
+#include "app/TRN470View.h"
+#include "link/ProgramState.h"
+#include "link/ProgressSink.h"
+#include "link/StatusTextSink.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/ImageLayout.h"
+#include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimHidLink.h"
+#include "tests/devicesim/SimPingScript.h"
+#include "tests/devicesim/SimTcpServer.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/HidFakeDevice.h"
+#include "tests/doubles/SettingsStoreMemory.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using casenames::PrintTo;
+
+const char HidPath[] = "/dev/hidraw7";
+const char PingAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
+constexpr int WaitMs = 15000;
+
+// Runs the event loop until the condition holds; false when the limit ran out first.
+bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
+{
+    const QDeadlineTimer limit(waitMs);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Lets the event loop run for a while, for "nothing more happens" checks.
+void PumpFor(int ms)
+{
+    Pump([] { return false; }, ms);
+}
+
+// The transfer dialog's bar as the engine moves it.
+class CRecordingBar : public CProgressSink
+{
+public:
+    int GetPos() const override { return m_nPos; }
+    void SetPos(int pos) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_nPos = pos;
+        m_positions.push_back(pos);
+    }
+    int GetRangeUpper() const override { return m_nUpper; }
+    void SetRange(int, int upper) override { m_nUpper = upper; }
+    std::vector<int> Positions() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_positions;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::atomic<int> m_nPos{0};
+    std::atomic<int> m_nUpper{0};
+    std::vector<int> m_positions;
+};
+
+// The real view with the form's hooks recorded, and device changes handed in as the monitor
+// would hand them.
+class CLinkTestView : public CTRN470View
+{
+public:
+    using CTRN470View::CTRN470View;
+
+    void InjectDeviceChange(const char* action, const std::string& path)
+    {
+        m_udev.Deliver(action, path.c_str());
+        PostMessage(WM_DEVICECHANGE, std::string(action) == "add" ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
+    }
+
+    std::vector<int> m_progressModes;
+    int m_nProgressHidden = 0;
+    std::vector<std::string> m_linkStates;
+    int m_nMenus = 0;
+    int m_nRefreshes = 0;
+
+protected:
+    void ShowTransferProgress(int mode) override { m_progressModes.push_back(mode); }
+    void HideTransferProgress() override { ++m_nProgressHidden; }
+    void ShowLinkState(const char* text, BOOL) override { m_linkStates.push_back(text); }
+    UINT TrackConnectionMenu(int, int) override
+    {
+        ++m_nMenus;
+        return 0;
+    }
+    void RefreshAfterLiveRead() override { ++m_nRefreshes; }
+};
+
+SimBytes Range(const BYTE* image, int at, int len)
+{
+    return SimBytes(image + at, image + at + len);
+}
+
+// The music and output blocks of an image: what a whole-set transfer moves.
+SimBytes BlocksOf(const BYTE* image)
+{
+    SimBytes blocks = Range(image, CSimDevice::MusicBlockAt, CSimDevice::MusicChannels * CSimDevice::MusicBlockBytes);
+    const SimBytes outputs =
+        Range(image, CSimDevice::OutputBlockAt, CSimDevice::OutputChannels * CSimDevice::OutputBlockBytes);
+    blocks.insert(blocks.end(), outputs.begin(), outputs.end());
+    return blocks;
+}
+
+SimBytes LiveBlocks()
+{
+    std::lock_guard lock(DataLock);
+    return BlocksOf(ParamImage);
+}
+
+int OutputGain(int channel)
+{
+    return 400 + channel;
+}
+
+class LinkViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        InitDefaultData();
+        UiChinese = 0;
+        DeviceIp = "127.0.0.1";
+        ASSERT_TRUE(m_server.Start());
+        DevicePort = m_server.Port();
+        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+            m_notices.push_back(text);
+            return IDOK;
+        });
+        // The device's live set differs from the program's defaults in every output's gain.
+        SimBytes image = m_device.Image(0);
+        for (int i = 0; i < CSimDevice::OutputChannels; ++i) {
+            const int at = CSimDevice::OutputBlockAt + i * CSimDevice::OutputBlockBytes + OutChannelBlock::GAIN;
+            image[at] = BYTE(OutputGain(i) & 0xFF);
+            image[at + 1] = BYTE(OutputGain(i) >> 8);
+        }
+        m_device.SetImage(0, image);
+    }
+
+    void TearDown() override
+    {
+        m_pView.reset();
+        {
+            std::lock_guard lock(DataLock);
+            ProgressBarPtr = nullptr;
+        }
+        SetMessageBoxHandler(m_oldBox);
+        ResetProgramState();
+    }
+
+    // The view as the program makes it; its start-up timer connects.
+    CLinkTestView& StartView(bool pingAnswers)
+    {
+        m_pPing = std::make_unique<CSimPingScript>(pingAnswers ? PingAnswer : "no answer");
+        m_pView = std::make_unique<CLinkTestView>(m_model, m_backend, m_store);
+        m_pView->m_netSocket.SetPingTool(m_pPing->Tool());
+        m_pView->m_netSocket.SetWatchPauses(50, 50);
+        DeviceIoLimits limits;
+        limits.m_nUsbReadWaitMs = 400;
+        limits.m_nUsbReplyLimitMs = 400;
+        limits.m_nNetRecvTimeoutMs = 300;
+        limits.m_nNetReplyLimitMs = 600;
+        limits.m_nNetReconnectPauseMs = 50;
+        m_pView->SetIoLimits(limits);
+        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
+        m_pView->OnInitialUpdate();
+        // The form points the engine at its progress window's bar; the tests read a recording one.
+        {
+            std::lock_guard lock(DataLock);
+            ProgressBarPtr = &m_bar;
+        }
+        return *m_pView;
+    }
+
+    void PlugUsb() { m_backend.Plug(m_hid); }
+    bool WaitOnline() { return Pump([] { return OnlineFlag == 1; }); }
+    bool WaitClosed()
+    {
+        return Pump([this] { return InterfaceType == 0 && !m_pView->m_bConnected && !m_pView->HasIoThread(); });
+    }
+
+    std::size_t CountFrames(const std::function<bool(const CSimFrame&)>& which) const
+    {
+        const std::vector<CSimFrame> frames = m_device.Frames();
+        return std::count_if(frames.begin(), frames.end(), which);
+    }
+    std::size_t BlockReads() const
+    {
+        return CountFrames([](const CSimFrame& f) {
+            return f.m_byCmd == SIM_READ && (f.m_byType == TYPE_MUSIC || f.m_byType == TYPE_OUTPUT);
+        });
+    }
+    std::size_t Writes() const
+    {
+        return CountFrames([](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE; });
+    }
+
+    // The opening dialogue in order: handshake, tag, six names, the system items and the mode,
+    // then the four music and twelve output blocks of the live set.
+    void ExpectOpeningDialogue() const
+    {
+        const std::vector<CSimFrame> frames = m_device.Frames();
+        ASSERT_GE(frames.size(), 31u);
+        std::vector<std::pair<int, int>> expected = {{TYPE_SYSTEM, SYS_HANDSHAKE}, {TYPE_SYSTEM, SYS_DEVICE_TAG}};
+        for (int n = 1; n <= 6; ++n)
+            expected.push_back({TYPE_SYSTEM, SYS_NAME});
+        for (int item : {SYS_NAME, SYS_CUR_PRESET, SYS_SOURCE, SYS_ADVANCED, SYS_SPEAKER_ROLES_1,
+                         SYS_SPEAKER_ROLES_2, SYS_MODE})
+            expected.push_back({TYPE_SYSTEM, item});
+        for (int i = 0; i < 4; ++i)
+            expected.push_back({TYPE_MUSIC, i});
+        for (int i = 0; i < 12; ++i)
+            expected.push_back({TYPE_OUTPUT, i});
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(frames[k].m_byCmd, SIM_READ) << k;
+            EXPECT_EQ(frames[k].m_byType, expected[k].first) << k;
+            EXPECT_EQ(frames[k].m_byItem, expected[k].second) << k;
+        }
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(frames[1 + n].m_byPreset, n);
+        for (size_t k = 15; k < 31; ++k)
+            EXPECT_EQ(frames[k].m_byParam, PARAM_WHOLE_BLOCK) << k;
+    }
+
+    // The read is complete: the live image and the model hold the device's live set.
+    void ExpectDevicesSetRead()
+    {
+        EXPECT_EQ(LiveBlocks(), BlocksOf(m_device.Image(0).data()));
+        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+            EXPECT_EQ(m_model.GetOutData(i)->GetGain(), OutputGain(i)) << i;
+    }
+
+    CSimDevice m_device;
+    CSimTcpServer m_server{m_device};
+    std::shared_ptr<CHidFakeDevice> m_hid = std::make_shared<CHidFakeDevice>(HidPath);
+    CSimHidLink m_hidLink{m_device, *m_hid};
+    CHidFakeBackend m_backend;
+    CSettingsStoreMemory m_store;
+    std::unique_ptr<CSimPingScript> m_pPing;
+    CRecordingBar m_bar;
+    CKTV_Data m_model;
+    std::vector<std::string> m_notices;
+    MessageBoxHandler m_oldBox;
+    std::unique_ptr<CLinkTestView> m_pView;
+};
+
+// --- start-up and the whole-set read --------------------------------------------------------------
+
+struct StartCase
+{
+    const char* name;
+    bool usb;
+};
+
+class LinkViewStartTest : public LinkViewTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+// USB is taken when the device is plugged in; otherwise the watchdog's announcement opens the
+// network link, with nothing set by hand between the announcement and the connect.
+TEST_P(LinkViewStartTest, StartUpConnectsIdentifiesAndReadsTheWholeSet)
+{
+    if (GetParam().usb)
+        PlugUsb();
+    CLinkTestView& view = StartView(!GetParam().usb);
+    ASSERT_TRUE(WaitOnline()) << m_device.FrameCount() << " frames";
+
+    EXPECT_EQ(InterfaceType, GetParam().usb ? 1 : 2);
+    ExpectOpeningDialogue();
+    ExpectDevicesSetRead();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes), 11), "MPQX-HV1.00");
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(view.m_progressModes, std::vector<int>{0});
+    EXPECT_EQ(m_bar.GetRangeUpper(), 28);
+    const std::vector<int> positions = m_bar.Positions();
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions.back(), 28);
+    EXPECT_GT(positions.size(), 20u);
+    EXPECT_EQ(view.m_linkStates.front(), "Connected device");
+    EXPECT_EQ(view.m_nRefreshes, 1);
+    EXPECT_TRUE(Pump([] { return TransferActive == 0; }));
+    EXPECT_EQ(Writes(), 0u) << "nothing goes back to the device after a read";
+    if (!GetParam().usb) {
+        EXPECT_EQ(m_server.AcceptCount(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkViewStartTest,
+                         ::testing::Values(StartCase{"Usb", true}, StartCase{"Network", false}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+// Only the first six characters count; a difference in any of them closes the link silently
+// before a single block is read.
+TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
+{
+    m_device.SetTag("MPQX-JV1.00");
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(Pump([] { return DeviceTagBytes[0] == ' '; }));
+    ASSERT_TRUE(WaitClosed());
+    PumpFor(300);
+    EXPECT_EQ(m_device.FrameCount(), 2u);
+    EXPECT_EQ(BlockReads(), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes), DEVICE_TAG_LEN), std::string(12, ' '));
+    EXPECT_EQ(view.m_KTVCommand.GetCount(), 0);
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(view.m_nMenus, 0);
+    EXPECT_EQ(OnlineFlag, 0);
+}
+
+TEST_F(LinkViewTest, TagWithAnotherVersionIsAccepted)
+{
+    m_device.SetTag("MPQX-HV2.17");
+    PlugUsb();
+    StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(BlockReads(), 16u);
+}
+
+// --- whole-set writes and the stored presets ----------------------------------------------------
+
+TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
+{
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(Pump([] { return TransferActive == 0; }));
+
+    // A changed model goes into the device's live set.
+    m_model.GetOutData(3)->SetGain(222);
+    {
+        std::lock_guard lock(DataLock);
+        m_model.WriteToImage();
+    }
+    view.SendAllToDevice(0, FALSE);
+    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.m_KTVCommand.GetCount() == 0; }));
+    EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
+    EXPECT_EQ(m_bar.GetRangeUpper(), 16);
+
+    // Stored as machine preset 3, blocks from the live image.
+    view.SendAllToDevice(3, TRUE);
+    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.m_KTVCommand.GetCount() == 0; }));
+    EXPECT_EQ(BlocksOf(m_device.Image(3).data()), LiveBlocks());
+    EXPECT_EQ(cur_password_data[0], 3);
+    EXPECT_EQ(m_bar.GetRangeUpper(), 18);
+
+    // Recalling preset 2 makes the device's preset 2 the live set here too.
+    SimBytes preset2 = m_device.Image(2);
+    preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN] = 77;
+    preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN + 1] = 0;
+    m_device.SetImage(2, preset2);
+    view.ReadPresetFromDevice(2);
+    ASSERT_TRUE(Pump([&] { return OnlineFlag == 1 && view.m_KTVCommand.GetCount() == 0; }));
+    EXPECT_EQ(LiveBlocks(), BlocksOf(preset2.data()));
+    EXPECT_EQ(m_model.GetOutData(0)->GetGain(), 77);
+    EXPECT_TRUE(m_notices.empty());
+}
+
+TEST_F(LinkViewTest, AllPresetsWriteLandsInEveryStoredPreset)
+{
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    {
+        std::lock_guard lock(DataLock);
+        for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+            for (int k = 0; k < PARAM_IMAGE_SIZE; ++k)
+                MachinePresets[n - 1][k] = BYTE(n * 31 + k % 200);
+    }
+    view.SendAllPresetsToDevice();
+    ASSERT_TRUE(Pump([&] { return view.m_KTVCommand.GetCount() == 0; }));
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+        EXPECT_EQ(BlocksOf(m_device.Image(n).data()), BlocksOf(MachinePresets[n - 1])) << n;
+    EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
+    EXPECT_EQ(m_bar.GetRangeUpper(), 118);
+}
+
+// --- faults -----------------------------------------------------------------------------------
+
+struct FaultCase
+{
+    const char* name;
+    bool usb;
+    // Brings the fault on once the device has seen this many frames (0: from the start).
+    std::size_t afterFrames;
+    std::function<void(LinkViewTest&, CLinkTestView&)> fault;
+    const char* notice;
+};
+
+class LinkViewFaultTest : public LinkViewTest, public ::testing::WithParamInterface<FaultCase>
+{
+protected:
+    void TearDown() override
+    {
+        LinkViewTest::TearDown();
+        m_pReplugLink.reset();
+    }
+
+    std::shared_ptr<CHidFakeDevice> m_pReplugged;
+    std::unique_ptr<CSimHidLink> m_pReplugLink;
+
+public:
+    CSimDevice& Device() { return m_device; }
+    CSimTcpServer& Server() { return m_server; }
+    CHidFakeBackend& Backend() { return m_backend; }
+};
+
+// Each fault ends the link with its notice once and the worker stopped; the partly read set is
+// not the device's (not online, nothing written back), and the next connection reads it all.
+TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverything)
+{
+    const FaultCase& c = GetParam();
+    if (c.usb)
+        PlugUsb();
+    else
+        m_device.Silence(0);
+    CLinkTestView& view = StartView(!c.usb);
+    if (c.afterFrames > 0) {
+        ASSERT_TRUE(Pump([&] { return m_device.FrameCount() >= c.afterFrames; }));
+    }
+    c.fault(*this, view);
+    ASSERT_TRUE(Pump([&] { return !m_notices.empty(); }));
+    ASSERT_TRUE(WaitClosed());
+    PumpFor(400);
+    EXPECT_EQ(m_notices, std::vector<std::string>{c.notice});
+    EXPECT_EQ(OnlineFlag, 0);
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_FALSE(view.HasIoThread());
+    EXPECT_EQ(view.m_linkStates.back(), "Not connected devices");
+
+    // The device comes back well: everything is read again.
+    m_device.Silence(0);
+    m_device.Refuse(0);
+    m_device.AnswerEmpty(0);
+    if (c.usb) {
+        if (!m_hid->IsPlugged()) {
+            // A device pulled out is plugged in again as a new node of the same path.
+            m_pReplugged = std::make_shared<CHidFakeDevice>(HidPath);
+            m_pReplugLink = std::make_unique<CSimHidLink>(m_device, *m_pReplugged);
+            m_backend.Plug(m_pReplugged);
+        }
+        m_device.ClearFrames();
+        view.OnConnectUsbCommand();
+    } else {
+        m_server.Stop();
+        ASSERT_TRUE(m_server.Start());
+        DevicePort = m_server.Port();
+        m_device.ClearFrames();
+        view.m_netSocket.m_bReachable = 1;
+        view.OnConnectNetworkCommand();
+    }
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(BlockReads(), 16u);
+    ExpectDevicesSetRead();
+    EXPECT_EQ(m_notices.size(), 1u);
+}
+
+const char UsbFailure[] = "Connection failure!";
+const char FirmwareNotice[] = "Please Update the Firmware!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinkViewFaultTest,
+    ::testing::Values(
+        FaultCase{"SilentUsbDevice", true, 3,
+                  [](LinkViewTest& t, CLinkTestView&) {
+                      static_cast<LinkViewFaultTest&>(t).Device().Silence(CSimDevice::Always);
+                  },
+                  UsbFailure},
+        FaultCase{"RefusingNetworkDevice", false, 3,
+                  [](LinkViewTest& t, CLinkTestView&) {
+                      static_cast<LinkViewFaultTest&>(t).Device().Refuse(CSimDevice::Always);
+                  },
+                  UsbFailure},
+        FaultCase{"NetworkDroppedMidRead", false, 18,
+                  [](LinkViewTest& t, CLinkTestView&) { static_cast<LinkViewFaultTest&>(t).Server().Stop(); },
+                  UsbFailure},
+        FaultCase{"OpenUsbDeviceRemoved", true, 18,
+                  [](LinkViewTest& t, CLinkTestView& view) {
+                      static_cast<LinkViewFaultTest&>(t).Backend().Unplug(HidPath);
+                      view.InjectDeviceChange("remove", HidPath);
+                  },
+                  UsbFailure},
+        FaultCase{"DeviceAsksForFirmware", true, 3,
+                  [](LinkViewTest& t, CLinkTestView&) {
+                      static_cast<LinkViewFaultTest&>(t).Device().AnswerEmpty(CSimDevice::Always);
+                  },
+                  FirmwareNotice}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// A device node that is not the device is never opened; the device arriving is opened at once.
+TEST_F(LinkViewTest, OnlyTheDeviceIsOpenedOnArrival)
+{
+    auto other = std::make_shared<CHidFakeDevice>("/dev/hidraw3", UsbVendorId, UsbProductId, 0x0100);
+    CLinkTestView& view = StartView(false);
+    PumpFor(500);
+    m_backend.Plug(other);
+    view.InjectDeviceChange("add", "/dev/hidraw3");
+    PumpFor(300);
+    EXPECT_FALSE(other->IsOpen());
+    EXPECT_EQ(InterfaceType, 0);
+
+    PlugUsb();
+    view.InjectDeviceChange("add", HidPath);
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(CurrentHidPath, HidPath);
+    EXPECT_FALSE(other->IsOpen());
+}
+
+// A device the user may not open is named in a notice that points at the udev rule.
+TEST_F(LinkViewTest, DeviceWithoutPermissionGivesTheRuleNotice)
+{
+    m_hid->FailOpens(EACCES);
+    PlugUsb();
+    StartView(false);
+    ASSERT_TRUE(Pump([&] { return !m_notices.empty(); }));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_NE(m_notices[0].find(UdevRuleName), std::string::npos) << m_notices[0];
+    EXPECT_EQ(InterfaceType, 0);
+}
+
+// A link lost during a firmware update says so first, in the notice and in the update dialog; a
+// loss reported after the link was closed already does nothing.
+TEST_F(LinkViewTest, LinkLostDuringAnUpdateSaysTheUpdateFailedAndLateReportsDoNothing)
+{
+    class CTip : public CStatusTextSink
+    {
+    public:
+        void SetText(const std::string& text) override { m_texts.push_back(text); }
+        std::vector<std::string> m_texts;
+    } tip;
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    {
+        std::lock_guard lock(DataLock);
+        m_pCurHexUpTip = &tip;
+    }
+    UpdateInProgress = 1;
+    view.SendMessage(WM_DEVICE_DISCONNECTED);
+    {
+        std::lock_guard lock(DataLock);
+        m_pCurHexUpTip = nullptr;
+    }
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"The firmware update failed", "Connection failure!"}));
+    EXPECT_EQ(tip.m_texts, std::vector<std::string>{"The firmware update failed"});
+    EXPECT_EQ(UpdateInProgress, 0);
+    EXPECT_EQ(InterfaceType, 0);
+    EXPECT_EQ(OnlineFlag, 0);
+
+    view.SendMessage(WM_DEVICE_DISCONNECTED);
+    view.SendMessage(WM_READ_LIVE_DONE);
+    EXPECT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(OnlineFlag, 0);
+}
+
+// --- the connect button ---------------------------------------------------------------------------
+
+struct ButtonCase
+{
+    const char* name;
+    int usbDevices;
+    int reachable;
+    bool menu;
+    int interfaceAfter;
+    const char* notice; // null: none
+};
+
+class LinkViewButtonTest : public LinkViewTest, public ::testing::WithParamInterface<ButtonCase>
+{
+};
+
+TEST_P(LinkViewButtonTest, FreeUsbPathsAndReachabilityChooseTheAction)
+{
+    const ButtonCase& c = GetParam();
+    std::vector<std::shared_ptr<CHidFakeDevice>> extra;
+    CLinkTestView& view = StartView(true);
+    view.m_netSocket.StopWatchdog(FALSE);
+    PumpFor(400);
+    for (int i = 0; i < c.usbDevices; ++i) {
+        if (i == 0) {
+            PlugUsb();
+        } else {
+            extra.push_back(std::make_shared<CHidFakeDevice>("/dev/hidraw" + std::to_string(10 + i)));
+            m_backend.Plug(extra.back());
+        }
+    }
+    view.m_netSocket.m_bReachable = c.reachable;
+
+    view.SendMessage(WM_COMMAND, CLinkView::ConnectButtonId, 0);
+    PumpFor(200);
+    EXPECT_EQ(UsbChoicePaths.size(), size_t(c.usbDevices));
+    EXPECT_EQ(view.m_nMenus, c.menu ? 1 : 0);
+    EXPECT_EQ(InterfaceType, c.interfaceAfter);
+    if (c.notice) {
+        EXPECT_EQ(m_notices, std::vector<std::string>{c.notice});
+    } else {
+        EXPECT_TRUE(m_notices.empty());
+    }
+    // An entry the menu did not offer opens nothing.
+    view.SendMessage(WM_COMMAND, CLinkView::UsbChoiceFirstId + 5, 0);
+    EXPECT_EQ(InterfaceType, c.interfaceAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkViewButtonTest,
+    ::testing::Values(ButtonCase{"OneUsbReachable", 1, 1, true, 0, nullptr},
+                      ButtonCase{"TwoUsbReachable", 2, 1, true, 0, nullptr},
+                      ButtonCase{"OneUsbUnreachable", 1, 0, false, 1, nullptr},
+                      ButtonCase{"TwoUsbUnreachable", 2, 0, true, 0, nullptr},
+                      ButtonCase{"NoUsbReachable", 0, 1, false, 2, nullptr},
+                      ButtonCase{"NothingToOpen", 0, 0, false, 0, "No connection can be opened"}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+
+// Pressing the button while connected closes the link after the pause, without a notice, and the
+// window keeps handling events meanwhile.
+TEST_F(LinkViewTest, ButtonWhileConnectedClosesAfterThePauseWithoutBlocking)
+{
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    QElapsedTimer pressed;
+    pressed.start();
+    view.SendMessage(WM_COMMAND, CLinkView::ConnectButtonId, 0);
+    EXPECT_LT(pressed.elapsed(), qint64(CLinkView::CloseLinkPauseMs / 2));
+    EXPECT_EQ(InterfaceType, 1) << "closed only after the pause";
+    EXPECT_FALSE(view.HasIoThread());
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_FALSE(m_hid->IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// The built program against the simulated device run as a program of its own on 127.0.0.1: with
+// no USB device the program finds the device through its network watchdog within a few seconds of
+// start-up, says it is connected and then online, and the device's record of the frames it
+// received shows the opening dialogue in order.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int StartLimitMs = 60000;
+constexpr int ConnectLimitMs = 15000;
+constexpr int ExitLimitMs = 30000;
+
+// Reads lines of a running process's output until one starts with prefix; empty when none came.
+QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
+{
+    for (;;) {
+        for (const QByteArray& line : seen.split('\n'))
+            if (line.startsWith(prefix))
+                return line;
+        if (!process.waitForReadyRead(waitMs))
+            return {};
+        seen += process.readAllStandardOutput();
+    }
+}
+
+void Stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(ExitLimitMs))
+        process.kill();
+}
+
+TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
+{
+    QTemporaryDir home;
+    const QString record = home.filePath(QStringLiteral("frames.txt"));
+    QProcess sim;
+    sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record});
+    ASSERT_TRUE(sim.waitForStarted(StartLimitMs));
+    QByteArray simOut;
+    const QByteArray portLine = WaitForLine(sim, simOut, "port=", StartLimitMs);
+    ASSERT_FALSE(portLine.isEmpty());
+    const QString port = QString::fromLatin1(portLine.mid(5).trimmed());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
+    env.insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
+    env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VYJ_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(StartLimitMs));
+    QByteArray out;
+    ASSERT_FALSE(WaitForLine(program, out, "startup-report", StartLimitMs).isEmpty());
+    EXPECT_EQ(WaitForLine(program, out, "link-report state=connected", ConnectLimitMs),
+              "link-report state=connected interface=2");
+    EXPECT_EQ(WaitForLine(program, out, "link-report state=online", ConnectLimitMs),
+              "link-report state=online interface=2");
+    Stop(program);
+    EXPECT_EQ(program.exitCode(), 0);
+    Stop(sim);
+
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    // command preset type item parameter (the payload length is not compared): handshake, tag, six names, six system items and
+    // the mode, then the live set's four music and twelve output blocks.
+    QList<QByteArray> expected = {"a2 0 9 204 0", "a2 0 9 4 0"};
+    for (int n = 1; n <= 6; ++n)
+        expected << QByteArray("a2 ") + QByteArray::number(n) + " 9 0 0";
+    for (int item : {0, 52, 2, 5, 6, 7, 8})
+        expected << QByteArray("a2 0 9 ") + QByteArray::number(item) + " 0";
+    for (int i = 0; i < 4; ++i)
+        expected << QByteArray("a2 0 3 ") + QByteArray::number(i) + " 119";
+    for (int i = 0; i < 12; ++i)
+        expected << QByteArray("a2 0 4 ") + QByteArray::number(i) + " 119";
+    ASSERT_GE(lines.size(), expected.size()) << file.fileName().toStdString();
+    for (qsizetype k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(lines[k].left(lines[k].lastIndexOf(' ')), expected[k]) << k;
+}
+
+} // namespace
