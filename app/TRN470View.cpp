@@ -124,7 +124,9 @@ void CTRN470View::OnInitialUpdate()
 
     m_pData->LoadFromImage(ParamImage, 0);
     BuildMainForm();
-    SetLanguage(FALSE);
+    // The start applies the language without storing it: a stored name the user never chose stays.
+    ApplyFormLanguage();
+    ApplyStripLinkLanguage();
     SelectPage(CurrentPage, FALSE);
 
     CommandEnginePtr = &m_KTVCommand;
