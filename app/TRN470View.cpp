@@ -894,11 +894,11 @@ LRESULT CTRN470View::OnItemList(WPARAM, LPARAM)
 {
     if (!m_bConnected || GainEditBusy)
         return 0;
+    // The worker stores replies into the same arrays; DataLock is recursive, so the refreshes
+    // below may take it again.
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
     if (pc_source_set[0] != ItemListValues[0]) {
-        {
-            std::lock_guard<std::recursive_mutex> lock(DataLock);
-            pc_source_set[0] = BYTE(ItemListValues[0]);
-        }
+        pc_source_set[0] = BYTE(ItemListValues[0]);
         SelectInputSource(pc_source_set[0], FALSE);
     }
     bool changed = system_data[MasterSwitchByte] != ItemListValues[14];
@@ -906,12 +906,9 @@ LRESULT CTRN470View::OnItemList(WPARAM, LPARAM)
         changed = changed || pc_source_set[b] != ItemListValues[b];
     if (!changed)
         return 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        for (int b = 2; b <= 7; ++b)
-            pc_source_set[b] = BYTE(ItemListValues[b]);
-        system_data[MasterSwitchByte] = BYTE(ItemListValues[14]);
-    }
+    for (int b = 2; b <= 7; ++b)
+        pc_source_set[b] = BYTE(ItemListValues[b]);
+    system_data[MasterSwitchByte] = BYTE(ItemListValues[14]);
     RefreshGainStrip();
     return 0;
 }
@@ -1130,11 +1127,6 @@ void CTRN470View::OnPresetBarSave()
     m_LoadSaveDlg.SetMode(0);
     m_btnPresetLoadMode.SetCheck(0);
     m_btnPresetSaveMode.SetCheck(1);
-}
-
-void CTRN470View::SetMainTitle()
-{
-    GetSafeHwnd()->window()->setWindowTitle(QString::fromUtf8(AppTitle));
 }
 
 // ---- Dragging the window by the form's background ----

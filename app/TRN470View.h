@@ -154,7 +154,6 @@ public:
     // The selected channel's link group on the strips and the output page.
     void MarkGroup(int nChannel);
     void UnmarkGroup(int nChannel);
-    void SetMainTitle();
 
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
