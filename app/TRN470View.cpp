@@ -1,6 +1,17 @@
 #include "app/TRN470View.h"
 
 #include "app/DisplayDlg.h"
+#include "app/INIT.h"
+#include "app/MessageBox.h"
+#include "app/UpgradeDlg.h"
+#include "app/VersionDlg.h"
+#include "model/ImagePackets.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
+#include "pages/input/DefSourceDlg.h"
+#include "platform/MessageBoxHook.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -21,8 +32,12 @@
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QWindow>
 #include <QPainter>
 #include <QRegion>
 #include <QStandardPaths>
@@ -65,6 +80,7 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 // The worker may still post to this window, so it ends first; no lock is held here.
 CTRN470View::~CTRN470View()
 {
+    OnDestroy();
     StopIoThread(FALSE);
     DestroyProgressDlg();
     if (MainViewPtr == this)
@@ -108,7 +124,9 @@ void CTRN470View::OnInitialUpdate()
 
     m_pData->LoadFromImage(ParamImage, 0);
     BuildMainForm();
+    // The start applies the language without storing it: a stored name the user never chose stays.
     ApplyFormLanguage();
+    ApplyStripLinkLanguage();
     SelectPage(CurrentPage, FALSE);
 
     CommandEnginePtr = &m_KTVCommand;
@@ -618,6 +636,15 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_AUTO_CONNECT: return OnAutoConnect(wParam, lParam);
+    case WM_ITEM_LIST: return OnItemList(wParam, lParam);
+    case WM_STRIP_ON: return OnStripOn(wParam, lParam);
+    case WM_STRIP_SELECT: return OnSelectChannel(wParam, lParam);
+    case WM_STRIP_GAIN: return OnStripGain(wParam, lParam);
+    case WM_STRIP_POLARITY: return OnStripPolarity(wParam, lParam);
+    case WM_STRIP_DELAY: return OnStripDelay(wParam, lParam);
+    case WM_SELECT_PAGE_2: return OnSelectPage2(wParam, lParam);
+    case WM_DROPLIST_SELECT: return OnDropListSelect(wParam, lParam);
+    case WM_GAIN_CHANGED: return OnGainChanged(wParam, lParam);
     case WM_DEVICE_TAG: return CheckDeviceTag(wParam, lParam);
     case WM_NET_REACHABLE: return OnNetReachable(wParam, lParam);
     case WM_STOP_LINK_WATCH: return OnStopLinkWatch(wParam, lParam);
@@ -643,7 +670,606 @@ void CTRN470View::OnTimer(UINT nIDEvent)
     }
     if (OnLinkTimer(nIDEvent))
         return;
+    if (nIDEvent == BusyTimerId) {
+        KillTimer(BusyTimerId);
+        GainEditBusy = 0;
+    }
     CWnd::OnTimer(nIDEvent);
+}
+
+// ---- Language ----
+
+void CTRN470View::SetLanguage(BOOL bToggle)
+{
+    if (bToggle)
+        UiChinese = !UiChinese;
+    ApplyLanguage();
+    Invalidate();
+}
+
+// The form, the strips and the page take the language of the moment; the menus are recaptioned
+// and the choice is stored.
+void CTRN470View::ApplyLanguage()
+{
+    LanguageName = UiChinese ? ChineseName : EnglishName;
+    ApplyFormLanguage();
+    ApplyStripLinkLanguage();
+    ApplyMenuLanguage();
+    SaveDspMcuSettings();
+}
+
+namespace {
+
+// The strips' link buttons: the language's picture, and for a channel in a group the group's.
+constexpr UINT StripLinkChinese = 1018;
+constexpr UINT StripLinkEnglish = 1019;
+
+// The commands of both pop-ups, recaptioned by command.
+constexpr UINT MenuCommands[] = {ID_LOAD_PRESET_FILE, ID_SAVE_PRESET_FILE, ID_LOAD_ALL_PRESETS_FILE,
+                                 ID_SAVE_ALL_PRESETS_FILE, ID_LANGUAGE, ID_ADVANCED, ID_FIRMWARE_UPDATE,
+                                 ID_DEFAULT_SOURCE, ID_FACTORY_RESET, ID_HELP, ID_ABOUT};
+
+bool SystemIsChinesePrc()
+{
+    const QLocale locale = QLocale::system();
+    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
+}
+
+} // namespace
+
+void CTRN470View::ApplyStripLinkLanguage()
+{
+    const bool chinese = UiChinese != 0;
+    const UINT link = chinese ? StripLinkChinese : StripLinkEnglish;
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+        COutRoute_Dlg& strip = m_OutRouteDlg[i];
+        strip.SetLinkButtonBitmaps(link);
+        const int group = LinkGroup[i];
+        const UINT* groups = chinese ? strip.m_nLinkBitmapZh : strip.m_nLinkBitmapEn;
+        strip.SetLinkCheckedBitmap(group > 0 && group <= OUT_CHANNEL_COUNT ? groups[group - 1] : link);
+    }
+}
+
+void CTRN470View::ApplyMenuLanguage()
+{
+    const bool chinese = UiChinese != 0;
+    const bool systemChinese = SystemIsChinesePrc();
+    for (CMenu* menu : {&m_menuPresetFile, &m_menuSettings})
+        if (CMenu* popup = menu->GetSubMenu(0))
+            for (UINT command : MenuCommands)
+                popup->SetMenuString(command, MF_BYCOMMAND, MainMenuText(command, chinese, systemChinese));
+}
+
+// ---- Selectors ----
+
+namespace {
+
+constexpr int SourceItemCount = int(std::size(SourceItems));
+
+int SourceItemOf(int nSource)
+{
+    for (int i = 0; i < SourceItemCount; ++i)
+        if (SourceItems[i].m_nCode == nSource)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// A code without an item (4) leaves the selector where it was.
+void CTRN470View::SelectInputSource(int nSource, BOOL bSend)
+{
+    const int item = SourceItemOf(nSource);
+    if (item >= 0)
+        m_cbSource.SetCurSel(item);
+    if (bSend) {
+        CurInputSource = nSource;
+        {
+            std::lock_guard<std::recursive_mutex> lock(DataLock);
+            pc_source_set[0] = BYTE(nSource);
+        }
+        SendSystemCommand(SYS_SOURCE, 0);
+    }
+    RefreshGainStrip();
+}
+
+// Only the display of the delays changes; no code is rewritten and nothing is sent.
+void CTRN470View::OnDelayUnitChange()
+{
+    const int unit = std::max(m_cbDelayUnit.GetCurSel(), 0);
+    for (COutRoute_Dlg& strip : m_OutRouteDlg)
+        strip.SetDelayUnit(unit);
+    m_OutputDlg.SetDelayUnit(unit);
+}
+
+LRESULT CTRN470View::OnDropListSelect(WPARAM wParam, LPARAM)
+{
+    if (int(wParam) == SourceListId) {
+        const int item = m_cbSource.GetCurSel();
+        if (item < 0 || item >= SourceItemCount)
+            return 0;
+        const int code = SourceItems[item].m_nCode;
+        if (code != pc_source_set[0])
+            SelectInputSource(code, TRUE);
+    } else if (int(wParam) == DelayUnitListId) {
+        OnDelayUnitChange();
+    }
+    return 0;
+}
+
+// ---- Queueing for the pages ----
+
+void CTRN470View::StartBusyTimer()
+{
+    SetTimer(BusyTimerId, BusyDelayMs);
+}
+
+void CTRN470View::SendSystemCommand(int nItem, int nPreset)
+{
+    if (!m_bConnected)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    m_KTVCommand.AddPacket(MakeSystemPacket(nItem, nPreset));
+}
+
+void CTRN470View::SendPresetNameResetCurrent(int nPreset)
+{
+    if (!m_bConnected)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, nPreset));
+    cur_password_data[0] = 0;
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_CUR_PRESET, 0));
+}
+
+// Callers hold DataLock and test the connection; the lock is taken again here all the same, which
+// costs nothing as it is recursive and keeps the bytes safe from a caller that forgot.
+void CTRN470View::HoldMasterVolume(BOOL bRestore)
+{
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    if (bRestore) {
+        system_data[MasterSwitchByte] = BYTE(m_nSavedMasterSwitch);
+    } else {
+        m_nSavedMasterSwitch = system_data[MasterSwitchByte];
+        system_data[MasterSwitchByte] = 0;
+    }
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_ADVANCED, 0));
+}
+
+void CTRN470View::MarkAdvancedPending(BOOL bSet)
+{
+    AdvancedPending = bSet && m_bConnected ? 1 : 0;
+}
+
+// Offline nothing is queued: the queue would only hold a stale number for the next connection.
+void CTRN470View::SendCurrentPresetNo()
+{
+    if (!m_bConnected)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_LOADED_PRESET, 0));
+}
+
+void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
+{
+    CKTV_OutData* to = m_pData->GetOutData(nTo);
+    to->CopyEqFrom(*m_pData->GetOutData(nFrom));
+    if (!m_bConnected)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    to->WriteToImage();
+    m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
+}
+
+namespace {
+
+// A tweeter's crossover never lets the lowest frequencies through.
+constexpr std::int16_t TweeterHpfMin = 20;
+constexpr std::int16_t LpfOpen = 20000;
+constexpr BYTE SlopeOff = 8;
+constexpr BYTE SlopeFirst = 1;
+
+} // namespace
+
+void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
+{
+    CKTV_OutData* to = m_pData->GetOutData(nTo);
+    to->CopyEqFrom(*m_pData->GetOutData(nFrom));
+    if (IsTweeterRole(to->GetSpeakerRole())) {
+        CrossoverRec rec = to->GetCrossover();
+        if (rec.m_nHpfFreq < TweeterHpfMin) {
+            rec.m_nHpfFreq = TweeterHpfMin;
+            if (rec.m_nLpfFreq < rec.m_nHpfFreq)
+                rec.m_nLpfFreq = LpfOpen;
+        }
+        if (rec.m_byHpfSlope == SlopeOff)
+            rec.m_byHpfSlope = SlopeFirst;
+        to->SetCrossover(rec);
+    }
+    if (!m_bConnected)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    HoldMasterVolume(FALSE);
+    to->WriteToImage();
+    m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
+    HoldMasterVolume(TRUE);
+}
+
+// ---- Reports of the engine, the strips and the gain strip ----
+
+// While the user moves the level, the device's periodic report would pull it back.
+LRESULT CTRN470View::OnItemList(WPARAM, LPARAM)
+{
+    if (!m_bConnected || GainEditBusy)
+        return 0;
+    // The worker stores replies into the same arrays; DataLock is recursive, so the refreshes
+    // below may take it again.
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    if (pc_source_set[0] != ItemListValues[0]) {
+        pc_source_set[0] = BYTE(ItemListValues[0]);
+        SelectInputSource(pc_source_set[0], FALSE);
+    }
+    bool changed = system_data[MasterSwitchByte] != ItemListValues[14];
+    for (int b = 2; b <= 7; ++b)
+        changed = changed || pc_source_set[b] != ItemListValues[b];
+    if (!changed)
+        return 0;
+    for (int b = 2; b <= 7; ++b)
+        pc_source_set[b] = BYTE(ItemListValues[b]);
+    system_data[MasterSwitchByte] = BYTE(ItemListValues[14]);
+    RefreshGainStrip();
+    return 0;
+}
+
+namespace {
+
+// The level byte of each source in pc_source_set; source 4 has none.
+int LevelByteOf(int nSource)
+{
+    switch (nSource) {
+    case 0: return 2;
+    case 1: return 3;
+    case 2: return 4;
+    case 3: return 5;
+    case 5: return 7;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
+{
+    GainEditBusy = 1;
+    StartBusyTimer();
+    const int value = m_GainDlg.GetValue();
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        const int levelByte = LevelByteOf(pc_source_set[0]);
+        const int level = levelByte < 0 ? 0 : pc_source_set[levelByte];
+        if (value == level)
+            return 0;
+        if (levelByte >= 0)
+            pc_source_set[levelByte] = BYTE(value);
+        if (system_data[MasterSwitchByte] == 0)
+            system_data[MasterSwitchByte] = 1;
+    }
+    m_btnMasterSwitch.SetCheck(0);
+    MarkAdvancedPending(TRUE);
+    SendSystemCommand(SYS_SOURCE, 0);
+    return 0;
+}
+
+LRESULT CTRN470View::OnStripOn(WPARAM wParam, LPARAM lParam)
+{
+    m_OutputDlg.SetChannelOn(int(wParam), int(lParam));
+    return 0;
+}
+
+LRESULT CTRN470View::OnStripPolarity(WPARAM wParam, LPARAM lParam)
+{
+    m_OutputDlg.SetChannelPolarity(int(wParam), int(lParam));
+    return 0;
+}
+
+void CTRN470View::ShowGainOnStrip(int nChannel, int nGain)
+{
+    COutRoute_Dlg& strip = m_OutRouteDlg[nChannel];
+    if (!strip.m_bOn)
+        strip.SetMute(1);
+    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
+    channel->SetGain(std::int16_t(nGain));
+    channel->SetChannelOn(1);
+    strip.SetGain(nGain);
+}
+
+// Linked channels follow by the same difference, each clamped on its own; all end up sounding.
+LRESULT CTRN470View::OnStripGain(WPARAM wParam, LPARAM lParam)
+{
+    const int ch = int(wParam);
+    if (ch < 0 || ch >= OUT_CHANNEL_COUNT)
+        return 0;
+    const int gain = std::clamp(int(lParam), 0, GainCodeMax);
+    int difference = 0;
+    if (m_pData->GetOutData(ch)->GetGain() != gain) {
+        difference = gain - m_OutRouteDlg[ch].m_nLastGain;
+        ShowGainOnStrip(ch, gain);
+    }
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        if (i != ch && LinkGroup[i] == LinkGroup[ch])
+            ShowGainOnStrip(i, std::clamp(m_pData->GetOutData(i)->GetGain() + difference, 0, GainCodeMax));
+    return 0;
+}
+
+LRESULT CTRN470View::OnStripDelay(WPARAM wParam, LPARAM lParam)
+{
+    const int ch = int(wParam);
+    if (ch < 0 || ch >= OUT_CHANNEL_COUNT)
+        return 0;
+    CKTV_OutData* channel = m_pData->GetOutData(ch);
+    const std::int16_t delay = std::int16_t(lParam);
+    if (channel->GetDelay() != delay)
+        channel->SetDelay(delay);
+    return 0;
+}
+
+LRESULT CTRN470View::OnSelectChannel(WPARAM wParam, LPARAM)
+{
+    const int ch = int(wParam);
+    if (ch == CurOutChannel || ch < 0 || ch >= OUT_CHANNEL_COUNT)
+        return 0;
+    for (COutRoute_Dlg& strip : m_OutRouteDlg) {
+        strip.SetSelected(FALSE);
+        strip.SetHighlight(FALSE);
+    }
+    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT) {
+        m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(CurOutChannel)->GetSpeakerRole(), 0);
+        UnmarkGroup(CurOutChannel);
+    }
+    CurOutChannel = ch;
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        if (LinkGroup[i] == LinkGroup[ch]) {
+            m_OutRouteDlg[i].SetSelected(TRUE);
+            m_OutRouteDlg[i].SetHighlight(TRUE);
+        }
+    m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(ch)->GetSpeakerRole(), 1);
+    MarkGroup(ch);
+    m_OutputDlg.RefreshChannel();
+    m_OutputDlg.Invalidate();
+    return 0;
+}
+
+void CTRN470View::MarkGroup(int nChannel)
+{
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        if (i != nChannel && LinkGroup[i] == LinkGroup[nChannel]) {
+            m_OutRouteDlg[i].SetSelected(TRUE);
+            m_OutRouteDlg[i].SetHighlight(TRUE);
+            m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(i)->GetSpeakerRole(), 1);
+        }
+}
+
+void CTRN470View::UnmarkGroup(int nChannel)
+{
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        if (i != nChannel && LinkGroup[i] == LinkGroup[nChannel])
+            m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(i)->GetSpeakerRole(), 0);
+}
+
+LRESULT CTRN470View::OnSelectPage2(WPARAM, LPARAM)
+{
+    SelectPage(2, TRUE);
+    return 0;
+}
+
+// ---- The form's buttons ----
+
+BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (UINT(wParam & 0xFFFF)) {
+    case IDC_MINIMISE: OnMinimize(); return TRUE;
+    case IDC_EXIT: OnExit(); return TRUE;
+    case IDC_MIXER: OnMixerButton(); return TRUE;
+    case IDC_PRESET_LOAD_MODE: OnPresetBarLoad(); return TRUE;
+    case IDC_PRESET_SAVE_MODE: OnPresetBarSave(); return TRUE;
+    case IDC_PRESET_FILE_MENU: OnPresetFileMenu(); return TRUE;
+    case IDC_SETTINGS_MENU: OnSettingsMenu(); return TRUE;
+    case ID_LANGUAGE: SetLanguage(TRUE); return TRUE;
+    case ID_ADVANCED: OnAdvanced(); return TRUE;
+    case ID_FIRMWARE_UPDATE: OnFirmwareUpdate(); return TRUE;
+    case ID_DEFAULT_SOURCE: OnDefaultSource(); return TRUE;
+    case ID_FACTORY_RESET: OnFactoryReset(); return TRUE;
+    case ID_HELP: OnHelp(); return TRUE;
+    case ID_ABOUT: OnAbout(); return TRUE;
+    default: return CWnd::OnCommand(wParam, lParam);
+    }
+}
+
+void CTRN470View::OnMinimize()
+{
+    GetSafeHwnd()->window()->showMinimized();
+}
+
+void CTRN470View::OnExit()
+{
+    ShutdownCleanup();
+    m_bShutdownDone = 1;
+    GetSafeHwnd()->window()->close();
+}
+
+// When the window goes another way than by the exit button.
+void CTRN470View::OnDestroy()
+{
+    if (m_bShutdownDone)
+        return;
+    ShutdownCleanup();
+    m_bShutdownDone = 1;
+}
+
+// The worker ends before anything it posts to goes; DataLock is not held while it ends.
+void CTRN470View::ShutdownCleanup()
+{
+    DestroyProgressDlg();
+    m_cbSource.ResetContent();
+    StopIoThread(FALSE);
+    ForgetUsbDevice();
+    m_netSocket.StopWatchdog(FALSE);
+}
+
+void CTRN470View::OnMixerButton()
+{
+    m_MixInPutCom.SetParentWnd(this);
+    m_MixInPutCom.m_pData = m_pData;
+    m_MixInPutCom.DoModal();
+}
+
+void CTRN470View::OnPresetBarLoad()
+{
+    m_LoadSaveDlg.SetMode(1);
+    m_btnPresetLoadMode.SetCheck(1);
+    m_btnPresetSaveMode.SetCheck(0);
+}
+
+void CTRN470View::OnPresetBarSave()
+{
+    m_LoadSaveDlg.SetMode(0);
+    m_btnPresetLoadMode.SetCheck(0);
+    m_btnPresetSaveMode.SetCheck(1);
+}
+
+// ---- Dragging the window by the form's background ----
+
+// The window system moves the window where it can; elsewhere the view follows the mouse itself.
+void CTRN470View::OnLButtonDown(UINT nFlags, QPoint point)
+{
+    if (m_rcForm.contains(point)) {
+        QWindow* handle = GetSafeHwnd()->window()->windowHandle();
+        if (!handle || !handle->startSystemMove()) {
+            SetCapture();
+            m_ptDrag = point;
+            m_bDragging = TRUE;
+        }
+    }
+    CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CTRN470View::OnMouseMove(UINT nFlags, QPoint point)
+{
+    if (m_bDragging) {
+        QWidget* main = GetSafeHwnd()->window();
+        const QPoint pressInMain = GetSafeHwnd()->mapTo(main, m_ptDrag);
+        main->move(ClientToScreen(point) - pressInMain);
+    }
+    CWnd::OnMouseMove(nFlags, point);
+}
+
+void CTRN470View::OnLButtonUp(UINT nFlags, QPoint point)
+{
+    m_bDragging = FALSE;
+    ReleaseCapture();
+    CWnd::OnLButtonUp(nFlags, point);
+}
+
+// ---- Menus and their commands ----
+
+namespace {
+
+// A menu opens this far below its button.
+constexpr int MenuGap = 2;
+// The help box's button set (the single Quit button) and the closing time of the factory-reset
+// notice, which also gives it the prompt caption of the language.
+constexpr UINT HelpBoxType = 6;
+constexpr DWORD NoticeCloseMs = 2000;
+
+} // namespace
+
+void CTRN470View::OpenMenuBelow(CMenu& menu, const CWnd& button)
+{
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    const QRect rect = button.GetWindowRect();
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rect.left(), rect.top() + rect.height() + MenuGap, this);
+}
+
+// The whole-set entries look as always offline; their commands refuse then.
+void CTRN470View::OnPresetFileMenu()
+{
+    OpenMenuBelow(m_menuPresetFile, m_btnPresetFileMenu);
+}
+
+void CTRN470View::OnSettingsMenu()
+{
+    OpenMenuBelow(m_menuSettings, m_btnSettingsMenu);
+}
+
+void CTRN470View::OnAdvanced()
+{
+    CInputNoise dialog;
+    dialog.m_pView = this;
+    dialog.m_pModel = m_pData;
+    dialog.DoModal();
+}
+
+void CTRN470View::OnFirmwareUpdate()
+{
+    {
+        CUpgradeDlg dialog;
+        dialog.DoModal();
+    }
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    UpdateProgressPtr = nullptr;
+    m_pCurHexUpTip = nullptr;
+    UpdateInProgress = 0;
+}
+
+void CTRN470View::OnDefaultSource()
+{
+    CDefSourceDlg dialog;
+    dialog.DoModal();
+}
+
+void CTRN470View::OnFactoryReset()
+{
+    CINIT dialog;
+    if (dialog.DoModal() != IDOK)
+        return;
+    SendSystemCommand(SYS_FACTORY_RESET, 0);
+    if (!m_bConnected)
+        MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
+                              NoticeCloseMs);
+}
+
+void CTRN470View::OnAbout()
+{
+    CVersionDlg dialog;
+    dialog.SetParentWnd(this);
+    dialog.DoModal();
+}
+
+namespace {
+
+// The help file of the language: beside the program first, then in the start folder.
+QString FindHelpFile(const std::string& startFolderFile)
+{
+    const QString name = QFileInfo(QString::fromStdString(startFolderFile)).fileName();
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString start = QString::fromStdString(startFolderFile);
+    return QFileInfo(start).isFile() ? start : QString();
+}
+
+} // namespace
+
+// The file goes to the desktop's opener as one argument, never through a shell.
+void CTRN470View::OnHelp()
+{
+    const QString file = FindHelpFile(UiChinese ? HelpFileChinese : HelpFileEnglish);
+    if (!file.isEmpty() && QProcess::startDetached(QStringLiteral("xdg-open"), {file}))
+        return;
+    CMessageDlg box(UiChinese ? "没有发现帮助文件!" : "Not find help file!", HelpBoxType, UiChinese ? "帮助" : "Help", 0);
+    box.DoModal();
 }
 
 // The picture of the language is the whole background. The thin edges it leaves uncovered lie

@@ -48,6 +48,11 @@ public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
     static constexpr UINT AutoConnectTimerId = 1024;
     static constexpr UINT AutoConnectDelayMs = 300;
+    // The busy second after a master-level change, in which the device's item list is ignored.
+    static constexpr UINT BusyTimerId = 9999;
+    static constexpr UINT BusyDelayMs = 1000;
+    // The highest gain code of an output.
+    static constexpr int GainCodeMax = 600;
 
     // The kinds of the last-folder buffers.
     enum FolderKind
@@ -129,6 +134,28 @@ public:
     void RefreshGainStrip();
     void RefreshOutputStrips();
 
+    // The interface language: toggled (or only applied) over the whole form, and stored.
+    void SetLanguage(BOOL bToggle);
+    void ApplyLanguage();
+
+    // The input-source and delay-unit selectors.
+    void SelectInputSource(int nSource, BOOL bSend);
+    void OnDelayUnitChange();
+
+    // What the view offers the pages: the busy second, and queueing through the send queue.
+    void StartBusyTimer();
+    void SendSystemCommand(int nItem, int nPreset);
+    void SendPresetNameResetCurrent(int nPreset);
+    void HoldMasterVolume(BOOL bRestore);
+    void MarkAdvancedPending(BOOL bSet);
+    void SendCurrentPresetNo();
+    void CopyChannelSettings(int nFrom, int nTo);
+    void PasteChannelSettings(int nFrom, int nTo);
+
+    // The selected channel's link group on the strips and the output page.
+    void MarkGroup(int nChannel);
+    void UnmarkGroup(int nChannel);
+
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -207,6 +234,10 @@ public:
     QRect m_rcForm;
     QPoint m_ptDrag;
     BOOL m_bDragging = FALSE;
+    // The master switch held while whole blocks are written, and whether the exit ran the
+    // shutdown clean-up already.
+    int m_nSavedMasterSwitch = 0;
+    int m_bShutdownDone = 0;
     CLoadSaveDlg m_LoadSaveDlg;
     // The progress window (ProgressDlgPtr points at it).
     std::unique_ptr<CDisplayDlg> m_pProgressDlg;
@@ -224,6 +255,44 @@ protected:
     UINT TrackConnectionMenu(int x, int y) override;
     void RefreshAfterLiveRead() override;
     void PreSubclassWindow() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // What the engine, the strips, the gain strip, the pages and the drop-down lists report.
+    LRESULT OnItemList(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStripOn(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectChannel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStripGain(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStripPolarity(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStripDelay(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectPage2(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGainChanged(WPARAM wParam, LPARAM lParam);
+
+    // The mouse on the form's background drags the window.
+    void OnLButtonDown(UINT nFlags, QPoint point) override;
+    void OnMouseMove(UINT nFlags, QPoint point) override;
+    void OnLButtonUp(UINT nFlags, QPoint point) override;
+
+    // The form's window buttons and panels.
+    void OnMinimize();
+    void OnExit();
+    void OnDestroy();
+    void OnMixerButton();
+    void OnPresetBarLoad();
+    void OnPresetBarSave();
+
+    // The two menu buttons and the settings menu's commands.
+    void OnPresetFileMenu();
+    void OnSettingsMenu();
+    void OnAdvanced();
+    void OnFirmwareUpdate();
+    void OnDefaultSource();
+    void OnFactoryReset();
+    void OnHelp();
+    void OnAbout();
+
+    // What the exit button and the window's going both run, once: the worker and the watchdog end.
+    virtual void ShutdownCleanup();
 
 private:
     // Pieces of the form's building.
@@ -237,6 +306,10 @@ private:
     void ShowStripValues(int nChannel);
     void CreateProgressDlg();
     void LoadMenus();
+    void ApplyMenuLanguage();
+    void ApplyStripLinkLanguage();
+    void OpenMenuBelow(CMenu& menu, const CWnd& button);
+    void ShowGainOnStrip(int nChannel, int nGain);
 
     // Pieces of the settings routines.
     void ApplyLanguageSetting();

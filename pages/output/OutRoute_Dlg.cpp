@@ -99,6 +99,36 @@ int COutRoute_Dlg::GetDelay() const
     return m_nDelay;
 }
 
+void COutRoute_Dlg::SetDelayUnit(int nValueType)
+{
+    m_nDelayUnit = nValueType;
+}
+
+int COutRoute_Dlg::GetDelayUnit() const
+{
+    return m_nDelayUnit;
+}
+
+void COutRoute_Dlg::SetLinkButtonBitmaps(UINT nID)
+{
+    m_nLinkBitmap = nID;
+}
+
+void COutRoute_Dlg::SetLinkCheckedBitmap(UINT nID)
+{
+    m_nLinkCheckedBitmap = nID;
+}
+
+UINT COutRoute_Dlg::GetLinkButtonBitmap() const
+{
+    return m_nLinkBitmap;
+}
+
+UINT COutRoute_Dlg::GetLinkCheckedBitmap() const
+{
+    return m_nLinkCheckedBitmap;
+}
+
 void COutRoute_Dlg::SetPolarity(int bPolarity)
 {
     m_bPolarity = bPolarity;

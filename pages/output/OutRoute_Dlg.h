@@ -41,11 +41,19 @@ public:
     void SetPolarity(int bPolarity);
     void SetMute(int bOn);
     int GetDelay() const;
+    // The value type of the delay field (0 ms, 1 cm, 2 inch): only the display changes.
+    void SetDelayUnit(int nValueType);
+    int GetDelayUnit() const;
 
     // Language and the speaker-role caption.
     void SetLanguage(int bChinese);
     void UpdateRoleText();
     const std::string& GetRoleText() const;
+    // The link button's pictures: its six states, and the checked picture of the channel's group.
+    void SetLinkButtonBitmaps(UINT nID);
+    void SetLinkCheckedBitmap(UINT nID);
+    UINT GetLinkButtonBitmap() const;
+    UINT GetLinkCheckedBitmap() const;
 
     // The gain code last shown, the on (1) / muted (0) and polarity flags and the language of the
     // polarity pictures (1 Chinese).
@@ -72,5 +80,8 @@ private:
     int m_nBackHeight = 0;
     BOOL m_bSelected = FALSE;
     int m_nDelay = 0;
+    int m_nDelayUnit = 0;
+    UINT m_nLinkBitmap = 0;
+    UINT m_nLinkCheckedBitmap = 0;
     std::string m_strRoleText;
 };

@@ -99,6 +99,16 @@ void COutputDlg::ApplyLanguage()
 {
 }
 
+void COutputDlg::SetDelayUnit(int nValueType)
+{
+    m_nDelayUnit = nValueType;
+}
+
+int COutputDlg::GetDelayUnit() const
+{
+    return m_nDelayUnit;
+}
+
 void COutputDlg::OnOK()
 {
 }

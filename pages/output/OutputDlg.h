@@ -41,6 +41,13 @@ public:
 
     // The language of the page's texts and pictures.
     void ApplyLanguage();
+
+    // The value type of the page's delay fields (0 ms, 1 cm, 2 inch).
+    void SetDelayUnit(int nValueType);
+    int GetDelayUnit() const;
+
+private:
+    int m_nDelayUnit = 0;
 protected:
     // A piece of the main form never ends: Enter and Escape mean nothing to it.
     void OnOK() override;

@@ -124,6 +124,15 @@ std::string CMenu::GetMenuString(UINT nIDItem, UINT nFlags) const
     return action ? action->text().toStdString() : std::string();
 }
 
+BOOL CMenu::SetMenuString(UINT nIDItem, UINT nFlags, const std::string& text)
+{
+    QAction* action = FindItem(nIDItem, nFlags);
+    if (!action)
+        return FALSE;
+    action->setText(QString::fromStdString(text));
+    return TRUE;
+}
+
 CMenu* CMenu::GetSubMenu(int nPos)
 {
     const QAction* action = FindItem(UINT(nPos), MF_BYPOSITION);

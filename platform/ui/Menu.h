@@ -62,6 +62,8 @@ public:
     int GetMenuItemCount() const;
     UINT GetMenuItemID(int nPos) const; // 0xFFFFFFFF for a pop-up, 0 for a separator
     std::string GetMenuString(UINT nIDItem, UINT nFlags) const;
+    // Recaptions an item in place (kind, state and command stay); FALSE when there is no such item.
+    BOOL SetMenuString(UINT nIDItem, UINT nFlags, const std::string& text);
     CMenu* GetSubMenu(int nPos);
 
     // States; each setter returns the previous state, or 0xFFFFFFFF when there is no such item.

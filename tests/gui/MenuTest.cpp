@@ -120,3 +120,15 @@ TEST(MenuResource, UnknownResourceDoesNotLoad)
     EXPECT_TRUE(menu.LoadMenu(4242));
     EXPECT_EQ(menu.GetMenuString(1, MF_BYCOMMAND), "One");
 }
+
+// Recaptioning keeps the item where it is, with its state; a missing item is reported.
+TEST_F(Menu, SetMenuStringRecaptionsInPlace)
+{
+    EXPECT_TRUE(m_menu.SetMenuString(ID_SECOND, MF_BYCOMMAND, "Zweite"));
+    EXPECT_EQ(m_menu.GetMenuString(ID_SECOND, MF_BYCOMMAND), "Zweite");
+    EXPECT_EQ(m_menu.GetMenuItemID(2), ID_SECOND);
+    EXPECT_EQ(m_menu.GetMenuState(ID_SECOND, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_TRUE(m_menu.SetMenuString(0, MF_BYPOSITION, "Erste"));
+    EXPECT_EQ(m_menu.GetMenuString(ID_FIRST, MF_BYCOMMAND), "Erste");
+    EXPECT_FALSE(m_menu.SetMenuString(999, MF_BYCOMMAND, "None"));
+}

@@ -1,0 +1,5 @@
+#include "app/INIT.h"
+
+CINIT::CINIT() : CDialog(IDD)
+{
+}

@@ -1,0 +1,5 @@
+#include "app/UpgradeDlg.h"
+
+CUpgradeDlg::CUpgradeDlg() : CDialog(IDD)
+{
+}

@@ -1,0 +1,5 @@
+#include "app/VersionDlg.h"
+
+CVersionDlg::CVersionDlg() : CDialog(IDD)
+{
+}

@@ -1,0 +1,5 @@
+#include "pages/input/DefSourceDlg.h"
+
+CDefSourceDlg::CDefSourceDlg() : CDialog(IDD)
+{
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The main view as the program runs it, in its frame, on a fresh model and program state, with the
+// fake HID backend and the settings in memory. The view's own send queue is read back frame by
+// frame; the message box and the modal dialogs are recorded instead of waiting for a user.
+
+#include "app/MainFrm.h"
+#include "app/MessageBox.h"
+#include "app/TRN470View.h"
+#include "link/KTVCommand.h"
+#include "link/ProgramState.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/PendingFlags.h"
+#include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Menu.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/SendData.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/SettingsStoreMemory.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace viewharness {
+
+constexpr int WaitLimitMs = 10000;
+
+template <typename Fact>
+bool WaitFor(Fact fact)
+{
+    const QDeadlineTimer limit(WaitLimitMs);
+    while (!fact() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return fact();
+}
+
+// One queued frame as the device would read it.
+struct QueuedFrame
+{
+    int m_nType;
+    int m_nItem;
+    std::vector<BYTE> m_bytes;
+};
+
+// The view with its protected handlers in reach, counting its shutdown clean-ups.
+class CProbeView : public CTRN470View
+{
+public:
+    using CTRN470View::CTRN470View;
+    using CTRN470View::OnDestroy;
+    using CTRN470View::OnExit;
+    int m_nCleanups = 0;
+
+protected:
+    void ShutdownCleanup() override
+    {
+        ++m_nCleanups;
+        CTRN470View::ShutdownCleanup();
+    }
+};
+
+class ViewFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        InitDefaultData();
+        LanguageName = "English";
+        m_pData = std::make_unique<CKTV_Data>();
+        m_pFrame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(m_pFrame->CreateFrame());
+        auto view = std::make_unique<CProbeView>(*m_pData, m_hid, m_settings);
+        m_pView = view.get();
+        m_pFrame->SetView(std::move(view));
+        m_pView->Create(m_pFrame.get(), 0, m_pFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
+        m_pView->OnInitialUpdate();
+        // The connection is not what these tests are about.
+        m_pView->KillTimer(CTRN470View::AutoConnectTimerId);
+        m_pFrame->ShowWindow(SW_SHOW);
+        m_oldModal = CDialog::SetModalHook([this](CDialog& dialog) {
+            m_modalKinds.push_back(typeid(dialog).name());
+            m_modalCaptions.push_back(dialog.GetWindowText());
+            if (auto* box = dynamic_cast<CMessageDlg*>(&dialog))
+                m_boxTexts.push_back(box->GetTextControl().GetWindowText());
+            return m_nModalAnswer;
+        });
+    }
+
+    void TearDown() override
+    {
+        CDialog::SetModalHook(m_oldModal);
+        m_pFrame.reset();
+        m_pData.reset();
+        ResetProgramState();
+    }
+
+    // Connected with the live data read: setters mark, sends queue.
+    void GoOnline()
+    {
+        m_pView->m_bConnected = 1;
+        OnlineFlag = 1;
+    }
+
+    // Takes every queued frame off the view's send queue, in order.
+    std::vector<QueuedFrame> TakeQueue()
+    {
+        std::vector<QueuedFrame> frames;
+        while (auto head = m_pView->m_KTVCommand.GetHead()) {
+            const BYTE* buf = head->GetBuf();
+            frames.push_back({buf[FRAME_TYPE], buf[FRAME_ITEM], std::vector<BYTE>(buf, buf + head->GetLen())});
+            m_pView->m_KTVCommand.RemoveHead();
+        }
+        return frames;
+    }
+
+    CKTV_OutData& Out(int channel) { return *m_pData->GetOutData(channel); }
+
+    CHidFakeBackend m_hid;
+    CSettingsStoreMemory m_settings;
+    std::unique_ptr<CKTV_Data> m_pData;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CProbeView* m_pView = nullptr;
+    CDialog::ModalHook m_oldModal;
+    int m_nModalAnswer = IDCANCEL;
+    std::vector<std::string> m_modalKinds; // typeid names of the dialogs run
+    std::vector<std::string> m_modalCaptions;
+    std::vector<std::string> m_boxTexts;
+};
+
+} // namespace viewharness
