@@ -1346,15 +1346,25 @@ int PcFileSlotOf(int kind)
 
 } // namespace
 
-int CTRN470View::LoadLastFolder(int kind)
+// The buffer of a kind of file folder, once "PC_File" exists; a missing key is made anew with its
+// defaults, and then, like an unknown kind, there is nothing more to do.
+std::string* CTRN470View::PcFileFolder(int kind)
 {
     if (!m_settings.OpenKey(RegKeyPcFile)) {
         ResetPcFileKey();
-        return 1;
+        return nullptr;
     }
     if (kind != FolderPreset && kind != FolderAllPresets)
+        return nullptr;
+    return &m_szLastFolder[PcFileSlotOf(kind)];
+}
+
+int CTRN470View::LoadLastFolder(int kind)
+{
+    std::string* slot = PcFileFolder(kind);
+    if (!slot)
         return 1;
-    std::string& folder = m_szLastFolder[PcFileSlotOf(kind)];
+    std::string& folder = *slot;
     std::string text;
     if (ReadLimited(RegKeyPcFile, PcFileValueOf(kind), RegPcFileValueLen, text) && !IsNotFolder(text)) {
         folder = text;
@@ -1367,13 +1377,10 @@ int CTRN470View::LoadLastFolder(int kind)
 
 int CTRN470View::SaveLastFolder(int kind)
 {
-    if (!m_settings.OpenKey(RegKeyPcFile)) {
-        ResetPcFileKey();
+    std::string* slot = PcFileFolder(kind);
+    if (!slot)
         return 1;
-    }
-    if (kind != FolderPreset && kind != FolderAllPresets)
-        return 1;
-    std::string& folder = m_szLastFolder[PcFileSlotOf(kind)];
+    std::string& folder = *slot;
     if (!m_settings.WriteValue(RegKeyPcFile, PcFileValueOf(kind), folder)) {
         folder = DocumentsFolder();
         m_settings.WriteValue(RegKeyPcFile, PcFileValueOf(kind), folder);

@@ -314,6 +314,7 @@ private:
     // Pieces of the settings routines.
     void ApplyLanguageSetting();
     void ResetPcFileKey();
+    std::string* PcFileFolder(int kind);
     BOOL ReadLimited(const char* key, const char* name, int limit, std::string& value);
 
     CKTV_Data& m_document;

@@ -18,6 +18,7 @@
 #include "tests/core/CaseNames.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/ViewHarness.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -35,16 +36,7 @@ namespace {
 
 using casenames::PrintTo;
 
-constexpr int WaitLimitMs = 10000;
-
-template <typename Fact>
-bool WaitFor(Fact fact)
-{
-    const QDeadlineTimer limit(WaitLimitMs);
-    while (!fact() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return fact();
-}
+using viewharness::WaitFor;
 
 // The program's start-up in its own home, in the language of the locale given.
 class MainFormTest : public ::testing::Test
