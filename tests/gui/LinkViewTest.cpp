@@ -217,6 +217,15 @@ protected:
         return Pump([this] { return InterfaceType == 0 && !m_pView->m_bConnected && !m_pView->HasIoThread(); });
     }
 
+    // What the device received, less the status polls: the worker polls whenever its queue runs
+    // empty, as it may while the tag is checked, and the polls are no part of the dialogue.
+    std::vector<CSimFrame> DialogueFrames() const
+    {
+        std::vector<CSimFrame> frames = m_device.Frames();
+        std::erase_if(frames, [](const CSimFrame& f) { return f.m_byType == TYPE_SYSTEM && f.m_byItem == SYS_ITEM_LIST; });
+        return frames;
+    }
+
     std::size_t CountFrames(const std::function<bool(const CSimFrame&)>& which) const
     {
         const std::vector<CSimFrame> frames = m_device.Frames();
@@ -237,7 +246,7 @@ protected:
     // then the four music and twelve output blocks of the live set.
     void ExpectOpeningDialogue() const
     {
-        const std::vector<CSimFrame> frames = m_device.Frames();
+        const std::vector<CSimFrame> frames = DialogueFrames();
         ASSERT_GE(frames.size(), 31u);
         std::vector<std::pair<int, int>> expected = {{TYPE_SYSTEM, SYS_HANDSHAKE}, {TYPE_SYSTEM, SYS_DEVICE_TAG}};
         for (int n = 1; n <= 6; ++n)
@@ -338,7 +347,7 @@ TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
     ASSERT_TRUE(Pump([] { return DeviceTagBytes[0] == ' '; }));
     ASSERT_TRUE(WaitClosed());
     PumpFor(300);
-    EXPECT_EQ(m_device.FrameCount(), 2u);
+    EXPECT_EQ(DialogueFrames().size(), 2u);
     EXPECT_EQ(BlockReads(), 0u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes), DEVICE_TAG_LEN), std::string(12, ' '));
     EXPECT_EQ(view.m_KTVCommand.GetCount(), 0);

@@ -73,9 +73,14 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
 
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = file.readAll().split('\n');
-    // command preset type item parameter (the payload length is not compared): handshake, tag, six names, six system items and
-    // the mode, then the live set's four music and twelve output blocks.
+    // The worker polls the device's status whenever its queue runs empty, as it may while the tag
+    // is checked; the polls are not part of the dialogue.
+    QList<QByteArray> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.startsWith("a2 0 9 3 "))
+            lines << line;
+    // command preset type item parameter (the payload length is not compared): handshake, tag, six
+    // names, six system items and the mode, then the live set's four music and twelve output blocks.
     QList<QByteArray> expected = {"a2 0 9 204 0", "a2 0 9 4 0"};
     for (int n = 1; n <= 6; ++n)
         expected << QByteArray("a2 ") + QByteArray::number(n) + " 9 0 0";
