@@ -824,18 +824,6 @@ void CTRN470View::SendPresetNameResetCurrent(int nPreset)
 
 // Callers hold DataLock and test the connection; the lock is taken again here all the same, which
 // costs nothing as it is recursive and keeps the bytes safe from a caller that forgot.
-void CTRN470View::HoldMasterVolume(BOOL bRestore)
-{
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    if (bRestore) {
-        system_data[MasterSwitchByte] = BYTE(m_nSavedMasterSwitch);
-    } else {
-        m_nSavedMasterSwitch = system_data[MasterSwitchByte];
-        system_data[MasterSwitchByte] = 0;
-    }
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_ADVANCED, 0));
-}
-
 void CTRN470View::MarkAdvancedPending(BOOL bSet)
 {
     AdvancedPending = bSet && m_bConnected ? 1 : 0;

@@ -146,7 +146,6 @@ public:
     void StartBusyTimer();
     void SendSystemCommand(int nItem, int nPreset);
     void SendPresetNameResetCurrent(int nPreset);
-    void HoldMasterVolume(BOOL bRestore);
     void MarkAdvancedPending(BOOL bSet);
     void SendCurrentPresetNo();
     void CopyChannelSettings(int nFrom, int nTo);
@@ -235,8 +234,6 @@ public:
     QPoint m_ptDrag;
     BOOL m_bDragging = FALSE;
     // The master switch held while whole blocks are written, and whether the exit ran the
-    // shutdown clean-up already.
-    int m_nSavedMasterSwitch = 0;
     int m_bShutdownDone = 0;
     CLoadSaveDlg m_LoadSaveDlg;
     // The progress window (ProgressDlgPtr points at it).

@@ -220,8 +220,11 @@ void CTransferView::ReadPresetFromDevice(int n, int)
     PresetModified = 0;
 }
 
+// The worker reads system_data while it builds the advanced item, so the switch changes under
+// DataLock (which callers in the middle of a transfer already hold).
 void CTransferView::HoldMasterVolume(BOOL restore)
 {
+    DataGuard lock(DataLock);
     if (restore) {
         system_data[MASTER_SWITCH] = m_bySavedMaster;
     } else {
