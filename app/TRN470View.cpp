@@ -1,6 +1,7 @@
 #include "app/TRN470View.h"
 
 #include "app/DisplayDlg.h"
+#include "controls/FileDialogST.h"
 #include "app/INIT.h"
 #include "app/MessageBox.h"
 #include "app/UpgradeDlg.h"
@@ -1463,4 +1464,21 @@ UINT CTRN470View::TrackConnectionMenu(int x, int y)
 void CTRN470View::RefreshAfterLiveRead()
 {
     RefreshOutputStrips();
+}
+
+// A save dialog for the all-presets file, starting in the folder used last; the choice is kept in
+// AllPresetsFilePath and its folder remembered.
+BOOL CTRN470View::ChooseAllPresetsFile()
+{
+    char name[CFileDialogST::MaxPath] = {};
+    const std::string start = m_szLastFolder[SlotAllPresets].empty() ? std::string()
+                                                                     : m_szLastFolder[SlotAllPresets] + "/";
+    start.copy(name, sizeof name - 1);
+    CFileDialogST dialog(FALSE, AllPresetsFileExt.Ext, name, OFN_OVERWRITEPROMPT, AllPresetsFileExt.Filter, this);
+    if (dialog.ShowDialog() != IDOK)
+        return FALSE;
+    AllPresetsFilePath = dialog.GetFullPath();
+    m_szLastFolder[SlotAllPresets] = QFileInfo(QString::fromStdString(AllPresetsFilePath)).absolutePath().toStdString();
+    SaveLastFolder(FolderAllPresets);
+    return TRUE;
 }

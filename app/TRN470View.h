@@ -251,6 +251,7 @@ protected:
     void ShowLinkState(const char* text, BOOL blink) override;
     UINT TrackConnectionMenu(int x, int y) override;
     void RefreshAfterLiveRead() override;
+    BOOL ChooseAllPresetsFile() override;
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

@@ -42,6 +42,11 @@ void CTransferView::HideTransferProgress()
 {
 }
 
+BOOL CTransferView::ChooseAllPresetsFile()
+{
+    return FALSE;
+}
+
 void CTransferView::Queue(std::unique_ptr<CSendData> packet)
 {
     m_KTVCommand.AddPacket(std::move(packet));
@@ -218,6 +223,31 @@ void CTransferView::ReadPresetFromDevice(int n, int)
         ShowTransferProgress(0);
     }
     PresetModified = 0;
+}
+
+// The six stored presets, block by block, into MachinePresets; the reply to the last one ends the
+// transfer and the view writes the file.
+BOOL CTransferView::ReadAllPresetsFromDevice()
+{
+    if (!m_bConnected) {
+        ShowConnectFailed();
+        return FALSE;
+    }
+    if (!ChooseAllPresetsFile())
+        return FALSE;
+    DataGuard lock(DataLock);
+    m_nPacketSeq = 0;
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
+        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+            QueueProgress(MakeReadRequest(n, TYPE_MUSIC, i, FALSE));
+        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+            CSendData* read = QueueProgress(MakeReadRequest(n, TYPE_OUTPUT, i, FALSE));
+            if (read && n == MACHINE_PRESET_COUNT && i == OUT_CHANNEL_COUNT - 1)
+                read->SetLastOfRead(1);
+        }
+    }
+    FinishBulk(1);
+    return TRUE;
 }
 
 // The worker reads system_data while it builds the advanced item, so the switch changes under

@@ -24,6 +24,7 @@ public:
     void SendAllToDevice(int n, BOOL full);
     void SendAllPresetsToDevice();
     void ReadPresetFromDevice(int n, int unused = 0);
+    BOOL ReadAllPresetsFromDevice();
 
     // A single output channel as a whole block, muted while it is replaced.
     void SendOutputBlock(int ch);
@@ -49,6 +50,9 @@ protected:
     // it ends), and hidden when the link goes.
     virtual void ShowTransferProgress(int mode);
     virtual void HideTransferProgress();
+    // The file an all-presets read is saved to, chosen by the user (AllPresetsFilePath); FALSE when
+    // none was chosen.
+    virtual BOOL ChooseAllPresetsFile();
 
     // Queueing: as it is, as a numbered progress packet, and as the last one, which shares the
     // range's end value.

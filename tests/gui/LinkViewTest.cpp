@@ -5,6 +5,7 @@
 // notice once; and the connect button's choice of link. No real HID device is ever opened.
 
 #include "app/TRN470View.h"
+#include "controls/FileDialogST.h"
 #include "link/ProgramState.h"
 #include "link/ProgressSink.h"
 #include "link/StatusTextSink.h"
@@ -421,6 +422,44 @@ TEST_F(LinkViewTest, AllPresetsWriteLandsInEveryStoredPreset)
         EXPECT_EQ(BlocksOf(m_device.Image(n).data()), BlocksOf(MachinePresets[n - 1])) << n;
     EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
     EXPECT_EQ(m_bar.GetRangeUpper(), 118);
+}
+
+// Saving all presets from the device first reads the six stored presets into MachinePresets,
+// once the user has chosen the file; a cancelled choice reads nothing.
+TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
+{
+    PlugUsb();
+    CLinkTestView& view = StartView(false);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(Pump([] { return TransferActive == 0; }));
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
+        SimBytes image = m_device.Image(n);
+        for (int k = CSimDevice::MusicBlockAt; k < int(image.size()); ++k)
+            image[k] = BYTE(n * 17 + k % 190);
+        m_device.SetImage(n, image);
+    }
+    const std::size_t readsBefore = BlockReads();
+
+    const CFileDialogST::FileHook saved =
+        CFileDialogST::SetFileHook([](const CFileDialogST&, std::vector<std::string>&) { return IDCANCEL; });
+    EXPECT_FALSE(view.ReadAllPresetsFromDevice());
+    PumpFor(300);
+    EXPECT_EQ(BlockReads(), readsBefore) << "a cancelled choice reads nothing";
+
+    CFileDialogST::SetFileHook([](const CFileDialogST& dialog, std::vector<std::string>& chosen) {
+        EXPECT_FALSE(dialog.IsOpenDialog());
+        chosen.push_back("/tmp/vyj-all-presets.qxha");
+        return IDOK;
+    });
+    EXPECT_TRUE(view.ReadAllPresetsFromDevice());
+    CFileDialogST::SetFileHook(saved);
+    EXPECT_EQ(AllPresetsFilePath, "/tmp/vyj-all-presets.qxha");
+    EXPECT_EQ(m_bar.GetRangeUpper(), 96);
+    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.m_KTVCommand.GetCount() == 0; }));
+    EXPECT_EQ(BlockReads() - readsBefore, 96u);
+    std::lock_guard lock(DataLock);
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+        EXPECT_EQ(BlocksOf(MachinePresets[n - 1]), BlocksOf(m_device.Image(n).data())) << n;
 }
 
 // --- faults -----------------------------------------------------------------------------------
