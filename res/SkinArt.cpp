@@ -1,6 +1,7 @@
 #include "res/SkinArt.h"
 
 #include "res/FormArt.h"
+#include "res/GraphArt.h"
 #include "res/PanelArt.h"
 #include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
@@ -28,6 +29,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CFormArt::DefineAll(store);
     CPanelArt::DefineAll(store);
     CButtonArt::DefineAll(store);
+    CGraphArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
