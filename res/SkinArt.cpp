@@ -1,6 +1,7 @@
 #include "res/SkinArt.h"
 
 #include "res/FormArt.h"
+#include "res/GainArt.h"
 #include "res/GraphArt.h"
 #include "res/PanelArt.h"
 #include "res/ButtonArt.h"
@@ -30,6 +31,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CPanelArt::DefineAll(store);
     CButtonArt::DefineAll(store);
     CGraphArt::DefineAll(store);
+    CGainArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
