@@ -1,5 +1,6 @@
 #include "res/SkinArt.h"
 
+#include "res/DelayArt.h"
 #include "res/FormArt.h"
 #include "res/GainArt.h"
 #include "res/GraphArt.h"
@@ -32,6 +33,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CButtonArt::DefineAll(store);
     CGraphArt::DefineAll(store);
     CGainArt::DefineAll(store);
+    CDelayArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
