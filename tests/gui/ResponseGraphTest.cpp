@@ -371,3 +371,62 @@ TEST_F(ResponseGraphTest, RendersSeveralChannelsForALook)
     const QImage shot = Picture();
     EXPECT_TRUE(shot.save("/tmp/response_graph.png"));
 }
+
+TEST_F(ResponseGraphTest, BandNumbersLeanAwayFromThePlotsEnds)
+{
+    // Band 1 at 20 Hz: its number sits right in its box; band 31 at 20 kHz: left.
+    Place(0, 20, 300);
+    Place(30, 20000, 100);
+    m_graph.Redraw(-1);
+    const QImage shot = Picture();
+    const auto inkColumns = [&shot](const GraphRect& box) {
+        int first = INT_MAX, last = INT_MIN;
+        for (int x = std::max(box.left, 40); x < box.right; ++x)
+            for (int y = box.top; y < box.bottom; ++y)
+                if (shot.pixelColor(x, y).lightness() > 200) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    const GraphRect low = Band(0)->GetHandleRect();
+    const auto [lowFirst, lowLast] = inkColumns(low);
+    EXPECT_GE(lowLast, low.right - 3) << "right-aligned at 20 Hz";
+    EXPECT_GT(lowFirst, low.left + 4);
+    const GraphRect high = Band(30)->GetHandleRect();
+    const auto [highFirst, highLast] = inkColumns(high);
+    EXPECT_LE(highFirst, high.left + 2) << "left-aligned at 20 kHz";
+    EXPECT_LT(highLast, high.right - 3);
+}
+
+TEST_F(ResponseGraphTest, TheCursorTellsWhatADragWouldMove)
+{
+    QWidget* w = m_graph.GetSafeHwnd();
+    Place(17, 1000, 260);
+    Band(20)->SetFixedFreq(1);
+    Place(20, 2000, 80);
+    Band(HighPass)->SetFreq(100, 0);
+    m_graph.Redraw(-1);
+    Hover(Centre(Band(17)->GetHandleRect()));
+    EXPECT_EQ(w->cursor().shape(), Qt::SizeAllCursor) << "a band's handle";
+    Hover(QPoint(600, 30));
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor) << "empty plot";
+    Hover(Centre(Band(20)->GetHandleRect()));
+    EXPECT_EQ(w->cursor().shape(), Qt::SizeVerCursor) << "a fixed-frequency band";
+    Hover(Centre(Band(HighPass)->GetHandleRect()));
+    Hover(Centre(Band(HighPass)->GetHandleRect()));
+    EXPECT_EQ(w->cursor().shape(), Qt::SizeHorCursor) << "a crossover";
+}
+
+TEST_F(ResponseGraphTest, AClickOnEmptyPlotSelectsNothingButThePageHearsOfTheRelease)
+{
+    m_top.m_listen = {WM_EQGRAPH_CHANGED, WM_EQGRAPH_KILLFOCUS};
+    Hover(QPoint(600, 30));
+    Click(m_graph, QPoint(600, 30));
+    EXPECT_EQ(m_graph.m_pSelBand, nullptr);
+    EXPECT_TRUE(m_graph.m_bReleased);
+    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_EQGRAPH_CHANGED).size() >= 2; }));
+    EXPECT_EQ(m_top.Of(WM_EQGRAPH_CHANGED)[0], (Heard{WM_EQGRAPH_CHANGED, 0, 768, false}));
+    m_top.SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return !m_top.Of(WM_EQGRAPH_KILLFOCUS).empty(); }));
+}
