@@ -45,6 +45,7 @@ constexpr std::array<int, CFStatic::GRID_LINES> GridFreqs = {
     700,  800,  900,  1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
 
 constexpr int CurvePenWidth = 2;
+constexpr QImage::Format PlotFormat = QImage::Format_RGB32;
 constexpr int HighPassBandIndex = 31; // what the page passes for the output's crossover bands
 constexpr int MusicPickableBands = 15;
 
@@ -182,6 +183,17 @@ void CFStatic::SetMode(int nMode)
     Redraw(-1);
 }
 
+// The watermark in the plot picture's own pixel format, so that each redraw copies it unconverted.
+const QImage& CFStatic::Watermark()
+{
+    const QImage picture = CSkinStore::Instance().Image(IDB_GRAPH_WATERMARK);
+    if (picture.cacheKey() != m_nWatermarkKey) {
+        m_nWatermarkKey = picture.cacheKey();
+        m_imgWatermark = picture.convertToFormat(PlotFormat);
+    }
+    return m_imgWatermark;
+}
+
 int CFStatic::BandCount() const
 {
     return m_pEQ ? m_pEQ->GetSize() : 0;
@@ -197,7 +209,7 @@ void CFStatic::Redraw(int nBand)
     if (m_nMode == 4 && AppMode != 1 && AppMode != 2 && !m_imgPlot.isNull())
         return;
     if (m_imgPlot.size() != m_rcPlot.size())
-        m_imgPlot = QImage(m_rcPlot.size(), QImage::Format_RGB32);
+        m_imgPlot = QImage(m_rcPlot.size(), PlotFormat);
     QPainter dc(&m_imgPlot);
     dc.translate(-m_rcPlot.topLeft());
     if (m_nMode == 0 || !m_pEQ)
@@ -309,7 +321,7 @@ void CFStatic::DrawChannelView(QPainter& dc)
     if (output) {
         dc.save();
         dc.setClipRect(m_rcPlot);
-        dc.drawImage(WatermarkAt, CSkinStore::Instance().Image(IDB_GRAPH_WATERMARK));
+        dc.drawImage(WatermarkAt, Watermark());
         dc.restore();
     }
     if (output || music)

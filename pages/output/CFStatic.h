@@ -87,6 +87,7 @@ private:
     void DrawSelection(QPainter& dc, int nBand);
     void ResolveSelection();
     int BandCount() const;
+    const QImage& Watermark();
 
     // Pointer tracking and drags.
     void TrackPointer(QPoint point);
@@ -112,6 +113,8 @@ private:
     // Layout and the cached plot.
     std::array<int, GRID_LINES> m_nGridX{};
     QImage m_imgPlot;
+    QImage m_imgWatermark;
+    qint64 m_nWatermarkKey = 0;
 
     // Mouse and notification state.
     BOOL m_bHit = FALSE;

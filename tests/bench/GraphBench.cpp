@@ -65,9 +65,9 @@ void BM_DragStep(benchmark::State& state)
     bench.Press(bench.grab);
     int dy = 0;
     for (auto _ : state) {
-        // Up and down over twenty rows, so that every step changes the band.
-        dy = (dy + 1) % 40;
-        bench.Move(bench.grab + QPoint(0, dy < 20 ? dy : 40 - dy), Qt::LeftButton);
+        // Up and down three rows at a time (about 0.25 dB), so that every step changes the band.
+        dy = (dy + 1) % 20;
+        bench.Move(bench.grab + QPoint(0, 3 * (dy < 10 ? dy : 20 - dy)), Qt::LeftButton);
         bench.graph.GetSafeHwnd()->repaint();
     }
 }
