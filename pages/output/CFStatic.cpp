@@ -276,7 +276,7 @@ void CFStatic::DrawFrame(QPainter& dc) const
 void CFStatic::DrawGrid(QPainter& dc, int nDivisions) const
 {
     dc.setRenderHint(QPainter::Antialiasing, false);
-    dc.setPen(QPen(ColorFromRef(m_nMode == 0 ? White : GridInk), 1));
+    dc.setPen(QPen(ColorFromRef(GridInk), 1));
     const int top = m_rcPlot.top();
     const int bottom = m_rcPlot.bottom();
     for (int i = 1; i < GRID_LINES; ++i)
@@ -288,6 +288,7 @@ void CFStatic::DrawGrid(QPainter& dc, int nDivisions) const
     }
 }
 
+// Nothing marks outputs for the overview, so it is the empty plot and its grid.
 void CFStatic::DrawOverview(QPainter& dc)
 {
     dc.fillRect(m_rcPlot, Qt::black);
@@ -341,7 +342,7 @@ void CFStatic::DrawChannelView(QPainter& dc)
     DrawGrid(dc, output || music ? 8 : 12);
     if (output) {
         m_pCurOut->UpdateCurve();
-        DrawChannelCurves(dc, -1);
+        DrawChannelCurves(dc);
     } else {
         DrawInputCurve(dc);
     }
@@ -349,7 +350,8 @@ void CFStatic::DrawChannelView(QPainter& dc)
     DrawSelection(dc, m_nHighlight);
 }
 
-void CFStatic::DrawChannelCurves(QPainter& dc, int nChannel)
+// The visible other outputs in their own colours, then the edited one on top in the edit colour.
+void CFStatic::DrawChannelCurves(QPainter& dc)
 {
     if (!m_pData)
         return;
@@ -365,10 +367,8 @@ void CFStatic::DrawChannelCurves(QPainter& dc, int nChannel)
         dc.setPen(QPen(ColorFromArgb(out->GetGdipColor()), CurvePenWidth));
         dc.drawPath(Polyline(out->GetCurve().GetPointsF()));
     }
-    const int top = nChannel < 0 ? m_nCurOut : nChannel;
-    if (CKTV_OutData* out = m_pData->GetOutData(top)) {
-        const ArgbColor colour = nChannel < 0 ? CurrentCurveColor : out->GetGdipColor();
-        dc.setPen(QPen(ColorFromArgb(colour), CurvePenWidth));
+    if (CKTV_OutData* out = m_pData->GetOutData(m_nCurOut)) {
+        dc.setPen(QPen(ColorFromArgb(CurrentCurveColor), CurvePenWidth));
         dc.drawPath(Polyline(out->GetCurve().GetPointsF()));
     }
     dc.restore();

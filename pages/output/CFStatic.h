@@ -48,7 +48,6 @@ public:
     virtual void EnableGraph(BOOL bEnable);
     void EnableAndRepaint(BOOL bEnable);
     void StopTimer();
-    BOOL IsCurrentChannelLinked() const;
 
     // What the page and the tests read.
     int GetSelectedIndex() const { return m_nSelIndex; }
@@ -81,7 +80,7 @@ private:
     void DrawOverview(QPainter& dc);
     void DrawChannelView(QPainter& dc);
     void DrawGrid(QPainter& dc, int nDivisions) const;
-    void DrawChannelCurves(QPainter& dc, int nChannel);
+    void DrawChannelCurves(QPainter& dc);
     void DrawInputCurve(QPainter& dc);
     void DrawBandLabels(QPainter& dc);
     void DrawSelection(QPainter& dc, int nBand);

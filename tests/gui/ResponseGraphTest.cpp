@@ -430,3 +430,28 @@ TEST_F(ResponseGraphTest, AClickOnEmptyPlotSelectsNothingButThePageHearsOfTheRel
     m_top.SetFocus();
     ASSERT_TRUE(WaitFor([&] { return !m_top.Of(WM_EQGRAPH_KILLFOCUS).empty(); }));
 }
+
+TEST_F(ResponseGraphTest, AMusicInputsGraphPicksOnlyItsFirstFifteenBands)
+{
+    CFStatic music;
+    ASSERT_TRUE(music.Create(&m_top, 4001, QRect(0, 0, GraphW, GraphH)));
+    music.AttachData(m_pData.get(), 3);
+    music.ShowMusicChannel(1);
+    EXPECT_EQ(music.GetSourceCode(), 1);
+    CKTVEQ& eq = *music.GetBandList();
+    ASSERT_GT(eq.GetSize(), 16);
+    eq.GetAt(15)->SetGainStep(300);
+    eq.GetAt(3)->SetGainStep(300);
+    music.Redraw(-1);
+    const auto hover = [&music](const GraphRect& box) {
+        const QPoint at = Centre(box);
+        QWidget* w = music.GetSafeHwnd();
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    hover(eq.GetAt(15)->GetHandleRect());
+    EXPECT_EQ(music.m_pSelBand, nullptr) << "band 16 cannot be picked";
+    hover(eq.GetAt(3)->GetHandleRect());
+    EXPECT_EQ(music.m_pSelBand, eq.GetAt(3));
+}
