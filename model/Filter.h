@@ -126,6 +126,7 @@ private:
     // Response and geometry.
     ResponseRow m_dResponse{};
     GraphPoint m_ptGrab;
+    double m_dEdgeGrab = 0.0; // the pointer's distance from the dragged edge's true column
     GraphRect m_rcHandle;
     GraphRect m_rcLowEdge;
     GraphRect m_rcHighEdge;

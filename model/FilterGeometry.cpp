@@ -71,6 +71,16 @@ bool SnapsHighPassAtLeftEdge(int dragMode)
     return dragMode == 0 || dragMode == 8 || dragMode == 9 || dragMode == 12;
 }
 
+// The frequency under a column between pixels, within 20 Hz..20 kHz; a graph too narrow for a
+// decade reads as XToFreq does.
+double EdgeFreqAt(double column, int w)
+{
+    const int decade = w / 3;
+    if (decade == 0 || !std::isfinite(column))
+        return XToFreq(column > 0 ? 1 : 0, w);
+    return std::clamp(20.0 * std::pow(10.0, column / decade), 20.0, 20000.0);
+}
+
 int GainStepOf(double gain)
 {
     return SaturateToInt((gain + 20) * 100 / 10 + 0.5);
@@ -205,9 +215,14 @@ void CFilter::SetGrabOffset(GraphPoint mouse)
     m_ptGrab = {Px(static_cast<long long>(mouse.x) - centre.x), Px(static_cast<long long>(mouse.y) - centre.y)};
 }
 
-// An edge drag follows the pointer directly; there is nothing to remember.
-void CFilter::SetEdgeGrabOffset(GraphPoint)
+// The edge boxes sit outside the true edge columns; remembering where the pointer took hold of
+// the box keeps the bandwidth from jumping on the drag's first move.
+void CFilter::SetEdgeGrabOffset(GraphPoint mouse)
 {
+    const double k = std::pow(2.0, m_dBandwidth * 0.5);
+    const double edgeHz = m_bDragLowEdge ? m_nFreq / k : m_nFreq * k;
+    const double edgeX = FreqToXf(edgeHz, m_nGraphWidth) + GRAPH_LEFT_MARGIN;
+    m_dEdgeGrab = (m_bDragLowEdge || m_bDragHighEdge) && std::isfinite(edgeX) ? mouse.x - edgeX : 0.0;
 }
 
 int CFilter::DragTo(GraphPoint mouse)
@@ -222,7 +237,7 @@ int CFilter::DragTo(GraphPoint mouse)
     const int oldStep = GetGainStep();
     if (!m_bFixedFreq)
         m_nFreq = XToFreq(x, m_nGraphWidth);
-    // The gain moves in whole 0.1 dB steps, rounded to the nearest.
+    // The gain is the row's level rounded to the nearest 0.1 dB step; the 0 dB row bypasses.
     const int step = GainStepOf(std::clamp(YToGain(y, m_nGraphHeight), -MaxDragGainDb, MaxDragGainDb));
     ApplyGain(step * 0.1 - 20);
     // At the top of the plot every move counts, so the graph keeps the band at +12 dB.
@@ -263,7 +278,7 @@ int CFilter::DragEdgeTo(GraphPoint mouse)
 {
     if (!m_bDragLowEdge && !m_bDragHighEdge)
         return 0;
-    const double edge = XToFreq(OffsetPixel(mouse.x, -GRAPH_LEFT_MARGIN), m_nGraphWidth);
+    const double edge = EdgeFreqAt(mouse.x - m_dEdgeGrab - GRAPH_LEFT_MARGIN, m_nGraphWidth);
     // The edges lie half the bandwidth either side of the centre.
     const double ratio = m_bDragLowEdge ? m_nFreq / edge : edge / m_nFreq;
     double octaves = 2 * std::log10(ratio) / std::log10(2.0);

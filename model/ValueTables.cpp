@@ -125,8 +125,8 @@ double YToGain(int y, int h)
     // A graph without height has no scale to read; treat it as the 0 dB line.
     if (h == 0)
         return 0.0;
-    const double g = 12.0 - 24.0 * y / h;
-    return g > 0.0 ? g + 0.5 : g - 0.5;
+    // The row's own level: a drag rounds it to its 0.1 dB step, so the 0 dB row gives 0 dB.
+    return 12.0 - 24.0 * y / h;
 }
 
 int XToFreq(int x, int w)

@@ -29,9 +29,12 @@ extern const std::array<int, XOVER_FREQS> XoverFreqTable;
 // One delay step in ms; 960 steps are 20 ms.
 constexpr double DelayStepMs = 1.0 / 48.0;
 
-// The plot area lies this far right of and below the graph control's origin.
+// The plot area lies this far right of and below the graph control's origin, and ends this far
+// short of its right and bottom edges (the graph's frequency labels sit below it).
 constexpr int GRAPH_LEFT_MARGIN = 40;
 constexpr int GRAPH_TOP_MARGIN = 10;
+constexpr int GRAPH_RIGHT_MARGIN = 10;
+constexpr int GRAPH_BOTTOM_MARGIN = 20;
 
 // Graph scale: +12 dB at row 0, -12 dB at row h; 20 Hz at column 0, one decade per w / 3 columns.
 // The integer forms saturate to the int range and never fail on odd input.

@@ -1,6 +1,9 @@
 #include "res/SkinArt.h"
 
+#include "res/DelayArt.h"
 #include "res/FormArt.h"
+#include "res/GainArt.h"
+#include "res/GraphArt.h"
 #include "res/PanelArt.h"
 #include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
@@ -28,6 +31,9 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CFormArt::DefineAll(store);
     CPanelArt::DefineAll(store);
     CButtonArt::DefineAll(store);
+    CGraphArt::DefineAll(store);
+    CGainArt::DefineAll(store);
+    CDelayArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

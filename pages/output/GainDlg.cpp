@@ -1,12 +1,22 @@
 #include "pages/output/GainDlg.h"
 
+#include "app/TRN470View.h"
+#include "controls/NumEditValueType.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsUi.h"
+#include "platform/Messages.h"
+#include "platform/ui/MsgParams.h"
+#include "platform/ui/VirtualKeys.h"
+#include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -15,15 +25,73 @@ constexpr int TemplateWidth = 57;
 constexpr int TemplateHeight = 98;
 constexpr int TemplateFontPoints = 8;
 
-// The range of the strip's value, held by its spin whatever the slider shows.
+// The range of the strip's value, held by its spin whatever the slider shows; 60 is 0 dB.
 constexpr int MinValue = 0;
 constexpr int MaxValue = 66;
+constexpr double ZeroDbValue = 60.0;
+
+// Where the controls sit on the strip's picture. The step buttons lie outside what the strip
+// shows: they serve the keyboard walk and the view, not the mouse.
+const QRect SliderRect(20, 23, 46, 128);
+const QRect FieldRect(4, 152, 52, 18);
+const QRect MuteRect(58, 151, 24, 20);
+const QRect StepDownRect(100, 0, 20, 20);
+const QRect StepUpRect(100, 24, 20, 20);
+const QRect ListRect(100, 48, 60, 20);
+
+const QColor FieldWell(0x2A, 0x30, 0x39);
+
+// Pictures of the toggle (normal, hover, pressed, and checked: muted) and the step buttons.
+constexpr UINT IDB_MUTE_ON = 1007, IDB_MUTE_ON_HOT = 1006, IDB_MUTE_OFF = 1008;
+constexpr UINT IDB_STEP_UP = 1208, IDB_STEP_UP_HOT = 1209;
+constexpr UINT IDB_STEP_DOWN = 1211, IDB_STEP_DOWN_HOT = 1212;
+
+// The output page's high-pass frequency field, where the keyboard walk goes on from the strip.
+constexpr UINT HighPassFieldId = 1004;
+
+// The byte of the advanced system block that holds the output switch: 1 sounding, 0 muted.
+constexpr int MasterSwitchByte = 6;
 
 } // namespace
 
 CGainDlg::CGainDlg() : CDialog(IDD)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints), WS_CHILD);
+}
+
+void CGainDlg::CreateControls()
+{
+    m_editGain.Create(this, IDC_GAIN_EDIT, FieldRect, WS_CHILD | WS_VISIBLE);
+    m_spinGain.Create(this, IDC_GAIN_SPIN, QRect(), WS_CHILD | UDS_ARROWKEYS);
+    m_sliderGain.Create(this, IDC_GAIN_SLIDER, SliderRect, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
+    m_listUnit.Create(this, IDC_UNIT_LIST, ListRect, WS_CHILD);
+    m_btnMute.Create(this, IDC_MUTE, MuteRect, WS_CHILD | WS_VISIBLE);
+    m_btnDown.Create(this, IDC_STEP_DOWN, StepDownRect, WS_CHILD | WS_VISIBLE);
+    m_btnUp.Create(this, IDC_STEP_UP, StepUpRect, WS_CHILD | WS_VISIBLE);
+}
+
+BOOL CGainDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_spinGain.SetBuddy(&m_editGain);
+    m_spinGain.SetRange(MinValue, MaxValue);
+    m_editGain.SetStep(1.0);
+    m_editGain.SetOffset(ZeroDbValue);
+    m_editGain.SetValueType(int(NumEditValueType::DbOffMin), "");
+    m_editGain.SetFont(FontArial14);
+    m_editGain.SetBuddySlider(&m_sliderGain);
+    if (auto* line = qobject_cast<QLineEdit*>(m_editGain.GetSafeHwnd()))
+        line->setAlignment(Qt::AlignCenter);
+    m_sliderGain.SetRange(MinValue, MaxValue, FALSE);
+    m_sliderGain.SetMargins(3, 5, 3, 6);
+    m_sliderGain.SetVertical(TRUE);
+    m_btnMute.SetBitmaps(IDB_MUTE_ON, IDB_MUTE_ON_HOT, IDB_MUTE_OFF, IDB_MUTE_OFF, IDB_MUTE_OFF, IDB_MUTE_ON);
+    m_listUnit.CreateDropList(this, IDC_UNIT_LIST);
+    m_listUnit.EnableMoveNotify(TRUE);
+    m_listUnit.EnableWindow(FALSE);
+    m_btnUp.SetBitmaps(IDB_STEP_UP, IDB_STEP_UP_HOT, IDB_STEP_UP_HOT);
+    m_btnDown.SetBitmaps(IDB_STEP_DOWN, IDB_STEP_DOWN_HOT, IDB_STEP_DOWN_HOT);
+    return TRUE;
 }
 
 void CGainDlg::SetBackgroundBitmap(UINT nID)
@@ -33,51 +101,64 @@ void CGainDlg::SetBackgroundBitmap(UINT nID)
         Invalidate();
 }
 
-// The drop-list button and the slider are the strip's own controls, which come with the strip;
-// their pictures are chosen by the view and kept by them.
-void CGainDlg::SetListBitmaps(UINT, UINT)
+void CGainDlg::SetListBitmaps(UINT nNormal, UINT nActive)
 {
+    m_listUnit.SetBitmaps(nNormal, nActive);
 }
 
-void CGainDlg::SetSliderChannelBitmaps(UINT, UINT, BOOL, COLORREF, int, int)
+void CGainDlg::SetSliderChannelBitmaps(UINT nID, UINT nActiveID, BOOL bTransparent, COLORREF crTransparent, int x, int y)
 {
+    m_sliderGain.SetChannelBitmaps(nID, nActiveID, bTransparent, crTransparent, x, y);
 }
 
-void CGainDlg::SetSliderThumbBitmaps(UINT, UINT, BOOL, COLORREF, int, int)
+void CGainDlg::SetSliderThumbBitmaps(UINT nID, UINT nActiveID, BOOL bTransparent, COLORREF crTransparent, int x, int y)
 {
+    m_sliderGain.SetThumbBitmaps(nID, nActiveID, bTransparent, crTransparent, x, y);
 }
 
-void CGainDlg::SetSliderRange(int, int, BOOL)
+void CGainDlg::SetSliderMarkBitmap(UINT nID)
 {
+    m_sliderGain.SetMarkBitmap(nID);
+}
+
+void CGainDlg::SetSliderRange(int nMin, int nMax, BOOL bRedraw)
+{
+    m_sliderGain.SetRange(nMin, nMax, bRedraw);
 }
 
 void CGainDlg::AddListItem(const std::string& text)
 {
-    m_listItems.push_back(text);
+    m_listUnit.AddString(text);
 }
 
 void CGainDlg::SetListSel(int nIndex)
 {
-    if (m_listItems.empty())
-        return;
-    m_nListSel = std::clamp(nIndex, 0, int(m_listItems.size()) - 1);
+    m_listUnit.SetCurSel(nIndex);
 }
 
 int CGainDlg::GetListSel() const
 {
-    return m_nListSel;
+    return m_listUnit.GetCurSel();
 }
 
+void CGainDlg::ResetList()
+{
+    m_listUnit.ResetContent();
+}
+
+// A level from the device outside the range is not shown: loading asks the user nothing, and the
+// strip keeps what it showed.
 void CGainDlg::SetValue(int nValue)
 {
-    // The strip's spin refuses a value outside its range and keeps the one it had.
-    if (nValue >= MinValue && nValue <= MaxValue)
-        m_nValue = nValue;
+    if (nValue < MinValue || nValue > MaxValue)
+        return;
+    m_sliderGain.SetValue(nValue);
+    m_spinGain.SetValueChecked(nValue);
 }
 
-int CGainDlg::GetValue() const
+int CGainDlg::GetValue()
 {
-    return m_nValue;
+    return m_spinGain.GetValue();
 }
 
 void CGainDlg::ApplyLanguage()
@@ -88,6 +169,127 @@ void CGainDlg::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
     dc.drawImage(0, 0, CSkinStore::Instance().Image(m_nBackBitmap));
+    // The field draws its light text without a background of its own: it sits in a dark well.
+    dc.setRenderHint(QPainter::Antialiasing, true);
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(FieldWell);
+    dc.drawRoundedRect(QRectF(FieldRect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+BOOL CGainDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case IDC_GAIN_EDIT:
+    case IDC_GAIN_SPIN: OnFieldOrSpin(); return TRUE;
+    case IDC_STEP_DOWN: OnStep(-1); return TRUE;
+    case IDC_STEP_UP: OnStep(1); return TRUE;
+    case IDC_MUTE: OnMuteToggle(); return TRUE;
+    default: return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CGainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SLIDER_MOVED:
+    case WM_SLIDER_MOVING: OnSlider(message, int(wParam)); return 0;
+    case WM_DROPLIST_SELECT:
+        if (CWnd* parent = GetParent())
+            parent->PostMessage(WM_OPTION_SELECTED, GetDlgCtrlID(), LPARAM(GetListSel() + 1));
+        return 0;
+    case WM_EDIT_NAVIGATE:
+        if (lParam == VK_RIGHT)
+            FocusHighPassField();
+        return 0;
+    case WM_EDIT_ENTER: FocusHighPassField(); return 0;
+    default: return CDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+// Enter, Tab and Right in the field walk on to the output page; Escape only leaves the field.
+BOOL CGainDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || !GetSafeHwnd())
+        return FALSE;
+    const UINT key = UINT(pMsg->wParam);
+    if (key == VK_ESCAPE) {
+        SetFocus();
+        return TRUE;
+    }
+    const bool inField = pMsg->hwnd && dynamic_cast<CEdit*>(pMsg->hwnd) != nullptr;
+    if (inField && (key == VK_RETURN || key == VK_TAB || key == VK_RIGHT)) {
+        PostMessage(WM_EDIT_NAVIGATE, pMsg->hwnd->GetDlgCtrlID(), VK_RIGHT);
+        return key != VK_RIGHT;
+    }
+    if (inField && key == VK_LEFT)
+        PostMessage(WM_EDIT_NAVIGATE, pMsg->hwnd->GetDlgCtrlID(), VK_LEFT);
+    return key == VK_RETURN;
+}
+
+void CGainDlg::OnFieldOrSpin()
+{
+    const int value = m_spinGain.GetValue();
+    m_sliderGain.SetValue(value);
+    PostGain(value);
+}
+
+void CGainDlg::OnSlider(UINT message, int nId)
+{
+    if (nId != int(IDC_GAIN_SLIDER))
+        return;
+    const int value = m_sliderGain.GetValue();
+    // Only a refused value the user chose to restore sends the preset number again.
+    if (!m_spinGain.SetValueChecked(value)) {
+        if (m_pView)
+            m_pView->SendCurrentPresetNo();
+        return;
+    }
+    if (message == WM_SLIDER_MOVED)
+        m_editGain.SetFocus();
+    PostGain(m_sliderGain.GetValue());
+}
+
+void CGainDlg::OnStep(int nDelta)
+{
+    m_nCurValue = std::clamp(m_sliderGain.GetValue() + nDelta, MinValue, MaxValue);
+    if (!m_spinGain.SetValueChecked(m_nCurValue)) {
+        if (m_pView)
+            m_pView->SendCurrentPresetNo();
+        return;
+    }
+    m_sliderGain.SetValue(m_nCurValue);
+    PostGain(m_nCurValue);
+}
+
+void CGainDlg::OnMuteToggle()
+{
+    // The view holds back its item-list refreshes for a second, so the device's old byte does
+    // not flip the toggle back before the change has gone out.
+    GainEditBusy = 1;
+    if (MainViewPtr)
+        MainViewPtr->StartBusyTimer();
+    const int muted = m_btnMute.GetCheck() ? 0 : 1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        system_data[MasterSwitchByte] = BYTE(muted ? 0 : 1);
+    }
+    if (m_pView)
+        m_pView->MarkAdvancedPending(TRUE);
+    m_btnMute.SetCheck(muted);
+}
+
+void CGainDlg::FocusHighPassField()
+{
+    if (!m_pView)
+        return;
+    if (CWnd* field = m_pView->m_OutputDlg.GetDlgItem(HighPassFieldId))
+        field->SetFocus();
+}
+
+void CGainDlg::PostGain(int nValue)
+{
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(WM_GAIN_CHANGED, GetDlgCtrlID(), LPARAM(nValue));
 }
 
 void CGainDlg::OnOK()

@@ -229,11 +229,11 @@ TEST_F(FilterGeometryTest, DraggedGainRoundsToTheNearestStep)
     band.SetGainStep(260);
     band.SetGraphRect(GraphRect{0, 0, 300, 250});
     Grab(band);
-    // Row 96 of 250 reads 12 - 9.216 + 0.5 = 3.284 dB: the nearest step is 3.3 dB.
+    // Row 96 of 250 reads 12 - 9.216 = 2.784 dB: the nearest step is 2.8 dB.
     band.DragTo({209, 106});
-    EXPECT_EQ(band.GetGainStep(), 233);
-    EXPECT_DOUBLE_EQ(band.GetGain(), 233 * 0.1 - 20);
-    EXPECT_NEAR(band.GetResponse()[136], 3.3, 1e-9);
+    EXPECT_EQ(band.GetGainStep(), 228);
+    EXPECT_DOUBLE_EQ(band.GetGain(), 228 * 0.1 - 20);
+    EXPECT_NEAR(band.GetResponse()[136], 2.8, 1e-9);
 }
 
 TEST_F(FilterGeometryTest, DragMovesFrequencyUnlessInGraphicMode)
@@ -248,7 +248,7 @@ TEST_F(FilterGeometryTest, DragMovesFrequencyUnlessInGraphicMode)
     graphic.SetFixedFreq(1);
     Place(graphic, FILTER_PEQ, 1000, 260);
     Grab(graphic);
-    EXPECT_EQ(graphic.DragTo({240, 130}), 1);
+    EXPECT_EQ(graphic.DragTo({240, 150}), 1);
     EXPECT_EQ(graphic.GetFreq(), 1000);
     EXPECT_LT(graphic.GetGain(), 0.0);
 }

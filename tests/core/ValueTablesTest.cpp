@@ -117,10 +117,10 @@ TEST(ValueTables, GainAndFrequencyMapToRowsAndColumns)
 
 TEST(ValueTables, PixelsMapBackToGainAndFrequency)
 {
-    EXPECT_DOUBLE_EQ(YToGain(0, 240), 12.5);
-    EXPECT_DOUBLE_EQ(YToGain(240, 240), -12.5);
-    EXPECT_DOUBLE_EQ(YToGain(120, 240), -0.5);
-    EXPECT_DOUBLE_EQ(YToGain(115, 240), 1.0); // 0.5 above the line, not cut to whole dB
+    EXPECT_DOUBLE_EQ(YToGain(0, 240), 12.0);
+    EXPECT_DOUBLE_EQ(YToGain(240, 240), -12.0);
+    EXPECT_DOUBLE_EQ(YToGain(120, 240), 0.0);
+    EXPECT_DOUBLE_EQ(YToGain(115, 240), 0.5); // the row's own level, not cut to whole dB
     EXPECT_EQ(XToFreq(-5, 300), 20);
     EXPECT_EQ(XToFreq(0, 300), 20);
     EXPECT_EQ(XToFreq(100, 300), 200);

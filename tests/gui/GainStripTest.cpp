@@ -1,0 +1,218 @@
+// The main form's gain strip: every way the user changes the master level reaches the view, the
+// mute toggle changes only its byte, and refused values follow the spin's question.
+
+#include "ControlHarness.h"
+#include "ViewHarness.h"
+
+#include "platform/MessageBoxHook.h"
+#include "res/ResourceIds.h"
+
+#include <QTest>
+
+using namespace viewharness;
+
+namespace {
+
+// The level byte of input source 0, where the view stores what the strip reports.
+constexpr int LevelByte = 2;
+
+} // namespace
+
+class GainStrip : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        pc_source_set[0] = 0;
+        m_pView->RefreshGainStrip();
+        m_pFrame->GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+    }
+
+public:
+    // The user's actions, which the table of cases names.
+    CGainDlg& Strip() { return m_pView->m_GainDlg; }
+    // Puts the strip and the view at a level, as loading the live data would.
+    void Start(int level)
+    {
+        pc_source_set[LevelByte] = BYTE(level);
+        m_pView->RefreshGainStrip();
+        ASSERT_EQ(Strip().GetValue(), level);
+    }
+    void ClickOn(CWnd& wnd) { QTest::mouseClick(wnd.GetSafeHwnd(), Qt::LeftButton, {}, wnd.GetSafeHwnd()->rect().center()); }
+    void KeyOn(CWnd& wnd, Qt::Key key)
+    {
+        wnd.SetFocus();
+        QTest::keyClick(wnd.GetSafeHwnd(), key);
+    }
+    // Takes the slider's thumb and lets it go at a row of the slider (past either end clamps).
+    void DragThumb(int row)
+    {
+        CBitmapSlider& slider = Strip().m_sliderGain;
+        QWidget* w = slider.GetSafeHwnd();
+        const QPoint thumb(w->width() / 2, slider.PosToPixel(slider.GetPos()));
+        QTest::mousePress(w, Qt::LeftButton, {}, thumb);
+        QMouseEvent move(QEvent::MouseMove, QPointF(thumb.x(), row), w->mapToGlobal(QPointF(thumb.x(), row)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(thumb.x(), row));
+    }
+    // Types into the field and leaves it, which commits the text.
+    void Type(const char* text)
+    {
+        CNumEdit& field = Strip().m_editGain;
+        field.SetFocus();
+        QTest::keyClick(field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field.GetSafeHwnd(), text);
+        m_pView->SetFocus();
+    }
+    bool LevelIs(int level) { return WaitFor([&] { return pc_source_set[LevelByte] == level; }); }
+};
+
+struct LevelCase
+{
+    const char* name;
+    int start;
+    int expect;
+    std::function<void(GainStrip&)> act;
+};
+
+class GainStripLevel : public GainStrip, public testing::WithParamInterface<LevelCase>
+{
+};
+
+TEST_P(GainStripLevel, ReachesTheView)
+{
+    Start(GetParam().start);
+    GetParam().act(*this);
+    EXPECT_TRUE(LevelIs(GetParam().expect)) << int(pc_source_set[LevelByte]);
+    EXPECT_EQ(Strip().GetValue(), GetParam().expect);
+    EXPECT_EQ(Strip().m_sliderGain.GetValue(), GetParam().expect) << "the slider shows it";
+}
+
+const LevelCase LevelCases[] = {
+    {"SliderToTheTop", 30, 66, [](GainStrip& t) { t.DragThumb(-100); }},
+    {"SliderToTheBottom", 30, 0, [](GainStrip& t) { t.DragThumb(400); }},
+    {"FieldTypedSixDecibels", 30, 66, [](GainStrip& t) { t.Type("6"); }},
+    {"FieldTypedMinusFiftyNine", 30, 1, [](GainStrip& t) { t.Type("-59"); }},
+    {"SpinUpToTheTop", 65, 66, [](GainStrip& t) { t.KeyOn(t.Strip().m_editGain, Qt::Key_Up); }},
+    {"SpinDownToOff", 1, 0, [](GainStrip& t) { t.KeyOn(t.Strip().m_editGain, Qt::Key_Down); }},
+    {"StepUpToTheTop", 65, 66, [](GainStrip& t) { t.ClickOn(t.Strip().m_btnUp); }},
+    {"StepDownToOff", 1, 0, [](GainStrip& t) { t.ClickOn(t.Strip().m_btnDown); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GainStripLevel, testing::ValuesIn(LevelCases),
+                         [](const testing::TestParamInfo<LevelCase>& info) { return info.param.name; });
+
+TEST_F(GainStrip, MuteToggleChangesItsByteAndMarksTheAdvancedItemWithoutTellingTheView)
+{
+    GoOnline();
+    Start(40);
+    system_data[6] = 1;
+    AdvancedPending = 0;
+    ClickOn(Strip().m_btnMute);
+    EXPECT_EQ(system_data[6], 0) << "muted";
+    EXPECT_EQ(Strip().m_btnMute.GetCheck(), 1);
+    EXPECT_EQ(AdvancedPending, 1);
+    AdvancedPending = 0;
+    ClickOn(Strip().m_btnMute);
+    EXPECT_EQ(system_data[6], 1) << "sounding again";
+    EXPECT_EQ(Strip().m_btnMute.GetCheck(), 0);
+    EXPECT_EQ(AdvancedPending, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pc_source_set[LevelByte], 40) << "the level is not touched";
+}
+
+// A slider whose range reaches past the strip's: the spin asks, and only a restore answer sends
+// the preset number again, with no level reported.
+TEST_F(GainStrip, ARefusedValueAsksAndOnlyARestoreSendsThePresetNumber)
+{
+    GoOnline();
+    Start(30);
+    Strip().SetSliderRange(0, 80, FALSE);
+    for (const int answer : {IDYES, IDNO}) {
+        Start(30);
+        TakeQueue();
+        std::vector<std::string> asked;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+            asked.push_back(text);
+            return answer;
+        });
+        DragThumb(-100);
+        QCoreApplication::processEvents();
+        SetMessageBoxHandler(previous);
+        EXPECT_FALSE(asked.empty()) << answer;
+        bool presetNo = false;
+        for (const QueuedFrame& f : TakeQueue())
+            presetNo = presetNo || f.m_nItem == SYS_LOADED_PRESET;
+        EXPECT_EQ(presetNo, answer == IDYES) << answer;
+        if (answer == IDNO)
+            EXPECT_TRUE(LevelIs(66)) << "kept within the range and reported";
+        else
+            EXPECT_EQ(pc_source_set[LevelByte], 30) << "nothing reported";
+    }
+}
+
+TEST_F(GainStrip, TypedTextOutOfRangeFollowsTheSpinsQuestion)
+{
+    Start(30);
+    std::vector<std::string> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        asked.push_back(text);
+        return IDNO;
+    });
+    Type("20");
+    QCoreApplication::processEvents();
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(LevelIs(66)) << int(pc_source_set[LevelByte]);
+    EXPECT_LE(asked.size(), 1u);
+}
+
+// The strip on its own: what it posts to its parent.
+class GainStripAlone : public ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        ASSERT_TRUE(m_strip.Create(CGainDlg::IDD, &m_top));
+        m_strip.MoveWindow(QRect(10, 72, 86, 172));
+        m_strip.ShowWindow(SW_SHOW);
+        m_top.m_listen = {WM_GAIN_CHANGED};
+    }
+    std::vector<LPARAM> Posted() const
+    {
+        std::vector<LPARAM> values;
+        for (const Heard& h : m_top.Of(WM_GAIN_CHANGED))
+            values.push_back(h.m_lParam);
+        return values;
+    }
+    static void ClickOn(CWnd& wnd) { Click(wnd, wnd.GetSafeHwnd()->rect().center()); }
+    CGainDlg m_strip;
+};
+
+TEST_F(GainStripAlone, LoadingPostsNothingAndStepsAtTheEndsReportTheUnchangedValue)
+{
+    m_strip.SetValue(66);
+    m_strip.SetValue(0);
+    m_strip.SetValue(66);
+    EXPECT_TRUE(Posted().empty()) << "a loaded value does not echo back";
+    ClickOn(m_strip.m_btnUp);
+    m_strip.SetValue(0);
+    ClickOn(m_strip.m_btnDown);
+    EXPECT_EQ(Posted(), (std::vector<LPARAM>{66, 0}));
+    EXPECT_EQ(m_top.Of(WM_GAIN_CHANGED)[0].m_wParam, WPARAM(m_strip.GetDlgCtrlID()));
+}
+
+TEST_F(GainStripAlone, LooksLikeAStrip)
+{
+    CSkinStore::Instance();
+    m_strip.SetBackgroundBitmap(IDB_GAIN_BACK_ENGLISH);
+    m_strip.SetSliderChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
+    m_strip.SetSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, FALSE, 0, 0, 0);
+    m_strip.SetValue(60);
+    const QImage shot = m_strip.GetSafeHwnd()->grab().toImage();
+    EXPECT_TRUE(shot.save("/tmp/gain_strip.png"));
+    EXPECT_EQ(m_strip.m_editGain.GetWindowText(), "0dB");
+}
