@@ -66,11 +66,10 @@ run_tests() {
   export QT_QPA_PLATFORM=offscreen
   export VYJ_DEVICE_IP=127.0.0.1
   .ci/check-includes
-  configure_and_build build -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON
-  ctest --test-dir build -j "$JOBS" --output-on-failure --timeout 120
-  # The windows run under the address and undefined-behaviour sanitizers too; tests/lsan.supp
-  # names the only leaks let through, those of system libraries.
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
+  # Every test runs under the address and undefined-behaviour sanitizers, the windows and the
+  # program they start included; tests/lsan.supp names the only leaks let through, those of
+  # system libraries. The benchmarks are only compiled here.
+  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON \
     -DVYJ_SANITIZE=address,undefined
   ctest --test-dir build-asan -j "$JOBS" --output-on-failure --timeout 240
   # Every core test runs once more under ThreadSanitizer: any of them may start a thread.
