@@ -78,6 +78,11 @@ void CMainFrame::WatchScreens()
 void CMainFrame::WatchScreen(QScreen* screen)
 {
     QObject::connect(screen, &QScreen::geometryChanged, GetSafeHwnd(), [this] { PostMessage(WM_DISPLAYCHANGE); });
+    // A panel that appears, goes or moves changes the work area, which the view answers.
+    QObject::connect(screen, &QScreen::availableGeometryChanged, GetSafeHwnd(), [this] {
+        if (m_pView)
+            m_pView->PostMessage(WM_SETTINGCHANGE, SPI_SETWORKAREA);
+    });
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -129,6 +129,8 @@ void CTRN470View::OnInitialUpdate()
     ApplyFormLanguage();
     ApplyStripLinkLanguage();
     SelectPage(CurrentPage, FALSE);
+    SelectInputSource(pc_source_set[0], FALSE);
+    SetMainTitle();
 
     CommandEnginePtr = &m_KTVCommand;
     TransportViewPtr = this;
@@ -637,6 +639,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_AUTO_CONNECT: return OnAutoConnect(wParam, lParam);
+    case WM_SETTINGCHANGE: return OnSettingChange(wParam, lParam);
     case WM_ITEM_LIST: return OnItemList(wParam, lParam);
     case WM_STRIP_ON: return OnStripOn(wParam, lParam);
     case WM_STRIP_SELECT: return OnSelectChannel(wParam, lParam);
@@ -1481,4 +1484,20 @@ BOOL CTRN470View::ChooseAllPresetsFile()
     m_szLastFolder[SlotAllPresets] = QFileInfo(QString::fromStdString(AllPresetsFilePath)).absolutePath().toStdString();
     SaveLastFolder(FolderAllPresets);
     return TRUE;
+}
+
+void CTRN470View::SetMainTitle()
+{
+    if (QWidget* widget = GetSafeHwnd())
+        widget->window()->setWindowTitle(QString::fromLatin1(AppTitle));
+}
+
+LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
+{
+    if (wParam == SPI_SETWORKAREA || wParam == 0) {
+        SetMainTitle();
+        if (QWidget* widget = GetSafeHwnd())
+            widget->window()->update();
+    }
+    return 0;
 }

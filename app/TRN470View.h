@@ -255,6 +255,10 @@ protected:
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+    // The main window's title (the task bar shows it), set again when the work area changes.
+    void SetMainTitle();
+    LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
+
     // What the engine, the strips, the gain strip, the pages and the drop-down lists report.
     LRESULT OnItemList(WPARAM wParam, LPARAM lParam);
     LRESULT OnStripOn(WPARAM wParam, LPARAM lParam);

@@ -29,6 +29,8 @@ constexpr UINT WM_MOUSEHOVER = 0x02A1; // the pointer entered the window (at onc
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_DEVICECHANGE = 0x0219; // device-change monitor -> view
 constexpr UINT WM_DISPLAYCHANGE = 0x007E; // the screens changed (Qt's screen signals) -> main frame
+constexpr UINT WM_SETTINGCHANGE = 0x001A; // a screen's work area changed (wParam SPI_SETWORKAREA) -> main view
+constexpr WPARAM SPI_SETWORKAREA = 47;
 
 // Skinned buttons to their owners.
 constexpr UINT WM_SKINBUTTON_UNCHECK = 0x410;

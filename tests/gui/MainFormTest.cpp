@@ -536,3 +536,21 @@ INSTANTIATE_TEST_SUITE_P(
     casenames::CaseName());
 
 } // namespace
+
+namespace {
+
+// The task bar shows the main window's title; a change of the work area puts it back, any other
+// setting change leaves it.
+TEST_F(MainFormTest, WorkAreaChangeSetsTheTitleAgain)
+{
+    StartProgram("en_US.UTF-8");
+    QWidget* frame = m_pView->GetSafeHwnd()->window();
+    EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(AppTitle));
+    frame->setWindowTitle(QStringLiteral("elsewhere"));
+    m_pView->SendMessage(WM_SETTINGCHANGE, 42);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("elsewhere"));
+    m_pView->SendMessage(WM_SETTINGCHANGE, SPI_SETWORKAREA);
+    EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(AppTitle));
+}
+
+} // namespace
