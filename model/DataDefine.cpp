@@ -42,6 +42,13 @@ bool IsChannelLinked(int ch)
     return false;
 }
 
+bool AreChannelsLinked(int a, int b)
+{
+    if (a < 0 || a >= OUT_CHANNEL_COUNT || b < 0 || b >= OUT_CHANNEL_COUNT || a == b)
+        return false;
+    return LinkGroup[a].load() == LinkGroup[b].load();
+}
+
 void ResetDeviceArrays()
 {
     std::lock_guard<std::recursive_mutex> guard(DataLock);

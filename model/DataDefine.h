@@ -46,6 +46,8 @@ extern BYTE ModeBytes[8];
 extern std::atomic<int> LinkGroup[OUT_CHANNEL_COUNT];
 // True when another output channel shares the group of output channel ch.
 bool IsChannelLinked(int ch);
+// True when output channels a and b are distinct and share a link group.
+bool AreChannelsLinked(int a, int b);
 
 // The data lock marker and the password a locked first output block carries.
 extern int DataLocked;

@@ -3,6 +3,7 @@
 #include "res/DelayArt.h"
 #include "res/FormArt.h"
 #include "res/GainArt.h"
+#include "res/OutputPageArt.h"
 #include "res/GraphArt.h"
 #include "res/PanelArt.h"
 #include "res/ButtonArt.h"
@@ -34,6 +35,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CGraphArt::DefineAll(store);
     CGainArt::DefineAll(store);
     CDelayArt::DefineAll(store);
+    COutputPageArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

@@ -1,9 +1,25 @@
 #include "pages/output/OutputDlg.h"
 
+#include "app/TRN470View.h"
+#include "controls/SkinMask.h"
 #include "model/DataDefine.h"
+#include "model/Filter.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/ValueTables.h"
+#include "platform/Messages.h"
+#include "platform/ui/MsgParams.h"
+#include "res/SharedUiResources.h"
+#include "res/SkinStore.h"
 #include "res/UiFonts.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -11,6 +27,94 @@ namespace {
 constexpr int TemplateWidth = 812;
 constexpr int TemplateHeight = 247;
 constexpr int TemplateFontPoints = 7;
+
+// Where everything sits, in page pixels. The page fills the main form's page area (1220 by 435):
+// the graph and the crossover panel share the top, the 31 band columns the bottom. The
+// background (res/OutputPageArt.cpp) frames the same regions and titles the band rows.
+namespace Layout {
+const QRect Graph(6, 4, 896, 196);
+const QRect HpfFreq(916, 26, 84, 22);
+const QRect HpfSlider(1006, 26, 200, 22);
+const QRect HpfAlign(916, 52, 143, 22);
+const QRect HpfSlope(1063, 52, 143, 22);
+const QRect LpfFreq(916, 98, 84, 22);
+const QRect LpfSlider(1006, 98, 200, 22);
+const QRect LpfAlign(916, 124, 143, 22);
+const QRect LpfSlope(1063, 124, 143, 22);
+const QRect AllBypass(916, 160, 94, 30);
+const QRect EqMode(1014, 160, 94, 30);
+const QRect EqReset(1112, 160, 94, 30);
+// The delay-unit panel stays hidden; it is placed inside the page all the same.
+const QRect DelayPanel(13, 222, 130, 211);
+// Band i's column starts at BandLeft + i x BandPitch; each row spans the column's width unless
+// the row names its own width, centred in the column.
+constexpr int BandLeft = 36;
+constexpr int BandPitch = 38;
+constexpr int BandFieldWidth = 37;
+struct Row { int m_nTop; int m_nHeight; int m_nWidth; };
+constexpr Row LabelRow{206, 16, BandFieldWidth};
+constexpr Row FreqRow{224, 18, BandFieldWidth};
+constexpr Row QRow{244, 18, BandFieldWidth};
+constexpr Row GainRow{264, 18, BandFieldWidth};
+constexpr Row SliderRow{286, 116, 20};
+constexpr Row BypassRow{408, 18, 30};
+
+QRect BandRect(int i, const Row& row)
+{
+    const int left = BandLeft + i * BandPitch + (BandFieldWidth - row.m_nWidth) / 2;
+    return QRect(left, row.m_nTop, row.m_nWidth, row.m_nHeight);
+}
+} // namespace Layout
+
+// Ranges and value types of the fields.
+constexpr int FreqMin = 20, FreqMax = 20000;
+constexpr int QStepMax = 295;
+constexpr int GainStepMin = 80, GainStepMax = 320, GainStepFlat = 200;
+constexpr int BandSliderMax = 240;
+constexpr int ValueTypeInteger = 4, ValueTypeHz = 8, ValueTypeGain = 10, ValueTypeQ = 11;
+constexpr double GainStep = 0.1, GainOffset = 20.0;
+
+// Pictures.
+constexpr UINT IDB_PAGE_BACK_EN = 286, IDB_PAGE_BACK_ZH = 287;
+constexpr UINT IDB_BAND_TRACK = 610, IDB_THUMB = 611, IDB_THUMB_GREY = 612, IDB_THUMB_ACTIVE = 613;
+constexpr UINT IDB_DROP_FACE = 701, IDB_DROP_FACE_HOT = 702, IDB_DROP_FACE_OFF = 1328;
+constexpr UINT IDB_CROSSOVER_TRACK = 1333;
+constexpr UINT IDB_BYPASS[] = {8832, 8833, 8833, 8830, 8831, 8831};
+struct ButtonFaces { UINT m_ids[6]; };
+const ButtonFaces ResetFaces[2] = {{{359, 360, 360, 359, 360, 360}}, {{7004, 7003, 7003, 7004, 7003, 7003}}};
+const ButtonFaces AllBypassFaces[2] = {{{8822, 8823, 8823, 8820, 8821, 8821}}, {{7002, 7001, 7001, 7000, 7005, 7005}}};
+const ButtonFaces ModeFaces[2] = {{{742, 741, 741, 740, 743, 743}}, {{746, 745, 745, 744, 747, 747}}};
+
+// Band label colours (COLORREF) and size.
+constexpr COLORREF LabelNormal = 0xAFAFAF;
+constexpr COLORREF LabelLit = 0x16EB11;
+constexpr int LabelFontSize = 14;
+
+// The drop lists' texts.
+const char* const AlignTexts[2][3] = {{"Link-Ril", "Bessel", "Butter-W"}, {"宁克-锐", "贝塞尔", "巴特沃斯"}};
+const char* const SlopeTexts[] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
+                                  "36dB/Oct", "42dB/Oct", "48dB/Oct"};
+const char* const SlopeOff[2] = {"OFF", "关闭"};
+
+int Language()
+{
+    return UiChinese ? 1 : 0;
+}
+
+void SetFaces(CXPButton& button, const ButtonFaces& faces)
+{
+    const UINT* f = faces.m_ids;
+    button.SetBitmaps(f[0], f[1], f[2], f[3], f[4], f[5]);
+}
+
+// A band field is one digit wider than "20000" needs: its text goes edge to edge, centred.
+void FitNarrowField(CNumEdit& field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field.GetSafeHwnd())) {
+        line->setTextMargins(0, 0, 0, 0);
+        line->setAlignment(Qt::AlignCenter);
+    }
+}
 
 // The output channel of a page call, or none for an index outside 0..11.
 CKTV_OutData* OutChannel(CKTV_Data* pData, int nChannel)
@@ -27,9 +131,167 @@ COutputDlg::COutputDlg() : CDialog(IDD)
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints), WS_CHILD);
 }
 
+void COutputDlg::CreateControls()
+{
+    m_graph.Create(this, IDC_GRAPH, Layout::Graph, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
+    for (int i = 0; i < BandCount; ++i) {
+        BandColumn& band = m_bands[std::size_t(i)];
+        band.m_label.Create(this, IDC_BAND_LABEL + i, Layout::BandRect(i, Layout::LabelRow), WS_CHILD | WS_VISIBLE);
+        band.m_editFreq.Create(this, IDC_BAND_FREQ + i, Layout::BandRect(i, Layout::FreqRow), WS_CHILD | WS_VISIBLE);
+        band.m_spinFreq.Create(this, IDC_BAND_FREQ_SPIN + i, QRect(), WS_CHILD);
+        band.m_editQ.Create(this, IDC_BAND_Q + i, Layout::BandRect(i, Layout::QRow), WS_CHILD | WS_VISIBLE);
+        band.m_spinQ.Create(this, IDC_BAND_Q_SPIN + i, QRect(), WS_CHILD);
+        band.m_editGain.Create(this, IDC_BAND_GAIN + i, Layout::BandRect(i, Layout::GainRow), WS_CHILD | WS_VISIBLE);
+        band.m_spinGain.Create(this, IDC_BAND_GAIN_SPIN + i, QRect(), WS_CHILD);
+        band.m_slider.Create(this, IDC_BAND_SLIDER + i, Layout::BandRect(i, Layout::SliderRow), WS_CHILD | WS_VISIBLE | SS_NOTIFY);
+        band.m_btnBypass.Create(this, IDC_BAND_BYPASS + i, Layout::BandRect(i, Layout::BypassRow), WS_CHILD | WS_VISIBLE);
+    }
+    m_editHpf.Create(this, IDC_HPF_FREQ, Layout::HpfFreq, WS_CHILD | WS_VISIBLE);
+    m_spinHpf.Create(this, IDC_HPF_SPIN, QRect(), WS_CHILD);
+    m_sliderHpf.Create(this, IDC_HPF_SLIDER, Layout::HpfSlider, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
+    m_btnHpfAlign.Create(this, IDC_HPF_ALIGN, Layout::HpfAlign, WS_CHILD | WS_VISIBLE);
+    m_btnHpfSlope.Create(this, IDC_HPF_SLOPE, Layout::HpfSlope, WS_CHILD | WS_VISIBLE);
+    m_editLpf.Create(this, IDC_LPF_FREQ, Layout::LpfFreq, WS_CHILD | WS_VISIBLE);
+    m_spinLpf.Create(this, IDC_LPF_SPIN, QRect(), WS_CHILD);
+    m_sliderLpf.Create(this, IDC_LPF_SLIDER, Layout::LpfSlider, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
+    m_btnLpfAlign.Create(this, IDC_LPF_ALIGN, Layout::LpfAlign, WS_CHILD | WS_VISIBLE);
+    m_btnLpfSlope.Create(this, IDC_LPF_SLOPE, Layout::LpfSlope, WS_CHILD | WS_VISIBLE);
+    m_btnAllBypass.Create(this, IDC_ALL_BYPASS, Layout::AllBypass, WS_CHILD | WS_VISIBLE);
+    m_btnEqMode.Create(this, IDC_EQ_MODE, Layout::EqMode, WS_CHILD | WS_VISIBLE);
+    m_btnEqReset.Create(this, IDC_EQ_RESET, Layout::EqReset, WS_CHILD | WS_VISIBLE);
+}
+
+BOOL COutputDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_pLitLabel = nullptr;
+    m_pMarkedEdit = nullptr;
+    m_pMarkedSlider = nullptr;
+    InitCrossover();
+    for (int i = 0; i < BandCount; ++i)
+        InitBand(i);
+    m_dlgDelay.Create(CDelayDlg::IDD, this);
+    m_dlgDelay.MoveWindow(Layout::DelayPanel);
+    m_dlgDelay.ShowWindow(SW_HIDE);
+    m_dlgDelay.SetMsState(1);
+    SetFaces(m_btnEqReset, ResetFaces[Language()]);
+    SetFaces(m_btnAllBypass, AllBypassFaces[Language()]);
+    SetFaces(m_btnEqMode, ModeFaces[Language()]);
+    return TRUE;
+}
+
+void COutputDlg::InitBand(int i)
+{
+    BandColumn& band = m_bands[std::size_t(i)];
+    band.m_spinFreq.SetBuddy(&band.m_editFreq);
+    band.m_spinFreq.SetRange(FreqMin, FreqMax);
+    band.m_editFreq.SetValueType(ValueTypeInteger, "");
+    band.m_editFreq.SetFont(FontArial12);
+    band.m_spinQ.SetBuddy(&band.m_editQ);
+    band.m_spinQ.SetRange(0, QStepMax);
+    band.m_editQ.SetValueType(ValueTypeQ, "");
+    band.m_editQ.SetFont(FontArial12);
+    band.m_spinGain.SetBuddy(&band.m_editGain);
+    band.m_spinGain.SetRange(GainStepMin, GainStepMax);
+    band.m_editGain.SetStep(GainStep);
+    band.m_editGain.SetOffset(GainOffset);
+    band.m_editGain.SetValueType(ValueTypeGain, "");
+    band.m_editGain.SetFont(FontArial12);
+    band.m_slider.SetChannelBitmaps(IDB_BAND_TRACK, 0, FALSE, 0, 0, 0);
+    band.m_slider.SetThumbBitmaps(IDB_THUMB, IDB_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
+    band.m_slider.SetRange(0, BandSliderMax);
+    band.m_slider.SetValueMode(CBitmapSlider::ModeBandGain);
+    band.m_slider.SetMargins(1, 1, 1, 1);
+    band.m_slider.EnableMoveNotify(TRUE);
+    band.m_slider.SetBuddyEdit(&band.m_editGain);
+    band.m_editGain.SetBuddySlider(&band.m_slider);
+    for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain})
+        FitNarrowField(*field);
+    band.m_label.SetWindowText(std::to_string(i + 1));
+    band.m_label.SetFontStyle("", LabelFontSize, LabelNormal, 1);
+    band.m_btnBypass.SetBitmaps(IDB_BYPASS[0], IDB_BYPASS[1], IDB_BYPASS[2], IDB_BYPASS[3], IDB_BYPASS[4], IDB_BYPASS[5]);
+    band.m_btnBypass.EnableMoveNotify(TRUE);
+}
+
+void COutputDlg::InitCrossover()
+{
+    for (CComBoxBtn* button : {&m_btnHpfAlign, &m_btnHpfSlope, &m_btnLpfAlign, &m_btnLpfSlope}) {
+        button->SetBitmaps(IDB_DROP_FACE, IDB_DROP_FACE_HOT);
+        button->EnableMoveNotify(TRUE);
+        button->SetFont(FontArial14);
+    }
+    m_btnHpfAlign.CreateDropList(this, IDL_HPF_ALIGN);
+    m_btnHpfSlope.CreateDropList(this, IDL_HPF_SLOPE);
+    m_btnLpfAlign.CreateDropList(this, IDL_LPF_ALIGN);
+    m_btnLpfSlope.CreateDropList(this, IDL_LPF_SLOPE);
+    for (CComBoxBtn* align : {&m_btnHpfAlign, &m_btnLpfAlign}) {
+        align->SetDisabledBitmap(IDB_DROP_FACE_OFF);
+        align->SetNullWhenDisabled(1);
+    }
+    FillDropLists();
+    const struct { CNumEdit* m_pEdit; CNumSpin* m_pSpin; CBitmapSlider* m_pSlider; } crossovers[] = {
+        {&m_editLpf, &m_spinLpf, &m_sliderLpf}, {&m_editHpf, &m_spinHpf, &m_sliderHpf}};
+    for (const auto& x : crossovers) {
+        x.m_pSpin->SetBuddy(x.m_pEdit);
+        x.m_pSpin->SetRange(FreqMin, FreqMax);
+        x.m_pEdit->SetValueType(ValueTypeHz, "");
+        x.m_pEdit->SetFont(FontArial14);
+        x.m_pEdit->SetLimitText(7);
+        x.m_pSlider->SetVertical(FALSE);
+        x.m_pSlider->SetChannelBitmaps(IDB_CROSSOVER_TRACK, 0, FALSE, 0, 0, 0);
+        x.m_pSlider->SetThumbBitmaps(IDB_THUMB, IDB_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
+        x.m_pSlider->SetMargins(3, 1, 1, 1);
+        x.m_pSlider->SetRange(0, XOVER_FREQS - 1);
+        x.m_pSlider->SetValueMode(CBitmapSlider::ModeDirect);
+        x.m_pSlider->SetBuddyEdit(x.m_pEdit);
+        x.m_pEdit->SetBuddySlider(x.m_pSlider);
+    }
+}
+
+// Refilled in the order low-pass then high-pass, keeping each selection in its member.
+void COutputDlg::FillDropLists()
+{
+    FillAlignList(m_btnLpfAlign);
+    SelectClamped(m_btnLpfAlign, m_nLpfAlign);
+    FillSlopeList(m_btnLpfSlope);
+    SelectClamped(m_btnLpfSlope, m_nLpfSlope);
+    FillAlignList(m_btnHpfAlign);
+    SelectClamped(m_btnHpfAlign, m_nHpfAlign);
+    FillSlopeList(m_btnHpfSlope);
+    SelectClamped(m_btnHpfSlope, m_nHpfSlope);
+}
+
+void COutputDlg::FillAlignList(CComBoxBtn& button)
+{
+    button.ResetContent();
+    for (const char* text : AlignTexts[Language()])
+        button.AddString(text);
+}
+
+void COutputDlg::FillSlopeList(CComBoxBtn& button)
+{
+    button.ResetContent();
+    for (const char* text : SlopeTexts)
+        button.AddString(text);
+    button.AddString(SlopeOff[Language()]);
+}
+
+// A stored code beyond the list picks its last item, a negative one its first.
+void COutputDlg::SelectClamped(CComBoxBtn& button, int nIndex)
+{
+    const int last = button.GetCount() - 1;
+    if (last >= 0)
+        button.SetCurSel(std::clamp(nIndex, 0, last));
+}
+
 void COutputDlg::SetData(CKTV_Data* pData)
 {
     m_pData = pData;
+    m_pGraph = &m_graph;
+    m_graph.SetNotifyWnd(this);
+    m_graph.AttachData(pData, 4);
+    m_graph.ShowOutputChannel(0);
+    m_graph.SetMode(4);
 }
 
 void COutputDlg::Show(int nCmdShow)
@@ -37,10 +299,30 @@ void COutputDlg::Show(int nCmdShow)
     ShowWindow(nCmdShow);
 }
 
-// The page holds no controls yet: there is nothing to reload, focus or repaint, and no value of the
-// model is refused.
+CKTV_OutData* COutputDlg::CurrentChannel()
+{
+    m_pCurOut = OutChannel(m_pData, CurOutChannel);
+    return m_pCurOut;
+}
+
+void COutputDlg::RefusedValue()
+{
+    if (m_pView)
+        m_pView->SendCurrentPresetNo();
+}
+
 BOOL COutputDlg::RefreshChannel()
 {
+    if (!GetSafeHwnd() || !CurrentChannel())
+        return TRUE;
+    if (!RefreshBands())
+        return FALSE;
+    if (!LoadCrossover())
+        return FALSE;
+    HighlightBandLabel(0, FALSE);
+    HighlightBandField(0, 0, FALSE);
+    m_graph.ShowOutputChannel(CurOutChannel);
+    RefreshCrossover();
     return TRUE;
 }
 
@@ -51,14 +333,164 @@ BOOL COutputDlg::RefreshPage()
 
 void COutputDlg::RefreshEqBands()
 {
+    if (!GetSafeHwnd() || !CurrentChannel() || !RefreshBands())
+        return;
+    HighlightBandLabel(0, FALSE);
+    HighlightBandField(0, 0, FALSE);
 }
 
+// The bypass of all bands, the equaliser mode and the 31 bands; FALSE at the first refusal.
+BOOL COutputDlg::RefreshBands()
+{
+    m_bAllBypass = m_pCurOut->UpdateAllBypass();
+    m_btnAllBypass.SetCheck(m_bAllBypass);
+    m_nEqMode = m_pCurOut->GetEqMode();
+    m_btnEqMode.SetCheck(m_nEqMode);
+    ApplyEqModeLook(m_nEqMode);
+    for (int i = 0; i < BandCount; ++i) {
+        if (!LoadBand(i)) {
+            RefusedValue();
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL COutputDlg::LoadBand(int i)
+{
+    BandColumn& band = m_bands[std::size_t(i)];
+    m_pBand = m_pCurOut->GetBand(i);
+    m_nFreq = m_pBand->GetFreq();
+    m_nQ = m_pBand->GetBandwidthStep();
+    m_nGain = m_pBand->GetGainStep();
+    if (!band.m_spinFreq.SetValueChecked(m_nFreq) || !band.m_spinQ.SetValueChecked(m_nQ)
+        || !band.m_spinGain.SetValueChecked(m_nGain))
+        return FALSE;
+    band.m_slider.SetValue(m_nGain);
+    m_pBand->SetNotifyWnd(&band.m_slider);
+    ShowBandBypass(m_pBand->IsBypassed(), i);
+    return TRUE;
+}
+
+// The crossover fields go through their spins, which may refuse; the lists never refuse.
+BOOL COutputDlg::LoadCrossover()
+{
+    m_pHpf = m_pCurOut->GetHPF();
+    m_pLpf = m_pCurOut->GetLPF();
+    m_nHpfFreq = m_pHpf->GetFreq();
+    m_nHpfAlign = m_pHpf->GetAlign();
+    m_nHpfSlope = m_pHpf->GetSlope();
+    if (!m_spinHpf.SetValueChecked(m_nHpfFreq)) {
+        RefusedValue();
+        return FALSE;
+    }
+    m_nLpfFreq = m_pLpf->GetFreq();
+    m_nLpfAlign = m_pLpf->GetAlign();
+    m_nLpfSlope = m_pLpf->GetSlope();
+    UpdateBandThumbs();
+    if (!m_spinLpf.SetValueChecked(m_nLpfFreq)) {
+        RefusedValue();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Sets the crossover controls from the members once more and redraws the graph.
 void COutputDlg::RefreshCrossover()
 {
+    if (!GetSafeHwnd())
+        return;
+    m_sliderHpf.SetPos(XoverFreqIndex(m_nHpfFreq));
+    m_sliderLpf.SetPos(XoverFreqIndex(m_nLpfFreq));
+    SelectClamped(m_btnHpfAlign, m_nHpfAlign);
+    SelectClamped(m_btnHpfSlope, m_nHpfSlope);
+    SelectClamped(m_btnLpfAlign, m_nLpfAlign);
+    SelectClamped(m_btnLpfSlope, m_nLpfSlope);
+    m_graph.Redraw(-1);
+}
+
+void COutputDlg::SelectChannel(int nChannel)
+{
+    if (nChannel == CurOutChannel || nChannel < 0 || nChannel >= OUT_CHANNEL_COUNT)
+        return;
+    CurOutChannel = nChannel;
+    RefreshChannel();
 }
 
 void COutputDlg::FocusFirstBandEdit()
 {
+    if (GetSafeHwnd())
+        m_bands[0].m_editGain.SetFocus();
+}
+
+void COutputDlg::ShowBandBypass(BOOL bBypassed, int nBand)
+{
+    BandColumn& band = m_bands[std::size_t(nBand)];
+    band.m_btnBypass.SetCheck(bBypassed ? 1 : 0);
+    if (!bBypassed)
+        return;
+    band.m_spinGain.SetPos(GainStepFlat);
+    band.m_editGain.SetWindowText("0.0");
+    band.m_slider.SetValue(GainStepFlat);
+}
+
+// In graphic mode the thumbs of the bands the crossovers cut away are grey.
+void COutputDlg::UpdateBandThumbs()
+{
+    if (!CurrentChannel())
+        return;
+    const bool graphic = m_pCurOut->GetEqMode() != 0;
+    const int hpf = m_pCurOut->GetHPF()->GetFreq();
+    const int lpf = m_pCurOut->GetLPF()->GetFreq();
+    for (int i = 0; i < BandCount; ++i) {
+        const int iso = IsoFreqTable[std::size_t(i)];
+        const bool cut = graphic && (iso < hpf || iso > lpf);
+        CBitmapSlider& slider = m_bands[std::size_t(i)].m_slider;
+        slider.SetThumbBitmaps(cut ? IDB_THUMB_GREY : IDB_THUMB, cut ? IDB_THUMB_GREY : IDB_THUMB_ACTIVE, TRUE,
+                               CSkinMask::KeyFromPixel, 0, 0);
+        slider.Invalidate();
+    }
+}
+
+void COutputDlg::ApplyEqModeLook(int nMode)
+{
+    for (BandColumn& band : m_bands) {
+        band.m_editFreq.EnableWindow(nMode == 0);
+        band.m_editQ.EnableWindow(nMode == 0);
+    }
+}
+
+void COutputDlg::HighlightBandLabel(int nBand, BOOL bOn)
+{
+    if (m_pLitLabel)
+        m_pLitLabel->SetTextColor(LabelNormal);
+    m_pLitLabel = nullptr;
+    if (!bOn || nBand < 0 || nBand >= BandCount)
+        return;
+    m_pLitLabel = &m_bands[std::size_t(nBand)].m_label;
+    m_pLitLabel->SetTextColor(LabelLit);
+}
+
+void COutputDlg::SelectBandLabel(int nBand)
+{
+    HighlightBandLabel(nBand, TRUE);
+    m_graph.Redraw(nBand);
+}
+
+void COutputDlg::HighlightBandField(int nBand, int nField, BOOL bOn)
+{
+    if (m_pMarkedEdit)
+        m_pMarkedEdit->SetFocusMark(FALSE);
+    m_pMarkedEdit = nullptr;
+    if (bOn && nBand >= 0 && nBand < BandCount) {
+        BandColumn& band = m_bands[std::size_t(nBand)];
+        m_pMarkedEdit = nField == 0 ? &band.m_editFreq : nField == 1 ? &band.m_editQ : &band.m_editGain;
+        m_pMarkedEdit->SetFocusMark(TRUE);
+        return;
+    }
+    if (m_pMarkedSlider)
+        m_pMarkedSlider->SetFocusMark(FALSE);
+    m_pMarkedSlider = nullptr;
 }
 
 void COutputDlg::SetChannelOn(int nChannel, int bOn)
@@ -75,6 +507,7 @@ void COutputDlg::SetChannelPolarity(int nChannel, int bPolarity)
         channel->SetPolarity(BYTE(bPolarity));
 }
 
+// The speaker-position buttons are not on the page yet; the view's calls find nothing to redraw.
 void COutputDlg::HideRoleButton(int)
 {
 }
@@ -97,6 +530,14 @@ void COutputDlg::CheckRoleView()
 
 void COutputDlg::ApplyLanguage()
 {
+    if (!GetSafeHwnd())
+        return;
+    FillDropLists();
+    SetFaces(m_btnEqReset, ResetFaces[Language()]);
+    SetFaces(m_btnAllBypass, AllBypassFaces[Language()]);
+    SetFaces(m_btnEqMode, ModeFaces[Language()]);
+    m_dlgDelay.SetUnits(m_dlgDelay.GetMsState(), m_dlgDelay.GetCmState(), m_dlgDelay.GetInchState());
+    Invalidate();
 }
 
 void COutputDlg::SetDelayUnit(int nValueType)
@@ -107,6 +548,199 @@ void COutputDlg::SetDelayUnit(int nValueType)
 int COutputDlg::GetDelayUnit() const
 {
     return m_nDelayUnit;
+}
+
+void COutputDlg::OnPaint()
+{
+    QPainter dc(GetSafeHwnd());
+    dc.drawImage(0, 0, CSkinStore::Instance().Image(UiChinese ? IDB_PAGE_BACK_ZH : IDB_PAGE_BACK_EN));
+}
+
+BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const auto in = [id](UINT first) { return id >= int(first) && id < int(first) + BandCount; };
+    if (in(IDC_BAND_FREQ) || in(IDC_BAND_FREQ_SPIN))
+        OnBandFreq(id - int(in(IDC_BAND_FREQ) ? IDC_BAND_FREQ : IDC_BAND_FREQ_SPIN));
+    else if (in(IDC_BAND_Q) || in(IDC_BAND_Q_SPIN))
+        OnBandQ(id - int(in(IDC_BAND_Q) ? IDC_BAND_Q : IDC_BAND_Q_SPIN));
+    else if (in(IDC_BAND_GAIN) || in(IDC_BAND_GAIN_SPIN))
+        OnBandGain(id - int(in(IDC_BAND_GAIN) ? IDC_BAND_GAIN : IDC_BAND_GAIN_SPIN));
+    else if (in(IDC_BAND_BYPASS))
+        OnBandBypass(id - int(IDC_BAND_BYPASS));
+    else
+        return CDialog::OnCommand(wParam, lParam);
+    return TRUE;
+}
+
+LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int id = int(wParam);
+    switch (message) {
+    case WM_SLIDER_MOVING:
+    case WM_SLIDER_MOVED:
+        if (id >= int(IDC_BAND_SLIDER) && id < int(IDC_BAND_SLIDER) + BandCount)
+            OnBandSlider(id - int(IDC_BAND_SLIDER), message == WM_SLIDER_MOVED);
+        return 0;
+    case WM_EQGRAPH_CHANGED:
+        if (id >= 0 && id < BandCount)
+            OnGraphBandChanged(id);
+        return 0;
+    case WM_EQGRAPH_KILLFOCUS: return 0;
+    default: return CDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+template <typename Edit>
+void COutputDlg::ForLinkedBands(int i, Edit edit)
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        if (AreChannelsLinked(CurOutChannel, ch))
+            edit(*m_pData->GetOutData(ch)->GetBand(i));
+    }
+}
+
+void COutputDlg::MarkBand(int i, int nField)
+{
+    m_graph.Redraw(i);
+    HighlightBandLabel(i, TRUE);
+    HighlightBandField(i, nField, TRUE);
+}
+
+void COutputDlg::UpdateAllBypassButton()
+{
+    if (!CurrentChannel())
+        return;
+    m_bAllBypass = m_pCurOut->UpdateAllBypass();
+    m_btnAllBypass.SetCheck(m_bAllBypass);
+}
+
+void COutputDlg::OnBandFreq(int i)
+{
+    if (!CurrentChannel())
+        return;
+    m_nFreq = m_bands[std::size_t(i)].m_spinFreq.GetValue();
+    m_pBand = m_pCurOut->GetBand(i);
+    if (m_pBand->GetFreq() != m_nFreq) {
+        m_pBand->SetFreq(m_nFreq, TRUE);
+        ForLinkedBands(i, [this](CFilter& band) { band.SetFreq(m_nFreq, TRUE); });
+    }
+    MarkBand(i, 0);
+}
+
+void COutputDlg::OnBandQ(int i)
+{
+    if (!CurrentChannel())
+        return;
+    m_nQ = m_bands[std::size_t(i)].m_spinQ.GetValue();
+    m_pBand = m_pCurOut->GetBand(i);
+    if (m_pBand->GetBandwidthStep() != m_nQ) {
+        m_pBand->SetBandwidthStep(m_nQ);
+        ForLinkedBands(i, [this](CFilter& band) { band.SetBandwidthStep(m_nQ); });
+    }
+    MarkBand(i, 1);
+}
+
+void COutputDlg::OnBandGain(int i)
+{
+    if (!CurrentChannel())
+        return;
+    BandColumn& band = m_bands[std::size_t(i)];
+    m_nGain = band.m_spinGain.GetValue();
+    band.m_slider.SetValue(m_nGain);
+    m_pBand = m_pCurOut->GetBand(i);
+    if (m_pBand->GetGainStep() != m_nGain) {
+        m_pBand->SetGainStep(m_nGain);
+        ShowBandBypass(m_pBand->IsBypassed(), i);
+        ForLinkedBands(i, [this](CFilter& linked) { linked.SetGainStep(m_nGain); });
+        UpdateAllBypassButton();
+    }
+    MarkBand(i, 2);
+}
+
+void COutputDlg::OnBandSlider(int i, BOOL bReleased)
+{
+    if (!CurrentChannel())
+        return;
+    BandColumn& band = m_bands[std::size_t(i)];
+    m_nGain = band.m_slider.GetValue();
+    m_pBand = m_pCurOut->GetBand(i);
+    if (!band.m_spinGain.SetValueChecked(m_nGain)) {
+        RefusedValue();
+        // The user kept the field's range: the thumb goes back to what the field holds.
+        band.m_slider.SetValue(band.m_spinGain.GetValue());
+        return;
+    }
+    if (m_pBand->GetGainStep() != m_nGain) {
+        m_pBand->SetGainStep(m_nGain);
+        ShowBandBypass(m_pBand->IsBypassed(), i);
+        ForLinkedBands(i, [this](CFilter& linked) { linked.SetGainStep(m_nGain); });
+        UpdateAllBypassButton();
+    }
+    MarkBand(i, 2);
+    if (bReleased && m_pMarkedEdit)
+        m_pMarkedEdit->SetFocus();
+}
+
+void COutputDlg::OnBandBypass(int i)
+{
+    if (!CurrentChannel())
+        return;
+    BandColumn& band = m_bands[std::size_t(i)];
+    m_bBypass = band.m_btnBypass.GetCheck() ? 0 : 1;
+    m_pBand = m_pCurOut->GetBand(i);
+    m_pBand->SetBypass(m_bBypass);
+    m_bBypass = m_pBand->IsBypassed();
+    if (m_bBypass) {
+        ShowBandBypass(TRUE, i);
+    } else {
+        if (!band.m_spinGain.SetValueChecked(m_pBand->GetGainStep())) {
+            RefusedValue();
+            return;
+        }
+        band.m_slider.SetValue(m_pBand->GetGainStep());
+        band.m_btnBypass.SetCheck(0);
+    }
+    ForLinkedBands(i, [this](CFilter& linked) { linked.SetBypass(m_bBypass); });
+    UpdateAllBypassButton();
+    MarkBand(i, 2);
+    if (m_pMarkedEdit)
+        m_pMarkedEdit->SetFocus();
+}
+
+// The graph has already written the band into the model; the fields follow and the linked
+// channels take the band's values on every notice.
+void COutputDlg::OnGraphBandChanged(int nBand)
+{
+    if (!CurrentChannel())
+        return;
+    BandColumn& band = m_bands[std::size_t(nBand)];
+    m_pBand = m_pCurOut->GetBand(nBand);
+    m_nFreq = m_pBand->GetFreq();
+    m_nQ = m_pBand->GetBandwidthStep();
+    m_nGain = m_pBand->GetGainStep();
+    m_bBypass = m_pBand->IsBypassed();
+    if (!band.m_spinFreq.SetValueChecked(m_nFreq) || !band.m_spinQ.SetValueChecked(m_nQ)
+        || !band.m_spinGain.SetValueChecked(m_nGain)) {
+        RefusedValue();
+        return;
+    }
+    band.m_slider.SetValue(m_nGain);
+    ShowBandBypass(m_bBypass, nBand);
+    ForLinkedBands(nBand, [this](CFilter& linked) {
+        linked.SetFreq(m_nFreq, TRUE);
+        linked.SetBandwidthStep(m_nQ);
+        linked.SetGainStep(m_nGain);
+    });
+    m_graph.Redraw(-1);
+    UpdateAllBypassButton();
+    HighlightBandLabel(nBand, TRUE);
+    HighlightBandField(nBand, 2, TRUE);
+    if (m_graph.m_bReleased) {
+        m_graph.m_bReleased = FALSE;
+        if (m_pMarkedEdit)
+            m_pMarkedEdit->SetFocus();
+    }
 }
 
 void COutputDlg::OnOK()

@@ -1,15 +1,44 @@
 #pragma once
-// The output-channel page: equaliser, crossover and speaker positions of the current output.
+// The output-channel page: equaliser, crossover and speaker positions of the current output. The
+// page keeps no parameter of its own: every control mirrors the current channel of the model, and
+// every edit goes into the model and is repeated on the channels linked with it.
 
+#include "controls/BitmapSlider.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/FontStatic.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/XPButton.h"
+#include "pages/output/CFStatic.h"
+#include "pages/output/DelayDlg.h"
 #include "platform/ui/Dialog.h"
 
+#include <array>
+
+class CFilter;
 class CKTV_Data;
+class CKTV_OutData;
 class CTRN470View;
 
 class COutputDlg : public CDialog
 {
 public:
     static constexpr UINT IDD = 136;
+    static constexpr int BandCount = 31;
+
+    // Control ids: band i's controls are the family's first id + i.
+    static constexpr UINT IDC_GRAPH = 4000;
+    static constexpr UINT IDC_BAND_FREQ = 5200, IDC_BAND_FREQ_SPIN = 5240;
+    static constexpr UINT IDC_BAND_Q = 4500, IDC_BAND_Q_SPIN = 4540;
+    static constexpr UINT IDC_BAND_GAIN = 5000, IDC_BAND_GAIN_SPIN = 5040;
+    static constexpr UINT IDC_BAND_SLIDER = 5100, IDC_BAND_LABEL = 5280, IDC_BAND_BYPASS = 5320;
+    static constexpr UINT IDC_ALL_BYPASS = 1976, IDC_EQ_MODE = 5686, IDC_EQ_RESET = 5687;
+    static constexpr UINT IDC_HPF_FREQ = 1004, IDC_LPF_FREQ = 1005;
+    static constexpr UINT IDC_HPF_SPIN = 1351, IDC_LPF_SPIN = 1352;
+    static constexpr UINT IDC_HPF_SLIDER = 2939, IDC_LPF_SLIDER = 2940;
+    static constexpr UINT IDC_HPF_ALIGN = 1010, IDC_LPF_ALIGN = 1011;
+    static constexpr UINT IDC_HPF_SLOPE = 1012, IDC_LPF_SLOPE = 1013;
+    static constexpr UINT IDL_HPF_ALIGN = 1014, IDL_HPF_SLOPE = 1015, IDL_LPF_ALIGN = 1016, IDL_LPF_SLOPE = 1017;
 
     COutputDlg();
 
@@ -21,11 +50,12 @@ public:
     // Showing the page.
     virtual void Show(int nCmdShow);
 
-    // Reloading from the model; FALSE when the model holds a value the page refuses.
+    // Reloading from the model; FALSE when a field refused a value the model holds.
     BOOL RefreshChannel();
     BOOL RefreshPage();
     void RefreshEqBands();
     void RefreshCrossover();
+    void SelectChannel(int nChannel);
     void FocusFirstBandEdit();
 
     // The on/mute and polarity flags of a channel, stored through the model when they differ.
@@ -46,10 +76,94 @@ public:
     void SetDelayUnit(int nValueType);
     int GetDelayUnit() const;
 
-private:
-    int m_nDelayUnit = 0;
+    // Display helpers the editing roads share.
+    void ShowBandBypass(BOOL bBypassed, int nBand);
+    void UpdateBandThumbs();
+    void ApplyEqModeLook(int nMode);
+    void HighlightBandLabel(int nBand, BOOL bOn);
+    void SelectBandLabel(int nBand);
+    void HighlightBandField(int nBand, int nField, BOOL bOn);
+
+    // One band's column of controls.
+    struct BandColumn
+    {
+        CFontStatic m_label;
+        CNumEdit m_editFreq;
+        CNumSpin m_spinFreq;
+        CNumEdit m_editQ;
+        CNumSpin m_spinQ;
+        CNumEdit m_editGain;
+        CNumSpin m_spinGain;
+        CBitmapSlider m_slider;
+        CXPButton m_btnBypass;
+    };
+    std::array<BandColumn, BandCount> m_bands;
+
+    // The graph, the crossover controls, the band-wide buttons and the delay-unit panel.
+    CFStatic m_graph;
+    CNumEdit m_editHpf, m_editLpf;
+    CNumSpin m_spinHpf, m_spinLpf;
+    CBitmapSlider m_sliderHpf, m_sliderLpf;
+    CComBoxBtn m_btnHpfAlign, m_btnHpfSlope, m_btnLpfAlign, m_btnLpfSlope;
+    CXPButton m_btnAllBypass, m_btnEqMode, m_btnEqReset;
+    CDelayDlg m_dlgDelay;
+
+    // The page's working values of the band or crossover being shown or edited.
+    CKTV_OutData* m_pCurOut = nullptr;
+    CFilter* m_pBand = nullptr;
+    CFilter* m_pHpf = nullptr;
+    CFilter* m_pLpf = nullptr;
+    CFStatic* m_pGraph = nullptr;
+    int m_nFreq = 0, m_nQ = 0, m_nGain = 0;
+    int m_bBypass = 0, m_bAllBypass = 0;
+    int m_nEqMode = 0;
+    int m_nHpfFreq = 0, m_nLpfFreq = 0;
+    int m_nHpfAlign = 0, m_nHpfSlope = 0, m_nLpfAlign = 0, m_nLpfSlope = 0;
+
+    // The marks of the band being edited.
+    CFontStatic* m_pLitLabel = nullptr;
+    CNumEdit* m_pMarkedEdit = nullptr;
+    CBitmapSlider* m_pMarkedSlider = nullptr;
+
 protected:
     // A piece of the main form never ends: Enter and Escape mean nothing to it.
     void OnOK() override;
     void OnCancel() override;
+    void CreateControls() override;
+    BOOL OnInitDialog() override;
+    void OnPaint() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Set-up of the control families.
+    void InitBand(int i);
+    void InitCrossover();
+    void FillDropLists();
+    void FillAlignList(CComBoxBtn& button);
+    void FillSlopeList(CComBoxBtn& button);
+
+    // Reloading pieces.
+    BOOL RefreshBands();
+    BOOL LoadBand(int i);
+    BOOL LoadCrossover();
+    void RefusedValue();
+    static void SelectClamped(CComBoxBtn& button, int nIndex);
+
+    // Band editing roads.
+    void OnBandFreq(int i);
+    void OnBandQ(int i);
+    void OnBandGain(int i);
+    void OnBandSlider(int i, BOOL bReleased);
+    void OnBandBypass(int i);
+    void OnGraphBandChanged(int nBand);
+    void MarkBand(int i, int nField);
+    void UpdateAllBypassButton();
+    CKTV_OutData* CurrentChannel();
+
+    // The same band of every channel linked with the current one.
+    template <typename Edit>
+    void ForLinkedBands(int i, Edit edit);
+
+    int m_nDelayUnit = 0;
 };

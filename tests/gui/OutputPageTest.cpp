@@ -1,0 +1,190 @@
+// The output page on the real main window, model and send queue: what a channel holds is what
+// the page shows, a typed band value reaches the model, the linked channels and the device's
+// queue, and the language switch keeps every choice.
+
+#include "ViewHarness.h"
+
+#include "model/Filter.h"
+#include "pages/output/OutputDlg.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace viewharness;
+
+namespace {
+
+constexpr int ShownChannel = 4;
+constexpr int LinkedChannel = 9;
+
+} // namespace
+
+class OutputPage : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        m_pView->SelectPage(1, TRUE);
+        m_pFrame->GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+    }
+
+public:
+    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutputDlg::BandColumn& Band(int i) { return Page().m_bands[std::size_t(i)]; }
+    void ShowChannel(int channel)
+    {
+        CurOutChannel = channel;
+        ASSERT_TRUE(Page().RefreshChannel());
+    }
+    // Types into a band's gain field and leaves it, which commits the text.
+    void TypeGain(int band, const char* text)
+    {
+        CNumEdit& field = Band(band).m_editGain;
+        field.SetFocus();
+        QTest::keyClick(field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field.GetSafeHwnd(), text);
+        Page().SetFocus();
+    }
+    void LinkWithShown(int channel) { LinkGroup[channel] = LinkGroup[ShownChannel].load(); }
+};
+
+TEST_F(OutputPage, ChannelChangeShowsThatChannelsValuesInEveryControl)
+{
+    CKTV_OutData& out = Out(ShownChannel);
+    out.GetBand(3)->SetFreq(1000, TRUE);
+    out.GetBand(3)->SetBandwidthStep(50);
+    out.GetBand(3)->SetGainStep(260);
+    out.GetBand(7)->SetGainStep(150);
+    out.GetBand(7)->SetBypass(1);
+    out.GetHPF()->SetFreq(100, TRUE);
+    out.GetHPF()->SetSlope(3, TRUE);
+    out.GetHPF()->SetAlign(2, TRUE);
+    out.GetLPF()->SetFreq(8000, TRUE);
+    out.GetLPF()->SetSlope(8, TRUE);
+    ShowChannel(0);
+    ShowChannel(ShownChannel);
+
+    EXPECT_EQ(Band(3).m_spinFreq.GetValue(), 1000);
+    EXPECT_EQ(Band(3).m_spinQ.GetValue(), 50);
+    EXPECT_EQ(Band(3).m_spinGain.GetValue(), 260);
+    EXPECT_EQ(Band(3).m_editGain.GetWindowText(), "6.0");
+    EXPECT_EQ(Band(3).m_slider.GetValue(), 260);
+    EXPECT_EQ(Band(3).m_btnBypass.GetCheck(), 0);
+    EXPECT_EQ(Band(7).m_btnBypass.GetCheck(), 1) << "a bypassed band";
+    EXPECT_EQ(Band(7).m_editGain.GetWindowText(), "0.0");
+    EXPECT_EQ(Band(7).m_slider.GetValue(), 200) << "the slider rests in the middle";
+    EXPECT_EQ(Page().m_spinHpf.GetValue(), 100);
+    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(100));
+    EXPECT_EQ(Page().m_btnHpfSlope.GetCurSel(), 3);
+    EXPECT_EQ(Page().m_btnHpfAlign.GetCurSel(), 2);
+    EXPECT_EQ(Page().m_spinLpf.GetValue(), 8000);
+    EXPECT_EQ(Page().m_btnLpfSlope.GetCurSel(), 8);
+    EXPECT_EQ(Page().m_btnLpfSlope.GetWindowText(), "OFF");
+
+    ShowChannel(0);
+    EXPECT_EQ(Band(3).m_spinGain.GetValue(), Out(0).GetBand(3)->GetGainStep()) << "back on channel 1";
+    EXPECT_EQ(Band(7).m_btnBypass.GetCheck(), Out(0).GetBand(7)->IsBypassed());
+}
+
+TEST_F(OutputPage, GraphicModeFixesFrequencyAndBandwidthFields)
+{
+    CKTV_OutData& out = Out(ShownChannel);
+    out.SetEqMode(1);
+    out.GetHPF()->SetFreq(100, TRUE);
+    out.GetLPF()->SetFreq(8000, TRUE);
+    ShowChannel(ShownChannel);
+    EXPECT_FALSE(Band(0).m_editFreq.IsWindowEnabled()) << "graphic mode fixes the frequencies";
+    EXPECT_FALSE(Band(0).m_editQ.IsWindowEnabled());
+    EXPECT_TRUE(Band(0).m_editGain.IsWindowEnabled());
+    out.SetEqMode(0);
+    ShowChannel(ShownChannel);
+    EXPECT_TRUE(Band(0).m_editFreq.IsWindowEnabled()) << "parametric mode frees them again";
+    EXPECT_TRUE(Band(0).m_editQ.IsWindowEnabled());
+}
+
+struct TypedGainCase
+{
+    const char* name;
+    const char* text;
+    int step;
+    int bypassed;
+};
+
+class OutputPageTypedGain : public OutputPage, public testing::WithParamInterface<TypedGainCase>
+{
+};
+
+TEST_P(OutputPageTypedGain, ReachesTheModelTheLinkedChannelAndTheQueue)
+{
+    const TypedGainCase& c = GetParam();
+    LinkWithShown(LinkedChannel);
+    Out(ShownChannel).GetBand(5)->SetGainStep(210);
+    Out(LinkedChannel).GetBand(5)->SetGainStep(210);
+    ShowChannel(ShownChannel);
+    GoOnline();
+
+    TypeGain(5, c.text);
+
+    for (int ch : {ShownChannel, LinkedChannel}) {
+        SCOPED_TRACE(ch);
+        CFilter* band = Out(ch).GetBand(5);
+        EXPECT_TRUE(WaitFor([&] { return band->IsBypassed() == c.bypassed; }));
+        EXPECT_EQ(band->GetGainStep(), c.step);
+        EXPECT_EQ(band->IsPending(), 1) << "online, the band waits for the worker";
+    }
+    EXPECT_EQ(Out(2).GetBand(5)->GetGainStep(), 200) << "a channel outside the group keeps its band";
+    EXPECT_EQ(Band(5).m_btnBypass.GetCheck(), c.bypassed);
+    EXPECT_EQ(Band(5).m_slider.GetValue(), c.step);
+    EXPECT_EQ(Page().m_pLitLabel, &Band(5).m_label) << "the band's label is lit";
+
+    // The worker's scan turns both marks into packets.
+    for (int k = 0; k < 4; ++k)
+        ASSERT_NE(m_pData->NextPendingPacket(), nullptr);
+    EXPECT_EQ(Out(ShownChannel).GetBand(5)->IsPending(), 0);
+    EXPECT_EQ(Out(LinkedChannel).GetBand(5)->IsPending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputPageTypedGain,
+                         testing::Values(TypedGainCase{"ThreeDecibels", "3.0", 230, 0},
+                                         TypedGainCase{"MinusTwelve", "-12.0", 80, 0},
+                                         TypedGainCase{"ZeroBypasses", "0.0", 200, 1}),
+                         [](const testing::TestParamInfo<TypedGainCase>& info) { return info.param.name; });
+
+TEST_F(OutputPage, OfflineATypedGainChangesTheModelAndMarksNothing)
+{
+    LinkWithShown(LinkedChannel);
+    ShowChannel(ShownChannel);
+    TypeGain(2, "4.5");
+    EXPECT_TRUE(WaitFor([&] { return Out(ShownChannel).GetBand(2)->GetGainStep() == 245; }));
+    EXPECT_EQ(Out(LinkedChannel).GetBand(2)->GetGainStep(), 245);
+    EXPECT_EQ(Out(ShownChannel).GetBand(2)->IsPending(), 0);
+    EXPECT_EQ(Out(LinkedChannel).GetBand(2)->IsPending(), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(OutputPage, LanguageSwitchKeepsEverySelection)
+{
+    CKTV_OutData& out = Out(ShownChannel);
+    out.GetHPF()->SetSlope(5, TRUE);
+    out.GetHPF()->SetAlign(1, TRUE);
+    out.GetLPF()->SetSlope(8, TRUE);
+    out.GetLPF()->SetAlign(2, TRUE);
+    ShowChannel(ShownChannel);
+    for (int chinese : {1, 0}) {
+        SCOPED_TRACE(chinese);
+        UiChinese = chinese;
+        m_pView->ApplyFormLanguage();
+        EXPECT_EQ(Page().m_btnHpfSlope.GetCurSel(), 5);
+        EXPECT_EQ(Page().m_btnHpfAlign.GetCurSel(), 1);
+        EXPECT_EQ(Page().m_btnLpfSlope.GetCurSel(), 8);
+        EXPECT_EQ(Page().m_btnLpfAlign.GetCurSel(), 2);
+        EXPECT_EQ(Page().m_btnLpfSlope.GetWindowText(), chinese ? "关闭" : "OFF");
+        EXPECT_EQ(Page().m_btnHpfAlign.GetWindowText(), chinese ? "贝塞尔" : "Bessel");
+        const QByteArray dir = qgetenv("VYJ_GRAB_DIR");
+        if (!dir.isEmpty())
+            m_pFrame->GetSafeHwnd()->grab().save(
+                QDir(QString::fromUtf8(dir)).filePath(QStringLiteral("output_page_%1.png").arg(chinese ? "zh" : "en")));
+    }
+}
