@@ -1,5 +1,6 @@
 #include "pages/output/OutputDlg.h"
 
+#include "app/MessageBox.h"
 #include "app/TRN470View.h"
 #include "controls/SkinMask.h"
 #include "model/DataDefine.h"
@@ -568,6 +569,8 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnBandGain(id - int(in(IDC_BAND_GAIN) ? IDC_BAND_GAIN : IDC_BAND_GAIN_SPIN));
     else if (in(IDC_BAND_BYPASS))
         OnBandBypass(id - int(IDC_BAND_BYPASS));
+    else if (id == int(IDC_ALL_BYPASS))
+        ToggleAllBypass();
     else
         return CDialog::OnCommand(wParam, lParam);
     return TRUE;
@@ -740,6 +743,88 @@ void COutputDlg::OnGraphBandChanged(int nBand)
         m_graph.m_bReleased = FALSE;
         if (m_pMarkedEdit)
             m_pMarkedEdit->SetFocus();
+    }
+}
+
+void COutputDlg::ClearBandMarks()
+{
+    HighlightBandLabel(0, FALSE);
+    HighlightBandField(0, 0, FALSE);
+    m_graph.Redraw(-1);
+}
+
+// Bypassing every band, or giving the bands back their own state, is asked first; on Yes the
+// current channel's and the linked channels' whole blocks go to the device.
+void COutputDlg::ToggleAllBypass()
+{
+    ClearBandMarks();
+    if (!CurrentChannel())
+        return;
+    m_bAllBypass = m_btnAllBypass.GetCheck() ? 0 : 1;
+    m_pCurOut->SetAllBypass(m_bAllBypass);
+    if (!m_bAllBypass && m_pCurOut->UpdateAllBypass()) {
+        // Every filter is bypassed on its own: there is nothing to give back.
+        m_pCurOut->SetAllBypass(TRUE);
+        m_btnAllBypass.SetCheck(1);
+        return;
+    }
+    m_bAllBypass = m_pCurOut->UpdateAllBypass();
+    if (!AskAllBypass(m_bAllBypass)) {
+        m_pCurOut->SetAllBypass(!m_bAllBypass);
+        m_btnAllBypass.SetCheck(!m_bAllBypass);
+        return;
+    }
+    if (m_bAllBypass) {
+        for (int i = 0; i < BandCount; ++i)
+            ShowBandBypass(m_pCurOut->GetBand(i)->IsBypassed(), i);
+    } else if (!ReloadBandGains()) {
+        return;
+    }
+    if (m_pView) {
+        m_pView->SendOutputMute(CurOutChannel);
+        m_pView->SendOutputBlock(CurOutChannel);
+    }
+    CopyAllBypassToLinked();
+    m_btnAllBypass.SetCheck(m_bAllBypass);
+    m_graph.Redraw(-1);
+}
+
+BOOL COutputDlg::AskAllBypass(int bBypass)
+{
+    const bool chinese = UiChinese != 0;
+    const char* text = bBypass ? (chinese ? "是否直通所有均衡?" : "Whether ByPass All EQ?")
+                               : (chinese ? "是否恢复所有均衡?" : "Whether Restore All EQ?");
+    CMessageDlg box(text, MB_YESNO, chinese ? "提示" : "Prompting", 0);
+    return box.DoModal() == IDYES;
+}
+
+// The bands' own gains come back into the fields; FALSE at the first refusal.
+BOOL COutputDlg::ReloadBandGains()
+{
+    for (int i = 0; i < BandCount; ++i) {
+        BandColumn& band = m_bands[std::size_t(i)];
+        CFilter* filter = m_pCurOut->GetBand(i);
+        if (!band.m_spinGain.SetValueChecked(filter->GetGainStep())) {
+            RefusedValue();
+            return FALSE;
+        }
+        band.m_slider.SetValue(filter->GetGainStep());
+        ShowBandBypass(filter->IsBypassed(), i);
+    }
+    return TRUE;
+}
+
+// Every channel of the current one's group, itself included, gets its whole block queued.
+void COutputDlg::CopyAllBypassToLinked()
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        const bool current = ch == CurOutChannel;
+        if (!current && !AreChannelsLinked(CurOutChannel, ch))
+            continue;
+        if (!current)
+            m_pData->GetOutData(ch)->SetAllBypass(m_bAllBypass);
+        if (m_pView)
+            m_pView->SendOutputBlockLocked(ch, 0);
     }
 }
 

@@ -157,6 +157,11 @@ private:
     void OnBandSlider(int i, BOOL bReleased);
     void OnBandBypass(int i);
     void OnGraphBandChanged(int nBand);
+    void ToggleAllBypass();
+    BOOL AskAllBypass(int bBypass);
+    BOOL ReloadBandGains();
+    void CopyAllBypassToLinked();
+    void ClearBandMarks();
     void MarkBand(int i, int nField);
     void UpdateAllBypassButton();
     CKTV_OutData* CurrentChannel();

@@ -6,6 +6,7 @@
 
 #include "model/Filter.h"
 #include "pages/output/OutputDlg.h"
+#include "platform/MessageBoxHook.h"
 
 #include <QDir>
 #include <QTest>
@@ -187,4 +188,137 @@ TEST_F(OutputPage, LanguageSwitchKeepsEverySelection)
             m_pFrame->GetSafeHwnd()->grab().save(
                 QDir(QString::fromUtf8(dir)).filePath(QStringLiteral("output_page_%1.png").arg(chinese ? "zh" : "en")));
     }
+}
+
+TEST_F(OutputPage, BypassButtonBypassesTheLinkedBandAndZeroGainStaysBypassed)
+{
+    LinkWithShown(LinkedChannel);
+    Out(ShownChannel).GetBand(5)->SetGainStep(240);
+    Out(LinkedChannel).GetBand(5)->SetGainStep(240);
+    Out(ShownChannel).GetBand(6)->SetGainStep(200);
+    ShowChannel(ShownChannel);
+
+    QTest::mouseClick(Band(5).m_btnBypass.GetSafeHwnd(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return Out(ShownChannel).GetBand(5)->IsBypassed() == 1; }));
+    EXPECT_EQ(Out(LinkedChannel).GetBand(5)->IsBypassed(), 1);
+    EXPECT_EQ(Band(5).m_btnBypass.GetCheck(), 1);
+    EXPECT_EQ(Band(5).m_editGain.GetWindowText(), "0.0");
+
+    QTest::mouseClick(Band(5).m_btnBypass.GetSafeHwnd(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return Out(ShownChannel).GetBand(5)->IsBypassed() == 0; }));
+    EXPECT_EQ(Out(LinkedChannel).GetBand(5)->IsBypassed(), 0);
+    EXPECT_EQ(Band(5).m_spinGain.GetValue(), 240) << "the band's own gain comes back";
+    EXPECT_EQ(Band(5).m_slider.GetValue(), 240);
+
+    QTest::mouseClick(Band(6).m_btnBypass.GetSafeHwnd(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Out(ShownChannel).GetBand(6)->IsBypassed(), 1) << "a 0.0 dB band cannot be un-bypassed";
+    EXPECT_EQ(Band(6).m_btnBypass.GetCheck(), 1);
+}
+
+TEST_F(OutputPage, GraphNoticeCopiesTheWholeBandToLinkedChannelsButNotItsBypass)
+{
+    LinkWithShown(LinkedChannel);
+    ShowChannel(ShownChannel);
+    CFilter* dragged = Out(ShownChannel).GetBand(12);
+    dragged->SetFreq(1200, TRUE);
+    dragged->SetBandwidthStep(80);
+    dragged->SetGainStep(150);
+    Out(LinkedChannel).GetBand(12)->SetBypass(1);
+    Page().PostMessage(WM_EQGRAPH_CHANGED, 12, 0);
+
+    CFilter* linked = Out(LinkedChannel).GetBand(12);
+    ASSERT_TRUE(WaitFor([&] { return linked->GetBandwidthStep() == 80; }));
+    EXPECT_EQ(linked->GetFreq(), dragged->GetFreq());
+    EXPECT_EQ(linked->GetGainStep(), 150) << "a gain clears the linked band's bypass with it";
+    EXPECT_EQ(Band(12).m_spinFreq.GetValue(), dragged->GetFreq());
+    EXPECT_EQ(Band(12).m_spinQ.GetValue(), 80);
+    EXPECT_EQ(Band(12).m_spinGain.GetValue(), 150);
+    EXPECT_EQ(Page().m_pMarkedEdit, &Band(12).m_editGain);
+    EXPECT_EQ(Out(2).GetBand(12)->GetBandwidthStep(), Out(3).GetBand(12)->GetBandwidthStep()) << "others untouched";
+
+    Page().PostMessage(WM_EQGRAPH_CHANGED, 33, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Page().m_pMarkedEdit, &Band(12).m_editGain) << "a number beyond the filters does nothing";
+}
+
+TEST_F(OutputPage, AllBypassAsksAndOnNoLeavesEveryBand)
+{
+    Out(ShownChannel).GetBand(0)->SetGainStep(230);
+    ShowChannel(ShownChannel);
+    ASSERT_EQ(Page().m_btnAllBypass.GetCheck(), 0);
+    m_nModalAnswer = IDNO;
+    QTest::mouseClick(Page().m_btnAllBypass.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !m_boxTexts.empty(); }));
+    EXPECT_EQ(m_boxTexts.back(), "Whether ByPass All EQ?");
+    EXPECT_EQ(m_modalCaptions.back(), "Prompting");
+    EXPECT_EQ(Out(ShownChannel).GetBand(0)->IsBypassed(), 0);
+    EXPECT_EQ(Out(ShownChannel).GetBand(0)->GetGainStep(), 230);
+    EXPECT_EQ(Page().m_btnAllBypass.GetCheck(), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(OutputPage, AllBypassOnYesQueuesTheGroupsBlocksInOrder)
+{
+    LinkWithShown(LinkedChannel);
+    Out(ShownChannel).GetBand(0)->SetGainStep(230);
+    Out(LinkedChannel).GetBand(0)->SetGainStep(230);
+    ShowChannel(ShownChannel);
+    GoOnline();
+    TakeQueue();
+    m_nModalAnswer = IDYES;
+    QTest::mouseClick(Page().m_btnAllBypass.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Page().m_btnAllBypass.GetCheck() == 1; }));
+    EXPECT_EQ(Out(ShownChannel).GetBand(0)->IsBypassed(), 1);
+    EXPECT_EQ(Out(LinkedChannel).GetBand(0)->IsBypassed(), 1);
+    EXPECT_EQ(Band(0).m_editGain.GetWindowText(), "0.0");
+
+    // The mute, the current block plainly and under the lock, then the linked block.
+    std::vector<int> channels;
+    for (const QueuedFrame& frame : TakeQueue())
+        channels.push_back(frame.m_nItem);
+    const std::vector<int> expected{ShownChannel, ShownChannel, ShownChannel, ShownChannel, ShownChannel,
+                                    ShownChannel, ShownChannel, LinkedChannel, LinkedChannel, LinkedChannel};
+    EXPECT_EQ(channels, expected);
+}
+
+TEST_F(OutputPage, SliderKeyStepsTheGainOfTheBandAndItsLinkedBand)
+{
+    LinkWithShown(LinkedChannel);
+    Out(ShownChannel).GetBand(8)->SetGainStep(210);
+    ShowChannel(ShownChannel);
+    CBitmapSlider& slider = Band(8).m_slider;
+    slider.SetFocus();
+    QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_Up);
+    const int moved = slider.GetValue();
+    ASSERT_NE(moved, 210);
+    EXPECT_TRUE(WaitFor([&] { return Out(ShownChannel).GetBand(8)->GetGainStep() == moved; }));
+    EXPECT_EQ(Out(LinkedChannel).GetBand(8)->GetGainStep(), moved);
+    EXPECT_EQ(Band(8).m_spinGain.GetValue(), moved);
+}
+
+TEST_F(OutputPage, AGainBeyondTheFieldAsksAndOnYesStopsTheRefreshAndSendsThePresetNumber)
+{
+    Out(ShownChannel).GetBand(3)->SetGainStep(321);
+    GoOnline();
+    TakeQueue();
+    int answer = IDYES;
+    std::vector<std::string> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        asked.push_back(text);
+        return answer;
+    });
+    CurOutChannel = ShownChannel;
+    EXPECT_FALSE(Page().RefreshChannel());
+    EXPECT_EQ(asked.size(), 1u);
+    const std::vector<QueuedFrame> frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 1u) << "the preset number only";
+    EXPECT_EQ(frames[0].m_nType, TYPE_SYSTEM);
+
+    answer = IDNO;
+    EXPECT_TRUE(Page().RefreshChannel()) << "No clamps the field and goes on";
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(Band(3).m_spinGain.GetValue(), 320);
+    EXPECT_EQ(Out(ShownChannel).GetBand(3)->GetGainStep(), 321) << "the model keeps its value";
+    EXPECT_TRUE(TakeQueue().empty());
 }
