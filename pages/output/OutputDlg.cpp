@@ -11,6 +11,7 @@
 #include "model/ValueTables.h"
 #include "platform/Messages.h"
 #include "platform/ui/MsgParams.h"
+#include "platform/ui/VirtualKeys.h"
 #include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
@@ -592,6 +593,29 @@ LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EQGRAPH_KILLFOCUS: return 0;
     default: return CDialog::WindowProc(message, wParam, lParam);
     }
+}
+
+// The page never closes: Escape leaves the field for the page, Enter stores what was typed and
+// keeps the field, Tab in a field goes nowhere. Every other key reaches the focused control.
+BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || !GetSafeHwnd())
+        return FALSE;
+    const UINT key = UINT(pMsg->wParam);
+    if (key == VK_ESCAPE) {
+        SetFocus();
+        return TRUE;
+    }
+    auto* field = dynamic_cast<CNumEdit*>(pMsg->hwnd);
+    if (key == VK_RETURN) {
+        // A field stores its text when it loses the focus: it gives the focus up for a moment.
+        if (field) {
+            SetFocus();
+            field->SetFocus();
+        }
+        return TRUE;
+    }
+    return key == VK_TAB && field;
 }
 
 template <typename Edit>

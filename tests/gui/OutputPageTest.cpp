@@ -322,3 +322,23 @@ TEST_F(OutputPage, AGainBeyondTheFieldAsksAndOnYesStopsTheRefreshAndSendsThePres
     EXPECT_EQ(Out(ShownChannel).GetBand(3)->GetGainStep(), 321) << "the model keeps its value";
     EXPECT_TRUE(TakeQueue().empty());
 }
+
+TEST_F(OutputPage, EnterStoresTheFieldAndEscapeOrTabNeverCloseThePage)
+{
+    ShowChannel(ShownChannel);
+    CNumEdit& field = Band(4).m_editGain;
+    field.SetFocus();
+    QTest::keyClick(field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field.GetSafeHwnd(), "2.5");
+    QTest::keyClick(field.GetSafeHwnd(), Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return Out(ShownChannel).GetBand(4)->GetGainStep() == 225; }));
+    EXPECT_TRUE(field.GetSafeHwnd()->hasFocus()) << "Enter keeps the field";
+
+    QTest::keyClick(field.GetSafeHwnd(), Qt::Key_Tab);
+    EXPECT_TRUE(field.GetSafeHwnd()->hasFocus()) << "Tab takes no dialog walk";
+    QTest::keyClick(field.GetSafeHwnd(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Page().GetSafeHwnd()->isVisible());
+    EXPECT_FALSE(field.GetSafeHwnd()->hasFocus()) << "Escape leaves the field for the page";
+    EXPECT_EQ(CurrentPage, 1);
+}
