@@ -698,6 +698,8 @@ void COutputDlg::OnBandSlider(int i, BOOL bReleased)
         band.m_slider.SetValue(band.m_spinGain.GetValue());
         return;
     }
+    // After a No the field kept its range: the band takes the clamped value, never the thumb's.
+    m_nGain = band.m_spinGain.GetValue();
     if (m_pBand->GetGainStep() != m_nGain) {
         m_pBand->SetGainStep(m_nGain);
         ShowBandBypass(m_pBand->IsBypassed(), i);

@@ -89,7 +89,7 @@ TEST_F(OutputPage, ChannelChangeShowsThatChannelsValuesInEveryControl)
     EXPECT_EQ(Band(7).m_btnBypass.GetCheck(), Out(0).GetBand(7)->IsBypassed());
 }
 
-TEST_F(OutputPage, GraphicModeFixesFrequencyAndBandwidthFields)
+TEST_F(OutputPage, GraphicModeFixesFrequencyAndBandwidthAndGreysTheBandsOutsideTheCrossovers)
 {
     CKTV_OutData& out = Out(ShownChannel);
     out.SetEqMode(1);
@@ -99,8 +99,16 @@ TEST_F(OutputPage, GraphicModeFixesFrequencyAndBandwidthFields)
     EXPECT_FALSE(Band(0).m_editFreq.IsWindowEnabled()) << "graphic mode fixes the frequencies";
     EXPECT_FALSE(Band(0).m_editQ.IsWindowEnabled());
     EXPECT_TRUE(Band(0).m_editGain.IsWindowEnabled());
+    // Bands 20..80 Hz and 10..20 kHz lie outside 100 Hz..8 kHz: their thumbs are grey; 100 Hz and
+    // 8 kHz themselves are not.
+    const auto thumb = [&](int band) { return Band(band).m_slider.GetSafeHwnd()->grab().toImage(); };
+    EXPECT_NE(thumb(0), thumb(7)) << "20 Hz against 100 Hz";
+    EXPECT_EQ(thumb(7), thumb(26)) << "100 Hz against 8 kHz";
+    EXPECT_NE(thumb(27), thumb(26)) << "10 kHz against 8 kHz";
+    EXPECT_EQ(thumb(0), thumb(30));
     out.SetEqMode(0);
     ShowChannel(ShownChannel);
+    EXPECT_EQ(thumb(0), thumb(7)) << "parametric mode shows every thumb alike";
     EXPECT_TRUE(Band(0).m_editFreq.IsWindowEnabled()) << "parametric mode frees them again";
     EXPECT_TRUE(Band(0).m_editQ.IsWindowEnabled());
 }
