@@ -1,6 +1,7 @@
 #include "res/SkinArt.h"
 
 #include "res/DelayArt.h"
+#include "res/DialogArt.h"
 #include "res/FormArt.h"
 #include "res/GainArt.h"
 #include "res/GraphArt.h"
@@ -34,6 +35,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CGraphArt::DefineAll(store);
     CGainArt::DefineAll(store);
     CDelayArt::DefineAll(store);
+    CDialogArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
