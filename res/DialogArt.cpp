@@ -23,7 +23,8 @@ constexpr int ThumbTop = 42;
 constexpr int PhaseMarginLeft = 28, PhaseMarginRight = 42;
 constexpr int IndicatorMarginLeft = 28, IndicatorMarginRight = 15;
 const QSize ThumbSize(14, 14);
-const QSize PolarityButtonSize = DialogUnitsToPixels(QRect(0, 0, 34, 12), PhaseBaseUnits).size();
+// The polarity button is wider than its place in the template, so its word reads in full.
+const QSize PolarityButtonSize(66, 19);
 
 // The thumbs are drawn on this colour, which the sliders take as transparent.
 const QColor ThumbKey(255, 0, 255);
@@ -107,8 +108,16 @@ void CDialogArt::DrawPhaseBackground(QPainter& dc, const QRect& rect, bool chine
     const QRect phaseLabel = PhaseRect(152, 17, 84, 12);
     dc.drawText(polarityLabel, Qt::AlignVCenter | Qt::AlignLeft, chinese ? QString::fromUtf8("极性") : QStringLiteral("Polarity"));
     dc.drawText(phaseLabel, Qt::AlignVCenter | Qt::AlignLeft, chinese ? QString::fromUtf8("相位 (度)") : QStringLiteral("Phase (deg)"));
+    // The dark well the phase field's white figures stand on.
+    const QRectF well = QRectF(PhaseRect(239, 18, 34, 10)).adjusted(-4, -3, 5, 4);
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(FormPalette::Text);
+    dc.drawRoundedRect(well, 3.0, 3.0);
+    // What the indicator's two thumbs mean.
     dc.setFont(PixelFont(11));
     dc.setPen(FormPalette::TextDim);
+    dc.drawText(PhaseRect(12, 86, 120, 12), Qt::AlignVCenter | Qt::AlignLeft,
+                chinese ? QString::fromUtf8("+ 正相     − 反相") : QStringLiteral("+ normal     − inverted"));
     dc.drawText(PhaseRect(8, 108, 308, 20), Qt::AlignCenter,
                 chinese ? QString::fromUtf8("拖动滑块或输入数值, 每步 2 度")
                         : QStringLiteral("Drag the slider or type a value, in steps of 2 degrees"));
@@ -126,13 +135,14 @@ void CDialogArt::DrawChannel(QPainter& dc, const QRect& rect, int left, int righ
     dc.drawRoundedRect(QRectF(x0 - 3, y - 2.5, x1 - x0 + 6, 5), 2.5, 2.5);
     if (!scale)
         return;
-    // The scale: 0, 90, 180, 270 and 360 degrees above the track.
+    // The scale: ticks every 90 degrees, figures at 0, 180 and 360.
     dc.setFont(PixelFont(10));
     dc.setPen(QPen(FormPalette::TextDim, 1.0));
     for (int k = 0; k <= 4; ++k) {
         const double x = x0 + (x1 - x0) * k / 4.0;
         dc.drawLine(QPointF(x, y - 9), QPointF(x, y - 5));
-        dc.drawText(QRectF(x - 16, y - 24, 32, 12), Qt::AlignCenter, QString::number(k * 90));
+        if (k % 2 == 0)
+            dc.drawText(QRectF(x - 16, y - 24, 32, 12), Qt::AlignCenter, QString::number(k * 90));
     }
 }
 
