@@ -1,5 +1,7 @@
 #include "model/GlobalsUi.h"
 #include "pages/input/All_Link_Dlg.h"
+#include "pages/input/CH_Link_Dlg.h"
+#include "pages/input/ChangeGroupNum.h"
 #include "pages/input/ReMap_Dlg.h"
 #include "platform/Messages.h"
 
@@ -162,6 +164,93 @@ TEST_F(QuestionDialogs, ReMapAnswers)
         CReMap_Dlg dlg;
         EXPECT_EQ(Run(dlg, false, [&] { c.act(dlg); }), c.result);
         EXPECT_EQ(dlg.m_nChoice, c.choice);
+    }
+}
+
+TEST_F(QuestionDialogs, PairLinkDialogNamesThePairAndKeepsTheChoiceClicked)
+{
+    struct Case
+    {
+        int pair;
+        std::string title, first, second;
+    };
+    const Case cases[] = {
+        {0, "Linking of CH1 and CH2 channel", "CH1 be applied?", "CH2 be applied? "},
+        {1, "Linking of CH3 and CH4 channel", "CH3 be applied? ", "CH4 be applied? "},
+        {2, "Linking of CH5 and CH6 channel", "CH5 be applied? ", "CH6 be applied? "},
+        {3, "Link", "CH1 be applied?", "CH2 be applied? "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        CCH_Link_Dlg dlg;
+        dlg.m_nPair = c.pair;
+        const int result = Run(dlg, true, [&] {
+            EXPECT_EQ(dlg.GetWindowText(), c.title);
+            EXPECT_EQ(dlg.m_rdFirst.GetWindowText(), c.first);
+            EXPECT_EQ(dlg.m_rdSecond.GetWindowText(), c.second);
+            EXPECT_EQ(dlg.m_stPrompt.GetWindowText(), "Which channel data should be applied? ");
+            EXPECT_TRUE(dlg.m_rdFirst.GetCheck());
+            Click(dlg.m_rdSecond);
+            EXPECT_EQ(dlg.m_nChoice, 1);
+            if (c.pair == 1)
+                Shot(dlg, "/tmp/ch_link_dlg.png");
+            Click(dlg.m_btnOk);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dlg.m_nChoice, 1);
+    }
+    CCH_Link_Dlg dlg;
+    EXPECT_EQ(Run(dlg, false, [&] { Key(dlg.m_rdFirst, Qt::Key_Escape); }), IDCANCEL);
+}
+
+TEST_F(QuestionDialogs, JoinGroupDialogTextsInEachLanguage)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        CChangeGroupNum dlg;
+        Run(dlg, chinese, [&] {
+            EXPECT_EQ(dlg.GetWindowText(), chinese ? "加入联调组" : "Join Group");
+            EXPECT_EQ(dlg.m_stPrompt.GetWindowText(),
+                      chinese ? "请选择要加入的联调组:" : "Please select the group you want to join:");
+            EXPECT_EQ(dlg.m_btnGroup1.GetWindowText(), "1");
+            EXPECT_EQ(dlg.m_btnGroup4.GetWindowText(), "4");
+            Shot(dlg, chinese ? "/tmp/join_group_dlg_zh.png" : "/tmp/join_group_dlg_en.png");
+        });
+    }
+}
+
+TEST_F(QuestionDialogs, JoinGroupAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        int enable4;
+        std::function<void(CChangeGroupNum&)> act;
+        int result;
+        int group;
+    };
+    const Case cases[] = {
+        {"1", 1, [](CChangeGroupNum& d) { Click(d.m_btnGroup1); }, IDOK, 1},
+        {"2 not offered", 1, [](CChangeGroupNum& d) { Click(d.m_btnGroup2); }, Unanswered, 0},
+        {"3", 1, [](CChangeGroupNum& d) { Click(d.m_btnGroup3); }, IDOK, 3},
+        {"4", 1, [](CChangeGroupNum& d) { Click(d.m_btnGroup4); }, IDOK, 4},
+        {"Enter", 1, [](CChangeGroupNum& d) { Key(d.m_stPrompt, Qt::Key_Return); }, IDOK, 4},
+        {"Enter with 4 not offered", 0, [](CChangeGroupNum& d) { Key(d.m_stPrompt, Qt::Key_Return); }, Unanswered, 0},
+        {"Escape", 1, [](CChangeGroupNum& d) { Key(d.m_stPrompt, Qt::Key_Escape); }, IDCANCEL, 0},
+        {"close box", 1, [](CChangeGroupNum& d) { d.GetSafeHwnd()->close(); }, IDCANCEL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChangeGroupNum dlg;
+        dlg.m_bEnable4 = c.enable4;
+        dlg.m_bEnable2 = 0;
+        const int result = Run(dlg, false, [&] {
+            EXPECT_FALSE(dlg.m_btnGroup2.IsWindowEnabled());
+            EXPECT_EQ(dlg.m_btnGroup4.IsWindowEnabled(), c.enable4 != 0);
+            c.act(dlg);
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(dlg.m_nGroup, c.group);
     }
 }
 
