@@ -3,6 +3,7 @@
 #include "model/GlobalsLink.h"
 #include "model/KTV_OutData.h"
 #include "pages/output/PhaseSettingDlg.h"
+#include "platform/MessageBoxHook.h"
 #include "res/DialogArt.h"
 
 #include <QLineEdit>
@@ -181,6 +182,38 @@ TEST_F(PhaseDialogTest, EnterCommitsTheTypedPhaseAndNeitherEnterNorEscapeCloses)
         m_dlg.GetSafeHwnd()->close();
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(PhaseDialogTest, AStoredCodeOutsideTheRangeIsAskedAboutAndShownClampedWhateverTheAnswer)
+{
+    struct Case
+    {
+        std::int16_t stored;
+        int answer;
+        std::string field;
+        int pos;
+    };
+    const Case cases[] = {{250, IDYES, "360", 180}, {250, IDNO, "360", 180}, {3, IDNO, "0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_out.SetLimiter({100, c.stored, 30});
+        int asked = 0;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string&, UINT, int) {
+            ++asked;
+            return c.answer;
+        });
+        const int result = Run([&] {
+            EXPECT_EQ(FieldText(), c.field);
+            EXPECT_EQ(m_dlg.m_sliderPhase.GetPos(), c.pos);
+            EXPECT_FALSE(m_dlg.IsEnded());
+        });
+        SetMessageBoxHandler(previous);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(result, Unanswered);
+        // Only the user's edit writes the model; opening the dialog leaves the stored code.
+        EXPECT_EQ(m_out.GetLimitAttack(), c.stored);
+        EXPECT_EQ(m_out.IsLimiterPending(), 0);
+    }
 }
 
 } // namespace
