@@ -176,6 +176,14 @@ void CKTV_OutData::SetLimiter(const LimiterRec& limiter)
     m_nLimitRelease = limiter.m_nRelease;
 }
 
+void CKTV_OutData::SetLimitAttack(std::int16_t code)
+{
+    if (m_nLimitAttack == code)
+        return;
+    m_nLimitAttack = code;
+    m_bLimiterPending = OnlineFlag.load();
+}
+
 void CKTV_OutData::SetMixLevel(int source, BYTE level)
 {
     if (source < 1 || source > MIX_SOURCES || m_byMixLevel[source - 1] == level)

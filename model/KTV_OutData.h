@@ -72,8 +72,10 @@ public:
     void SetDefaultCrossover(int role);
     BYTE GetSpeakerRole() const { return m_bySpeakerRole; }
 
-    // Limiter (slot 35): loaded, kept and written back, never edited.
+    // Limiter (slot 35): loaded, kept and written back; the attack code alone is edited (the phase
+    // dialog keeps its phase there), marking the slot only when it changes.
     void SetLimiter(const LimiterRec& limiter);
+    void SetLimitAttack(std::int16_t code);
     std::int16_t GetLimitAttack() const { return m_nLimitAttack; }
     std::int16_t GetLimitRelease() const { return m_nLimitRelease; }
 

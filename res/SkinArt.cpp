@@ -1,6 +1,7 @@
 #include "res/SkinArt.h"
 
 #include "res/DelayArt.h"
+#include "res/DialogArt.h"
 #include "res/FormArt.h"
 #include "res/GainArt.h"
 #include "res/OutputPageArt.h"
@@ -36,6 +37,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CGainArt::DefineAll(store);
     CDelayArt::DefineAll(store);
     COutputPageArt::DefineAll(store);
+    CDialogArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

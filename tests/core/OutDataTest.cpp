@@ -148,6 +148,26 @@ TEST_F(OutDataTest, MixLevelsMarkTheirSlotOnlyWhenTheLevelChanges)
     EXPECT_EQ(BytesAt(Block() + 264, 16), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
 
+TEST_F(OutDataTest, LimitAttackMarksTheLimiterOnlyWhenItChanges)
+{
+    OnlineFlag = 1;
+    m_Out.SetLimitAttack(m_Out.GetLimitAttack());
+    EXPECT_EQ(m_Out.IsLimiterPending(), 0);
+
+    m_Out.SetLimitAttack(65);
+    EXPECT_EQ(m_Out.GetLimitAttack(), 65);
+    EXPECT_EQ(m_Out.IsLimiterPending(), 1);
+    EXPECT_EQ(m_Out.IsMainPending(), 0);
+
+    OnlineFlag = 0;
+    m_Out.SetLimiterPending(0);
+    m_Out.SetLimitAttack(70);
+    EXPECT_EQ(m_Out.GetLimitAttack(), 70);
+    EXPECT_EQ(m_Out.IsLimiterPending(), 0);
+    m_Out.WriteToImage();
+    EXPECT_EQ(SlotBytes(35)[2] | (SlotBytes(35)[3] << 8), 70);
+}
+
 TEST_F(OutDataTest, MixSourcesOutsideOneToSixteenAreIgnored)
 {
     OnlineFlag = 1;
