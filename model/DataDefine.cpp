@@ -49,6 +49,13 @@ bool AreChannelsLinked(int a, int b)
     return LinkGroup[a].load() == LinkGroup[b].load();
 }
 
+void SetLinkLeader(int ch, int leader)
+{
+    if (ch < 0 || ch >= OUT_CHANNEL_COUNT || leader < 0 || leader >= OUT_CHANNEL_COUNT)
+        return;
+    LinkGroup[ch] = leader;
+}
+
 void ResetDeviceArrays()
 {
     std::lock_guard<std::recursive_mutex> guard(DataLock);

@@ -48,6 +48,9 @@ extern std::atomic<int> LinkGroup[OUT_CHANNEL_COUNT];
 bool IsChannelLinked(int ch);
 // True when output channels a and b are distinct and share a link group.
 bool AreChannelsLinked(int a, int b);
+// Output channel ch follows output channel leader (its own index: linked with none); channels
+// outside 0..11 change nothing.
+void SetLinkLeader(int ch, int leader);
 
 // The data lock marker and the password a locked first output block carries.
 extern int DataLocked;

@@ -5,6 +5,7 @@
 #include "model/Filter.h"
 #include "model/GlobalsLink.h"
 #include "model/ImagePackets.h"
+#include "model/KTV_Data.h"
 #include "model/SpeakerRoles.h"
 #include "model/TextFields.h"
 #include "protocol/FrameFormat.h"
@@ -181,6 +182,22 @@ void CKTV_OutData::SetLimitAttack(std::int16_t code)
     if (m_nLimitAttack == code)
         return;
     m_nLimitAttack = code;
+    m_bLimiterPending = OnlineFlag.load();
+}
+
+void CKTV_OutData::SetLimitRelease(std::int16_t code)
+{
+    if (m_nLimitRelease == code)
+        return;
+    m_nLimitRelease = code;
+    const LimiterRec limiter{m_nLimitThreshold, m_nLimitAttack, m_nLimitRelease};
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        CKTV_OutData* linked = OutChannelTable[ch];
+        if (linked && linked != this && AreChannelsLinked(m_byChannel, ch)) {
+            linked->SetLimiter(limiter);
+            linked->m_bLimiterPending = OnlineFlag.load();
+        }
+    }
     m_bLimiterPending = OnlineFlag.load();
 }
 

@@ -78,6 +78,9 @@ public:
     void SetLimitAttack(std::int16_t code);
     std::int16_t GetLimitAttack() const { return m_nLimitAttack; }
     std::int16_t GetLimitRelease() const { return m_nLimitRelease; }
+    std::int16_t GetLimitThreshold() const { return m_nLimitThreshold; }
+    // A new release code goes to the linked outputs with the whole limiter, each marked pending.
+    void SetLimitRelease(std::int16_t code);
 
     // Mix level of input source 1..16 into this output (slots 33 and 34); storing the level the
     // source already has marks nothing. The numbered forms are the same for one source each.
