@@ -313,12 +313,16 @@ void CTransferView::ResetOutputEqFreqs()
     const int ch = CurOutChannel;
     {
         std::lock_guard lock(DataLock);
-        HoldMasterVolume(FALSE);
+        // Offline there is no device to keep silent: nothing is queued at all.
+        const bool connected = m_bConnected;
+        if (connected)
+            HoldMasterVolume(FALSE);
         ResetChannelEqFreqs(ch);
         for (int j = 0; j < OUT_CHANNEL_COUNT; ++j)
             if (j != ch && LinkGroup[j] == LinkGroup[ch])
                 ResetChannelEqFreqs(j);
-        HoldMasterVolume(TRUE);
+        if (connected)
+            HoldMasterVolume(TRUE);
     }
 }
 
