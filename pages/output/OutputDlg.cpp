@@ -1,10 +1,12 @@
 #include "pages/output/OutputDlg.h"
 
 #include "app/MessageBox.h"
+#include "app/TRN470App.h"
 #include "app/TRN470View.h"
 #include "controls/SkinMask.h"
 #include "model/DataDefine.h"
 #include "model/Filter.h"
+#include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -12,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/ui/MsgParams.h"
 #include "platform/ui/VirtualKeys.h"
+#include "protocol/SendData.h"
 #include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
@@ -21,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -131,6 +135,8 @@ CKTV_OutData* OutChannel(CKTV_Data* pData, int nChannel)
 COutputDlg::COutputDlg() : CDialog(IDD)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints), WS_CHILD);
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        m_linkStrips[std::size_t(i)].m_nLinkMask = 1 << i;
 }
 
 void COutputDlg::CreateControls()
@@ -161,6 +167,7 @@ void COutputDlg::CreateControls()
     m_btnAllBypass.Create(this, IDC_ALL_BYPASS, Layout::AllBypass, WS_CHILD | WS_VISIBLE);
     m_btnEqMode.Create(this, IDC_EQ_MODE, Layout::EqMode, WS_CHILD | WS_VISIBLE);
     m_btnEqReset.Create(this, IDC_EQ_RESET, Layout::EqReset, WS_CHILD | WS_VISIBLE);
+    CreateHiddenControls();
 }
 
 BOOL COutputDlg::OnInitDialog()
@@ -170,6 +177,7 @@ BOOL COutputDlg::OnInitDialog()
     m_pMarkedEdit = nullptr;
     m_pMarkedSlider = nullptr;
     InitCrossover();
+    InitHiddenControls();
     for (int i = 0; i < BandCount; ++i)
         InitBand(i);
     m_dlgDelay.Create(CDelayDlg::IDD, this);
@@ -320,6 +328,8 @@ BOOL COutputDlg::RefreshChannel()
     if (!RefreshBands())
         return FALSE;
     if (!LoadCrossover())
+        return FALSE;
+    if (!LoadHiddenFields())
         return FALSE;
     HighlightBandLabel(0, FALSE);
     HighlightBandField(0, 0, FALSE);
@@ -572,6 +582,20 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnBandBypass(id - int(IDC_BAND_BYPASS));
     else if (id == int(IDC_ALL_BYPASS))
         ToggleAllBypass();
+    else if (id == int(IDC_HPF_FREQ) || id == int(IDC_HPF_SPIN))
+        OnHpfFreq();
+    else if (id == int(IDC_LPF_FREQ) || id == int(IDC_LPF_SPIN))
+        OnLpfFreq();
+    else if (id == int(IDC_EQ_MODE))
+        OnEqModeButton();
+    else if (id == int(IDC_EQ_RESET))
+        OnResetAllEq();
+    else if (id >= int(IDC_DELAY_MS) && id <= int(IDC_DELAY_INCH_SPIN))
+        OnDelayField((id - int(IDC_DELAY_MS)) % 3);
+    else if (id == int(IDC_PHASE) || id == int(IDC_PHASE_SPIN))
+        OnPhaseCommand();
+    else if (id == int(IDC_PHASE_FREQ) || id == int(IDC_PHASE_FREQ_SPIN))
+        OnPhaseFreqCommand();
     else
         return CDialog::OnCommand(wParam, lParam);
     return TRUE;
@@ -585,12 +609,20 @@ LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SLIDER_MOVED:
         if (id >= int(IDC_BAND_SLIDER) && id < int(IDC_BAND_SLIDER) + BandCount)
             OnBandSlider(id - int(IDC_BAND_SLIDER), message == WM_SLIDER_MOVED);
+        if (id == int(IDC_HPF_SLIDER) || id == int(IDC_LPF_SLIDER))
+            return OnCrossoverSlider(id);
         return 0;
     case WM_EQGRAPH_CHANGED:
         if (id >= 0 && id < BandCount)
             OnGraphBandChanged(id);
+        else if (id == 31 || id == 32)
+            OnGraphCrossoverChanged(id);
         return 0;
     case WM_EQGRAPH_KILLFOCUS: return 0;
+    case WM_DROPLIST_SELECT: OnDropListSelect(id); return 0;
+    case WM_LINK_GROUP_EDITED: OnLinkGroupEdited(id); return 0;
+    case WM_CTRL_MOUSEMOVE: OnCtrlMouseMove(); return 0;
+    case WM_OPTION_SELECTED: OnOptionSelected(); return 0;
     default: return CDialog::WindowProc(message, wParam, lParam);
     }
 }
@@ -859,5 +891,592 @@ void COutputDlg::OnOK()
 }
 
 void COutputDlg::OnCancel()
+{
+}
+
+// ---- Crossover editing, equaliser mode and reset, delay fields and the held operations ----
+
+namespace {
+
+// Graph numbers of the crossover handles.
+constexpr int HpfBand = 31;
+constexpr int LpfBand = 32;
+
+// The hidden fields' set-up.
+constexpr int DelayCodeMax = 960;
+constexpr int ValueTypePhase = 34;
+constexpr int PhaseCodeMin = 20, PhaseCodeMax = 200;
+constexpr int HiddenFieldChars = 6, DelayFieldChars = 10;
+const char* const DelayUnits[3] = {"MS", "CM", "INCH"};
+const char* const ThirdOctaveTexts[] = {"20Hz", "25Hz", "32Hz", "40Hz", "50Hz", "63Hz", "80Hz", "100Hz",
+                                        "125Hz", "160Hz", "200Hz", "250Hz", "315Hz", "400Hz", "500Hz", "630Hz",
+                                        "800Hz", "1.0KHz", "1.25KHz", "1.6KHz", "2.0KHz", "2.5KHz", "3.15KHz",
+                                        "4.0KHz", "5.0KHz", "6.3KHz", "8.0KHz", "10.0KHz", "12.5KHz", "16.0KHz",
+                                        "20.0KHz"};
+
+// Link masks only carry output channels.
+constexpr int ChannelBits = (1 << OUT_CHANNEL_COUNT) - 1;
+
+// A hidden field nobody sees never asks about its value: it shows the value held in its range.
+BOOL ShowHidden(CNumSpin& spin, int nCode)
+{
+    int low = 0, high = 0;
+    spin.GetRange32(low, high);
+    return spin.SetValueChecked(std::clamp(nCode, low, high));
+}
+
+} // namespace
+
+COutputDlg::~COutputDlg()
+{
+    OnDestroy();
+}
+
+void COutputDlg::CreateHiddenControls()
+{
+    for (int k = 0; k < 3; ++k) {
+        m_editDelay[std::size_t(k)].Create(this, IDC_DELAY_MS + UINT(k), QRect(), WS_CHILD);
+        m_spinDelay[std::size_t(k)].Create(this, IDC_DELAY_MS_SPIN + UINT(k), QRect(), WS_CHILD);
+    }
+    m_editPhase.Create(this, IDC_PHASE, QRect(), WS_CHILD);
+    m_spinPhase.Create(this, IDC_PHASE_SPIN, QRect(), WS_CHILD);
+    m_editPhaseFreq.Create(this, IDC_PHASE_FREQ, QRect(), WS_CHILD);
+    m_spinPhaseFreq.Create(this, IDC_PHASE_FREQ_SPIN, QRect(), WS_CHILD);
+    m_btnThirdHpf.Create(this, IDC_THIRD_HPF, QRect(), WS_CHILD | WS_DISABLED);
+    m_btnThirdLpf.Create(this, IDC_THIRD_LPF, QRect(), WS_CHILD | WS_DISABLED);
+}
+
+void COutputDlg::InitHiddenControls()
+{
+    const struct { CNumEdit* m_pEdit; CNumSpin* m_pSpin; int m_nType; double m_dStep; int m_nMax; } limiter[] = {
+        {&m_editPhase, &m_spinPhase, ValueTypePhase, 1.0, PhaseCodeMax},
+        {&m_editPhaseFreq, &m_spinPhaseFreq, ValueTypeHz, 20.0, FreqMax}};
+    for (const auto& f : limiter) {
+        f.m_pSpin->SetBuddy(f.m_pEdit);
+        f.m_pSpin->SetRange(PhaseCodeMin, f.m_nMax);
+        f.m_pEdit->SetValueType(f.m_nType, "");
+        f.m_pEdit->SetStep(f.m_dStep);
+        f.m_pEdit->SetOffset(GainOffset);
+        f.m_pEdit->SetLimitText(HiddenFieldChars);
+        f.m_pEdit->SetFont(FontArial14);
+    }
+    for (int k = 0; k < 3; ++k) {
+        CNumEdit& field = m_editDelay[std::size_t(k)];
+        CNumSpin& spin = m_spinDelay[std::size_t(k)];
+        spin.SetBuddy(&field);
+        spin.SetRange(0, DelayCodeMax);
+        spin.SetStepMode(NUMSPIN_STEP_DELAY);
+        field.SetValueType(k, DelayUnits[k]);
+        field.SetFont(FontArial14);
+        field.SetLimitText(DelayFieldChars);
+    }
+    const struct { CComBoxBtn* m_pButton; UINT m_nList; } choosers[] = {
+        {&m_btnThirdHpf, IDL_THIRD_HPF}, {&m_btnThirdLpf, IDL_THIRD_LPF}};
+    for (const auto& c : choosers) {
+        c.m_pButton->SetBitmaps(IDB_DROP_FACE, IDB_DROP_FACE_HOT);
+        c.m_pButton->CreateDropList(this, int(c.m_nList));
+        c.m_pButton->EnableMoveNotify(TRUE);
+        for (const char* text : ThirdOctaveTexts)
+            c.m_pButton->AddString(text);
+        c.m_pButton->EnableWindow(FALSE);
+    }
+}
+
+// The limiter codes behind the hidden phase fields.
+BOOL COutputDlg::LoadHiddenFields()
+{
+    if (!ShowHidden(m_spinPhase, m_pCurOut->GetLimitAttack())
+        || !ShowHidden(m_spinPhaseFreq, m_pCurOut->GetLimitRelease())) {
+        RefusedValue();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+template <typename Edit>
+void COutputDlg::ForLinkedChannels(Edit edit)
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        if (AreChannelsLinked(CurOutChannel, ch))
+            edit(*m_pData->GetOutData(ch));
+    }
+}
+
+void COutputDlg::MarkChannelEdited()
+{
+    if (CurOutChannel >= 0 && CurOutChannel < CTRN470App::LinkTableSize)
+        theApp.ChannelEditedFlags[CurOutChannel] = 1;
+}
+
+void COutputDlg::OnDropListSelect(int nListId)
+{
+    switch (nListId) {
+    case IDL_HPF_ALIGN: OnHpfAlignChosen(); break;
+    case IDL_HPF_SLOPE: OnHpfSlopeChosen(); break;
+    case IDL_LPF_ALIGN: OnLpfAlignChosen(); break;
+    case IDL_LPF_SLOPE: OnLpfSlopeChosen(); break;
+    case IDL_THIRD_HPF: OnThirdOctaveHpf(); break;
+    case IDL_THIRD_LPF: OnThirdOctaveLpf(); break;
+    default: break;
+    }
+    HighlightBandLabel(-1, FALSE);
+}
+
+// Every crossover handler starts from the channel shown now: a channel the view touched in
+// between (its on/mute and polarity setters) is never the one edited.
+void COutputDlg::OnHpfAlignChosen()
+{
+    m_nHpfAlign = m_btnHpfAlign.GetCurSel();
+    if (!CurrentChannel() || m_nHpfAlign < 0)
+        return;
+    m_pBand = m_pHpf = m_pCurOut->GetHPF();
+    if (m_pHpf->GetAlign() != m_nHpfAlign) {
+        m_pHpf->SetAlign(m_nHpfAlign, TRUE);
+        CopyHpfAlignToLinked();
+    }
+    m_graph.Redraw(HpfBand);
+    MarkChannelEdited();
+}
+
+void COutputDlg::OnLpfAlignChosen()
+{
+    m_nLpfAlign = m_btnLpfAlign.GetCurSel();
+    if (!CurrentChannel() || m_nLpfAlign < 0)
+        return;
+    m_pBand = m_pLpf = m_pCurOut->GetLPF();
+    if (m_pLpf->GetAlign() != m_nLpfAlign) {
+        m_pLpf->SetAlign(m_nLpfAlign, TRUE);
+        CopyLpfAlignToLinked();
+    }
+    m_graph.Redraw(LpfBand);
+    MarkChannelEdited();
+}
+
+// At 6 dB/Oct a filter has no alignment to choose: its button shows "NULL".
+void COutputDlg::OnHpfSlopeChosen()
+{
+    m_nHpfSlope = m_btnHpfSlope.GetCurSel();
+    if (!CurrentChannel() || m_nHpfSlope < 0)
+        return;
+    m_pBand = m_pHpf = m_pCurOut->GetHPF();
+    if (m_pHpf->GetSlope() != m_nHpfSlope) {
+        m_btnHpfAlign.EnableWindow(m_nHpfSlope != 0);
+        m_pHpf->SetSlope(m_nHpfSlope, TRUE);
+        CopyHpfSlopeToLinked();
+    }
+    m_graph.Redraw(HpfBand);
+    MarkChannelEdited();
+}
+
+void COutputDlg::OnLpfSlopeChosen()
+{
+    m_nLpfSlope = m_btnLpfSlope.GetCurSel();
+    if (!CurrentChannel() || m_nLpfSlope < 0)
+        return;
+    m_pBand = m_pLpf = m_pCurOut->GetLPF();
+    if (m_pLpf->GetSlope() != m_nLpfSlope) {
+        m_btnLpfAlign.EnableWindow(m_nLpfSlope != 0);
+        m_pLpf->SetSlope(m_nLpfSlope, TRUE);
+        CopyLpfSlopeToLinked();
+    }
+    m_graph.Redraw(LpfBand);
+    MarkChannelEdited();
+}
+
+// A high-pass frequency above the low-pass one is lowered to it before anything is stored.
+void COutputDlg::OnHpfFreq()
+{
+    if (!CurrentChannel())
+        return;
+    m_pBand = m_pHpf = m_pCurOut->GetHPF();
+    m_pLpf = m_pCurOut->GetLPF();
+    m_nHpfFreq = m_spinHpf.GetValue();
+    if (m_nHpfFreq != m_pHpf->GetFreq()) {
+        if (m_nHpfFreq > m_pLpf->GetFrequency()) {
+            m_nHpfFreq = m_pLpf->GetFrequency();
+            if (!m_spinHpf.SetValueChecked(m_nHpfFreq)) {
+                RefusedValue();
+                return;
+            }
+        }
+        m_sliderHpf.SetPos(XoverFreqIndex(m_nHpfFreq));
+        m_pHpf->SetFreq(m_nHpfFreq, TRUE);
+        UpdateBandThumbs();
+        CopyHpfFreqToLinked();
+    }
+    m_graph.Redraw(HpfBand);
+    HighlightBandLabel(-1, FALSE);
+    MarkChannelEdited();
+}
+
+void COutputDlg::OnLpfFreq()
+{
+    if (!CurrentChannel())
+        return;
+    m_pBand = m_pLpf = m_pCurOut->GetLPF();
+    m_pHpf = m_pCurOut->GetHPF();
+    m_nLpfFreq = m_spinLpf.GetValue();
+    if (m_nLpfFreq != m_pLpf->GetFreq()) {
+        if (m_nLpfFreq < m_pHpf->GetFrequency()) {
+            m_nLpfFreq = m_pHpf->GetFrequency();
+            if (!m_spinLpf.SetValueChecked(m_nLpfFreq)) {
+                RefusedValue();
+                return;
+            }
+        }
+        m_sliderLpf.SetPos(XoverFreqIndex(m_nLpfFreq));
+        m_pLpf->SetFreq(m_nLpfFreq, TRUE);
+        UpdateBandThumbs();
+        CopyLpfFreqToLinked();
+    }
+    m_graph.Redraw(LpfBand);
+    HighlightBandLabel(-1, FALSE);
+    MarkChannelEdited();
+}
+
+// The slider stands for a table frequency; it stops at the partner filter's frequency, which the
+// model holds (a half-typed partner field is not read here).
+LRESULT COutputDlg::OnCrossoverSlider(int nSliderId)
+{
+    if (!CurrentChannel())
+        return 1;
+    const bool high = nSliderId == int(IDC_HPF_SLIDER);
+    CBitmapSlider& slider = high ? m_sliderHpf : m_sliderLpf;
+    CNumSpin& spin = high ? m_spinHpf : m_spinLpf;
+    m_pHpf = m_pCurOut->GetHPF();
+    m_pLpf = m_pCurOut->GetLPF();
+    int& freq = high ? m_nHpfFreq : m_nLpfFreq;
+    freq = XoverFreqTable[std::size_t(std::clamp(slider.GetPos(), 0, XOVER_FREQS - 1))];
+    const int partner = high ? m_pLpf->GetFrequency() : m_pHpf->GetFrequency();
+    if (high ? freq > partner : freq < partner) {
+        freq = partner;
+        slider.SetPos(XoverFreqIndex(freq));
+    }
+    spin.SetValueChecked(freq);
+    (high ? m_pHpf : m_pLpf)->SetFreq(freq, TRUE);
+    if (high)
+        CopyHpfFreqToLinked();
+    else
+        CopyLpfFreqToLinked();
+    m_graph.Redraw(high ? HpfBand : LpfBand);
+    MarkChannelEdited();
+    return 1;
+}
+
+// The graph has already moved the handle in the model; the field, the slider and the linked
+// channels follow, and the field is marked as the one being edited.
+void COutputDlg::OnGraphCrossoverChanged(int nBand)
+{
+    if (!CurrentChannel())
+        return;
+    const bool high = nBand == HpfBand;
+    HighlightBandLabel(-1, FALSE);
+    m_pBand = high ? m_pCurOut->GetHPF() : m_pCurOut->GetLPF();
+    int& freq = high ? m_nHpfFreq : m_nLpfFreq;
+    freq = m_pBand->GetFreq();
+    if (!(high ? m_spinHpf : m_spinLpf).SetValueChecked(freq)) {
+        RefusedValue();
+        return;
+    }
+    (high ? m_sliderHpf : m_sliderLpf).SetPos(XoverFreqIndex(freq));
+    if (high)
+        CopyHpfFreqToLinked();
+    else
+        CopyLpfFreqToLinked();
+    UpdateBandThumbs();
+    m_graph.Redraw(nBand);
+    CNumEdit& field = high ? m_editHpf : m_editLpf;
+    if (m_pMarkedEdit)
+        m_pMarkedEdit->SetFocusMark(FALSE);
+    m_pMarkedEdit = &field;
+    field.SetFocusMark(TRUE);
+    if (m_graph.m_bReleased) {
+        m_graph.m_bReleased = FALSE;
+        field.SetFocus();
+    }
+}
+
+void COutputDlg::CopyHpfAlignToLinked()
+{
+    ForLinkedChannels([this](CKTV_OutData& out) { out.GetHPF()->SetAlign(m_nHpfAlign, TRUE); });
+}
+
+void COutputDlg::CopyLpfAlignToLinked()
+{
+    ForLinkedChannels([this](CKTV_OutData& out) { out.GetLPF()->SetAlign(m_nLpfAlign, TRUE); });
+}
+
+void COutputDlg::CopyHpfSlopeToLinked()
+{
+    ForLinkedChannels([this](CKTV_OutData& out) { out.GetHPF()->SetSlope(m_nHpfSlope, TRUE); });
+}
+
+void COutputDlg::CopyLpfSlopeToLinked()
+{
+    ForLinkedChannels([this](CKTV_OutData& out) { out.GetLPF()->SetSlope(m_nLpfSlope, TRUE); });
+}
+
+// A linked channel keeps its own pass band the right way round as well.
+void COutputDlg::CopyHpfFreqToLinked()
+{
+    ForLinkedChannels([this](CKTV_OutData& out) {
+        out.GetHPF()->SetFreq(std::min(m_nHpfFreq, out.GetLPF()->GetFrequency()), TRUE);
+    });
+}
+
+void COutputDlg::CopyLpfFreqToLinked()
+{
+    ForLinkedChannels([this](CKTV_OutData& out) {
+        out.GetLPF()->SetFreq(std::max(m_nLpfFreq, out.GetHPF()->GetFrequency()), TRUE);
+    });
+}
+
+BOOL COutputDlg::AskQuestion(const char* chinese, const char* english)
+{
+    const bool zh = UiChinese != 0;
+    CMessageDlg box(zh ? chinese : english, MB_YESNO, zh ? "提示" : "Prompting", 0);
+    return box.DoModal() == IDYES;
+}
+
+// The mode is the page's and the model's only once the user has said Yes.
+void COutputDlg::OnEqModeButton()
+{
+    const int mode = m_btnEqMode.GetCheck() ? 0 : 1;
+    const char* chinese = mode ? "是否把参量均衡模式转换为图示均衡模式?" : "是否把图示均衡模式转换为参量均衡模式?";
+    const char* english = mode ? "Whether the P.EQ Mode convert to G.EQ Mode?" : "Whether the G.EQ Mode convert to P.EQ Mode?";
+    if (!AskQuestion(chinese, english))
+        return;
+    if (!CurrentChannel())
+        return;
+    m_nEqMode = mode;
+    m_btnEqMode.SetCheck(mode);
+    ApplyEqModeLook(mode);
+    m_pCurOut->SetEqMode(BYTE(mode));
+    UpdateBandThumbs();
+    ForLinkedChannels([mode](CKTV_OutData& out) { out.SetEqMode(BYTE(mode)); });
+    ResetEqBands();
+}
+
+void COutputDlg::OnResetAllEq()
+{
+    if (AskQuestion("是否重置所有均衡?", "Whether the reset All EQ?"))
+        ResetEqBands();
+}
+
+// The view puts the group's bands on the third-octave frequencies and sends the blocks; the page
+// shows the bands again.
+void COutputDlg::ResetEqBands()
+{
+    if (m_pView)
+        m_pView->ResetOutputEqFreqs();
+    RefreshEqBands();
+    m_graph.Redraw(-1);
+}
+
+// The three fields hold one delay code; only its text differs.
+void COutputDlg::OnDelayField(int nUnit)
+{
+    if (!CurrentChannel() || nUnit < 0 || nUnit > 2)
+        return;
+    CNumSpin& own = m_spinDelay[std::size_t(nUnit)];
+    m_nDelay = std::clamp(own.GetValue(), 0, DelayCodeMax);
+    // The field itself shows the code in its unit again, then the other two follow.
+    own.SetValueChecked(m_nDelay);
+    for (int k = 0; k < 3; ++k) {
+        if (k != nUnit && !m_spinDelay[std::size_t(k)].SetValueChecked(m_nDelay)) {
+            RefusedValue();
+            return;
+        }
+    }
+    if (m_nDelay != m_pCurOut->GetDelay())
+        m_pCurOut->SetDelay(std::int16_t(m_nDelay));
+}
+
+// Link masks become the model's groups: a channel follows the lowest channel whose mask equals
+// its own, so channels with equal masks are linked and a channel alone follows itself.
+void COutputDlg::TakeLinkMasks(const std::array<COutRoute_Dlg, 12>& strips)
+{
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+        const int mask = strips[std::size_t(i)].m_nLinkMask & ChannelBits;
+        int leader = i;
+        for (int j = 0; j < i; ++j) {
+            if ((strips[std::size_t(j)].m_nLinkMask & ChannelBits) == mask) {
+                leader = j;
+                break;
+            }
+        }
+        SetLinkLeader(i, leader);
+    }
+}
+
+int COutputDlg::GroupMask(int nChannel)
+{
+    int mask = 1 << nChannel;
+    for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
+        if (AreChannelsLinked(nChannel, j))
+            mask |= 1 << j;
+    }
+    return mask;
+}
+
+void COutputDlg::OnLinkGroupEdited(int nChannel)
+{
+    if (!m_pData || nChannel < 0 || nChannel >= OUT_CHANNEL_COUNT)
+        return;
+    TakeLinkMasks(m_linkStrips);
+    const int mask = GroupMask(nChannel);
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        HoldLinkedOutputs(mask, TRUE);
+        CopyToGroupMates(nChannel);
+        HoldLinkedOutputs(mask, FALSE);
+    }
+    // The shown channel may have taken another's settings: the page shows what it holds now.
+    if (mask & (1 << CurOutChannel))
+        RefreshChannel();
+}
+
+// The group is silent while its settings are replaced: each output's on state is kept, sent off,
+// and later sent back.
+void COutputDlg::HoldLinkedOutputs(int nMask, BOOL bHold)
+{
+    if (!OnlineFlag || !m_pView)
+        return;
+    for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
+        if (!(nMask & (1 << j)))
+            continue;
+        CKTV_OutData* out = m_pData->GetOutData(j);
+        if (bHold) {
+            m_nHeldOn[j] = out->GetChannelOn();
+            out->SetChannelOn(0);
+        } else {
+            out->SetChannelOn(BYTE(m_nHeldOn[j]));
+        }
+        out->SetMainPending(0);
+        if (auto packet = out->WriteMainParams(TRUE))
+            m_pView->m_KTVCommand.AddPacket(std::move(packet));
+    }
+}
+
+void COutputDlg::CopyToGroupMates(int nChannel)
+{
+    for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
+        if (!AreChannelsLinked(nChannel, j))
+            continue;
+        if (m_pView)
+            m_pView->CopyChannelSettings(nChannel, j);
+        LRLinkActive = 1;
+    }
+}
+
+void COutputDlg::ShowPhaseDialog()
+{
+    if (!CurrentChannel())
+        return;
+    m_dlgPhase.m_nChannel = CurOutChannel;
+    m_dlgPhase.m_pOutData = m_pCurOut;
+    m_dlgPhase.m_strName = m_pCurOut->GetName();
+    m_dlgPhase.DoModal();
+}
+
+void COutputDlg::OnPhaseCommand()
+{
+    if (!CurrentChannel())
+        return;
+    const int code = m_spinPhase.GetValue();
+    if (code == m_pCurOut->GetLimitAttack())
+        return;
+    m_editPhase.SetValue(code);
+    if (!m_spinPhase.SetValueChecked(code)) {
+        RefusedValue();
+        return;
+    }
+    m_pCurOut->SetLimitAttack(std::int16_t(code));
+}
+
+void COutputDlg::OnPhaseFreqCommand()
+{
+    if (!CurrentChannel())
+        return;
+    const int code = m_spinPhaseFreq.GetValue();
+    if (code == m_pCurOut->GetLimitRelease())
+        return;
+    m_editPhaseFreq.SetValue(code);
+    if (!m_spinPhaseFreq.SetValueChecked(code)) {
+        RefusedValue();
+        return;
+    }
+    m_pCurOut->SetLimitRelease(std::int16_t(code));
+}
+
+// A third-octave choice moves the crossover like a typed frequency: the field and the slider show
+// it, so that the next click in the field does not put the old frequency back.
+void COutputDlg::OnThirdOctaveHpf()
+{
+    const int sel = m_btnThirdHpf.GetCurSel();
+    if (!CurrentChannel() || sel < 0 || sel >= ISO_BANDS)
+        return;
+    m_pBand = m_pHpf = m_pCurOut->GetHPF();
+    const int freq = std::min(IsoFreqTable[std::size_t(sel)], m_pCurOut->GetLPF()->GetFrequency());
+    if (m_pHpf->GetFreq() != freq) {
+        m_nHpfFreq = freq;
+        m_pHpf->SetFreq(freq, TRUE);
+        m_spinHpf.SetValueChecked(freq);
+        m_sliderHpf.SetPos(XoverFreqIndex(freq));
+        UpdateBandThumbs();
+        CopyHpfFreqToLinked();
+    }
+    m_graph.Redraw(HpfBand);
+    HighlightBandLabel(-1, FALSE);
+    MarkChannelEdited();
+}
+
+void COutputDlg::OnThirdOctaveLpf()
+{
+    const int sel = m_btnThirdLpf.GetCurSel();
+    if (!CurrentChannel() || sel < 0 || sel >= ISO_BANDS)
+        return;
+    m_pBand = m_pLpf = m_pCurOut->GetLPF();
+    const int freq = std::max(IsoFreqTable[std::size_t(sel)], m_pCurOut->GetHPF()->GetFrequency());
+    if (m_pLpf->GetFreq() != freq) {
+        m_nLpfFreq = freq;
+        m_pLpf->SetFreq(freq, TRUE);
+        m_spinLpf.SetValueChecked(freq);
+        m_sliderLpf.SetPos(XoverFreqIndex(freq));
+        UpdateBandThumbs();
+        CopyLpfFreqToLinked();
+    }
+    m_graph.Redraw(LpfBand);
+    HighlightBandLabel(-1, FALSE);
+    MarkChannelEdited();
+}
+
+// The page paints its whole background: nothing is erased before it paints.
+void COutputDlg::PreSubclassWindow()
+{
+    CDialog::PreSubclassWindow();
+    OnEraseBkgnd();
+}
+
+BOOL COutputDlg::OnEraseBkgnd()
+{
+    if (GetSafeHwnd())
+        GetSafeHwnd()->setAttribute(Qt::WA_OpaquePaintEvent);
+    return TRUE;
+}
+
+void COutputDlg::OnDestroy()
+{
+    for (CComBoxBtn* button : {&m_btnHpfAlign, &m_btnThirdHpf, &m_btnHpfSlope, &m_btnLpfAlign, &m_btnThirdLpf,
+                               &m_btnLpfSlope})
+        button->ResetContent();
+}
+
+// Mouse moves over the page's controls and the delay-unit choice mean nothing to the page.
+void COutputDlg::OnCtrlMouseMove()
+{
+}
+
+void COutputDlg::OnOptionSelected()
 {
 }

@@ -11,6 +11,8 @@
 #include "controls/XPButton.h"
 #include "pages/output/CFStatic.h"
 #include "pages/output/DelayDlg.h"
+#include "pages/output/OutRoute_Dlg.h"
+#include "pages/output/PhaseSettingDlg.h"
 #include "platform/ui/Dialog.h"
 
 #include <array>
@@ -39,8 +41,15 @@ public:
     static constexpr UINT IDC_HPF_ALIGN = 1010, IDC_LPF_ALIGN = 1011;
     static constexpr UINT IDC_HPF_SLOPE = 1012, IDC_LPF_SLOPE = 1013;
     static constexpr UINT IDL_HPF_ALIGN = 1014, IDL_HPF_SLOPE = 1015, IDL_LPF_ALIGN = 1016, IDL_LPF_SLOPE = 1017;
+    // Hidden controls: delay fields and spins (ms, cm, inch), phase and phase-frequency fields,
+    // third-octave crossover choosers.
+    static constexpr UINT IDC_DELAY_MS = 4010, IDC_DELAY_CM = 4011, IDC_DELAY_INCH = 4012;
+    static constexpr UINT IDC_DELAY_MS_SPIN = 4013, IDC_DELAY_CM_SPIN = 4014, IDC_DELAY_INCH_SPIN = 4015;
+    static constexpr UINT IDC_PHASE = 2806, IDC_PHASE_FREQ = 2807, IDC_PHASE_SPIN = 2848, IDC_PHASE_FREQ_SPIN = 2849;
+    static constexpr UINT IDC_THIRD_HPF = 4703, IDC_THIRD_LPF = 4704, IDL_THIRD_HPF = 1100, IDL_THIRD_LPF = 1101;
 
     COutputDlg();
+    ~COutputDlg() override;
 
     // The owners: the view that called, and the model the page edits.
     CTRN470View* m_pView = nullptr;
@@ -125,6 +134,47 @@ public:
     CNumEdit* m_pMarkedEdit = nullptr;
     CBitmapSlider* m_pMarkedSlider = nullptr;
 
+    // Crossover editing: the lists, the frequency fields and sliders, the graph's handles.
+    void OnDropListSelect(int nListId);
+    void OnHpfAlignChosen();
+    void OnLpfAlignChosen();
+    void OnHpfSlopeChosen();
+    void OnLpfSlopeChosen();
+    void OnHpfFreq();
+    void OnLpfFreq();
+    LRESULT OnCrossoverSlider(int nSliderId);
+    void OnGraphCrossoverChanged(int nBand);
+
+    // Equaliser mode and reset, and the hidden delay fields (0 ms, 1 cm, 2 inch).
+    void OnEqModeButton();
+    void OnResetAllEq();
+    void OnDelayField(int nUnit);
+    std::array<CNumEdit, 3> m_editDelay;
+    std::array<CNumSpin, 3> m_spinDelay;
+    int m_nDelay = 0;
+
+    // Operations no command of the running program reaches: the link-group editor's result, the
+    // phase dialog, the hidden limiter fields and the third-octave crossover choosers.
+    void OnLinkGroupEdited(int nChannel);
+    void ShowPhaseDialog();
+    void OnPhaseCommand();
+    void OnPhaseFreqCommand();
+    void OnThirdOctaveHpf();
+    void OnThirdOctaveLpf();
+    CNumEdit m_editPhase, m_editPhaseFreq;
+    CNumSpin m_spinPhase, m_spinPhaseFreq;
+    CComBoxBtn m_btnThirdHpf, m_btnThirdLpf;
+    CPhaseSettingDlg m_dlgPhase;
+    // The link masks the link-group editor fills, one strip object per channel, never a window.
+    std::array<COutRoute_Dlg, 12> m_linkStrips;
+    int m_nHeldOn[12] = {};
+
+    // Messages the page takes and ignores or answers itself.
+    BOOL OnEraseBkgnd();
+    void OnDestroy();
+    void OnCtrlMouseMove();
+    void OnOptionSelected();
+
 protected:
     // A piece of the main form never ends: Enter and Escape mean nothing to it.
     void OnOK() override;
@@ -172,4 +222,27 @@ private:
     void ForLinkedBands(int i, Edit edit);
 
     int m_nDelayUnit = 0;
+
+    // Set-up of the hidden controls; the crossover copies to the linked channels.
+    void CreateHiddenControls();
+    void InitHiddenControls();
+    BOOL LoadHiddenFields();
+    void PreSubclassWindow() override;
+    template <typename Edit>
+    void ForLinkedChannels(Edit edit);
+    void CopyHpfAlignToLinked();
+    void CopyLpfAlignToLinked();
+    void CopyHpfSlopeToLinked();
+    void CopyLpfSlopeToLinked();
+    void CopyHpfFreqToLinked();
+    void CopyLpfFreqToLinked();
+    void MarkChannelEdited();
+    BOOL AskQuestion(const char* chinese, const char* english);
+    void ResetEqBands();
+
+    // The link-group editor's result: masks into groups, the group held silent while copied.
+    static void TakeLinkMasks(const std::array<COutRoute_Dlg, 12>& strips);
+    static int GroupMask(int nChannel);
+    void HoldLinkedOutputs(int nMask, BOOL bHold);
+    void CopyToGroupMates(int nChannel);
 };

@@ -1,0 +1,560 @@
+// The output page's crossover, equaliser-mode, reset and delay edits, and the operations only the
+// link-group editor and the hidden controls reach, on the real main window, model, graph and send
+// queue: every edit lands on the channel shown now, is repeated on its linked channels, and keeps
+// each crossover's pass band the right way round.
+
+#include "ViewHarness.h"
+
+#include "app/TRN470App.h"
+#include "controls/DropListBox.h"
+#include "controls/DropWnd.h"
+#include "model/Filter.h"
+#include "model/ValueTables.h"
+#include "pages/output/OutputDlg.h"
+#include "pages/output/PhaseSettingDlg.h"
+#include "platform/MessageBoxHook.h"
+
+#include <QTest>
+
+#include <string>
+
+using namespace viewharness;
+
+namespace {
+
+constexpr int Shown = 2;
+constexpr int Linked = 4;
+constexpr int Other = 5;
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+class OutputCrossover : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        m_pView->SelectPage(1, TRUE);
+        m_pFrame->GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+        std::fill(std::begin(theApp.ChannelEditedFlags), std::end(theApp.ChannelEditedFlags), 0);
+    }
+
+public:
+    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    void ShowChannel(int channel)
+    {
+        CurOutChannel = channel;
+        ASSERT_TRUE(Page().RefreshChannel());
+    }
+    void Link(int a, int b) { SetLinkLeader(b, a); }
+    // Types into a field and leaves it, which commits the text.
+    void TypeInto(CNumEdit& field, const char* text)
+    {
+        field.SetFocus();
+        QTest::keyClick(field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field.GetSafeHwnd(), text);
+        Page().SetFocus();
+        QCoreApplication::processEvents();
+    }
+    // Opens a drop button's list with the mouse and clicks item i.
+    void Choose(CComBoxBtn& button, int i)
+    {
+        QWidget* face = button.GetSafeHwnd();
+        QTest::mousePress(face, Qt::LeftButton, {}, face->rect().center());
+        QTest::mouseRelease(face, Qt::LeftButton, {}, face->rect().center());
+        ASSERT_TRUE(WaitFor([&] { return button.GetDropWnd()->IsShown(); }));
+        CDropListBox* list = button.GetListBox();
+        const QPoint at(10, i * list->GetItemHeight() + list->GetItemHeight() / 2);
+        QTest::mouseMove(list->GetSafeHwnd(), at);
+        QTest::mousePress(list->GetSafeHwnd(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->GetSafeHwnd(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(WaitFor([&] { return !button.GetDropWnd()->IsShown(); }));
+        QCoreApplication::processEvents();
+    }
+    void Command(UINT id) { Page().SendMessage(WM_COMMAND, id, 0); }
+};
+
+// ---- crossover ----
+
+TEST_F(OutputCrossover, ASlopeChosenOnTheMiddleChannelOfAGroupReachesTheOthersWithAPendingMarkEach)
+{
+    // Outputs 1, 3 and 5 (indices 0, 2, 4) linked; the page shows output 3.
+    Link(0, 2);
+    Link(0, 4);
+    ShowChannel(Shown);
+    GoOnline();
+    Choose(Page().m_btnHpfSlope, 3);
+
+    for (int ch : {0, 2, 4}) {
+        SCOPED_TRACE(ch);
+        EXPECT_TRUE(WaitFor([&] { return Out(ch).GetHPF()->GetSlope() == 3; }));
+        EXPECT_EQ(Out(ch).GetHPF()->IsPending(), 1);
+    }
+    EXPECT_NE(Out(1).GetHPF()->GetSlope(), 3) << "output 2 is not in the group";
+    EXPECT_EQ(Out(1).GetHPF()->IsPending(), 0);
+    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+}
+
+TEST_F(OutputCrossover, SixDecibelsLeavesNoAlignmentToChooseAndAnyOtherSlopeGivesItBack)
+{
+    ShowChannel(Shown);
+    Choose(Page().m_btnLpfSlope, 0);
+    EXPECT_EQ(Out(Shown).GetLPF()->GetSlope(), 0);
+    EXPECT_FALSE(Page().m_btnLpfAlign.IsWindowEnabled());
+    const QImage nullFace = Page().m_btnLpfAlign.GetSafeHwnd()->grab().toImage();
+    EXPECT_TRUE(Page().m_btnHpfAlign.IsWindowEnabled()) << "the other filter keeps its alignment";
+
+    Choose(Page().m_btnLpfSlope, 8);
+    EXPECT_EQ(Out(Shown).GetLPF()->GetSlope(), 8);
+    EXPECT_TRUE(Page().m_btnLpfAlign.IsWindowEnabled()) << "off has an alignment again";
+    EXPECT_NE(Page().m_btnLpfAlign.GetSafeHwnd()->grab().toImage(), nullFace);
+}
+
+TEST_F(OutputCrossover, ChoosingWhatTheFilterHasMarksTheChannelEditedButNothingPending)
+{
+    Out(Shown).GetHPF()->SetAlign(1, TRUE);
+    ShowChannel(Shown);
+    GoOnline();
+    Choose(Page().m_btnHpfAlign, 1);
+    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+    EXPECT_EQ(Out(Shown).GetHPF()->IsPending(), 0);
+
+    Choose(Page().m_btnHpfAlign, 2);
+    EXPECT_EQ(Out(Shown).GetHPF()->GetAlign(), 2);
+    EXPECT_EQ(Out(Shown).GetHPF()->IsPending(), 1);
+}
+
+// Every crossover road edits the channel shown now, whatever channel object the page touched last.
+struct CurrentChannelCase
+{
+    const char* name;
+    void (*edit)(OutputCrossover&);
+    bool (*edited)(CKTV_OutData&);
+};
+
+class OutputCrossoverCurrentChannel : public OutputCrossover, public testing::WithParamInterface<CurrentChannelCase>
+{
+};
+
+TEST_P(OutputCrossoverCurrentChannel, EditsTheShownChannelAfterTheViewTouchedAnother)
+{
+    for (int ch : {Shown, Other}) {
+        Out(ch).GetHPF()->SetAlign(0, TRUE);
+        Out(ch).GetHPF()->SetSlope(1, TRUE);
+        Out(ch).GetLPF()->SetSlope(1, TRUE);
+        Out(ch).GetLPF()->SetFreq(10000, TRUE);
+    }
+    ShowChannel(Other);
+    ShowChannel(Shown);
+    // The view's strip setters leave the page's working channel on another output.
+    Page().m_pCurOut = &Out(Other);
+    GetParam().edit(*this);
+    EXPECT_TRUE(WaitFor([&] { return GetParam().edited(Out(Shown)); }));
+    EXPECT_FALSE(GetParam().edited(Out(Other)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, OutputCrossoverCurrentChannel,
+    testing::Values(
+        CurrentChannelCase{"HighPassSlope", [](OutputCrossover& t) { t.Choose(t.Page().m_btnHpfSlope, 5); },
+                           [](CKTV_OutData& out) { return out.GetHPF()->GetSlope() == 5; }},
+        CurrentChannelCase{"LowPassSlope", [](OutputCrossover& t) { t.Choose(t.Page().m_btnLpfSlope, 6); },
+                           [](CKTV_OutData& out) { return out.GetLPF()->GetSlope() == 6; }},
+        CurrentChannelCase{"HighPassAlignment", [](OutputCrossover& t) { t.Choose(t.Page().m_btnHpfAlign, 2); },
+                           [](CKTV_OutData& out) { return out.GetHPF()->GetAlign() == 2; }},
+        CurrentChannelCase{"LowPassField", [](OutputCrossover& t) { t.TypeInto(t.Page().m_editLpf, "5000"); },
+                           [](CKTV_OutData& out) { return out.GetLPF()->GetFreq() == 5000; }}),
+    [](const testing::TestParamInfo<CurrentChannelCase>& info) { return info.param.name; });
+
+struct TypedFrequencyCase
+{
+    const char* name;
+    bool highPass;
+    int hpf;
+    int lpf;
+    const char* typed;
+    int stored;
+};
+
+class OutputCrossoverTypedFrequency : public OutputCrossover, public testing::WithParamInterface<TypedFrequencyCase>
+{
+};
+
+TEST_P(OutputCrossoverTypedFrequency, IsHeldInsideThePassBandInFieldSliderModelAndLinkedChannel)
+{
+    const TypedFrequencyCase& c = GetParam();
+    Link(Shown, Linked);
+    for (int ch : {Shown, Linked}) {
+        Out(ch).GetHPF()->SetFreq(c.hpf, TRUE);
+        Out(ch).GetLPF()->SetFreq(c.lpf, TRUE);
+    }
+    ShowChannel(Shown);
+    TypeInto(c.highPass ? Page().m_editHpf : Page().m_editLpf, c.typed);
+
+    CFilter* filter = c.highPass ? Out(Shown).GetHPF() : Out(Shown).GetLPF();
+    EXPECT_TRUE(WaitFor([&] { return filter->GetFreq() == c.stored; }));
+    EXPECT_EQ((c.highPass ? Page().m_spinHpf : Page().m_spinLpf).GetValue(), c.stored);
+    EXPECT_EQ((c.highPass ? Page().m_sliderHpf : Page().m_sliderLpf).GetPos(), XoverFreqIndex(c.stored));
+    EXPECT_EQ((c.highPass ? Out(Linked).GetHPF() : Out(Linked).GetLPF())->GetFreq(), c.stored);
+    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputCrossoverTypedFrequency,
+                         testing::Values(TypedFrequencyCase{"HighPassAboveLowPass", true, 100, 1000, "2000", 1000},
+                                         TypedFrequencyCase{"HighPassInside", true, 100, 1000, "300", 300},
+                                         TypedFrequencyCase{"LowPassBelowHighPass", false, 500, 8000, "200", 500},
+                                         TypedFrequencyCase{"LowPassBetweenTableEntries", false, 20, 8000, "96", 96}),
+                         [](const testing::TestParamInfo<TypedFrequencyCase>& info) { return info.param.name; });
+
+TEST_F(OutputCrossover, ACopiedFrequencyStaysInsideTheLinkedChannelsOwnPassBand)
+{
+    Link(Shown, Linked);
+    Out(Shown).GetLPF()->SetFreq(8000, TRUE);
+    Out(Linked).GetLPF()->SetFreq(1000, TRUE);
+    ShowChannel(Shown);
+    TypeInto(Page().m_editHpf, "3000");
+    EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == 3000; }));
+    EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 1000) << "never above the linked low-pass";
+}
+
+TEST_F(OutputCrossover, TheHighPassSliderStopsAtTheLowPassFrequency)
+{
+    Link(Shown, Linked);
+    Out(Shown).GetHPF()->SetFreq(100, TRUE);
+    Out(Shown).GetLPF()->SetFreq(1100, TRUE);
+    Out(Linked).GetLPF()->SetFreq(1100, TRUE);
+    ShowChannel(Shown);
+    CBitmapSlider& slider = Page().m_sliderHpf;
+    slider.SetFocus();
+    QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_End);
+
+    EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == 1100; }));
+    EXPECT_EQ(slider.GetPos(), XoverFreqIndex(1100)) << "the thumb jumps back to the partner's entry";
+    EXPECT_EQ(Page().m_spinHpf.GetValue(), 1100);
+    EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 1100);
+    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+
+    QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_Home);
+    EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == XoverFreqTable[0]; }));
+    EXPECT_EQ(Page().m_spinHpf.GetValue(), XoverFreqTable[0]);
+}
+
+TEST_F(OutputCrossover, TheLowPassSliderStopsAtTheHighPassFrequency)
+{
+    Out(Shown).GetHPF()->SetFreq(2000, TRUE);
+    Out(Shown).GetLPF()->SetFreq(8000, TRUE);
+    ShowChannel(Shown);
+    CBitmapSlider& slider = Page().m_sliderLpf;
+    slider.SetFocus();
+    QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_Home);
+    EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetLPF()->GetFreq() == 2000; }));
+    EXPECT_EQ(Page().m_spinLpf.GetValue(), 2000);
+    EXPECT_EQ(slider.GetPos(), XoverFreqIndex(2000));
+}
+
+TEST_F(OutputCrossover, InGraphicModeTheFieldRegreysTheThumbsAtOnceAndTheSliderOnlyAtTheNextRefresh)
+{
+    Out(Shown).SetEqMode(1);
+    Out(Shown).GetHPF()->SetFreq(20, TRUE);
+    Out(Shown).GetLPF()->SetFreq(20000, TRUE);
+    ShowChannel(Shown);
+    const auto thumb = [&](int band) {
+        return Page().m_bands[std::size_t(band)].m_slider.GetSafeHwnd()->grab().toImage();
+    };
+    ASSERT_EQ(thumb(0), thumb(15)) << "every band inside the pass band";
+
+    TypeInto(Page().m_editHpf, "100");
+    ASSERT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == 100; }));
+    EXPECT_NE(thumb(0), thumb(15)) << "20 Hz now lies below the high-pass";
+
+    Page().m_sliderLpf.SetFocus();
+    QTest::keyClick(Page().m_sliderLpf.GetSafeHwnd(), Qt::Key_Home);
+    ASSERT_TRUE(WaitFor([&] { return Out(Shown).GetLPF()->GetFreq() == 100; }));
+    EXPECT_EQ(thumb(30), thumb(15)) << "the slider road leaves the thumbs";
+    ShowChannel(Shown);
+    EXPECT_NE(thumb(30), thumb(7)) << "until the refresh";
+}
+
+TEST_F(OutputCrossover, AGraphDragOfTheHighPassHandleFillsTheFieldAndReachesTheLinkedChannel)
+{
+    Link(Shown, Linked);
+    ShowChannel(Shown);
+    Out(Shown).GetHPF()->SetFreq(250, TRUE);
+    Page().m_graph.m_bReleased = TRUE;
+    Page().PostMessage(WM_EQGRAPH_CHANGED, 31, 0);
+
+    EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetHPF()->GetFreq() == 250; }));
+    EXPECT_EQ(Page().m_spinHpf.GetValue(), 250);
+    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(250));
+    EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editHpf);
+    EXPECT_TRUE(WaitFor([&] { return Page().m_editHpf.GetSafeHwnd()->hasFocus(); })) << "the button is up";
+    EXPECT_FALSE(Page().m_graph.m_bReleased);
+
+    Out(Shown).GetLPF()->SetFreq(6000, TRUE);
+    Page().PostMessage(WM_EQGRAPH_CHANGED, 32, 0);
+    EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetLPF()->GetFreq() == 6000; }));
+    EXPECT_EQ(Page().m_spinLpf.GetValue(), 6000);
+    EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editLpf);
+}
+
+// ---- equaliser mode and reset ----
+
+TEST_F(OutputCrossover, NoToTheModeQuestionLeavesButtonModelAndPage)
+{
+    ShowChannel(Shown);
+    GoOnline();
+    TakeQueue();
+    m_nModalAnswer = IDNO;
+    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !m_boxTexts.empty(); }));
+    EXPECT_EQ(m_boxTexts.back(), "Whether the P.EQ Mode convert to G.EQ Mode?");
+    EXPECT_EQ(m_modalCaptions.back(), "Prompting");
+    EXPECT_EQ(Page().m_btnEqMode.GetCheck(), 0);
+    EXPECT_EQ(Page().m_nEqMode, 0) << "the page keeps no mode the user refused";
+    EXPECT_EQ(Out(Shown).GetEqMode(), 0);
+    EXPECT_TRUE(Page().m_bands[0].m_editFreq.IsWindowEnabled());
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(OutputCrossover, YesMakesTheGroupGraphicOnTheThirdOctavesAndBackAgainWithOneBlockEach)
+{
+    Link(1, 3);
+    for (int ch : {1, 3}) {
+        Out(ch).GetBand(4)->SetFreq(777, TRUE);
+        Out(ch).GetBand(4)->SetGainStep(260);
+    }
+    ShowChannel(1);
+    GoOnline();
+    TakeQueue();
+    m_nModalAnswer = IDYES;
+    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Out(1).GetEqMode() == 1; }));
+
+    EXPECT_EQ(Out(3).GetEqMode(), 1);
+    EXPECT_EQ(Out(2).GetEqMode(), 0);
+    for (int ch : {1, 3}) {
+        SCOPED_TRACE(ch);
+        for (int b = 0; b < COutputDlg::BandCount; ++b) {
+            EXPECT_EQ(Out(ch).GetBand(b)->GetFreq(), IsoFreqTable[std::size_t(b)]);
+            EXPECT_EQ(Out(ch).GetBand(b)->IsBypassed(), 1);
+        }
+    }
+    EXPECT_EQ(Page().m_btnEqMode.GetCheck(), 1);
+    EXPECT_FALSE(Page().m_bands[0].m_editFreq.IsWindowEnabled());
+    EXPECT_EQ(Page().m_bands[4].m_spinFreq.GetValue(), IsoFreqTable[4]) << "the page shows the reset bands";
+    std::vector<int> blocks;
+    for (const QueuedFrame& frame : TakeQueue())
+        if (frame.m_nType == TYPE_OUTPUT)
+            blocks.push_back(frame.m_nItem);
+    EXPECT_EQ(blocks, (std::vector<int>{1, 3}));
+
+    Out(1).GetBand(4)->SetFreq(777, TRUE);
+    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Out(1).GetEqMode() == 0; }));
+    EXPECT_EQ(m_boxTexts.back(), "Whether the G.EQ Mode convert to P.EQ Mode?");
+    EXPECT_EQ(Out(3).GetEqMode(), 0);
+    EXPECT_EQ(Out(1).GetBand(4)->GetFreq(), IsoFreqTable[4]) << "back to parametric resets too";
+}
+
+TEST_F(OutputCrossover, OfflineTheModeChangesTheModelAndQueuesNothing)
+{
+    ShowChannel(Shown);
+    m_nModalAnswer = IDYES;
+    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Out(Shown).GetEqMode() == 1; }));
+    EXPECT_EQ(Out(Shown).GetBand(0)->GetFreq(), IsoFreqTable[0]);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(OutputCrossover, ResetAsksInTheInterfaceLanguageAndOnlyYesResets)
+{
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        UiChinese = chinese;
+        Out(Shown).GetBand(9)->SetFreq(1234, TRUE);
+        ShowChannel(Shown);
+        m_nModalAnswer = IDNO;
+        QTest::mouseClick(Page().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return !m_boxTexts.empty(); }));
+        EXPECT_EQ(m_boxTexts.back(), chinese ? "是否重置所有均衡?" : "Whether the reset All EQ?");
+        EXPECT_EQ(m_modalCaptions.back(), chinese ? "提示" : "Prompting");
+        EXPECT_EQ(Out(Shown).GetBand(9)->GetFreq(), 1234);
+
+        m_nModalAnswer = IDYES;
+        QTest::mouseClick(Page().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetBand(9)->GetFreq() == IsoFreqTable[9]; }));
+        EXPECT_EQ(Out(Shown).GetEqMode(), 0) << "the reset keeps the mode";
+        EXPECT_EQ(Page().m_bands[9].m_spinFreq.GetValue(), IsoFreqTable[9]);
+        m_boxTexts.clear();
+    }
+}
+
+// ---- delay fields ----
+
+TEST_F(OutputCrossover, TenMillisecondsShowsInAllThreeUnitsAndReachesTheChannelOnce)
+{
+    ShowChannel(Shown);
+    GoOnline();
+    Out(Shown).SetMainPending(0);
+    Page().m_editDelay[0].SetWindowText("10");
+    Page().m_editDelay[0].SetChanged(TRUE);
+    Command(COutputDlg::IDC_DELAY_MS);
+
+    EXPECT_EQ(Out(Shown).GetDelay(), 480);
+    EXPECT_EQ(Out(Shown).IsMainPending(), 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Page().m_spinDelay[std::size_t(k)].GetValue(), 480) << k;
+    EXPECT_TRUE(Contains(Page().m_editDelay[0].GetWindowText(), "10.000")) << Page().m_editDelay[0].GetWindowText();
+    EXPECT_TRUE(Contains(Page().m_editDelay[1].GetWindowText(), "346")) << Page().m_editDelay[1].GetWindowText();
+    EXPECT_TRUE(Contains(Page().m_editDelay[2].GetWindowText(), "136")) << Page().m_editDelay[2].GetWindowText();
+
+    Out(Shown).SetMainPending(0);
+    Command(COutputDlg::IDC_DELAY_INCH_SPIN);
+    EXPECT_EQ(Out(Shown).IsMainPending(), 0) << "the delay the channel has marks nothing";
+    EXPECT_EQ(Out(Linked).GetDelay(), 0) << "no other channel";
+}
+
+// ---- operations only the link-group editor and the hidden controls reach ----
+
+TEST_F(OutputCrossover, ALinkGroupMadeFromMasksIsTheGroupTheLiveEditsSee)
+{
+    constexpr int Mask = (1 << 1) | (1 << 3);
+    Page().m_linkStrips[1].m_nLinkMask = Mask;
+    Page().m_linkStrips[3].m_nLinkMask = Mask;
+    Out(1).GetBand(6)->SetGainStep(250);
+    Out(1).SetChannelOn(1);
+    Out(3).SetChannelOn(0);
+    ShowChannel(3);
+    GoOnline();
+    TakeQueue();
+    Page().PostMessage(WM_LINK_GROUP_EDITED, 1, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsChannelLinked(1); }));
+
+    EXPECT_TRUE(AreChannelsLinked(1, 3));
+    EXPECT_EQ(LinkGroup[3], 1) << "output 4 follows output 2";
+    EXPECT_EQ(LinkGroup[1], 1);
+    for (int ch : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11})
+        EXPECT_FALSE(IsChannelLinked(ch)) << ch;
+    EXPECT_EQ(Out(3).GetBand(6)->GetGainStep(), 250) << "output 4 took output 2's settings";
+    EXPECT_EQ(Page().m_bands[6].m_spinGain.GetValue(), 250) << "the page shows them";
+    EXPECT_EQ(Out(1).GetChannelOn(), 1) << "each output's own on state comes back";
+    EXPECT_EQ(Out(3).GetChannelOn(), 0);
+
+    // Silence both, the copy into output 4, both back.
+    std::vector<std::pair<int, int>> frames;
+    for (const QueuedFrame& frame : TakeQueue())
+        frames.emplace_back(frame.m_nType, frame.m_nItem);
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames.front(), std::make_pair(int(TYPE_OUTPUT), 1));
+    EXPECT_EQ(frames[1], std::make_pair(int(TYPE_OUTPUT), 3));
+    EXPECT_EQ(frames[frames.size() - 2], std::make_pair(int(TYPE_OUTPUT), 1));
+    EXPECT_EQ(frames.back(), std::make_pair(int(TYPE_OUTPUT), 3));
+
+    // A live edit on output 2 now reaches output 4.
+    ShowChannel(1);
+    Choose(Page().m_btnHpfSlope, 6);
+    EXPECT_EQ(Out(3).GetHPF()->GetSlope(), 6);
+}
+
+TEST_F(OutputCrossover, MasksThatDoNotMatchLinkNothing)
+{
+    Page().m_linkStrips[2].m_nLinkMask = (1 << 2) | (1 << 6);
+    Page().m_linkStrips[6].m_nLinkMask = (1 << 6);
+    Page().SendMessage(WM_LINK_GROUP_EDITED, 2, 0);
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        EXPECT_FALSE(IsChannelLinked(ch)) << ch;
+    EXPECT_TRUE(TakeQueue().empty()) << "offline nothing is queued";
+}
+
+TEST_F(OutputCrossover, TheHiddenLimiterFieldsStoreThroughTheModel)
+{
+    Link(Shown, Linked);
+    ShowChannel(Shown);
+    GoOnline();
+    Page().m_spinPhase.SetValueChecked(65);
+    Command(COutputDlg::IDC_PHASE);
+    EXPECT_EQ(Out(Shown).GetLimitAttack(), 65);
+    EXPECT_EQ(Out(Shown).IsLimiterPending(), 1);
+    EXPECT_NE(Out(Linked).GetLimitAttack(), 65) << "the attack stays the channel's own";
+
+    Page().m_spinPhaseFreq.SetValueChecked(400);
+    Command(COutputDlg::IDC_PHASE_FREQ_SPIN);
+    EXPECT_EQ(Out(Shown).GetLimitRelease(), 400);
+    EXPECT_EQ(Out(Linked).GetLimitRelease(), 400) << "the release takes the whole limiter along";
+    EXPECT_EQ(Out(Linked).GetLimitAttack(), 65);
+    EXPECT_EQ(Out(Linked).IsLimiterPending(), 1);
+    EXPECT_NE(Out(Other).GetLimitRelease(), 400);
+}
+
+TEST_F(OutputCrossover, AReleaseOutsideTheHiddenFieldsRangeAsksNothing)
+{
+    Out(Shown).SetLimiter({100, 30, 0});
+    int asked = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string&, UINT, int) {
+        ++asked;
+        return IDYES;
+    });
+    CurOutChannel = Shown;
+    EXPECT_TRUE(Page().RefreshChannel());
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Out(Shown).GetLimitRelease(), 0) << "the model keeps its value";
+    EXPECT_EQ(Page().m_spinPhase.GetValue(), 30);
+}
+
+TEST_F(OutputCrossover, AThirdOctaveChoiceMovesTheCrossoverAndItsFieldAndStaysInsideThePassBand)
+{
+    Link(Shown, Linked);
+    Out(Shown).GetLPF()->SetFreq(5000, TRUE);
+    Out(Linked).GetLPF()->SetFreq(5000, TRUE);
+    ShowChannel(Shown);
+    Page().m_btnThirdHpf.SetCurSel(10);
+    Page().SendMessage(WM_DROPLIST_SELECT, COutputDlg::IDL_THIRD_HPF, 10);
+    EXPECT_EQ(Out(Shown).GetHPF()->GetFreq(), 200);
+    EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 200);
+    EXPECT_EQ(Page().m_spinHpf.GetValue(), 200);
+    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(200));
+
+    Page().m_btnThirdHpf.SetCurSel(30);
+    Page().SendMessage(WM_DROPLIST_SELECT, COutputDlg::IDL_THIRD_HPF, 30);
+    EXPECT_EQ(Out(Shown).GetHPF()->GetFreq(), 5000) << "never above the low-pass";
+
+    Page().m_btnThirdLpf.SetCurSel(27);
+    Page().SendMessage(WM_DROPLIST_SELECT, COutputDlg::IDL_THIRD_LPF, 27);
+    EXPECT_EQ(Out(Shown).GetLPF()->GetFreq(), 10000);
+    EXPECT_EQ(Out(Linked).GetLPF()->GetFreq(), 10000);
+    EXPECT_EQ(Page().m_spinLpf.GetValue(), 10000);
+    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+}
+
+TEST_F(OutputCrossover, ThePhaseDialogOpensForTheShownChannel)
+{
+    ShowChannel(Other);
+    Page().m_pCurOut = &Out(Shown);
+    const CPhaseSettingDlg& dlg = Page().m_dlgPhase;
+    CDialog::SetModalHook([&](CDialog& dialog) {
+        m_modalKinds.push_back(typeid(dialog).name());
+        return IDCANCEL;
+    });
+    Page().ShowPhaseDialog();
+    ASSERT_EQ(m_modalKinds.size(), 1u);
+    EXPECT_EQ(m_modalKinds[0], typeid(CPhaseSettingDlg).name());
+    EXPECT_EQ(dlg.m_nChannel, Other);
+    EXPECT_EQ(dlg.m_pOutData, &Out(Other));
+}
+
+TEST_F(OutputCrossover, ThePagePaintsItsWholeBackgroundAndEmptiesItsListsAtTheEnd)
+{
+    EXPECT_TRUE(Page().GetSafeHwnd()->testAttribute(Qt::WA_OpaquePaintEvent));
+    ASSERT_GT(Page().m_btnHpfSlope.GetCount(), 0);
+    Page().OnDestroy();
+    for (CComBoxBtn* button : {&Page().m_btnHpfAlign, &Page().m_btnThirdHpf, &Page().m_btnHpfSlope,
+                               &Page().m_btnLpfAlign, &Page().m_btnThirdLpf, &Page().m_btnLpfSlope})
+        EXPECT_EQ(button->GetCount(), 0);
+}
