@@ -26,11 +26,6 @@ constexpr int Shown = 2;
 constexpr int Linked = 4;
 constexpr int Other = 5;
 
-bool Contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 } // namespace
 
 class OutputCrossover : public ViewFixture
@@ -410,9 +405,9 @@ TEST_F(OutputCrossover, TenMillisecondsShowsInAllThreeUnitsAndReachesTheChannelO
     EXPECT_EQ(Out(Shown).IsMainPending(), 1);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(Page().m_spinDelay[std::size_t(k)].GetValue(), 480) << k;
-    EXPECT_TRUE(Contains(Page().m_editDelay[0].GetWindowText(), "10.000")) << Page().m_editDelay[0].GetWindowText();
-    EXPECT_TRUE(Contains(Page().m_editDelay[1].GetWindowText(), "346")) << Page().m_editDelay[1].GetWindowText();
-    EXPECT_TRUE(Contains(Page().m_editDelay[2].GetWindowText(), "136")) << Page().m_editDelay[2].GetWindowText();
+    EXPECT_EQ(Page().m_editDelay[0].GetWindowText(), "10.000MS");
+    EXPECT_EQ(Page().m_editDelay[1].GetWindowText(), "346CM") << "at the default temperature";
+    EXPECT_EQ(Page().m_editDelay[2].GetWindowText(), "136INCH");
 
     Out(Shown).SetMainPending(0);
     Command(COutputDlg::IDC_DELAY_INCH_SPIN);
