@@ -207,6 +207,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputCrossoverTypedFrequency,
                                          TypedFrequencyCase{"LowPassBetweenTableEntries", false, 20, 8000, "96", 96}),
                          [](const testing::TestParamInfo<TypedFrequencyCase>& info) { return info.param.name; });
 
+TEST_F(OutputCrossover, APartnerOutsideTheFieldsRangeAsksAndOnYesStopsWithThePresetNumber)
+{
+    // A low-pass of 10 Hz read from a device lies below what the high-pass field may hold.
+    Out(Shown).GetHPF()->SetFreq(50, TRUE);
+    Out(Shown).GetLPF()->SetFreq(10, TRUE);
+    CurOutChannel = Shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([](const std::string&, UINT, int) { return IDNO; });
+    Page().RefreshChannel();
+    GoOnline();
+    TakeQueue();
+    int asked = 0;
+    SetMessageBoxHandler([&](const std::string&, UINT, int) {
+        ++asked;
+        return IDYES;
+    });
+    TypeInto(Page().m_editHpf, "100");
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Out(Shown).GetHPF()->GetFreq(), 50) << "nothing is stored";
+    const std::vector<QueuedFrame> frames = TakeQueue();
+    ASSERT_EQ(frames.size(), 1u) << "the preset number only";
+    EXPECT_EQ(frames[0].m_nType, TYPE_SYSTEM);
+    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 0);
+}
+
 TEST_F(OutputCrossover, ACopiedFrequencyStaysInsideTheLinkedChannelsOwnPassBand)
 {
     Link(Shown, Linked);
