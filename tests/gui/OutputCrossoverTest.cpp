@@ -14,6 +14,8 @@
 #include "pages/output/PhaseSettingDlg.h"
 #include "platform/MessageBoxHook.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <string>
@@ -321,6 +323,37 @@ TEST_F(OutputCrossover, AGraphDragOfTheHighPassHandleFillsTheFieldAndReachesTheL
     EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetLPF()->GetFreq() == 6000; }));
     EXPECT_EQ(Page().m_spinLpf.GetValue(), 6000);
     EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editLpf);
+}
+
+TEST_F(OutputCrossover, DraggingTheHighPassHandleWithTheMouseReachesFieldSliderAndLinkedChannel)
+{
+    Link(Shown, Linked);
+    Out(Shown).GetHPF()->SetFreq(100, TRUE);
+    ShowChannel(Shown);
+    CFStatic& graph = Page().m_graph;
+    QWidget* w = graph.GetSafeHwnd();
+    const GraphRect handle = Out(Shown).GetHPF()->GetHandleRect();
+    const QPoint from((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+    const QPoint to = from + QPoint(120, 0);
+    const auto held = [w](QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    held(from + QPoint(1, 0), Qt::NoButton);
+    held(from, Qt::NoButton);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    held((from + to) / 2, Qt::LeftButton);
+    held(to, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+
+    CFilter* hpf = Out(Shown).GetHPF();
+    ASSERT_GT(hpf->GetFreq(), 100) << "the drag moved the handle";
+    EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetHPF()->GetFreq() == hpf->GetFreq(); }));
+    EXPECT_TRUE(WaitFor([&] { return Page().m_spinHpf.GetValue() == hpf->GetFreq(); }));
+    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(hpf->GetFreq()));
+    EXPECT_TRUE(WaitFor([&] { return Page().m_editHpf.GetSafeHwnd()->hasFocus(); })) << "released: the field";
+    EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editHpf);
 }
 
 // ---- equaliser mode and reset ----
