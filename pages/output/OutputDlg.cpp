@@ -329,8 +329,7 @@ BOOL COutputDlg::RefreshChannel()
         return FALSE;
     if (!LoadCrossover())
         return FALSE;
-    if (!LoadHiddenFields())
-        return FALSE;
+    LoadHiddenFields();
     HighlightBandLabel(0, FALSE);
     HighlightBandField(0, 0, FALSE);
     m_graph.ShowOutputChannel(CurOutChannel);
@@ -615,7 +614,7 @@ LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EQGRAPH_CHANGED:
         if (id >= 0 && id < BandCount)
             OnGraphBandChanged(id);
-        else if (id == 31 || id == 32)
+        else if (id == BandCount || id == BandCount + 1) // the high-pass and low-pass handles
             OnGraphCrossoverChanged(id);
         return 0;
     case WM_EQGRAPH_KILLFOCUS: return 0;
@@ -918,11 +917,11 @@ const char* const ThirdOctaveTexts[] = {"20Hz", "25Hz", "32Hz", "40Hz", "50Hz", 
 constexpr int ChannelBits = (1 << OUT_CHANNEL_COUNT) - 1;
 
 // A hidden field nobody sees never asks about its value: it shows the value held in its range.
-BOOL ShowHidden(CNumSpin& spin, int nCode)
+void ShowHidden(CNumSpin& spin, int nCode)
 {
     int low = 0, high = 0;
     spin.GetRange32(low, high);
-    return spin.SetValueChecked(std::clamp(nCode, low, high));
+    spin.SetValueChecked(std::clamp(nCode, low, high));
 }
 
 } // namespace
@@ -983,14 +982,10 @@ void COutputDlg::InitHiddenControls()
 }
 
 // The limiter codes behind the hidden phase fields.
-BOOL COutputDlg::LoadHiddenFields()
+void COutputDlg::LoadHiddenFields()
 {
-    if (!ShowHidden(m_spinPhase, m_pCurOut->GetLimitAttack())
-        || !ShowHidden(m_spinPhaseFreq, m_pCurOut->GetLimitRelease())) {
-        RefusedValue();
-        return FALSE;
-    }
-    return TRUE;
+    ShowHidden(m_spinPhase, m_pCurOut->GetLimitAttack());
+    ShowHidden(m_spinPhaseFreq, m_pCurOut->GetLimitRelease());
 }
 
 template <typename Edit>

@@ -45,8 +45,10 @@ public:
     // third-octave crossover choosers.
     static constexpr UINT IDC_DELAY_MS = 4010, IDC_DELAY_CM = 4011, IDC_DELAY_INCH = 4012;
     static constexpr UINT IDC_DELAY_MS_SPIN = 4013, IDC_DELAY_CM_SPIN = 4014, IDC_DELAY_INCH_SPIN = 4015;
-    static constexpr UINT IDC_PHASE = 2806, IDC_PHASE_FREQ = 2807, IDC_PHASE_SPIN = 2848, IDC_PHASE_FREQ_SPIN = 2849;
-    static constexpr UINT IDC_THIRD_HPF = 4703, IDC_THIRD_LPF = 4704, IDL_THIRD_HPF = 1100, IDL_THIRD_LPF = 1101;
+    static constexpr UINT IDC_PHASE = 2806, IDC_PHASE_SPIN = 2848;
+    static constexpr UINT IDC_PHASE_FREQ = 2807, IDC_PHASE_FREQ_SPIN = 2849;
+    static constexpr UINT IDC_THIRD_HPF = 4703, IDC_THIRD_LPF = 4704;
+    static constexpr UINT IDL_THIRD_HPF = 1100, IDL_THIRD_LPF = 1101;
 
     COutputDlg();
     ~COutputDlg() override;
@@ -223,11 +225,13 @@ private:
 
     int m_nDelayUnit = 0;
 
-    // Set-up of the hidden controls; the crossover copies to the linked channels.
+    // Set-up and reload of the hidden controls; the page paints its own background.
     void CreateHiddenControls();
     void InitHiddenControls();
-    BOOL LoadHiddenFields();
+    void LoadHiddenFields();
     void PreSubclassWindow() override;
+
+    // A crossover or mode edit repeated on every channel linked with the current one.
     template <typename Edit>
     void ForLinkedChannels(Edit edit);
     void CopyHpfAlignToLinked();
@@ -236,6 +240,8 @@ private:
     void CopyLpfSlopeToLinked();
     void CopyHpfFreqToLinked();
     void CopyLpfFreqToLinked();
+
+    // Steps the crossover, mode and reset edits share.
     void MarkChannelEdited();
     BOOL AskQuestion(const char* chinese, const char* english);
     void ResetEqBands();
