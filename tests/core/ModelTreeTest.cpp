@@ -246,6 +246,40 @@ TEST_F(ModelTreeTest, InitLinkGroupsUnlinksEveryOutputAndFillsTheTable)
         EXPECT_EQ(entry, nullptr);
 }
 
+TEST_F(ModelTreeTest, AFollowedChannelIsLinkedAndChannelsOutsideTheOutputsChangeNothing)
+{
+    SetLinkLeader(7, 3);
+    EXPECT_TRUE(AreChannelsLinked(3, 7));
+    EXPECT_TRUE(IsChannelLinked(3));
+    SetLinkLeader(7, 12);
+    SetLinkLeader(-1, 3);
+    SetLinkLeader(12, 3);
+    EXPECT_EQ(LinkGroup[7], 3);
+    SetLinkLeader(7, 7);
+    EXPECT_FALSE(IsChannelLinked(3)) << "a channel following itself is alone";
+}
+
+TEST_F(ModelTreeTest, ANewLimiterReleaseTakesTheWholeLimiterToTheLinkedOutputsOnly)
+{
+    OnlineFlag = 1;
+    SetLinkLeader(6, 2);
+    CKTV_OutData* out = m_pModel->GetOutData(2);
+    out->SetLimiter({300, 40, 25});
+    out->SetLimitRelease(out->GetLimitRelease());
+    EXPECT_EQ(out->IsLimiterPending(), 0) << "the release it has marks nothing";
+    EXPECT_EQ(m_pModel->GetOutData(6)->IsLimiterPending(), 0);
+
+    out->SetLimitRelease(90);
+    CKTV_OutData* linked = m_pModel->GetOutData(6);
+    EXPECT_EQ(linked->GetLimitThreshold(), 300);
+    EXPECT_EQ(linked->GetLimitAttack(), 40);
+    EXPECT_EQ(linked->GetLimitRelease(), 90);
+    EXPECT_EQ(linked->IsLimiterPending(), 1);
+    EXPECT_EQ(out->IsLimiterPending(), 1);
+    EXPECT_NE(m_pModel->GetOutData(3)->GetLimitRelease(), 90);
+    EXPECT_EQ(m_pModel->GetOutData(3)->IsLimiterPending(), 0);
+}
+
 TEST_F(ModelTreeTest, ClearAllPendingClearsTheChannelsAndSetsTheDeviceWideFlags)
 {
     m_pModel->LoadFromImage(ParamImage, 0);
