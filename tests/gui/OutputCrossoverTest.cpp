@@ -5,6 +5,8 @@
 
 #include "ViewHarness.h"
 
+#include "tests/core/CaseNames.h"
+
 #include "app/TRN470App.h"
 #include "controls/DropListBox.h"
 #include "controls/DropWnd.h"
@@ -21,6 +23,7 @@
 #include <string>
 
 using namespace viewharness;
+using casenames::PrintTo;
 
 namespace {
 
@@ -167,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [](CKTV_OutData& out) { return out.GetHPF()->GetAlign() == 2; }},
         CurrentChannelCase{"LowPassField", [](OutputCrossover& t) { t.TypeInto(t.Page().m_editLpf, "5000"); },
                            [](CKTV_OutData& out) { return out.GetLPF()->GetFreq() == 5000; }}),
-    [](const testing::TestParamInfo<CurrentChannelCase>& info) { return info.param.name; });
+    casenames::CaseName());
 
 struct TypedFrequencyCase
 {
@@ -207,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputCrossoverTypedFrequency,
                                          TypedFrequencyCase{"HighPassInside", true, 100, 1000, "300", 300},
                                          TypedFrequencyCase{"LowPassBelowHighPass", false, 500, 8000, "200", 500},
                                          TypedFrequencyCase{"LowPassBetweenTableEntries", false, 20, 8000, "96", 96}),
-                         [](const testing::TestParamInfo<TypedFrequencyCase>& info) { return info.param.name; });
+                         casenames::CaseName());
 
 TEST_F(OutputCrossover, APartnerOutsideTheFieldsRangeAsksAndOnYesStopsWithThePresetNumber)
 {
