@@ -16,6 +16,7 @@
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimHidLink.h"
+#include "tests/devicesim/SimPingScript.h"
 #include "tests/doubles/HidFakeDevice.h"
 
 #include <algorithm>
@@ -561,3 +562,115 @@ TEST_F(SpeakerRoles, RefreshAfterALoadLeavesEveryOutputAlone)
 }
 
 } // namespace
+
+// --- end to end --------------------------------------------------------------------------------
+
+// The real view connected over the fake HID backend to the simulated device: a role chosen for
+// strip 5 reaches the device's role item, and the channel's crossover and default mix reach its
+// live image.
+class SpeakerRoleDevice : public ::testing::Test
+{
+protected:
+    static constexpr int Strip = 4;
+    static constexpr int Role = 19; // a centre role: free by default, half of both sides
+
+    void SetUp() override
+    {
+        ResetProgramState();
+        InitDefaultData();
+        UiChinese = 0;
+        DeviceIp = "127.0.0.1";
+        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+            m_notices.push_back(text);
+            return IDNO;
+        });
+        // The device holds the program's own defaults, so the read brings nothing strange.
+        {
+            std::lock_guard lock(DataLock);
+            m_model.WriteToImage();
+            m_device.SetImage(0, SimBytes(ParamImage, ParamImage + CSimDevice::ImageBytes));
+            m_device.SetItem(SYS_SPEAKER_ROLES_1, SimBytes(system_spk_type, system_spk_type + 8));
+            m_device.SetItem(SYS_SPEAKER_ROLES_2, SimBytes(system_spk_type + 8, system_spk_type + 16));
+        }
+        m_backend.Plug(m_hid);
+    }
+
+    void TearDown() override
+    {
+        m_pView.reset();
+        SetMessageBoxHandler(m_oldBox);
+        ResetProgramState();
+    }
+
+    void StartView()
+    {
+        m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
+        m_pView->m_netSocket.SetPingTool(m_ping.Tool());
+        DeviceIoLimits limits;
+        limits.m_nUsbReadWaitMs = 400;
+        limits.m_nUsbReplyLimitMs = 400;
+        m_pView->SetIoLimits(limits);
+        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
+        m_pView->OnInitialUpdate();
+    }
+
+    BYTE DeviceOutputByte(int slot, int k) const
+    {
+        return m_device.Image(0)[CSimDevice::OutputBlockAt + Strip * CSimDevice::OutputBlockBytes +
+                                 slot * CSimDevice::SlotBytes + k];
+    }
+
+    SimBytes DeviceSlot(int slot) const
+    {
+        SimBytes bytes;
+        for (int k = 0; k < CSimDevice::SlotBytes; ++k)
+            bytes.push_back(DeviceOutputByte(slot, k));
+        return bytes;
+    }
+
+    static SimBytes LiveSlot(int slot)
+    {
+        std::lock_guard lock(DataLock);
+        const BYTE* at = ParamImage + OutBlockOffset(Strip) + slot * SLOT_SIZE;
+        return SimBytes(at, at + SLOT_SIZE);
+    }
+
+    CSimDevice m_device;
+    std::shared_ptr<CHidFakeDevice> m_hid = std::make_shared<CHidFakeDevice>("/dev/hidraw7");
+    CSimHidLink m_hidLink{m_device, *m_hid};
+    CHidFakeBackend m_backend;
+    CSettingsStoreMemory m_store;
+    CSimPingScript m_ping{"no answer"};
+    CKTV_Data m_model;
+    std::vector<std::string> m_notices;
+    MessageBoxHandler m_oldBox;
+    std::unique_ptr<CTRN470View> m_pView;
+};
+
+TEST_F(SpeakerRoleDevice, RoleChosenOnStripFiveLandsInTheDevice)
+{
+    StartView();
+    ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->m_KTVCommand.GetCount() == 0; }));
+    const SimBytes crossoverBefore = DeviceSlot(OutChannelBlock::SLOT_CROSSOVER);
+
+    m_pView->SendMessage(WM_STRIP_ROLE, Strip, Role);
+
+    const MixCase& mix = MixOf(Role);
+    const auto mixLanded = [&] {
+        for (int source = 1; source <= 16; ++source) {
+            const int slot = source <= 8 ? OutChannelBlock::SLOT_MIX_A : OutChannelBlock::SLOT_MIX_B;
+            if (DeviceOutputByte(slot, (source - 1) % 8) != (mix.sources.count(source) ? mix.level : 0))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return m_device.Item(SYS_SPEAKER_ROLES_1)[Strip] == Role; }));
+    EXPECT_TRUE(WaitFor([&] { return DeviceOutputByte(OutChannelBlock::SLOT_MAIN, 7) == Role; }))
+        << "the block's own role byte";
+    EXPECT_TRUE(WaitFor(mixLanded));
+    EXPECT_TRUE(WaitFor([&] { return DeviceSlot(OutChannelBlock::SLOT_CROSSOVER) == LiveSlot(OutChannelBlock::SLOT_CROSSOVER); }));
+    EXPECT_NE(DeviceSlot(OutChannelBlock::SLOT_CROSSOVER), crossoverBefore) << "the role's crossover differs";
+    EXPECT_EQ(m_device.Item(SYS_SPEAKER_ROLES_2), SimBytes(system_spk_type + 8, system_spk_type + 16));
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+}
