@@ -118,6 +118,13 @@ protected:
     // then OK; the message box with OK.
     void AnswerDialogs(int choice, int answer = IDOK)
     {
+        const MessageBoxHandler old = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+            m_boxTexts.push_back(text);
+            return IDOK;
+        });
+        if (!m_bBoxHooked)
+            m_oldBox = old;
+        m_bBoxHooked = true;
         CDialog::SetModalHook([this, choice, answer](CDialog& dialog) {
             m_modalKinds.push_back(typeid(dialog).name());
             if (auto* box = dynamic_cast<CMessageDlg*>(&dialog)) {
@@ -158,7 +165,16 @@ protected:
         return kinds;
     }
 
+    void TearDown() override
+    {
+        if (m_bBoxHooked)
+            SetMessageBoxHandler(m_oldBox);
+        ViewFixture::TearDown();
+    }
+
     std::vector<std::unique_ptr<CButton>> m_standIns;
+    MessageBoxHandler m_oldBox;
+    bool m_bBoxHooked = false;
 };
 
 // Role 4 (free by default) on output 5 while connected: the device gets the two role items and
@@ -438,7 +454,7 @@ TEST_P(LRLinkNoPair, SaysSoAndStaysOff)
     m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_LR_LINK);
 
     EXPECT_EQ(m_boxTexts, std::vector<std::string>{GetParam().text});
-    EXPECT_EQ(m_modalKinds.size(), 1u) << "no direction is asked";
+    EXPECT_TRUE(m_modalKinds.empty()) << "no direction is asked";
     EXPECT_EQ(LRLinkActive, 0);
     EXPECT_EQ(LRLinkLit, 0);
     EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 0);
