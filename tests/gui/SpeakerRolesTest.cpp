@@ -19,6 +19,8 @@
 #include "tests/devicesim/SimPingScript.h"
 #include "tests/doubles/HidFakeDevice.h"
 
+#include <QTest>
+
 #include <algorithm>
 #include <set>
 
@@ -418,12 +420,13 @@ TEST_F(OutputMap, RestoringGivesEveryOutputItsDefaultRoleAndMix)
     ExpectResetCommon();
 }
 
+// The form's map button, clicked, runs the chooser.
 TEST_F(OutputMap, CancelledChooserChangesNothing)
 {
     AnswerDialogs(CReMap_Dlg::ChoiceCancel, IDCANCEL);
-    m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_MAP_RESET);
+    QTest::mouseClick(m_pView->m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(3, 3));
 
-    EXPECT_EQ(m_modalKinds.size(), 1u);
+    EXPECT_EQ(m_modalKinds, std::vector<std::string>{typeid(CReMap_Dlg).name()});
     EXPECT_EQ(ChannelSpeakerRole(0), DefaultSpeakerRoles[0]);
     EXPECT_EQ(LinkGroup[3], 2);
     EXPECT_EQ(LRLinkActive, 1);
