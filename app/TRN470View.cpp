@@ -257,8 +257,6 @@ constexpr int SourceCodeLast = 5;
 constexpr int MasterSwitchByte = 6;
 // The mix levels of an output block, sources 1..16.
 constexpr int MixSourceCount = 16;
-// The first role item carries outputs 1 to 8, the second all twelve.
-constexpr int RolesOfFirstItem = 8;
 // The pop-up entries the form removes: the machine-preset entries with their separator, and the
 // player volume.
 constexpr int MachinePresetEntries = 4;
@@ -1516,6 +1514,8 @@ LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
 
 namespace {
 
+// The first role item carries outputs 1 to 8, the second all twelve.
+constexpr int RolesOfFirstItem = 8;
 constexpr BYTE MixFull = 100;
 constexpr BYTE MixHalf = 50;
 

@@ -211,6 +211,29 @@ TEST_F(SpeakerRoles, RoleChosenWhileConnectedQueuesRolesAndCrossoverInsideTheMas
     EXPECT_TRUE(Out(4).IsMainPending()) << "the block's own role byte follows";
 }
 
+// Every channel's roles and crossovers go as they stand, none reloaded from its role.
+TEST_F(SpeakerRoles, AllRolesGoWithEveryCrossoverAsItStands)
+{
+    GoOnline();
+    CrossoverRec own = Out(7).GetCrossover();
+    own.m_nHpfFreq = 123;
+    Out(7).SetCrossover(own);
+
+    m_pView->SendSpeakerRole(0, 1);
+
+    std::vector<std::pair<int, int>> expected = {{TYPE_SYSTEM, SYS_ADVANCED},
+                                                 {TYPE_SYSTEM, SYS_SPEAKER_ROLES_1},
+                                                 {TYPE_SYSTEM, SYS_SPEAKER_ROLES_2}};
+    for (int ch = 0; ch < 12; ++ch)
+        expected.push_back({TYPE_OUTPUT, ch});
+    expected.push_back({TYPE_SYSTEM, SYS_ADVANCED});
+    EXPECT_EQ(Kinds(TakeQueue()), expected);
+    EXPECT_EQ(Out(7).GetCrossover().m_nHpfFreq, 123);
+    m_pView->m_bConnected = 0;
+    m_pView->SendSpeakerRole(0, 1);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
 // The role's default crossover is what the channel takes, online or not; offline nothing queues.
 TEST_F(SpeakerRoles, RoleChosenOfflineChangesTheModelAndQueuesNothing)
 {
