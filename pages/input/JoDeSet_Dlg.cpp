@@ -147,8 +147,9 @@ void CJoDeSet_Dlg::ApplyTexts()
             wnd->SetFont(font);
     SetWindowText(UiChinese ? CaptionText.Chinese : CaptionText.English);
     m_btnOk.SetWindowText(UiChinese ? OkText.Chinese : OkText.English);
-    m_stOperable.SetText(UiChinese ? OperableText.Chinese : OperableText.English);
-    m_stRelation.SetText(UiChinese ? RelationText.Chinese : RelationText.English);
+    // The labels' windows are new at every run, so their texts are set whatever was set before.
+    m_stOperable.SetWindowText(UiChinese ? OperableText.Chinese : OperableText.English);
+    m_stRelation.SetWindowText(UiChinese ? RelationText.Chinese : RelationText.English);
     m_strNameHeader = UiChinese ? NameHeaderText.Chinese : NameHeaderText.English;
 }
 
