@@ -9,11 +9,14 @@
 #include "model/ImagePackets.h"
 #include "model/PendingFlags.h"
 #include "model/SpeakerRoles.h"
+#include "pages/input/All_Link_Dlg.h"
 #include "pages/input/DefSourceDlg.h"
+#include "pages/input/ReMap_Dlg.h"
 #include "platform/MessageBoxHook.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 #include "model/DataDefine.h"
+#include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "model/GlobalsLink.h"
@@ -646,6 +649,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_STRIP_GAIN: return OnStripGain(wParam, lParam);
     case WM_STRIP_POLARITY: return OnStripPolarity(wParam, lParam);
     case WM_STRIP_DELAY: return OnStripDelay(wParam, lParam);
+    case WM_STRIP_ROLE: return OnStripRole(wParam, lParam);
+    case WM_SYSTEM_BLOCK_READ: return OnSystemBlockRead(wParam, lParam);
     case WM_SELECT_PAGE_2: return OnSelectPage2(wParam, lParam);
     case WM_DROPLIST_SELECT: return OnDropListSelect(wParam, lParam);
     case WM_GAIN_CHANGED: return OnGainChanged(wParam, lParam);
@@ -1073,6 +1078,8 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_FACTORY_RESET: OnFactoryReset(); return TRUE;
     case ID_HELP: OnHelp(); return TRUE;
     case ID_ABOUT: OnAbout(); return TRUE;
+    case IDC_LR_LINK: OnLRLink(); return TRUE;
+    case IDC_MAP_RESET: OnResetOutputMap(); return TRUE;
     default: return CWnd::OnCommand(wParam, lParam);
     }
 }
@@ -1467,6 +1474,7 @@ UINT CTRN470View::TrackConnectionMenu(int x, int y)
 void CTRN470View::RefreshAfterLiveRead()
 {
     RefreshOutputStrips();
+    RefreshLRLinkState();
 }
 
 // A save dialog for the all-presets file, starting in the folder used last; the choice is kept in
@@ -1500,4 +1508,385 @@ LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
             widget->window()->update();
     }
     return 0;
+}
+
+// ---- Speaker roles, the output map and the left/right link ----
+
+namespace {
+
+// The first role item carries outputs 1 to 8, the second all twelve.
+constexpr int RolesOfFirstItem = 8;
+constexpr BYTE MixFull = 100;
+constexpr BYTE MixHalf = 50;
+
+// The default input mix of a role: left roles take the left sources, right roles the right ones,
+// centres half of both and the subwoofers their side or both. A role the program does not know
+// mixes nothing.
+std::array<BYTE, MixSourceCount> RoleMixLevels(int nRole)
+{
+    std::array<BYTE, MixSourceCount> levels{};
+    const auto set = [&levels](std::initializer_list<int> sources, BYTE level) {
+        for (int source : sources)
+            levels[source - 1] = level;
+    };
+    if (nRole >= 1 && nRole <= 6)
+        set({1, 11, 13, 15}, MixFull);
+    else if (nRole >= 7 && nRole <= 12)
+        set({2, 12, 14, 16}, MixFull);
+    else if (nRole >= 13 && nRole <= 15)
+        set({3, 11, 13, 15}, MixFull);
+    else if (nRole >= 16 && nRole <= 18)
+        set({4, 12, 14, 16}, MixFull);
+    else if (nRole >= 19 && nRole <= 21)
+        set({1, 2, 11, 12, 13, 14, 15, 16}, MixHalf);
+    else if (nRole == 22)
+        set({1, 11, 13, 15}, MixFull);
+    else if (nRole == 23)
+        set({2, 12, 14, 16}, MixFull);
+    else if (nRole == 24)
+        set({1, 2, 11, 12, 13, 14, 15, 16}, MixFull);
+    return levels;
+}
+
+bool IsOutputChannel(int nChannel)
+{
+    return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
+}
+
+} // namespace
+
+// A strip's role menu chose a role. A channel or role out of range comes from nowhere the program
+// knows and is dropped rather than written past the role table.
+LRESULT CTRN470View::OnStripRole(WPARAM wParam, LPARAM lParam)
+{
+    const int ch = int(wParam);
+    const int role = int(lParam);
+    if (!IsOutputChannel(ch) || role < 0 || role >= SPEAKER_ROLE_COUNT)
+        return 0;
+    MixBeforeCrossover = role == SPEAKER_ROLE_NONE ? 1 : 0;
+    ReleaseRole(ch);
+    AssignRole(ch, role);
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        system_spk_type[ch] = BYTE(role);
+    }
+    SendSpeakerRole(ch, 0);
+    if (ch == CurOutChannel)
+        m_OutputDlg.RefreshCrossover();
+    m_OutputDlg.m_graph.Redraw(-1);
+    ApplyRoleMix(ch, role);
+    return 0;
+}
+
+// The device's roles arrived: wParam 0 brought outputs 1 to 8, any other value outputs 9 to 12.
+// Roles the device holds twice are kept on the first output and the repaired block goes back.
+// The reset of the role table also resets the role bytes, so the roles of outputs 9 to 12 come
+// back from what the program knows of them even when only the first item arrived: left at the
+// reset's value they would read as a real role, be taken for duplicates and reach the model.
+LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
+{
+    const bool second = wParam != 0;
+    const int count = second ? SPEAKER_ROLE_CHANNELS : RolesOfFirstItem;
+    bool repaired = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        system_data[4] = 0;
+        ResetSpeakerRoleStates();
+        std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
+        repaired = RemoveDuplicateRoles();
+        if (repaired)
+            std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, count, system_spk_type);
+    }
+    if (repaired)
+        SendSystemCommand(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1, 0);
+    for (int ch = second ? RolesOfFirstItem : 0; ch < count; ++ch)
+        m_OutRouteDlg[ch].UpdateRoleText();
+    ApplyRolesToModel();
+    RecomputeSpeakerRoles();
+    if (LRLinkLit) {
+        LRLinkLit = 0;
+        UpdateStripEnable();
+    }
+    CurInputSource = pc_source_set[0];
+    SelectInputSource(CurInputSource, FALSE);
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
+    return 0;
+}
+
+// After a preset file was loaded: the roles it brought, repaired and sent back when it held one
+// twice.
+void CTRN470View::ApplySpeakerRoles(BOOL bQuiet)
+{
+    bool repaired = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        ResetSpeakerRoleStates();
+        std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
+        repaired = RemoveDuplicateRoles();
+        if (repaired)
+            std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, SPEAKER_ROLE_CHANNELS, system_spk_type);
+    }
+    if (repaired) {
+        SendSystemCommand(SYS_SPEAKER_ROLES_1, 0);
+        SendSystemCommand(SYS_SPEAKER_ROLES_2, 0);
+    }
+    RecomputeSpeakerRoles();
+    if (!bQuiet && LRLinkLit) {
+        LRLinkLit = 0;
+        UpdateStripEnable();
+    }
+}
+
+// The device takes a new role with its crossover while its outputs are silent. With bAll the
+// roles and the crossovers of all twelve channels go as they stand.
+void CTRN470View::SendSpeakerRole(int nChannel, int bAll)
+{
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    if (!bAll) {
+        if (!IsOutputChannel(nChannel))
+            return;
+        StoreChannelRole(nChannel, ChannelSpeakerRole(nChannel));
+    }
+    if (!m_bConnected)
+        return;
+    HoldMasterVolume(FALSE);
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        if (bAll || ch == nChannel)
+            m_KTVCommand.AddPacket(m_pData->GetOutData(ch)->CommitCrossover());
+    HoldMasterVolume(TRUE);
+}
+
+void CTRN470View::ApplyRoleMix(int nChannel, int nRole)
+{
+    if (!IsOutputChannel(nChannel))
+        return;
+    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
+    const std::array<BYTE, MixSourceCount> levels = RoleMixLevels(nRole);
+    for (int source = 1; source <= MixSourceCount; ++source)
+        channel->SetMixLevel(source, levels[source - 1]);
+}
+
+void CTRN470View::ApplyRolesToModel()
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        m_pData->GetOutData(ch)->SetSpeakerRole(BYTE(ChannelSpeakerRole(ch)));
+}
+
+void CTRN470View::ClearRoleButtons()
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        ReleaseRole(ch);
+        m_OutputDlg.ShowRoleButton(SPEAKER_ROLE_NONE, ch == CurOutChannel, ch);
+    }
+}
+
+// Command 4702: the chooser empties the map or restores the default one; either way every output
+// ends unlinked and output 1 takes the program's name, which drops a lock carried by the data.
+void CTRN470View::OnResetOutputMap()
+{
+    CReMap_Dlg dlg(this);
+    dlg.DoModal();
+    if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty) {
+        MixBeforeCrossover = 1;
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            ApplyRoleMix(ch, SPEAKER_ROLE_NONE);
+        ClearRoleButtons();
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+            ReleaseRole(ch);
+            AssignRole(ch, SPEAKER_ROLE_NONE);
+            StoreChannelRole(ch, SPEAKER_ROLE_NONE);
+            if (ch == CurOutChannel)
+                m_OutputDlg.RefreshCrossover();
+        }
+        QueueRoleItems();
+    } else if (dlg.m_nChoice == CReMap_Dlg::ChoiceDefault) {
+        MixBeforeCrossover = 0;
+        ClearRoleButtons();
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+            ReleaseRole(ch);
+            const int role = SpeakerRoleDefaults[SPEAKER_ROLE_OF_CHANNEL + ch];
+            AssignRole(ch, role);
+            StoreChannelRole(ch, role);
+        }
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            ApplyRoleMix(ch, ChannelSpeakerRole(ch));
+        QueueRoleItems();
+        if (IsOutputChannel(CurOutChannel))
+            ApplyRoleMix(CurOutChannel, ChannelSpeakerRole(CurOutChannel));
+        m_OutputDlg.RefreshCrossover();
+    } else {
+        return;
+    }
+    FinishMapReset();
+}
+
+// Command 4701: on, the left/right pairs are linked after the user chose which side is copied
+// onto the other; off, every output is alone again.
+void CTRN470View::OnLRLink()
+{
+    if (LRLinkActive) {
+        m_btnLRLink.SetCheck(0);
+        LRLinkActive = 0;
+        LRLinkLit = 0;
+        UpdateStripEnable();
+        RefreshLRLinkState();
+        DeselectOtherStrips(FALSE);
+        return;
+    }
+    if (!FindLRPairs()) {
+        AfxMessageBox(UiChinese ? "没有左右通道可以联调!" : "No link L&R output !", MB_OK, UiChinese ? -2 : -3);
+        return;
+    }
+    CAll_Link_Dlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (!LRLinkLit) {
+        LRLinkLit = 1;
+        m_btnLRLink.SetCheck(1);
+        UpdateStripEnable();
+    }
+    if (FindOrderedLRPairs()) {
+        if (LinkLRPairs(dlg.m_nDirection))
+            RefreshOutputStrips();
+        else
+            m_OutputDlg.ReadPairOnState(dlg.m_nDirection);
+    }
+    LRLinkActive = 1;
+    m_btnLRLink.SetCheck(1);
+    if (IsOutputChannel(CurOutChannel))
+        MarkGroup(CurOutChannel);
+}
+
+// Each used pair: the target joins the source's group and takes its settings. The target takes
+// the group the source is in, so a source that already follows another channel still shares one
+// group with its partner.
+BOOL CTRN470View::LinkLRPairs(int nDirection)
+{
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    BOOL linked = FALSE;
+    for (const ChannelPairRec& pair : OrderedChannelPairs) {
+        if (!pair.m_nUsed)
+            continue;
+        const int source = nDirection == 0 ? pair.m_nChannel : pair.m_nPartner;
+        const int target = nDirection == 0 ? pair.m_nPartner : pair.m_nChannel;
+        if (!IsOutputChannel(source) || !IsOutputChannel(target))
+            continue;
+        LinkGroup[target] = LinkGroup[source].load();
+        CopyChannelSettings(source, target);
+        linked = TRUE;
+    }
+    return linked;
+}
+
+// While the link is lit the roles may not change; the selection moves off a channel without a
+// role, for the link's pairs are found by role.
+void CTRN470View::UpdateStripEnable()
+{
+    if (!LRLinkLit) {
+        EnableRoleButtons(TRUE);
+        RefreshLRLinkState();
+        return;
+    }
+    EnableRoleButtons(FALSE);
+    if (IsOutputChannel(CurOutChannel) && ChannelSpeakerRole(CurOutChannel) != SPEAKER_ROLE_NONE)
+        return;
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        if (ChannelSpeakerRole(ch) != SPEAKER_ROLE_NONE) {
+            PostMessage(WM_STRIP_SELECT, WPARAM(ch));
+            return;
+        }
+}
+
+void CTRN470View::RefreshLRLinkState()
+{
+    if (IsOutputChannel(CurOutChannel))
+        UnmarkGroup(CurOutChannel);
+    m_document.InitLinkGroups();
+    LRLinkLit = 0;
+    EnableRoleButtons(TRUE);
+    m_btnLRLink.SetCheck(0);
+    m_OutputDlg.m_graph.Redraw(-1);
+    DeselectOtherStrips(FALSE);
+}
+
+// The channel gives up its role: the rules free it and the page hides its button.
+void CTRN470View::ReleaseRole(int nChannel)
+{
+    const int old = ChannelSpeakerRole(nChannel);
+    DeselectSpeakerRole(old, nChannel);
+    m_OutputDlg.HideRoleButton(old);
+}
+
+// The channel takes a role in the table, on the page, in the rules and on its strip.
+void CTRN470View::AssignRole(int nChannel, int nRole)
+{
+    SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + nChannel] = BYTE(nRole);
+    m_OutputDlg.ShowRoleButton(nRole, nChannel == CurOutChannel, nChannel);
+    SelectSpeakerRole(nRole, nChannel);
+    m_OutRouteDlg[nChannel].UpdateRoleText();
+}
+
+// The channel's model takes the role with its default crossover, and the device's copy of the
+// roles follows. The role is also a byte of the channel's main group: marking that group sends it,
+// or the device's block would keep the old role and give it back at the next read.
+void CTRN470View::StoreChannelRole(int nChannel, int nRole)
+{
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
+    channel->ApplySpeakerRole(BYTE(nRole));
+    channel->SetMainPending(OnlineFlag);
+    system_spk_type[nChannel] = BYTE(nRole);
+}
+
+// Queued whether or not a device is there; a connection that starts clears the queue.
+void CTRN470View::QueueRoleItems()
+{
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
+    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
+}
+
+void CTRN470View::FinishMapReset()
+{
+    if (LRLinkLit) {
+        LRLinkLit = 0;
+        UpdateStripEnable();
+    }
+    m_OutputDlg.m_graph.Redraw(-1);
+    {
+        std::lock_guard<std::recursive_mutex> lock(DataLock);
+        ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = 0;
+    }
+    LRLinkActive = 0;
+    m_pData->GetOutData(0)->SetName(AppTitle);
+    if (m_btnLRLink.GetCheck())
+        m_btnLRLink.SetCheck(0);
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        LinkGroup[i] = i;
+    DeselectOtherStrips(TRUE);
+}
+
+void CTRN470View::EnableRoleButtons(BOOL bEnable)
+{
+    for (COutRoute_Dlg& strip : m_OutRouteDlg)
+        if (CWnd* button = strip.GetDlgItem(StripRoleButtonId))
+            button->EnableWindow(bEnable);
+}
+
+// Every strip but the current channel's shows unselected; with bSelectCurrent the current one
+// shows selected.
+void CTRN470View::DeselectOtherStrips(BOOL bSelectCurrent)
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        if (ch == CurOutChannel) {
+            if (bSelectCurrent) {
+                m_OutRouteDlg[ch].SetSelected(TRUE);
+                m_OutRouteDlg[ch].SetHighlight(TRUE);
+            }
+            continue;
+        }
+        m_OutRouteDlg[ch].SetSelected(FALSE);
+        m_OutRouteDlg[ch].SetHighlight(FALSE);
+    }
 }

@@ -155,6 +155,21 @@ public:
     void MarkGroup(int nChannel);
     void UnmarkGroup(int nChannel);
 
+    // Speaker roles, the output map and the left/right link of the strips (buttons 4701, 4702).
+    static constexpr UINT StripRoleButtonId = 2847;
+    LRESULT OnStripRole(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSystemBlockRead(WPARAM wParam, LPARAM lParam);
+    void ApplySpeakerRoles(BOOL bQuiet);
+    void SendSpeakerRole(int nChannel, int bAll);
+    void ApplyRoleMix(int nChannel, int nRole);
+    void ApplyRolesToModel();
+    void ClearRoleButtons();
+    void OnResetOutputMap();
+    void OnLRLink();
+    BOOL LinkLRPairs(int nDirection);
+    void UpdateStripEnable();
+    void RefreshLRLinkState();
+
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -312,6 +327,15 @@ private:
     void ApplyStripLinkLanguage();
     void OpenMenuBelow(CMenu& menu, const CWnd& button);
     void ShowGainOnStrip(int nChannel, int nGain);
+
+    // Pieces of the role and link handlers.
+    void ReleaseRole(int nChannel);
+    void AssignRole(int nChannel, int nRole);
+    void StoreChannelRole(int nChannel, int nRole);
+    void QueueRoleItems();
+    void FinishMapReset();
+    void EnableRoleButtons(BOOL bEnable);
+    void DeselectOtherStrips(BOOL bSelectCurrent);
 
     // Pieces of the settings routines.
     void ApplyLanguageSetting();

@@ -308,6 +308,7 @@ class LinkViewStartTest : public LinkViewTest, public ::testing::WithParamInterf
 // network link, with nothing set by hand between the announcement and the connect.
 TEST_P(LinkViewStartTest, StartUpConnectsIdentifiesAndReadsTheWholeSet)
 {
+    const SimBytes deviceBefore = m_device.Image(0);
     if (GetParam().usb)
         PlugUsb();
     CLinkTestView& view = StartView(!GetParam().usb);
@@ -328,7 +329,16 @@ TEST_P(LinkViewStartTest, StartUpConnectsIdentifiesAndReadsTheWholeSet)
     EXPECT_EQ(view.m_linkStates.front(), "Connected device");
     EXPECT_EQ(view.m_nRefreshes, 1);
     EXPECT_TRUE(Pump([] { return TransferActive == 0; }));
-    EXPECT_EQ(Writes(), 0u) << "nothing goes back to the device after a read";
+    // The roles' arrival sends the live preset's name back as it came; nothing else is written,
+    // and the device's live set stays as it was.
+    for (const CSimFrame& f : m_device.Frames()) {
+        if (f.m_byCmd != SIM_WRITE)
+            continue;
+        EXPECT_EQ(f.m_byType, TYPE_SYSTEM);
+        EXPECT_EQ(f.m_byItem, SYS_NAME);
+        EXPECT_EQ(f.m_byPreset, 0);
+    }
+    EXPECT_EQ(m_device.Image(0), deviceBefore) << "nothing the device holds changes after a read";
     if (!GetParam().usb) {
         EXPECT_EQ(m_server.AcceptCount(), 1);
     }
