@@ -264,11 +264,13 @@ BOOL COutRoute_Dlg::IsSelected() const
     return m_btnSelect.GetCheck() != 0;
 }
 
+// A code outside the range is shown clamped, and the clamped code is what the view later takes
+// a linked change from: the unclamped one would move the linked channels by a step nobody saw.
 void COutRoute_Dlg::SetGain(int nCode)
 {
-    m_sliderGain.SetValue(nCode);
     m_spinGain.SetValueChecked(nCode);
-    m_nLastGain = nCode;
+    m_nLastGain = m_spinGain.GetValue();
+    m_sliderGain.SetValue(m_nLastGain);
 }
 
 void COutRoute_Dlg::SetDelay(int nCode)

@@ -9,6 +9,7 @@
 #include "model/SpeakerRoles.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
@@ -151,6 +152,21 @@ INSTANTIATE_TEST_SUITE_P(Codes, StripGainText,
                                            GainTextCase{"Top", 600, "0.0dB"}, GainTextCase{"Middle", 540, "-6.0dB"}),
                          casenames::CaseName());
 
+TEST_F(StripTest, AGainOutsideTheRangeIsAskedAboutAndTheClampedGainIsTheLastShown)
+{
+    std::vector<std::string> asked;
+    const auto old = CDialog::SetModalHook([&](CDialog& dialog) {
+        asked.push_back(dialog.GetWindowText());
+        return IDNO;
+    });
+    m_strip.SetGain(700);
+    CDialog::SetModalHook(old);
+    EXPECT_EQ(asked.size(), 1u) << "the user is asked what to do with the code";
+    EXPECT_EQ(TextOf(m_strip.m_editGain), "0.0dB");
+    EXPECT_EQ(m_strip.m_nLastGain, 600) << "a linked change is taken from what the strip shows";
+    EXPECT_EQ(m_strip.m_sliderGain.GetValue(), 600);
+}
+
 TEST_F(StripTest, TypingADelayPostsItsCodeAndMovesTheSliderWithoutMarkingAnEdit)
 {
     m_strip.SetDelay(0);
@@ -191,6 +207,45 @@ TEST_F(StripTest, DraggingTheDelaySliderPostsTheCodeAndMarksAnEdit)
     EXPECT_EQ(Posted(WM_STRIP_DELAY).back().m_lParam, 960) << "the right end is the longest delay";
     EXPECT_EQ(TextOf(m_strip.m_editDelay), "20.000");
     EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 1);
+}
+
+TEST_F(StripTest, DraggingTheGainSliderToTheBottomPostsTheOffCode)
+{
+    m_strip.SetGainSliderChannelBitmaps(IDB_STRIP_SLIDER, IDB_STRIP_SLIDER, FALSE, 0, 0, 0);
+    m_strip.SetGainSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_STRIP_THUMB_ACTIVE, FALSE, 0, 0, 0);
+    m_strip.SetGain(600);
+    const QRect slider = m_strip.m_sliderGain.GetSafeHwnd()->geometry();
+    const int x = slider.width() / 2;
+    Press(m_strip.m_sliderGain, QPoint(x, m_strip.m_sliderGain.PosToPixel(0)));
+    MoveHeld(m_strip.m_sliderGain, QPoint(x, slider.height() - 1));
+    Release(m_strip.m_sliderGain, QPoint(x, slider.height() - 1));
+    ASSERT_TRUE(WaitFor([&] { return !Posted(WM_STRIP_GAIN).empty() && Posted(WM_STRIP_GAIN).back().m_lParam == 0; }));
+    EXPECT_EQ(Posted(WM_STRIP_GAIN).back().m_wParam, WPARAM(Channel));
+    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 1);
+    m_strip.SetGain(0);
+    EXPECT_EQ(TextOf(m_strip.m_editGain), "OFF") << "the view's answer shows the off text";
+}
+
+TEST_F(StripTest, SelectClickPostsAndLeavesTheCheckToTheView)
+{
+    m_strip.SetSelected(FALSE);
+    Click(m_strip.m_btnSelect, QPoint(10, 6));
+    ASSERT_TRUE(WaitFor([&] { return !Posted(WM_STRIP_SELECT).empty(); }));
+    EXPECT_EQ(Posted(WM_STRIP_SELECT), (std::vector<Heard>{{WM_STRIP_SELECT, Channel, 0, false}}));
+    EXPECT_FALSE(m_strip.IsSelected());
+}
+
+TEST_F(StripTest, RouteTogglesFlipTheirStateAndPostTheirOwnMessage)
+{
+    m_strip.SendMessage(WM_COMMAND, 2831);
+    m_strip.SendMessage(WM_COMMAND, 2831);
+    m_strip.SendMessage(WM_COMMAND, 2840);
+    ASSERT_TRUE(WaitFor([&] { return Posted(WM_STRIP_ROUTE + 15).size() == 1; }));
+    EXPECT_EQ(Posted(WM_STRIP_ROUTE + 6), (std::vector<Heard>{{WM_STRIP_ROUTE + 6, Channel, 1, false},
+                                                               {WM_STRIP_ROUTE + 6, Channel, 0, false}}));
+    EXPECT_EQ(m_strip.GetRouteState(7), 0);
+    EXPECT_EQ(m_strip.GetRouteState(16), 1);
+    EXPECT_FALSE(m_strip.m_btnRoute[15].IsWindowVisible()) << "the toggles stay hidden";
 }
 
 // What the role menu showed when the strip opened it, and the command a test picks in it.
