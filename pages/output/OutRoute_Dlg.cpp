@@ -34,7 +34,6 @@ constexpr int TemplateWidth = 98;
 constexpr int TemplateHeight = 173;
 constexpr int TemplateFontPoints = 7;
 
-
 // Ranges: gain 0 (off) .. 600 (0.0 dB) in tenths of a dB; delay 0..960 samples of 48 kHz.
 constexpr int GainMax = 600;
 constexpr double GainStep = 0.1;

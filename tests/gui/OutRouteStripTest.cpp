@@ -425,17 +425,81 @@ TEST_F(StripLinks, TheNewAndJoinCommandsOpenTheGroupEditorForThisChannel)
     EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{Channel, 0}, {Channel, 1}}));
 }
 
-// The link button's slots, for two strips: clicks open a slot and join it; leaving re-leads it.
-TEST_F(StripLinks, LinkButtonClicksMakeLinksTheModelSees)
+// The link button's slot tables start empty, with channel 0 current; a second strip for channel 7.
+class StripLinkButton : public StripLinks
 {
-    std::fill(std::begin(theApp.LinkGroupUsed), std::end(theApp.LinkGroupUsed), 0);
-    std::fill(std::begin(theApp.LinkGroupSize), std::end(theApp.LinkGroupSize), 0);
-    std::fill(std::begin(theApp.LinkGroupMask), std::end(theApp.LinkGroupMask), 0);
-    COutRoute_Dlg other;
-    ASSERT_TRUE(other.Create(COutRoute_Dlg::IDD, &m_top));
-    other.m_nChannel = 7;
-    const int savedCurrent = CurOutChannel;
-    CurOutChannel = 0;
+protected:
+    void SetUp() override
+    {
+        StripLinks::SetUp();
+        std::fill(std::begin(theApp.LinkGroupUsed), std::end(theApp.LinkGroupUsed), 0);
+        std::fill(std::begin(theApp.LinkGroupSize), std::end(theApp.LinkGroupSize), 0);
+        std::fill(std::begin(theApp.LinkGroupMask), std::end(theApp.LinkGroupMask), 0);
+        std::fill(std::begin(theApp.ChannelLinkState), std::end(theApp.ChannelLinkState), ChannelLinkRecord{});
+        ASSERT_TRUE(m_other.Create(COutRoute_Dlg::IDD, &m_top));
+        m_other.m_nChannel = 7;
+        m_nSavedCurrent = CurOutChannel;
+        CurOutChannel = 0;
+    }
+    void TearDown() override
+    {
+        // Both channels leave whatever slot they stand in.
+        for (COutRoute_Dlg* strip : {&m_strip, &m_other})
+            strip->OnLinkButton(516);
+        m_other.DestroyWindow();
+        CurOutChannel = m_nSavedCurrent;
+        StripLinks::TearDown();
+    }
+
+    COutRoute_Dlg m_other;
+    int m_nSavedCurrent = 0;
+};
+
+TEST_F(StripLinkButton, TwoClicksOnOneStripOpenASlotAndGiveItUpForGood)
+{
+    m_strip.OnLinkButton(513);
+    EXPECT_EQ(m_strip.m_btnLink.GetCheck(), 1);
+    EXPECT_EQ(theApp.LinkGroupUsed[0], 1);
+    m_strip.OnLinkButton(513);
+    EXPECT_EQ(m_strip.m_btnLink.GetCheck(), 0);
+    EXPECT_EQ(theApp.LinkGroupUsed[0], 0);
+    EXPECT_EQ(theApp.ChannelLinkState[Channel].m_nState, 0) << "no slot in use: nobody stays parked";
+    m_strip.OnLinkButton(513);
+    EXPECT_EQ(theApp.LinkGroupUsed[0], 1) << "the third click opens a slot rather than rejoining one";
+}
+
+struct RejoinCase
+{
+    const char* name;
+    int m_nEdited;
+    bool m_bRejoins;
+};
+
+class StripRejoin : public StripLinkButton, public ::testing::WithParamInterface<RejoinCase>
+{
+};
+
+TEST_P(StripRejoin, AParkedChannelRejoinsOnlyWhenNotEditedMeanwhile)
+{
+    m_strip.OnLinkButton(513);
+    m_other.OnLinkButton(513);
+    m_other.OnLinkButton(513);
+    ASSERT_EQ(theApp.ChannelLinkState[7].m_nState, 1) << "channel 7 is parked";
+    ASSERT_FALSE(IsChannelLinked(7));
+    theApp.ChannelEditedFlags[7] = GetParam().m_nEdited;
+    m_other.OnLinkButton(513);
+    EXPECT_EQ(AreChannelsLinked(Channel, 7), GetParam().m_bRejoins);
+    EXPECT_EQ(m_other.m_btnLink.GetCheck(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, StripRejoin,
+                         ::testing::Values(RejoinCase{"Untouched", 0, true}, RejoinCase{"Edited", 1, false}),
+                         casenames::CaseName());
+
+// Clicks open a slot and join it; leaving it makes the one left follow itself.
+TEST_F(StripLinkButton, LinkButtonClicksMakeLinksTheModelSees)
+{
+    COutRoute_Dlg& other = m_other;
 
     m_strip.OnLinkButton(513);
     other.OnLinkButton(513);
@@ -454,9 +518,6 @@ TEST_F(StripLinks, LinkButtonClicksMakeLinksTheModelSees)
     m_strip.OnLinkButton(516);
     EXPECT_EQ(Groups(), before) << "a right press on an unchecked button changes nothing";
 
-    other.OnLinkButton(516);
-    other.DestroyWindow();
-    CurOutChannel = savedCurrent;
 }
 
 // The twelve strips on the real main form, in both languages.
