@@ -9,7 +9,7 @@
 #include "model/SpeakerRoles.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "platform/Messages.h"
-#include "platform/ui/Dialog.h"
+#include "platform/MessageBoxHook.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
@@ -155,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Codes, StripGainText,
 TEST_F(StripTest, AGainOutsideTheRangeIsAskedAboutAndTheClampedGainIsTheLastShown)
 {
     std::vector<std::string> asked;
-    const auto old = CDialog::SetModalHook([&](CDialog& dialog) {
-        asked.push_back(dialog.GetWindowText());
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        asked.push_back(text);
         return IDNO;
     });
     m_strip.SetGain(700);
-    CDialog::SetModalHook(old);
+    SetMessageBoxHandler(previous);
     EXPECT_EQ(asked.size(), 1u) << "the user is asked what to do with the code";
     EXPECT_EQ(TextOf(m_strip.m_editGain), "0.0dB");
     EXPECT_EQ(m_strip.m_nLastGain, 600) << "a linked change is taken from what the strip shows";
@@ -521,7 +521,43 @@ TEST_F(StripLinkButton, LinkButtonClicksMakeLinksTheModelSees)
 }
 
 // The twelve strips on the real main form, in both languages.
-using StripRow = viewharness::ViewFixture;
+// The real view, with the role menu loaded as start-up loads it.
+class StripRow : public viewharness::ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_pSavedMenu = SpeakerRoleMenu;
+        m_pShared = std::make_unique<CSharedUiResources>();
+        ASSERT_TRUE(m_pShared->LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE));
+        viewharness::ViewFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        viewharness::ViewFixture::TearDown();
+        m_pShared.reset();
+        SpeakerRoleMenu = m_pSavedMenu;
+    }
+
+    CMenu* m_pSavedMenu = nullptr;
+    std::unique_ptr<CSharedUiResources> m_pShared;
+};
+
+TEST_F(StripRow, TheRoleMenuFollowsTheLanguage)
+{
+    std::vector<std::string> shown;
+    const auto old = CMenu::SetTrackHook([&](CMenu& menu, QPoint) {
+        shown.push_back(menu.GetMenuString(SPEAKER_ROLE_MENU_ID_BASE + 19, MF_BYCOMMAND));
+        return 0u;
+    });
+    for (const int chinese : {0, 1}) {
+        UiChinese = chinese;
+        m_pView->ApplyFormLanguage();
+        QTest::mouseClick(m_pView->m_OutRouteDlg[4].m_btnRole.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(10, 6));
+    }
+    CMenu::SetTrackHook(old);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Tweeter", "高频"}));
+}
 
 TEST_F(StripRow, EveryShownControlLiesInsideItsStripInBothLanguages)
 {
