@@ -352,6 +352,11 @@ UINT COutRoute_Dlg::GetLinkCheckedBitmap() const
     return m_nLinkCheckedBitmap;
 }
 
+int COutRoute_Dlg::GetLinkSlot() const
+{
+    return IsChannel(m_nChannel) ? SlotOfChannel[m_nChannel] : -1;
+}
+
 void COutRoute_Dlg::SetRouteState(int k, int bOn)
 {
     if (k < 1 || k > RouteToggleCount)

@@ -88,6 +88,8 @@ public:
     void SetLinkCheckedBitmap(UINT nID);
     UINT GetLinkButtonBitmap() const;
     UINT GetLinkCheckedBitmap() const;
+    // The link-button slot the channel stands in, -1 for none.
+    int GetLinkSlot() const;
 
     // The hidden route toggles: state of toggle k (1..16) with its pictures.
     void SetRouteState(int k, int bOn);

@@ -507,6 +507,8 @@ TEST_F(StripLinkButton, LinkButtonClicksMakeLinksTheModelSees)
     EXPECT_EQ(m_strip.m_btnLink.GetCheck(), 1);
     EXPECT_EQ(other.m_btnLink.GetCheck(), 1);
     EXPECT_EQ(theApp.LinkGroupSize[0], 2);
+    EXPECT_EQ(other.GetLinkSlot(), 0);
+    EXPECT_EQ(other.GetLinkCheckedBitmap(), UiChinese ? 1020u : 1028u) << "the picture of slot 1";
 
     m_strip.OnLinkButton(516);
     EXPECT_FALSE(IsChannelLinked(Channel));
