@@ -466,10 +466,15 @@ void COutRoute_Dlg::OnSelectButton()
     Post(WM_STRIP_SELECT, 0);
 }
 
-// The slider follows when the view shows the gain it applied.
+// The slider follows when the view shows the gain it applied. The field also reports a mere
+// click; that is no change, and passing it on would have the view switch on every muted channel
+// linked with this one.
 void COutRoute_Dlg::OnGainCommand()
 {
-    Post(WM_STRIP_GAIN, m_spinGain.GetValue());
+    const int gain = m_spinGain.GetValue();
+    if (gain == m_nLastGain)
+        return;
+    Post(WM_STRIP_GAIN, gain);
     MarkEdited();
 }
 

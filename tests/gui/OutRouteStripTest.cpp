@@ -196,6 +196,16 @@ TEST_F(StripTest, EnterCommitsATypedGainWithoutClosingAnything)
     EXPECT_TRUE(m_strip.IsWindowVisible());
 }
 
+TEST_F(StripTest, AClickInTheGainFieldIsNoChange)
+{
+    m_strip.SetGain(540);
+    Click(m_strip.m_editGain, QPoint(5, 5));
+    Key(m_strip.m_editGain, Qt::Key_Return);
+    Pump(100);
+    EXPECT_EQ(Posted(WM_STRIP_GAIN), std::vector<Heard>{}) << "the view would switch the linked channels on";
+    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 0);
+}
+
 TEST_F(StripTest, DraggingTheDelaySliderPostsTheCodeAndMarksAnEdit)
 {
     m_strip.SetDelay(0);
