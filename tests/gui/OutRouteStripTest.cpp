@@ -196,6 +196,20 @@ TEST_F(StripTest, EnterCommitsATypedGainWithoutClosingAnything)
     EXPECT_TRUE(m_strip.IsWindowVisible());
 }
 
+TEST_F(StripTest, APressOnAnotherControlCommitsTheTypedGainFirst)
+{
+    m_strip.SetGain(600);
+    Click(m_strip.m_editGain, QPoint(5, 5));
+    QTest::keyClick(m_strip.m_editGain.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(m_strip.m_editGain.GetSafeHwnd(), "-6");
+    Click(m_strip.m_btnMute, QPoint(10, 6));
+    ASSERT_TRUE(WaitFor([&] { return !Posted(WM_STRIP_ON).empty(); }));
+    const std::vector<Heard> heard = m_top.m_heard;
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], (Heard{WM_STRIP_GAIN, Channel, 540, false})) << "the typed gain goes first";
+    EXPECT_EQ(heard[1].m_nMsg, WM_STRIP_ON);
+}
+
 TEST_F(StripTest, AClickInTheGainFieldIsNoChange)
 {
     m_strip.SetGain(540);
