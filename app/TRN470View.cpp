@@ -709,7 +709,7 @@ void CTRN470View::ApplyLanguage()
 
 namespace {
 
-// The strips' link buttons: the language's picture, and for a channel in a group the group's.
+// The strips' link buttons: the language's picture, and for a channel in a link slot the slot's.
 constexpr UINT StripLinkChinese = 1018;
 constexpr UINT StripLinkEnglish = 1019;
 
@@ -733,9 +733,9 @@ void CTRN470View::ApplyStripLinkLanguage()
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
         COutRoute_Dlg& strip = m_OutRouteDlg[i];
         strip.SetLinkButtonBitmaps(link);
-        const int group = LinkGroup[i];
-        const UINT* groups = chinese ? strip.m_nLinkBitmapZh : strip.m_nLinkBitmapEn;
-        strip.SetLinkCheckedBitmap(group > 0 && group <= OUT_CHANNEL_COUNT ? groups[group - 1] : link);
+        const int slot = strip.GetLinkSlot();
+        const UINT* pictures = chinese ? strip.m_nLinkBitmapZh : strip.m_nLinkBitmapEn;
+        strip.SetLinkCheckedBitmap(slot >= 0 ? pictures[slot] : link);
     }
 }
 

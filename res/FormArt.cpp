@@ -47,7 +47,6 @@ const QSize SourceListSize(72, UnitListSize.height());
 
 // The preset bar, the strips and the gain strip, placed by the view in pixels.
 const QSize PresetBarSize(471, 27);
-const QSize StripSize(89, 218);
 const QSize GainStripSize(86, 172);
 
 // Template 110 of the strips is in Arial 7 points, whose base units are 5 by 10 pixels.
@@ -469,8 +468,6 @@ void CFormArt::DrawDropList(QPainter& dc, const QRect& rect, bool active)
 
 void CFormArt::DefineStrips(CSkinStore& store)
 {
-    Define(store, IDB_STRIP_BACK_CHINESE, StripSize, [](QPainter& dc, const QRect& r) { DrawStripBackground(dc, r, true); });
-    Define(store, IDB_STRIP_BACK_ENGLISH, StripSize, [](QPainter& dc, const QRect& r) { DrawStripBackground(dc, r, false); });
     Define(store, IDB_GAIN_BACK_CHINESE, GainStripSize, [](QPainter& dc, const QRect& r) { DrawGainBackground(dc, r, true); });
     Define(store, IDB_GAIN_BACK_ENGLISH, GainStripSize, [](QPainter& dc, const QRect& r) { DrawGainBackground(dc, r, false); });
 
@@ -485,24 +482,6 @@ void CFormArt::DefineStrips(CSkinStore& store)
                 DrawLabel(dc, r, caption, 11, Qt::AlignCenter, InkOf(face), 700);
             });
     }
-}
-
-void CFormArt::DrawStripBackground(QPainter& dc, const QRect& rect, bool chinese)
-{
-    // A card: a header behind the channel and role buttons, the gain column, the delay row.
-    dc.fillRect(rect, FormPalette::Well);
-    DrawGroup(dc, rect, QColor(244, 245, 249));
-    dc.setPen(Qt::NoPen);
-    dc.setBrush(FormPalette::TitleBar.lighter(104));
-    dc.drawRoundedRect(QRectF(1, 1, rect.width() - 2, 42), 3, 3);
-    dc.fillRect(QRect(1, 43, rect.width() - 2, 1), FormPalette::Line);
-
-    const QRect gainField = StripRect(7, 46, 34, 10), delayField = StripRect(35, 119, 36, 9);
-    DrawLabel(dc, QRect(gainField.left(), gainField.top() - 13, gainField.width(), 12), Tr(chinese, "增益", "Gain"), 11,
-              Qt::AlignHCenter | Qt::AlignBottom, FormPalette::TextDim);
-    dc.fillRect(QRect(6, delayField.top() - 6, rect.width() - 12, 1), FormPalette::Line);
-    DrawLabel(dc, QRect(3, delayField.top(), delayField.left() - 5, delayField.height()), Tr(chinese, "延时", "Delay"), 11,
-              Qt::AlignRight | Qt::AlignVCenter, FormPalette::TextDim);
 }
 
 void CFormArt::DrawGainBackground(QPainter& dc, const QRect& rect, bool chinese)

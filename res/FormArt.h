@@ -51,7 +51,6 @@ private:
     static void DrawGroup(QPainter& dc, const QRectF& rect, const QColor& fill);
     static void DrawLabel(QPainter& dc, const QRect& rect, const QString& text, int px, int flags,
                           const QColor& color, int weight = 400);
-    static void DrawStripBackground(QPainter& dc, const QRect& rect, bool chinese);
     static void DrawGainBackground(QPainter& dc, const QRect& rect, bool chinese);
     static void DrawDropList(QPainter& dc, const QRect& rect, bool active);
     static void DrawSliderChannel(QPainter& dc, const QRect& rect, bool scale);

@@ -107,3 +107,19 @@ constexpr UINT IDB_CONNECT_ON_EN = 8743, IDB_CONNECT_ON_HOT_EN = 8752;
 constexpr UINT IDB_CONNECT_OFF_EN = 8753, IDB_CONNECT_OFF_HOT_EN = 8742;
 // The response graph's watermark (760 x 160), drawn on the plot's colour.
 constexpr UINT IDB_GRAPH_WATERMARK = 1268;
+
+// The output strips' own pictures. On/mute: sounding, sounding hot, muted, muted hot.
+constexpr UINT IDB_STRIP_ON = 526, IDB_STRIP_ON_HOT = 527, IDB_STRIP_MUTED = 528, IDB_STRIP_MUTED_HOT = 530;
+// Polarity, Chinese then English: normal, normal hot, (spare), inverted, inverted hot.
+constexpr UINT IDB_STRIP_POLARITY_ZH = 4380, IDB_STRIP_POLARITY_EN = 4370;
+// The speaker-role button: normal, hot, pressed, disabled.
+constexpr UINT IDB_STRIP_ROLE = 594, IDB_STRIP_ROLE_HOT = 595, IDB_STRIP_ROLE_PRESSED = 596, IDB_STRIP_ROLE_DISABLED = 641;
+// The delay slider's channel and thumb.
+constexpr UINT IDB_STRIP_DELAY_CHANNEL = 1331, IDB_STRIP_DELAY_THUMB = 1332;
+// The link button at rest (Chinese, English) and its checked pictures of link slots 1..12: eight
+// in one run from the first id, four in another from the later id.
+constexpr UINT IDB_STRIP_LINK_ZH = 1018, IDB_STRIP_LINK_EN = 1019;
+constexpr UINT IDB_STRIP_LINK_SLOT_ZH = 1020, IDB_STRIP_LINK_SLOT_ZH_LATER = 1101;
+constexpr UINT IDB_STRIP_LINK_SLOT_EN = 1028, IDB_STRIP_LINK_SLOT_EN_LATER = 1105;
+// The strips' link menu: new group, join, leave, dissolve.
+constexpr UINT IDR_LINK_MENU = 962;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/Menu.h"
+#include "res/LinkMenu.h"
 #include "res/SpeakerRoleMenus.h"
 #include "res/UiFonts.h"
 
@@ -43,6 +44,7 @@ void ClearIfMine(Global*& global, const Mine* mine)
 CSharedUiResources::CSharedUiResources()
 {
     DefineSpeakerRoleMenus();
+    DefineLinkMenu();
 }
 
 CSharedUiResources::~CSharedUiResources()

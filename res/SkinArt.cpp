@@ -11,6 +11,7 @@
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
+#include "res/StripArt.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -38,6 +39,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CDelayArt::DefineAll(store);
     COutputPageArt::DefineAll(store);
     CDialogArt::DefineAll(store);
+    CStripArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

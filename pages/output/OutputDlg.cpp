@@ -12,9 +12,11 @@
 #include "model/KTV_OutData.h"
 #include "model/ValueTables.h"
 #include "platform/Messages.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MsgParams.h"
 #include "platform/ui/VirtualKeys.h"
 #include "protocol/SendData.h"
+#include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
@@ -548,6 +550,11 @@ void COutputDlg::ApplyLanguage()
     SetFaces(m_btnAllBypass, AllBypassFaces[Language()]);
     SetFaces(m_btnEqMode, ModeFaces[Language()]);
     m_dlgDelay.SetUnits(m_dlgDelay.GetMsState(), m_dlgDelay.GetCmState(), m_dlgDelay.GetInchState());
+    // The speaker-role menu the strips open speaks the new language.
+    if (SpeakerRoleMenu) {
+        SpeakerRoleMenu->DestroyMenu();
+        SpeakerRoleMenu->LoadMenu(UiChinese ? IDR_ROLE_MENU_CHINESE : IDR_ROLE_MENU_ENGLISH);
+    }
     Invalidate();
 }
 
