@@ -84,6 +84,7 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 // The worker may still post to this window, so it ends first; no lock is held here.
 CTRN470View::~CTRN470View()
 {
+    COutRoute_Dlg::SetLinkEditorRunner(nullptr);
     OnDestroy();
     StopIoThread(FALSE);
     DestroyProgressDlg();
@@ -131,6 +132,9 @@ void CTRN470View::OnInitialUpdate()
     // The start applies the language without storing it: a stored name the user never chose stays.
     ApplyFormLanguage();
     ApplyStripLinkLanguage();
+    COutRoute_Dlg::SetLinkEditorRunner([this](COutRoute_Dlg&, int nChannel, int nMode) {
+        m_OutputDlg.RunLinkEditor(nChannel, nMode);
+    });
     SelectPage(CurrentPage, FALSE);
     SelectInputSource(pc_source_set[0], FALSE);
     SetMainTitle();

@@ -695,6 +695,13 @@ void COutRoute_Dlg::EnterSlot(int nSlot)
     ShowSlotPicture(nSlot);
 }
 
+// Joining a slot another channel opened links channels.
+void COutRoute_Dlg::JoinSlot(int nSlot)
+{
+    LRLinkActive = 1;
+    EnterSlot(nSlot);
+}
+
 void COutRoute_Dlg::LeaveSlot()
 {
     const int c = m_nChannel;
@@ -771,12 +778,12 @@ void COutRoute_Dlg::OnLinkButton(WPARAM nGesture)
             OpenSlot();
             CurOutChannel = c;
         } else if (parking.m_nState && !theApp.ChannelEditedFlags[c]) {
-            EnterSlot(parking.m_nGroup);
+            JoinSlot(parking.m_nGroup);
         } else if (IsChannel(CurOutChannel) && SlotOfChannel[CurOutChannel] >= 0) {
-            EnterSlot(SlotOfChannel[CurOutChannel]);
+            JoinSlot(SlotOfChannel[CurOutChannel]);
         } else if (c != CurOutChannel && IsChannel(LinkAnchorChannel) && LinkSessionOpen == 1
                    && SlotOfChannel[LinkAnchorChannel] >= 0) {
-            EnterSlot(SlotOfChannel[LinkAnchorChannel]);
+            JoinSlot(SlotOfChannel[LinkAnchorChannel]);
         } else {
             OpenSlot();
         }

@@ -169,6 +169,7 @@ private:
     // Link groups: a strip mask written as the model's links, and the link-button slots.
     static void ApplyLinkMask(int nMask, int nChannel);
     void EnterSlot(int nSlot);
+    void JoinSlot(int nSlot);
     void LeaveSlot();
     void OpenSlot();
     void ShowSlotPicture(int nSlot);

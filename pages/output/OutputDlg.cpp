@@ -11,6 +11,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ValueTables.h"
+#include "pages/input/JoDeSet_Dlg.h"
 #include "platform/Messages.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MsgParams.h"
@@ -1319,6 +1320,24 @@ int COutputDlg::GroupMask(int nChannel)
             mask |= 1 << j;
     }
     return mask;
+}
+
+// The strips' link menu opens the editor over the page's own link masks (mode 0 new group, 1 join
+// group); the editor's result comes back to this page as WM_LINK_GROUP_EDITED.
+void COutputDlg::RunLinkEditor(int nChannel, int nMode)
+{
+    if (nChannel < 0 || nChannel >= OUT_CHANNEL_COUNT)
+        return;
+    COutRoute_Dlg& maskStrip = m_linkStrips[std::size_t(nChannel)];
+    maskStrip.m_pOwner = this;
+    maskStrip.m_nChannel = nChannel;
+    CJoDeSet_Dlg dialog(this);
+    dialog.m_pOwnerStrip = &maskStrip;
+    dialog.m_pMaskStrips = m_linkStrips.data();
+    dialog.m_nOperatedChannel = nChannel;
+    dialog.m_bNewGroup = nMode == 0;
+    dialog.m_bJoinGroup = nMode != 0;
+    dialog.DoModal();
 }
 
 void COutputDlg::OnLinkGroupEdited(int nChannel)

@@ -158,6 +158,7 @@ public:
     // Operations no command of the running program reaches: the link-group editor's result, the
     // phase dialog, the hidden limiter fields and the third-octave crossover choosers.
     void OnLinkGroupEdited(int nChannel);
+    void RunLinkEditor(int nChannel, int nMode);
     void ShowPhaseDialog();
     void OnPhaseCommand();
     void OnPhaseFreqCommand();

@@ -11,7 +11,7 @@
 #include "pages/input/All_Link_Dlg.h"
 #include "pages/input/ReMap_Dlg.h"
 #include "platform/MessageBoxHook.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Menu.h"
 #include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimDevice.h"
@@ -141,17 +141,7 @@ protected:
         });
     }
 
-    // The role button of each strip; a stand-in where the strip has none of its own yet.
-    CWnd* RoleButton(int ch)
-    {
-        COutRoute_Dlg& strip = m_pView->m_OutRouteDlg[ch];
-        if (CWnd* button = strip.GetDlgItem(CTRN470View::StripRoleButtonId))
-            return button;
-        auto button = std::make_unique<CButton>();
-        button->Create(&strip, CTRN470View::StripRoleButtonId, QRect(0, 0, 10, 10), WS_CHILD);
-        m_standIns.push_back(std::move(button));
-        return m_standIns.back().get();
-    }
+    CWnd* RoleButton(int ch) { return &m_pView->m_OutRouteDlg[ch].m_btnRole; }
 
     void ExpectRoleButtonsEnabled(bool enabled)
     {
@@ -174,7 +164,6 @@ protected:
         ViewFixture::TearDown();
     }
 
-    std::vector<std::unique_ptr<CButton>> m_standIns;
     MessageBoxHandler m_oldBox;
     bool m_bBoxHooked = false;
 };
@@ -608,7 +597,7 @@ TEST_F(SpeakerRoles, RefreshAfterALoadLeavesEveryOutputAlone)
 // --- end to end --------------------------------------------------------------------------------
 
 // The real view connected over the fake HID backend to the simulated device: a role chosen for
-// strip 5 reaches the device's role item, and the channel's crossover and default mix reach its
+// strip 5 through its role menu reaches the device's role item, and the channel's crossover and default mix reach its
 // live image.
 class SpeakerRoleDevice : public ::testing::Test
 {
@@ -662,6 +651,22 @@ protected:
                                  slot * CSimDevice::SlotBytes + k];
     }
 
+    // The user opens strip 5's role menu and picks the role; the menu is answered through its
+    // chooser hook, as a pop-up cannot be clicked offscreen.
+    void ChooseRoleOnStrip()
+    {
+        bool opened = false;
+        const CMenu::TrackHook old = CMenu::SetTrackHook([&opened](CMenu&, QPoint) {
+            opened = true;
+            return SPEAKER_ROLE_MENU_ID_BASE + UINT(Role);
+        });
+        m_pView->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(WaitFor([this] { return m_pView->IsWindowEnabled(); })) << "the progress window has let go of the form";
+        QTest::mouseClick(m_pView->m_OutRouteDlg[Strip].m_btnRole.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(10, 6));
+        EXPECT_TRUE(WaitFor([&opened] { return opened; })) << "the role menu opened";
+        CMenu::SetTrackHook(old);
+    }
+
     SimBytes DeviceSlot(int slot) const
     {
         SimBytes bytes;
@@ -696,7 +701,7 @@ TEST_F(SpeakerRoleDevice, RoleChosenOnStripFiveLandsInTheDevice)
     ASSERT_TRUE(WaitFor([this] { return m_pView->m_KTVCommand.GetCount() == 0; }));
     const SimBytes crossoverBefore = DeviceSlot(OutChannelBlock::SLOT_CROSSOVER);
 
-    m_pView->SendMessage(WM_STRIP_ROLE, Strip, Role);
+    ChooseRoleOnStrip();
 
     const MixCase& mix = MixOf(Role);
     const auto mixLanded = [&] {
