@@ -155,6 +155,29 @@ void FitNarrowField(CNumEdit& field)
     }
 }
 
+// A reload changes every control of the page, and a slider repaints as soon as it is set: the
+// page holds its painting until every control shows the channel, then paints once.
+class PaintHold
+{
+public:
+    explicit PaintHold(QWidget* page) : m_pPage(page), m_bHeld(page->updatesEnabled())
+    {
+        if (m_bHeld)
+            m_pPage->setUpdatesEnabled(false);
+    }
+    ~PaintHold()
+    {
+        if (m_bHeld)
+            m_pPage->setUpdatesEnabled(true);
+    }
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+private:
+    QWidget* m_pPage;
+    bool m_bHeld;
+};
+
 // The output channel of a page call, or none for an index outside 0..11.
 CKTV_OutData* OutChannel(CKTV_Data* pData, int nChannel)
 {
@@ -356,6 +379,7 @@ BOOL COutputDlg::RefreshChannel()
 {
     if (!GetSafeHwnd() || !CurrentChannel())
         return TRUE;
+    const PaintHold hold(GetSafeHwnd());
     if (!RefreshBands())
         return FALSE;
     if (!LoadCrossover())

@@ -311,6 +311,27 @@ TEST_F(RoleButtons, RefusedCrossoverFrequencyAsksOnceAndLeavesTheRestAlone)
     EXPECT_NE(Page().m_btnHpfSlope.GetCurSel(), 5) << "the lists stay as they were";
 }
 
+// The page holds its painting while a click reloads it; a reload cut short by a refused value
+// lets it paint again all the same.
+TEST_F(RoleButtons, AClickOnAChannelWithARefusedValueLeavesThePagePainting)
+{
+    SetRole(6, 20);
+    CurOutChannel = 1;
+    Refresh();
+    Out(6).GetBand(4)->SetGainStep(330);
+    std::vector<std::string> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        asked.push_back(text);
+        return IDYES;
+    });
+    Click(4600);
+    EXPECT_TRUE(WaitFor([] { return CurOutChannel == 6; }));
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(Page().GetSafeHwnd()->updatesEnabled());
+    EXPECT_TRUE(Page().IsWindowVisible());
+}
+
 // Every button of the plan, shown at once, lies on the page and clear of every other control.
 TEST_F(RoleButtons, ThePlanFitsThePageAndOverlapsNothingInBothLanguages)
 {
