@@ -332,6 +332,76 @@ TEST_F(RoleButtons, AClickOnAChannelWithARefusedValueLeavesThePagePainting)
     EXPECT_TRUE(Page().IsWindowVisible());
 }
 
+// A user's session with real mouse and keys: channel 3 picked on the car plan, a band gain typed,
+// another band dragged on the graph. Online both bands of channel 3, and nothing else, wait for
+// the worker, which sends them in band order; offline the model changes and nothing waits.
+class RoleButtonSession : public RoleButtons, public testing::WithParamInterface<bool>
+{
+protected:
+    // What the worker's scans would send now, as (channel, slot) of the output frames; once
+    // nothing waits, a scan gives the poll.
+    std::vector<std::pair<int, int>> OutputFrames()
+    {
+        std::vector<std::pair<int, int>> frames;
+        for (int scan = 0; scan < 64; ++scan) {
+            const std::unique_ptr<CSendData> packet = m_pData->NextPendingPacket();
+            if (packet && packet->GetBuf()[FRAME_TYPE] == TYPE_OUTPUT)
+                frames.emplace_back(packet->GetBuf()[FRAME_ITEM], packet->GetBuf()[FRAME_PARAM]);
+        }
+        return frames;
+    }
+};
+
+TEST_P(RoleButtonSession, PickTypeAndDragReachOnlyThePickedChannel)
+{
+    const bool online = GetParam();
+    constexpr int Picked = 2;
+    m_pFrame->GetSafeHwnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+    SetRole(Picked, 3);
+    CFilter* dragged = Out(Picked).GetBand(17);
+    dragged->SetGainStep(230);
+    CurOutChannel = 0;
+    Refresh();
+    if (online)
+        GoOnline();
+    OutputFrames();
+
+    Click(4603);
+    ASSERT_TRUE(WaitFor([] { return CurOutChannel == Picked; }));
+
+    QWidget* field = Page().m_bands[6].m_editGain.GetSafeHwnd();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "4.0");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Out(Picked).GetBand(6)->GetGainStep() == 240; }));
+
+    Page().m_graph.Redraw(17);
+    QWidget* graph = Page().m_graph.GetSafeHwnd();
+    const GraphPoint c = dragged->GetHandleRect().CenterPoint();
+    const QPoint grab(c.x, c.y);
+    QTest::mouseMove(graph, grab + QPoint(25, 25));
+    QTest::mouseMove(graph, grab);
+    QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(graph, grab + QPoint(0, -30));
+    QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, grab + QPoint(0, -30));
+    ASSERT_TRUE(WaitFor([&] { return dragged->GetGainStep() > 230; }));
+    EXPECT_TRUE(WaitFor([&] { return Page().m_bands[17].m_spinGain.GetValue() == dragged->GetGainStep(); }));
+
+    const std::vector<std::pair<int, int>> outputFrames = OutputFrames();
+    const std::vector<std::pair<int, int>> expected = {{Picked, Out(Picked).GetBand(6)->GetSlotId()},
+                                                       {Picked, dragged->GetSlotId()}};
+    if (online)
+        EXPECT_EQ(outputFrames, expected);
+    else
+        EXPECT_TRUE(outputFrames.empty());
+    EXPECT_TRUE(TakeQueue().empty()) << "edits wait for the worker; the page queues nothing itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, RoleButtonSession, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Online" : "Offline"; });
+
 // Every button of the plan, shown at once, lies on the page and clear of every other control.
 TEST_F(RoleButtons, ThePlanFitsThePageAndOverlapsNothingInBothLanguages)
 {
