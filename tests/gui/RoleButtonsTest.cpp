@@ -142,6 +142,17 @@ TEST_F(RoleButtons, OfTwoChannelsWithOneRoleTheHigherOwnsTheButton)
     EXPECT_EQ(Button(4611).GetCheck(), 0);
 }
 
+TEST_F(RoleButtons, AButtonNamesItsChannelAndRoleInTheCurrentLanguage)
+{
+    SetRole(4, 22);
+    Refresh();
+    const TextPair& name = SpeakerRoleName(22);
+    EXPECT_EQ(Button(4621).GetSafeHwnd()->toolTip().toStdString(), std::string("CH5 ") + name.English);
+    UiChinese = 1;
+    m_pView->ApplyFormLanguage();
+    EXPECT_EQ(Button(4621).GetSafeHwnd()->toolTip().toStdString(), std::string("CH5 ") + name.Chinese);
+}
+
 TEST_F(RoleButtons, ClickMakesTheChannelCurrentReloadsThePageAndSelectsItsGroupsStrips)
 {
     SetRole(1, 1);
@@ -309,6 +320,25 @@ TEST_F(RoleButtons, RefusedCrossoverFrequencyAsksOnceAndLeavesTheRestAlone)
     ASSERT_EQ(frames.size(), 1u) << "the device is told which preset to restore";
     EXPECT_EQ(frames[0].m_nItem, SYS_LOADED_PRESET);
     EXPECT_NE(Page().m_btnHpfSlope.GetCurSel(), 5) << "the lists stay as they were";
+}
+
+// A crossover frequency beyond its field is asked about once per reload, however many steps of
+// the reload set the crossover controls.
+TEST_F(RoleButtons, AReloadAsksOnceAboutACrossoverBeyondItsField)
+{
+    CurOutChannel = 2;
+    Out(2).GetHPF()->SetFreq(25000, FALSE);
+    std::vector<std::string> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        asked.push_back(text);
+        return IDNO;
+    });
+    const BOOL refreshed = Page().RefreshPage();
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(refreshed) << "No clamps the field and the reload goes on";
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Page().m_spinHpf.GetValue(), 20000);
+    EXPECT_EQ(Out(2).GetHPF()->GetFreq(), 25000) << "the model keeps its value";
 }
 
 // The page holds its painting while a click reloads it; a reload cut short by a refused value
