@@ -1,10 +1,8 @@
 #pragma once
-// The skin's pictures of the machine-preset buttons and the PNG keys. Faces carry no caption (the
-// controls draw their captions).
+// The skin's pictures of the machine-preset buttons (the output page's PNG keys are the car
+// plan's, res/RolePlanArt.cpp). Faces carry no caption (the controls draw their captions).
 
 class CSkinStore;
-class QPainter;
-class QRect;
 
 class CButtonArt
 {
@@ -14,6 +12,4 @@ public:
 
 private:
     static void DefineFaces(CSkinStore& store);
-    static void DefinePngKeys(CSkinStore& store);
-    static void DrawPngKey(QPainter& dc, const QRect& rect, int state);
 };

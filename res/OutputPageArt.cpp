@@ -1,5 +1,6 @@
 #include "res/OutputPageArt.h"
 
+#include "res/RolePlanArt.h"
 #include "res/SkinArt.h"
 #include "res/SkinStore.h"
 
@@ -112,6 +113,7 @@ void COutputPageArt::DrawBackground(QPainter& dc, const QRect& rect, bool chines
 {
     dc.fillRect(rect, SkinPalette::FaceLow);
     CSkinArt::DrawPanel(dc, CrossoverPanel, SkinPalette::Face, SkinPalette::Edge);
+    CRolePlanArt::DrawPlan(dc);
     CSkinArt::DrawPanel(dc, BandArea, SkinPalette::Face, SkinPalette::Edge);
     dc.setFont(ArtFont(13, true));
     dc.setPen(SkinPalette::Text);

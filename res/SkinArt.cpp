@@ -7,6 +7,7 @@
 #include "res/OutputPageArt.h"
 #include "res/GraphArt.h"
 #include "res/PanelArt.h"
+#include "res/RolePlanArt.h"
 #include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
@@ -40,6 +41,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     COutputPageArt::DefineAll(store);
     CDialogArt::DefineAll(store);
     CStripArt::DefineAll(store);
+    CRolePlanArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

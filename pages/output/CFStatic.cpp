@@ -322,7 +322,11 @@ void CFStatic::DrawChannelView(QPainter& dc)
     if (output) {
         dc.save();
         dc.setClipRect(m_rcPlot);
-        dc.drawImage(WatermarkAt, Watermark());
+        // On a plot too narrow for the picture at its place, the picture's middle (where its
+        // text is centred) moves left onto the plot's middle.
+        const QImage& watermark = Watermark();
+        const int x = std::min(WatermarkAt.x(), m_rcPlot.center().x() - watermark.width() / 2);
+        dc.drawImage(QPoint(x, WatermarkAt.y()), watermark);
         dc.restore();
     }
     if (output || music)

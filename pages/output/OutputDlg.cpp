@@ -10,6 +10,7 @@
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/SpeakerRoles.h"
 #include "model/ValueTables.h"
 #include "pages/input/JoDeSet_Dlg.h"
 #include "platform/Messages.h"
@@ -22,6 +23,9 @@
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
@@ -38,10 +42,11 @@ constexpr int TemplateHeight = 247;
 constexpr int TemplateFontPoints = 7;
 
 // Where everything sits, in page pixels. The page fills the main form's page area (1220 by 435):
-// the graph and the crossover panel share the top, the 31 band columns the bottom. The
-// background (res/OutputPageArt.cpp) frames the same regions and titles the band rows.
+// the graph, the car plan and the crossover panel share the top, the 31 band columns the bottom.
+// The background (res/OutputPageArt.cpp, res/RolePlanArt.cpp) frames the same regions and titles
+// the band rows.
 namespace Layout {
-const QRect Graph(6, 4, 896, 196);
+const QRect Graph(6, 4, 690, 196);
 const QRect HpfFreq(916, 26, 84, 22);
 const QRect HpfSlider(1006, 26, 200, 22);
 const QRect HpfAlign(916, 52, 143, 22);
@@ -73,6 +78,38 @@ QRect BandRect(int i, const Row& row)
     const int left = BandLeft + i * BandPitch + (BandFieldWidth - row.m_nWidth) / 2;
     return QRect(left, row.m_nTop, row.m_nWidth, row.m_nHeight);
 }
+// The car plan (panel 702, 4, 200 by 196) seen from above with the front at the top: each side's
+// speakers in an outer and an inner column, the centre speakers across the front, the subwoofers
+// across the back. A button takes its picture's size: 34 by 24, woofers 24 by 34, subwoofers 30
+// by 30. Role r's button is 4600 + the id offset; the pictures are idle, hot and pressed (the
+// pressed one also stands for the three checked looks).
+struct RoleSpot { int m_nIdOffset; QPoint m_at; UINT m_images[3]; };
+const RoleSpot RoleSpots[24] = {
+    {5, {708, 8}, {7100, 7101, 7102}},    // 1 front left tweeter
+    {4, {708, 34}, {7103, 7104, 7105}},   // 2 front left midrange
+    {3, {713, 60}, {7106, 7107, 7108}},   // 3 front left woofer
+    {6, {744, 34}, {7103, 7104, 7105}},   // 4 front left midrange and tweeter
+    {7, {744, 86}, {7103, 7104, 7105}},   // 5 front left midrange and woofer
+    {8, {744, 60}, {7103, 7104, 7105}},   // 6 front left full range
+    {11, {862, 8}, {7110, 7111, 7112}},   // 7 front right tweeter
+    {10, {862, 34}, {7113, 7114, 7115}},  // 8 front right midrange
+    {9, {867, 60}, {7116, 7117, 7118}},   // 9 front right woofer
+    {12, {826, 34}, {7113, 7114, 7115}},  // 10 front right midrange and tweeter
+    {13, {826, 86}, {7113, 7114, 7115}},  // 11 front right midrange and woofer
+    {14, {826, 60}, {7113, 7114, 7115}},  // 12 front right full range
+    {16, {708, 100}, {7100, 7101, 7102}}, // 13 rear left tweeter
+    {15, {713, 162}, {7106, 7107, 7108}}, // 14 rear left woofer
+    {19, {713, 126}, {7106, 7107, 7108}}, // 15 rear left full range
+    {18, {862, 100}, {7110, 7111, 7112}}, // 16 rear right tweeter
+    {17, {867, 162}, {7116, 7117, 7118}}, // 17 rear right woofer
+    {20, {867, 126}, {7116, 7117, 7118}}, // 18 rear right full range
+    {1, {822, 8}, {7120, 7121, 7122}},    // 19 centre tweeter
+    {0, {748, 8}, {7123, 7124, 7125}},    // 20 centre woofer
+    {2, {785, 8}, {7123, 7124, 7125}},    // 21 centre full range
+    {21, {753, 164}, {585, 586, 587}},    // 22 left subwoofer
+    {22, {821, 164}, {588, 589, 590}},    // 23 right subwoofer
+    {23, {787, 164}, {582, 583, 584}},    // 24 subwoofer
+};
 } // namespace Layout
 
 // Ranges and value types of the fields.
@@ -125,6 +162,29 @@ void FitNarrowField(CNumEdit& field)
     }
 }
 
+// A reload changes every control of the page, and a slider repaints as soon as it is set: the
+// page holds its painting until every control shows the channel, then paints once.
+class PaintHold
+{
+public:
+    explicit PaintHold(QWidget* page) : m_pPage(page), m_bHeld(page->updatesEnabled())
+    {
+        if (m_bHeld)
+            m_pPage->setUpdatesEnabled(false);
+    }
+    ~PaintHold()
+    {
+        if (m_bHeld)
+            m_pPage->setUpdatesEnabled(true);
+    }
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+private:
+    QWidget* m_pPage;
+    bool m_bHeld;
+};
+
 // The output channel of a page call, or none for an index outside 0..11.
 CKTV_OutData* OutChannel(CKTV_Data* pData, int nChannel)
 {
@@ -171,6 +231,7 @@ void COutputDlg::CreateControls()
     m_btnEqMode.Create(this, IDC_EQ_MODE, Layout::EqMode, WS_CHILD | WS_VISIBLE);
     m_btnEqReset.Create(this, IDC_EQ_RESET, Layout::EqReset, WS_CHILD | WS_VISIBLE);
     CreateHiddenControls();
+    CreateRoleButtons();
 }
 
 BOOL COutputDlg::OnInitDialog()
@@ -190,6 +251,7 @@ BOOL COutputDlg::OnInitDialog()
     SetFaces(m_btnEqReset, ResetFaces[Language()]);
     SetFaces(m_btnAllBypass, AllBypassFaces[Language()]);
     SetFaces(m_btnEqMode, ModeFaces[Language()]);
+    InitRoleButtons();
     return TRUE;
 }
 
@@ -328,6 +390,7 @@ BOOL COutputDlg::RefreshChannel()
 {
     if (!GetSafeHwnd() || !CurrentChannel())
         return TRUE;
+    const PaintHold hold(GetSafeHwnd());
     if (!RefreshBands())
         return FALSE;
     if (!LoadCrossover())
@@ -336,13 +399,16 @@ BOOL COutputDlg::RefreshChannel()
     HighlightBandLabel(0, FALSE);
     HighlightBandField(0, 0, FALSE);
     m_graph.ShowOutputChannel(CurOutChannel);
-    RefreshCrossover();
+    ShowCrossover();
     return TRUE;
 }
 
 BOOL COutputDlg::RefreshPage()
 {
-    return RefreshChannel();
+    if (!RefreshChannel())
+        return FALSE;
+    RefreshRoleButtons();
+    return TRUE;
 }
 
 void COutputDlg::RefreshEqBands()
@@ -409,18 +475,12 @@ BOOL COutputDlg::LoadCrossover()
     return TRUE;
 }
 
-// Sets the crossover controls from the members once more and redraws the graph.
+// The current channel's crossovers once more, after a role change loaded a role's default
+// crossover; a refused frequency leaves the remaining controls as they are.
 void COutputDlg::RefreshCrossover()
 {
-    if (!GetSafeHwnd())
-        return;
-    m_sliderHpf.SetPos(XoverFreqIndex(m_nHpfFreq));
-    m_sliderLpf.SetPos(XoverFreqIndex(m_nLpfFreq));
-    SelectClamped(m_btnHpfAlign, m_nHpfAlign);
-    SelectClamped(m_btnHpfSlope, m_nHpfSlope);
-    SelectClamped(m_btnLpfAlign, m_nLpfAlign);
-    SelectClamped(m_btnLpfSlope, m_nLpfSlope);
-    m_graph.Redraw(-1);
+    if (GetSafeHwnd() && CurrentChannel() && LoadCrossover())
+        ShowCrossover();
 }
 
 void COutputDlg::SelectChannel(int nChannel)
@@ -431,10 +491,17 @@ void COutputDlg::SelectChannel(int nChannel)
     RefreshChannel();
 }
 
+// The view's Tab: from anywhere but a field the walk starts at the first field of the mode.
 void COutputDlg::FocusFirstBandEdit()
 {
-    if (GetSafeHwnd())
-        m_bands[0].m_editGain.SetFocus();
+    if (!GetSafeHwnd())
+        return;
+    if (const QWidget* focus = QApplication::focusWidget()) {
+        if (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit"))
+            return;
+    }
+    PostMessage(WM_EDIT_NAVIGATE, WPARAM(m_btnEqMode.GetCheck() ? WalkStartGraphic : WalkStartParametric), VK_RIGHT);
+    HighlightBandField(0, 0, FALSE);
 }
 
 void COutputDlg::ShowBandBypass(BOOL bBypassed, int nBand)
@@ -521,27 +588,6 @@ void COutputDlg::SetChannelPolarity(int nChannel, int bPolarity)
         channel->SetPolarity(BYTE(bPolarity));
 }
 
-// The speaker-position buttons are not on the page yet; the view's calls find nothing to redraw.
-void COutputDlg::HideRoleButton(int)
-{
-}
-
-void COutputDlg::ShowRoleButton(int, BOOL, int)
-{
-}
-
-void COutputDlg::RedrawRoleButtons(int, int)
-{
-}
-
-void COutputDlg::ReadPairOnState(int)
-{
-}
-
-void COutputDlg::CheckRoleView()
-{
-}
-
 void COutputDlg::ApplyLanguage()
 {
     if (!GetSafeHwnd())
@@ -551,6 +597,7 @@ void COutputDlg::ApplyLanguage()
     SetFaces(m_btnAllBypass, AllBypassFaces[Language()]);
     SetFaces(m_btnEqMode, ModeFaces[Language()]);
     m_dlgDelay.SetUnits(m_dlgDelay.GetMsState(), m_dlgDelay.GetCmState(), m_dlgDelay.GetInchState());
+    UpdateRoleTips();
     // The speaker-role menu the strips open speaks the new language.
     if (SpeakerRoleMenu) {
         SpeakerRoleMenu->DestroyMenu();
@@ -589,6 +636,8 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnBandBypass(id - int(IDC_BAND_BYPASS));
     else if (id == int(IDC_ALL_BYPASS))
         ToggleAllBypass();
+    else if (id >= int(IDC_ROLE_FIRST) && id < int(IDC_ROLE_FIRST) + RoleCount)
+        OnRoleButton(UINT(id));
     else if (id == int(IDC_HPF_FREQ) || id == int(IDC_HPF_SPIN))
         OnHpfFreq();
     else if (id == int(IDC_LPF_FREQ) || id == int(IDC_LPF_SPIN))
@@ -630,12 +679,15 @@ LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LINK_GROUP_EDITED: OnLinkGroupEdited(id); return 0;
     case WM_CTRL_MOUSEMOVE: OnCtrlMouseMove(); return 0;
     case WM_OPTION_SELECTED: OnOptionSelected(); return 0;
+    case WM_EDIT_NAVIGATE: OnEditNavigate(id, int(lParam)); return 0;
+    case WM_EDIT_ENTER: OnEditEnter(id); return 0;
     default: return CDialog::WindowProc(message, wParam, lParam);
     }
 }
 
-// The page never closes: Escape leaves the field for the page, Enter stores what was typed and
-// keeps the field, Tab in a field goes nowhere. Every other key reaches the focused control.
+// The page never closes: Escape leaves the field for the page; Enter stores what was typed and
+// walks on (as Right in graphic mode); Tab and the arrows in a field walk. Every key but Enter
+// and Tab in a field reaches the focused control too.
 BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN || !GetSafeHwnd())
@@ -651,9 +703,13 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
         if (field) {
             SetFocus();
             field->SetFocus();
+            const BOOL graphic = m_btnEqMode.GetCheck();
+            PostMessage(graphic ? WM_EDIT_NAVIGATE : WM_EDIT_ENTER, WPARAM(field->GetDlgCtrlID()), graphic ? VK_RIGHT : 0);
         }
         return TRUE;
     }
+    if (field && (key == VK_TAB || key == VK_RIGHT || key == VK_LEFT))
+        PostMessage(WM_EDIT_NAVIGATE, WPARAM(field->GetDlgCtrlID()), key == VK_LEFT ? VK_LEFT : VK_RIGHT);
     return key == VK_TAB && field;
 }
 
@@ -1500,4 +1556,339 @@ void COutputDlg::OnCtrlMouseMove()
 
 void COutputDlg::OnOptionSelected()
 {
+}
+
+// ---- The car plan's speaker-position buttons ------------------------------------------------
+
+UINT COutputDlg::RoleButtonId(int nRole)
+{
+    if (nRole < 1 || nRole > RoleCount)
+        return 0;
+    return IDC_ROLE_FIRST + UINT(Layout::RoleSpots[nRole - 1].m_nIdOffset);
+}
+
+CBtnPng* COutputDlg::RoleButton(int nRole)
+{
+    const UINT id = RoleButtonId(nRole);
+    return id ? &m_btnRoles[std::size_t(id - IDC_ROLE_FIRST)] : nullptr;
+}
+
+// Created visible, as the page first comes; the first RefreshPage keeps only the held roles.
+void COutputDlg::CreateRoleButtons()
+{
+    for (int role = 1; role <= RoleCount; ++role) {
+        const Layout::RoleSpot& spot = Layout::RoleSpots[role - 1];
+        RoleButton(role)->Create(this, RoleButtonId(role), QRect(spot.m_at, QSize(1, 1)), WS_CHILD | WS_VISIBLE);
+    }
+}
+
+// Each button takes its pictures' size; checked, it shows its pressed picture.
+void COutputDlg::InitRoleButtons()
+{
+    for (int role = 1; role <= RoleCount; ++role) {
+        const UINT* images = Layout::RoleSpots[role - 1].m_images;
+        CBtnPng* button = RoleButton(role);
+        button->SetImages(images[0], images[1], images[2]);
+        button->SetCheckedImages(images[2], images[2], images[2]);
+    }
+}
+
+void COutputDlg::ShowRoleButton(int nRole, BOOL bSelected, int nChannel)
+{
+    CBtnPng* button = RoleButton(nRole);
+    if (!button || !button->GetSafeHwnd())
+        return;
+    button->SetCheck(bSelected ? 1 : 0);
+    button->SetUserValue(nChannel);
+    button->SetPartners(nullptr, nullptr);
+    button->ShowWindow(SW_SHOW);
+    UpdateRoleTips();
+}
+
+void COutputDlg::HideRoleButton(int nRole)
+{
+    CBtnPng* button = RoleButton(nRole);
+    if (button && button->GetSafeHwnd())
+        button->ShowWindow(SW_HIDE);
+}
+
+void COutputDlg::RedrawRoleButtons(int nRole, int nState)
+{
+    CBtnPng* button = RoleButton(nRole);
+    if (button && button->GetSafeHwnd())
+        button->SetCheck(nState ? 1 : 0);
+}
+
+// Only the roles some channel holds stay on the plan; of two channels with one role the higher
+// one owns the button.
+void COutputDlg::RefreshRoleButtons()
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CBtnPng& button : m_btnRoles) {
+        button.SetCheck(0);
+        button.ShowWindow(SW_HIDE);
+    }
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
+}
+
+// Each shown button names its role and the channel it stands for, in the current language.
+void COutputDlg::UpdateRoleTips()
+{
+    for (int role = 1; role <= RoleCount; ++role) {
+        CBtnPng* button = RoleButton(role);
+        QWidget* widget = button->GetSafeHwnd();
+        if (!widget)
+            continue;
+        const TextPair& name = SpeakerRoleName(role);
+        widget->setToolTip(QStringLiteral("CH%1 %2").arg(button->GetUserValue() + 1).arg(
+            QString::fromUtf8(UiChinese ? name.Chinese : name.English)));
+    }
+}
+
+// A click makes the button's channel current and selects the strips of its link group. The
+// subwoofer button, checked, is left alone whatever channel it stands for.
+void COutputDlg::OnRoleButton(UINT nID)
+{
+    if (nID < IDC_ROLE_FIRST || nID >= IDC_ROLE_FIRST + RoleCount)
+        return;
+    CBtnPng& button = m_btnRoles[std::size_t(nID - IDC_ROLE_FIRST)];
+    const int ch = button.GetUserValue();
+    if (button.GetCheck() && (ch == CurOutChannel || nID == RoleButtonId(24)))
+        return;
+    if (ch < 0 || ch >= OUT_CHANNEL_COUNT)
+        return;
+    SelectGroupStrips(-1, FALSE);
+    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT) {
+        RedrawRoleButtons(ChannelSpeakerRole(CurOutChannel), FALSE);
+        UncheckGroupRoleButtons(CurOutChannel);
+    }
+    CurOutChannel = ch;
+    RedrawRoleButtons(ChannelSpeakerRole(ch), TRUE);
+    RefreshChannel();
+    SelectGroupStrips(ch, TRUE);
+}
+
+void COutputDlg::UncheckGroupRoleButtons(int nChannel)
+{
+    for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
+        if (!AreChannelsLinked(nChannel, j))
+            continue;
+        m_graph.Redraw(-1);
+        RedrawRoleButtons(ChannelSpeakerRole(j), FALSE);
+    }
+}
+
+// The view's strips of nChannel's link group (itself included), or all twelve for -1.
+void COutputDlg::SelectGroupStrips(int nChannel, BOOL bSelected)
+{
+    if (!m_pView)
+        return;
+    for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
+        if (nChannel >= 0 && j != nChannel && !AreChannelsLinked(nChannel, j))
+            continue;
+        m_pView->m_OutRouteDlg[std::size_t(j)].SetSelected(bSelected);
+        m_pView->m_OutRouteDlg[std::size_t(j)].SetHighlight(bSelected);
+    }
+}
+
+// After a preset load: with the L&R link on, the link goes off when no channel has a role left,
+// and a current channel without a role gives way to the lowest channel with one.
+void COutputDlg::CheckRoleView()
+{
+    if (!LRLinkLit)
+        return;
+    if (!AnyChannelHasRole()) {
+        LRLinkLit = 0;
+        if (m_dlgDelay.m_btnSpare.GetSafeHwnd())
+            m_dlgDelay.m_btnSpare.SetCheck(0);
+        return;
+    }
+    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT && ChannelSpeakerRole(CurOutChannel) != 0)
+        return;
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        if (ChannelSpeakerRole(ch) != 0) {
+            SelectChannel(ch);
+            return;
+        }
+    }
+}
+
+// The same nine slopes for every role, the last one "off" in the current language.
+void COutputDlg::FillHpfSlopeList()
+{
+    FillSlopeList(m_btnHpfSlope);
+}
+
+// A 6 dB/Oct slope has no alignment to choose: its button shows "NULL", disabled.
+void COutputDlg::EnableAlignList(int nSlope, CComBoxBtn& button)
+{
+    button.EnableWindow(nSlope != 0);
+}
+
+// The lists, the alignment buttons and the sliders from the values LoadCrossover read. The
+// sliders follow the fields here too, so a role's default crossover never leaves a thumb behind.
+void COutputDlg::ShowCrossover()
+{
+    FillHpfSlopeList();
+    SelectClamped(m_btnHpfAlign, m_nHpfAlign);
+    SelectClamped(m_btnHpfSlope, m_nHpfSlope);
+    EnableAlignList(m_nHpfSlope, m_btnHpfAlign);
+    SelectClamped(m_btnLpfAlign, m_nLpfAlign);
+    SelectClamped(m_btnLpfSlope, m_nLpfSlope);
+    EnableAlignList(m_nLpfSlope, m_btnLpfAlign);
+    m_sliderHpf.SetPos(XoverFreqIndex(m_nHpfFreq));
+    m_sliderLpf.SetPos(XoverFreqIndex(m_nLpfFreq));
+    m_graph.Redraw(-1);
+}
+
+// ---- Channel setters and the left/right pair query ------------------------------------------
+
+// The left (0) or right (1) channel's on/mute state of each pair in use; nothing changes.
+void COutputDlg::ReadPairOnState(int nDirection)
+{
+    if (!m_pData || (nDirection != 0 && nDirection != 1))
+        return;
+    for (const ChannelPairRec& pair : OrderedChannelPairs) {
+        if (!pair.m_nUsed)
+            continue;
+        if (CKTV_OutData* channel = OutChannel(m_pData, nDirection == 0 ? pair.m_nChannel : pair.m_nPartner))
+            m_nPairOn = channel->GetChannelOn();
+    }
+}
+
+// ---- The keyboard walk -----------------------------------------------------------------------
+
+namespace {
+
+// The walk's fields in order: parametric mode the 31 frequencies, the 31 bandwidths, the 31
+// gains; graphic mode the gains alone. Position -1 is the start, before the first field.
+constexpr int WalkLength[2] = {3 * COutputDlg::BandCount, COutputDlg::BandCount};
+
+int WalkPosition(int nID, bool graphic)
+{
+    const auto in = [nID](UINT first) { return nID >= int(first) && nID < int(first) + COutputDlg::BandCount; };
+    if (nID == (graphic ? COutputDlg::WalkStartGraphic : COutputDlg::WalkStartParametric))
+        return -1;
+    if (in(COutputDlg::IDC_BAND_GAIN))
+        return (graphic ? 0 : 2 * COutputDlg::BandCount) + nID - int(COutputDlg::IDC_BAND_GAIN);
+    if (!graphic && in(COutputDlg::IDC_BAND_FREQ))
+        return nID - int(COutputDlg::IDC_BAND_FREQ);
+    if (!graphic && in(COutputDlg::IDC_BAND_Q))
+        return COutputDlg::BandCount + nID - int(COutputDlg::IDC_BAND_Q);
+    return -2;
+}
+
+int WalkField(int nPosition, bool graphic)
+{
+    if (nPosition < 0 || nPosition >= WalkLength[graphic ? 1 : 0])
+        return 0;
+    if (graphic)
+        return int(COutputDlg::IDC_BAND_GAIN) + nPosition;
+    const UINT rows[3] = {COutputDlg::IDC_BAND_FREQ, COutputDlg::IDC_BAND_Q, COutputDlg::IDC_BAND_GAIN};
+    return int(rows[nPosition / COutputDlg::BandCount]) + nPosition % COutputDlg::BandCount;
+}
+
+int BandOfPosition(int nPosition)
+{
+    return nPosition % COutputDlg::BandCount;
+}
+
+bool PointerMovable()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+void COutputDlg::OnEditNavigate(int nID, int nKey)
+{
+    if (nKey == VK_LEFT)
+        NavigateLeft(nID);
+    else if (nKey == VK_RIGHT)
+        NavigateRight(nID);
+    MovePointerOffGraph();
+}
+
+void COutputDlg::NavigateRight(int nID)
+{
+    if (nID == int(IDC_HPF_FREQ)) {
+        FocusField(IDC_LPF_FREQ);
+        m_graph.Redraw(32);
+        return;
+    }
+    if (nID == int(IDC_LPF_FREQ)) {
+        ClearBandMarks();
+        return;
+    }
+    const bool graphic = m_btnEqMode.GetCheck() != 0;
+    const int from = WalkPosition(nID, graphic);
+    const int to = from < -1 ? 0 : WalkField(from + 1, graphic);
+    if (!to)
+        return;
+    FocusField(to);
+    SelectBandLabel(BandOfPosition(from + 1));
+}
+
+void COutputDlg::NavigateLeft(int nID)
+{
+    if (nID == int(IDC_HPF_FREQ)) {
+        ClearBandMarks();
+        if (m_pView)
+            m_pView->m_GainDlg.m_editGain.SetFocus();
+        return;
+    }
+    if (nID == int(IDC_LPF_FREQ)) {
+        FocusField(IDC_HPF_FREQ);
+        m_graph.Redraw(31);
+        return;
+    }
+    const bool graphic = m_btnEqMode.GetCheck() != 0;
+    const int from = WalkPosition(nID, graphic);
+    const int to = from < 0 ? 0 : WalkField(from - 1, graphic);
+    if (!to)
+        return;
+    FocusField(to);
+    SelectBandLabel(BandOfPosition(from - 1));
+}
+
+// Enter in parametric mode goes down the band's column, from its gain to the next band's
+// frequency; anywhere else it walks as Right.
+void COutputDlg::OnEditEnter(int nID)
+{
+    const auto in = [nID](UINT first) { return nID >= int(first) && nID < int(first) + BandCount; };
+    if (m_btnEqMode.GetCheck()) {
+        NavigateRight(nID);
+    } else if (in(IDC_BAND_FREQ)) {
+        FocusField(IDC_BAND_Q + UINT(nID) - IDC_BAND_FREQ);
+        SelectBandLabel(nID - int(IDC_BAND_FREQ));
+    } else if (in(IDC_BAND_Q)) {
+        FocusField(IDC_BAND_GAIN + UINT(nID) - IDC_BAND_Q);
+        SelectBandLabel(nID - int(IDC_BAND_Q));
+    } else if (in(IDC_BAND_GAIN) && nID < int(IDC_BAND_GAIN) + BandCount - 1) {
+        FocusField(IDC_BAND_FREQ + 1 + UINT(nID) - IDC_BAND_GAIN);
+        SelectBandLabel(nID - int(IDC_BAND_GAIN) + 1);
+    } else {
+        NavigateRight(nID);
+    }
+}
+
+void COutputDlg::FocusField(UINT nID)
+{
+    if (CWnd* field = GetDlgItem(nID))
+        field->SetFocus();
+}
+
+// A pointer resting on the graph would keep lighting the band under it while the keys walk
+// the fields: it goes to the graph's left edge just below it. Where the platform does not let a
+// program move the pointer (Wayland), it stays.
+void COutputDlg::MovePointerOffGraph()
+{
+    QWidget* graph = m_graph.GetSafeHwnd();
+    if (!graph || !PointerMovable())
+        return;
+    const QRect onScreen(graph->mapToGlobal(QPoint(0, 0)), graph->size());
+    if (onScreen.contains(QCursor::pos()))
+        QCursor::setPos(onScreen.left(), onScreen.bottom() + 1);
 }

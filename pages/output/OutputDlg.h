@@ -4,6 +4,7 @@
 // every edit goes into the model and is repeated on the channels linked with it.
 
 #include "controls/BitmapSlider.h"
+#include "controls/BtnPng.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
@@ -41,6 +42,11 @@ public:
     static constexpr UINT IDC_HPF_ALIGN = 1010, IDC_LPF_ALIGN = 1011;
     static constexpr UINT IDC_HPF_SLOPE = 1012, IDC_LPF_SLOPE = 1013;
     static constexpr UINT IDL_HPF_ALIGN = 1014, IDL_HPF_SLOPE = 1015, IDL_LPF_ALIGN = 1016, IDL_LPF_SLOPE = 1017;
+    // The car plan's speaker-position buttons, one per speaker role 1..24.
+    static constexpr UINT IDC_ROLE_FIRST = 4600;
+    static constexpr int RoleCount = 24;
+    // Where the keyboard walk starts from: just before the first field of each mode.
+    static constexpr int WalkStartGraphic = 4999, WalkStartParametric = 5199;
     // Hidden controls: delay fields and spins (ms, cm, inch), phase and phase-frequency fields,
     // third-octave crossover choosers.
     static constexpr UINT IDC_DELAY_MS = 4010, IDC_DELAY_CM = 4011, IDC_DELAY_INCH = 4012;
@@ -80,6 +86,19 @@ public:
     void ReadPairOnState(int nDirection);
     void CheckRoleView();
 
+    // The car plan kept in step with the channels' roles, and a role button's click.
+    void RefreshRoleButtons();
+    void FillHpfSlopeList();
+    void OnRoleButton(UINT nID);
+    CBtnPng* RoleButton(int nRole);
+    static UINT RoleButtonId(int nRole);
+
+    // The keyboard walk between the page's fields (arrow keys, Tab and Enter).
+    void OnEditNavigate(int nID, int nKey);
+    void OnEditEnter(int nID);
+    void NavigateLeft(int nID);
+    void NavigateRight(int nID);
+
     // The language of the page's texts and pictures.
     void ApplyLanguage();
 
@@ -118,6 +137,12 @@ public:
     CComBoxBtn m_btnHpfAlign, m_btnHpfSlope, m_btnLpfAlign, m_btnLpfSlope;
     CXPButton m_btnAllBypass, m_btnEqMode, m_btnEqReset;
     CDelayDlg m_dlgDelay;
+
+    // The speaker-position buttons 4600..4623, by id.
+    std::array<CBtnPng, RoleCount> m_btnRoles;
+
+    // The on/mute state ReadPairOnState read last.
+    int m_nPairOn = 0;
 
     // The page's working values of the band or crossover being shown or edited.
     CKTV_OutData* m_pCurOut = nullptr;
@@ -219,6 +244,17 @@ private:
     void MarkBand(int i, int nField);
     void UpdateAllBypassButton();
     CKTV_OutData* CurrentChannel();
+
+    // The car plan's set-up, the crossover reload and the walk's steps.
+    void CreateRoleButtons();
+    void InitRoleButtons();
+    void UncheckGroupRoleButtons(int nChannel);
+    void SelectGroupStrips(int nChannel, BOOL bSelected);
+    void ShowCrossover();
+    void UpdateRoleTips();
+    void EnableAlignList(int nSlope, CComBoxBtn& button);
+    void FocusField(UINT nID);
+    void MovePointerOffGraph();
 
     // The same band of every channel linked with the current one.
     template <typename Edit>

@@ -1,0 +1,122 @@
+// Switching the output channel on the main window as a strip's select button does it: the view
+// reloads the output page (31 band columns, crossovers, car plan) and the graph, and the page is
+// painted. Each switch is timed from the message to the finished repaint, on twelve channels
+// that all hold different values, so every control changes on every switch. Goal: the median
+// and the slowest switch under 16 ms (one frame) in a Release build.
+
+#include "app/MainFrm.h"
+#include "app/TRN470View.h"
+#include "link/ProgramState.h"
+#include "model/DefaultData.h"
+#include "model/Filter.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DisplaySetup.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
+#include "res/SharedUiResources.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/SettingsStoreMemory.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Switches = 600;
+constexpr int WarmUp = 24;
+
+// Every channel its own curve: band gains, frequencies and bandwidths, crossovers and mode.
+void GiveChannelsTheirOwnValues(CKTV_Data& model)
+{
+    for (int ch = 0; ch < 12; ++ch) {
+        CKTV_OutData& out = *model.GetOutData(ch);
+        for (int i = 0; i < 31; ++i) {
+            CFilter& band = *out.GetBand(i);
+            band.SetGainStep(80 + (ch * 37 + i * 11) % 240);
+            band.SetBandwidthStep((ch * 13 + i * 7) % 295);
+            band.SetFreq(band.GetFreq() + (i < 15 ? ch : -ch), FALSE);
+        }
+        out.GetHPF()->SetFreq(20 + ch * 15, FALSE);
+        out.GetHPF()->SetSlope(ch % 9, FALSE);
+        out.GetLPF()->SetFreq(20000 - ch * 900, FALSE);
+        out.GetLPF()->SetSlope((ch + 4) % 9, FALSE);
+        out.SetEqMode(BYTE(ch % 3 == 2 ? 1 : 0));
+    }
+}
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareDisplayFor96Dpi();
+    QApplication app(argc, argv);
+    CDialog::SetModalHook([](CDialog&) { return IDCANCEL; });
+    CMenu::SetTrackHook([](CMenu&, QPoint) { return 0u; });
+    CSharedUiResources shared;
+    shared.CreateFonts();
+    shared.CreateDlgBkBrush();
+    shared.LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
+
+    ResetProgramState();
+    InitDefaultData();
+    LanguageName = "English";
+    CHidFakeBackend hid;
+    CSettingsStoreMemory settings;
+    auto model = std::make_unique<CKTV_Data>();
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->CreateFrame())
+        return 1;
+    auto owned = std::make_unique<CTRN470View>(*model, hid, settings);
+    CTRN470View* view = owned.get();
+    frame->SetView(std::move(owned));
+    view->Create(frame.get(), 0, frame->GetClientRect(), WS_CHILD | WS_VISIBLE);
+    view->OnInitialUpdate();
+    view->KillTimer(CTRN470View::AutoConnectTimerId);
+    frame->ShowWindow(SW_SHOW);
+    view->SelectPage(1, TRUE);
+    GiveChannelsTheirOwnValues(*model);
+    QWidget* page = view->m_OutputDlg.GetSafeHwnd();
+    QCoreApplication::processEvents();
+
+    std::vector<double> times;
+    for (int n = 0; n < WarmUp + Switches; ++n) {
+        // Next channel each time, never the current one.
+        const int channel = (CurOutChannel + 1 + n % 5) % 12;
+        const Clock::time_point start = Clock::now();
+        view->SendMessage(WM_STRIP_SELECT, WPARAM(channel), 0);
+        page->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const Clock::duration took = Clock::now() - start;
+        if (n >= WarmUp)
+            times.push_back(Milliseconds(took));
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double p95 = times[times.size() * 95 / 100];
+    const double slowest = times.back();
+    std::printf("channel switch over %zu switches: median %.2f ms, 95th percentile %.2f ms, max %.2f ms "
+                "(goal under 16 ms)\n",
+                times.size(), median, p95, slowest);
+    frame.reset();
+    return 0;
+}
