@@ -63,20 +63,7 @@ public:
         QCoreApplication::processEvents();
     }
     // Opens a drop button's list with the mouse and clicks item i.
-    void Choose(CComBoxBtn& button, int i)
-    {
-        QWidget* face = button.GetSafeHwnd();
-        QTest::mousePress(face, Qt::LeftButton, {}, face->rect().center());
-        QTest::mouseRelease(face, Qt::LeftButton, {}, face->rect().center());
-        ASSERT_TRUE(WaitFor([&] { return button.GetDropWnd()->IsShown(); }));
-        CDropListBox* list = button.GetListBox();
-        const QPoint at(10, i * list->GetItemHeight() + list->GetItemHeight() / 2);
-        QTest::mouseMove(list->GetSafeHwnd(), at);
-        QTest::mousePress(list->GetSafeHwnd(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list->GetSafeHwnd(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(WaitFor([&] { return !button.GetDropWnd()->IsShown(); }));
-        QCoreApplication::processEvents();
-    }
+    void Choose(CComBoxBtn& button, int i) { ChooseFromDropList(button, i); }
     void Command(UINT id) { Page().SendMessage(WM_COMMAND, id, 0); }
 };
 

@@ -363,8 +363,9 @@ TEST_F(RoleButtons, AClickOnAChannelWithARefusedValueLeavesThePagePainting)
 }
 
 // A user's session with real mouse and keys: channel 3 picked on the car plan, a band gain typed,
-// another band dragged on the graph. Online both bands of channel 3, and nothing else, wait for
-// the worker, which sends them in band order; offline the model changes and nothing waits.
+// another band dragged on the graph, the high-pass slope chosen. Online the two bands and the
+// crossover of channel 3, and nothing else, wait for the worker, which sends the crossover first
+// and then the bands in band order; offline the model changes and nothing waits.
 class RoleButtonSession : public RoleButtons, public testing::WithParamInterface<bool>
 {
 protected:
@@ -419,8 +420,13 @@ TEST_P(RoleButtonSession, PickTypeAndDragReachOnlyThePickedChannel)
     ASSERT_TRUE(WaitFor([&] { return dragged->GetGainStep() > 230; }));
     EXPECT_TRUE(WaitFor([&] { return Page().m_bands[17].m_spinGain.GetValue() == dragged->GetGainStep(); }));
 
+    const int slope = Out(Picked).GetHPF()->GetSlope() == 4 ? 5 : 4;
+    ChooseFromDropList(Page().m_btnHpfSlope, slope);
+    EXPECT_EQ(Out(Picked).GetHPF()->GetSlope(), slope);
+
     const std::vector<std::pair<int, int>> outputFrames = OutputFrames();
-    const std::vector<std::pair<int, int>> expected = {{Picked, Out(Picked).GetBand(6)->GetSlotId()},
+    const std::vector<std::pair<int, int>> expected = {{Picked, Out(Picked).GetHPF()->GetSlotId()},
+                                                       {Picked, Out(Picked).GetBand(6)->GetSlotId()},
                                                        {Picked, dragged->GetSlotId()}};
     if (online)
         EXPECT_EQ(outputFrames, expected);

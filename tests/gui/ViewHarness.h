@@ -6,6 +6,9 @@
 #include "app/MainFrm.h"
 #include "app/MessageBox.h"
 #include "app/TRN470View.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/DropListBox.h"
+#include "controls/DropWnd.h"
 #include "link/KTVCommand.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
@@ -26,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,22 @@ bool WaitFor(Fact fact)
     while (!fact() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return fact();
+}
+
+// Opens a drop-down button with a real click and clicks item i of its list.
+inline void ChooseFromDropList(CComBoxBtn& button, int i)
+{
+    QWidget* face = button.GetSafeHwnd();
+    QTest::mousePress(face, Qt::LeftButton, {}, face->rect().center());
+    QTest::mouseRelease(face, Qt::LeftButton, {}, face->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return button.GetDropWnd()->IsShown(); }));
+    CDropListBox* list = button.GetListBox();
+    const QPoint at(10, i * list->GetItemHeight() + list->GetItemHeight() / 2);
+    QTest::mouseMove(list->GetSafeHwnd(), at);
+    QTest::mousePress(list->GetSafeHwnd(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->GetSafeHwnd(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitFor([&] { return !button.GetDropWnd()->IsShown(); }));
+    QCoreApplication::processEvents();
 }
 
 // One queued frame as the device would read it.
