@@ -1082,113 +1082,103 @@ void COutputDlg::OnDropListSelect(int nListId)
 }
 
 // Every crossover handler starts from the channel shown now: a channel the view touched in
-// between (its on/mute and polarity setters) is never the one edited.
+// between (its on/mute and polarity setters) is never the one edited. The high-pass and low-pass
+// handlers are one road each, told apart by the side.
 void COutputDlg::OnHpfAlignChosen()
 {
-    m_nHpfAlign = m_btnHpfAlign.GetCurSel();
-    if (!CurrentChannel() || m_nHpfAlign < 0)
-        return;
-    m_pBand = m_pHpf = m_pCurOut->GetHPF();
-    if (m_pHpf->GetAlign() != m_nHpfAlign) {
-        m_pHpf->SetAlign(m_nHpfAlign, TRUE);
-        CopyHpfAlignToLinked();
-    }
-    m_graph.Redraw(HpfBand);
-    MarkChannelEdited();
+    OnAlignChosen(TRUE);
 }
 
 void COutputDlg::OnLpfAlignChosen()
 {
-    m_nLpfAlign = m_btnLpfAlign.GetCurSel();
-    if (!CurrentChannel() || m_nLpfAlign < 0)
-        return;
-    m_pBand = m_pLpf = m_pCurOut->GetLPF();
-    if (m_pLpf->GetAlign() != m_nLpfAlign) {
-        m_pLpf->SetAlign(m_nLpfAlign, TRUE);
-        CopyLpfAlignToLinked();
-    }
-    m_graph.Redraw(LpfBand);
-    MarkChannelEdited();
+    OnAlignChosen(FALSE);
 }
 
-// At 6 dB/Oct a filter has no alignment to choose: its button shows "NULL".
 void COutputDlg::OnHpfSlopeChosen()
 {
-    m_nHpfSlope = m_btnHpfSlope.GetCurSel();
-    if (!CurrentChannel() || m_nHpfSlope < 0)
-        return;
-    m_pBand = m_pHpf = m_pCurOut->GetHPF();
-    if (m_pHpf->GetSlope() != m_nHpfSlope) {
-        m_btnHpfAlign.EnableWindow(m_nHpfSlope != 0);
-        m_pHpf->SetSlope(m_nHpfSlope, TRUE);
-        CopyHpfSlopeToLinked();
-    }
-    m_graph.Redraw(HpfBand);
-    MarkChannelEdited();
+    OnSlopeChosen(TRUE);
 }
 
 void COutputDlg::OnLpfSlopeChosen()
 {
-    m_nLpfSlope = m_btnLpfSlope.GetCurSel();
-    if (!CurrentChannel() || m_nLpfSlope < 0)
-        return;
-    m_pBand = m_pLpf = m_pCurOut->GetLPF();
-    if (m_pLpf->GetSlope() != m_nLpfSlope) {
-        m_btnLpfAlign.EnableWindow(m_nLpfSlope != 0);
-        m_pLpf->SetSlope(m_nLpfSlope, TRUE);
-        CopyLpfSlopeToLinked();
-    }
-    m_graph.Redraw(LpfBand);
-    MarkChannelEdited();
+    OnSlopeChosen(FALSE);
 }
 
-// A high-pass frequency above the low-pass one is lowered to it before anything is stored.
 void COutputDlg::OnHpfFreq()
 {
-    if (!CurrentChannel())
-        return;
-    m_pBand = m_pHpf = m_pCurOut->GetHPF();
-    m_pLpf = m_pCurOut->GetLPF();
-    m_nHpfFreq = m_spinHpf.GetValue();
-    if (m_nHpfFreq != m_pHpf->GetFreq()) {
-        if (m_nHpfFreq > m_pLpf->GetFrequency()) {
-            m_nHpfFreq = m_pLpf->GetFrequency();
-            if (!m_spinHpf.SetValueChecked(m_nHpfFreq)) {
-                RefusedValue();
-                return;
-            }
-        }
-        m_sliderHpf.SetPos(XoverFreqIndex(m_nHpfFreq));
-        m_pHpf->SetFreq(m_nHpfFreq, TRUE);
-        UpdateBandThumbs();
-        CopyHpfFreqToLinked();
-    }
-    m_graph.Redraw(HpfBand);
-    HighlightBandLabel(-1, FALSE);
-    MarkChannelEdited();
+    OnCrossoverFreq(TRUE);
 }
 
 void COutputDlg::OnLpfFreq()
 {
+    OnCrossoverFreq(FALSE);
+}
+
+// The current channel's filter of the side; the page's working pointers follow it.
+CFilter* COutputDlg::CrossoverFilter(BOOL bHigh)
+{
+    m_pHpf = m_pCurOut->GetHPF();
+    m_pLpf = m_pCurOut->GetLPF();
+    return m_pBand = bHigh ? m_pHpf : m_pLpf;
+}
+
+void COutputDlg::OnAlignChosen(BOOL bHigh)
+{
+    int& align = bHigh ? m_nHpfAlign : m_nLpfAlign;
+    align = (bHigh ? m_btnHpfAlign : m_btnLpfAlign).GetCurSel();
+    if (!CurrentChannel() || align < 0)
+        return;
+    CFilter* filter = CrossoverFilter(bHigh);
+    if (filter->GetAlign() != align) {
+        filter->SetAlign(align, TRUE);
+        bHigh ? CopyHpfAlignToLinked() : CopyLpfAlignToLinked();
+    }
+    m_graph.Redraw(bHigh ? HpfBand : LpfBand);
+    MarkChannelEdited();
+}
+
+// At 6 dB/Oct a filter has no alignment to choose: its button shows "NULL".
+void COutputDlg::OnSlopeChosen(BOOL bHigh)
+{
+    int& slope = bHigh ? m_nHpfSlope : m_nLpfSlope;
+    slope = (bHigh ? m_btnHpfSlope : m_btnLpfSlope).GetCurSel();
+    if (!CurrentChannel() || slope < 0)
+        return;
+    CFilter* filter = CrossoverFilter(bHigh);
+    if (filter->GetSlope() != slope) {
+        (bHigh ? m_btnHpfAlign : m_btnLpfAlign).EnableWindow(slope != 0);
+        filter->SetSlope(slope, TRUE);
+        bHigh ? CopyHpfSlopeToLinked() : CopyLpfSlopeToLinked();
+    }
+    m_graph.Redraw(bHigh ? HpfBand : LpfBand);
+    MarkChannelEdited();
+}
+
+// A high-pass frequency above the low-pass one (or a low-pass one below the high-pass one) is
+// moved to the partner's before anything is stored.
+void COutputDlg::OnCrossoverFreq(BOOL bHigh)
+{
     if (!CurrentChannel())
         return;
-    m_pBand = m_pLpf = m_pCurOut->GetLPF();
-    m_pHpf = m_pCurOut->GetHPF();
-    m_nLpfFreq = m_spinLpf.GetValue();
-    if (m_nLpfFreq != m_pLpf->GetFreq()) {
-        if (m_nLpfFreq < m_pHpf->GetFrequency()) {
-            m_nLpfFreq = m_pHpf->GetFrequency();
-            if (!m_spinLpf.SetValueChecked(m_nLpfFreq)) {
+    CFilter* filter = CrossoverFilter(bHigh);
+    CNumSpin& spin = bHigh ? m_spinHpf : m_spinLpf;
+    int& freq = bHigh ? m_nHpfFreq : m_nLpfFreq;
+    freq = spin.GetValue();
+    if (freq != filter->GetFreq()) {
+        const int partner = (bHigh ? m_pLpf : m_pHpf)->GetFrequency();
+        if (bHigh ? freq > partner : freq < partner) {
+            freq = partner;
+            if (!spin.SetValueChecked(freq)) {
                 RefusedValue();
                 return;
             }
         }
-        m_sliderLpf.SetPos(XoverFreqIndex(m_nLpfFreq));
-        m_pLpf->SetFreq(m_nLpfFreq, TRUE);
+        (bHigh ? m_sliderHpf : m_sliderLpf).SetPos(XoverFreqIndex(freq));
+        filter->SetFreq(freq, TRUE);
         UpdateBandThumbs();
-        CopyLpfFreqToLinked();
+        bHigh ? CopyHpfFreqToLinked() : CopyLpfFreqToLinked();
     }
-    m_graph.Redraw(LpfBand);
+    m_graph.Redraw(bHigh ? HpfBand : LpfBand);
     HighlightBandLabel(-1, FALSE);
     MarkChannelEdited();
 }

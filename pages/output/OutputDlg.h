@@ -169,6 +169,10 @@ public:
     void OnLpfSlopeChosen();
     void OnHpfFreq();
     void OnLpfFreq();
+    void OnAlignChosen(BOOL bHigh);
+    void OnSlopeChosen(BOOL bHigh);
+    void OnCrossoverFreq(BOOL bHigh);
+    CFilter* CrossoverFilter(BOOL bHigh);
     LRESULT OnCrossoverSlider(int nSliderId);
     void OnGraphCrossoverChanged(int nBand);
 

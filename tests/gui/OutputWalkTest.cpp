@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        m_pView->SelectPage(1, TRUE);
-        m_pFrame->GetSafeHwnd()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+        ShowOutputPage();
         CurOutChannel = Channel;
     }
 

@@ -129,6 +129,14 @@ protected:
         ResetProgramState();
     }
 
+    // The output page shown in the active main window, as a user sees it.
+    void ShowOutputPage()
+    {
+        m_pView->SelectPage(1, TRUE);
+        m_pFrame->GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+    }
+
     // Connected with the live data read: setters mark, sends queue.
     void GoOnline()
     {
