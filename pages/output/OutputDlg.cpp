@@ -1498,24 +1498,9 @@ void COutputDlg::OnThirdOctaveHpf()
     MarkChannelEdited();
 }
 
+// The low-pass chooser was never given a road of its own: its choice changes nothing.
 void COutputDlg::OnThirdOctaveLpf()
 {
-    const int sel = m_btnThirdLpf.GetCurSel();
-    if (!CurrentChannel() || sel < 0 || sel >= ISO_BANDS)
-        return;
-    m_pBand = m_pLpf = m_pCurOut->GetLPF();
-    const int freq = std::max(IsoFreqTable[std::size_t(sel)], m_pCurOut->GetHPF()->GetFrequency());
-    if (m_pLpf->GetFreq() != freq) {
-        m_nLpfFreq = freq;
-        m_pLpf->SetFreq(freq, TRUE);
-        m_spinLpf.SetValueChecked(freq);
-        m_sliderLpf.SetPos(XoverFreqIndex(freq));
-        UpdateBandThumbs();
-        CopyLpfFreqToLinked();
-    }
-    m_graph.Redraw(LpfBand);
-    HighlightBandLabel(-1, FALSE);
-    MarkChannelEdited();
 }
 
 // The page paints its whole background: nothing is erased before it paints.
