@@ -7,7 +7,9 @@
 #include "model/DataDefine.h"
 #include "model/GlobalsUi.h"
 #include "model/SpeakerRoles.h"
+#include "pages/input/JoDeSet_Dlg.h"
 #include "pages/output/OutRoute_Dlg.h"
+#include "pages/output/OutputDlg.h"
 #include "platform/Messages.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ui/Menu.h"
@@ -568,6 +570,42 @@ protected:
     CMenu* m_pSavedMenu = nullptr;
     std::unique_ptr<CSharedUiResources> m_pShared;
 };
+
+// The link menu's group commands open the link-group editor over the output page's mask strips,
+// and what the editor posts on OK reaches the page, which links the channels.
+TEST_F(StripRow, GroupCommandsOpenTheLinkEditorWhoseResultLinksTheChannels)
+{
+    COutputDlg& page = m_pView->m_OutputDlg;
+    for (const UINT command : {COutRoute_Dlg::ID_LINK_NEW_GROUP, COutRoute_Dlg::ID_LINK_JOIN_GROUP}) {
+        SCOPED_TRACE(command);
+        const CJoDeSet_Dlg* opened = nullptr;
+        int channel = -1, newGroup = -1, joinGroup = -1;
+        const CDialog::ModalHook old = CDialog::SetModalHook([&](CDialog& dialog) {
+            if (auto* editor = dynamic_cast<CJoDeSet_Dlg*>(&dialog)) {
+                opened = editor;
+                channel = editor->m_nOperatedChannel;
+                newGroup = editor->m_bNewGroup;
+                joinGroup = editor->m_bJoinGroup;
+                EXPECT_EQ(editor->m_pMaskStrips, page.m_linkStrips.data());
+                EXPECT_EQ(editor->m_pOwnerStrip->m_pOwner, &page) << "the result goes to the page";
+            }
+            return IDCANCEL;
+        });
+        m_pView->m_OutRouteDlg[3].SendMessage(WM_COMMAND, command, 0);
+        CDialog::SetModalHook(old);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(channel, 3);
+        EXPECT_EQ(newGroup, command == COutRoute_Dlg::ID_LINK_NEW_GROUP);
+        EXPECT_EQ(joinGroup, command == COutRoute_Dlg::ID_LINK_JOIN_GROUP);
+    }
+
+    const int mask = (1 << 3) | (1 << 5);
+    page.m_linkStrips[3].m_nLinkMask = mask;
+    page.m_linkStrips[5].m_nLinkMask = mask;
+    page.m_linkStrips[3].m_pOwner->PostMessage(WM_LINK_GROUP_EDITED, 3, 0);
+    EXPECT_TRUE(viewharness::WaitFor([] { return AreChannelsLinked(3, 5); }));
+    EXPECT_FALSE(AreChannelsLinked(3, 4));
+}
 
 TEST_F(StripRow, TheRoleMenuFollowsTheLanguage)
 {
