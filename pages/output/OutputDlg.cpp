@@ -1448,32 +1448,30 @@ void COutputDlg::ShowPhaseDialog()
 
 void COutputDlg::OnPhaseCommand()
 {
-    if (!CurrentChannel())
-        return;
-    const int code = m_spinPhase.GetValue();
-    if (code == m_pCurOut->GetLimitAttack())
-        return;
-    m_editPhase.SetValue(code);
-    if (!m_spinPhase.SetValueChecked(code)) {
-        RefusedValue();
-        return;
-    }
-    m_pCurOut->SetLimitAttack(std::int16_t(code));
+    OnLimiterField(m_editPhase, m_spinPhase, &CKTV_OutData::GetLimitAttack, &CKTV_OutData::SetLimitAttack);
 }
 
 void COutputDlg::OnPhaseFreqCommand()
 {
+    OnLimiterField(m_editPhaseFreq, m_spinPhaseFreq, &CKTV_OutData::GetLimitRelease, &CKTV_OutData::SetLimitRelease);
+}
+
+// A hidden limiter field's value goes to the current channel only when it differs and the spin
+// takes it.
+void COutputDlg::OnLimiterField(CNumEdit& edit, CNumSpin& spin, std::int16_t (CKTV_OutData::*get)() const,
+                                void (CKTV_OutData::*set)(std::int16_t))
+{
     if (!CurrentChannel())
         return;
-    const int code = m_spinPhaseFreq.GetValue();
-    if (code == m_pCurOut->GetLimitRelease())
+    const int code = spin.GetValue();
+    if (code == (m_pCurOut->*get)())
         return;
-    m_editPhaseFreq.SetValue(code);
-    if (!m_spinPhaseFreq.SetValueChecked(code)) {
+    edit.SetValue(code);
+    if (!spin.SetValueChecked(code)) {
         RefusedValue();
         return;
     }
-    m_pCurOut->SetLimitRelease(std::int16_t(code));
+    (m_pCurOut->*set)(std::int16_t(code));
 }
 
 // A third-octave choice moves the crossover like a typed frequency: the field and the slider show

@@ -17,6 +17,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
+#include <cstdint>
 
 class CFilter;
 class CKTV_Data;
@@ -191,6 +192,8 @@ public:
     void ShowPhaseDialog();
     void OnPhaseCommand();
     void OnPhaseFreqCommand();
+    void OnLimiterField(CNumEdit& edit, CNumSpin& spin, std::int16_t (CKTV_OutData::*get)() const,
+                        void (CKTV_OutData::*set)(std::int16_t));
     void OnThirdOctaveHpf();
     void OnThirdOctaveLpf();
     CNumEdit m_editPhase, m_editPhaseFreq;
