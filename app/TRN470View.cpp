@@ -1023,18 +1023,16 @@ LRESULT CTRN470View::OnSelectChannel(WPARAM wParam, LPARAM)
         strip.SetSelected(FALSE);
         strip.SetHighlight(FALSE);
     }
-    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT) {
-        m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(CurOutChannel)->GetSpeakerRole(), 0);
+    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT)
         UnmarkGroup(CurOutChannel);
-    }
     CurOutChannel = ch;
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
         if (LinkGroup[i] == LinkGroup[ch]) {
             m_OutRouteDlg[i].SetSelected(TRUE);
             m_OutRouteDlg[i].SetHighlight(TRUE);
         }
-    m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(ch)->GetSpeakerRole(), 1);
     MarkGroup(ch);
+    // The reload lights the channel's own button on the car plan.
     m_OutputDlg.RefreshChannel();
     m_OutputDlg.Invalidate();
     return 0;
@@ -1046,7 +1044,7 @@ void CTRN470View::MarkGroup(int nChannel)
         if (i != nChannel && LinkGroup[i] == LinkGroup[nChannel]) {
             m_OutRouteDlg[i].SetSelected(TRUE);
             m_OutRouteDlg[i].SetHighlight(TRUE);
-            m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(i)->GetSpeakerRole(), 1);
+            m_OutputDlg.RedrawRoleButtons(ChannelSpeakerRole(i), 1);
         }
 }
 
@@ -1054,7 +1052,7 @@ void CTRN470View::UnmarkGroup(int nChannel)
 {
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
         if (i != nChannel && LinkGroup[i] == LinkGroup[nChannel])
-            m_OutputDlg.RedrawRoleButtons(m_pData->GetOutData(i)->GetSpeakerRole(), 0);
+            m_OutputDlg.RedrawRoleButtons(ChannelSpeakerRole(i), 0);
 }
 
 LRESULT CTRN470View::OnSelectPage2(WPARAM, LPARAM)

@@ -391,6 +391,7 @@ BOOL COutputDlg::RefreshChannel()
     if (!GetSafeHwnd() || !CurrentChannel())
         return TRUE;
     const PaintHold hold(GetSafeHwnd());
+    LightCurrentRoleButton();
     if (!RefreshBands())
         return FALSE;
     if (!LoadCrossover())
@@ -1606,6 +1607,21 @@ void COutputDlg::RefreshRoleButtons()
         ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
 }
 
+// Every road that makes a channel current reloads the page, and so comes here: the button that
+// stands for the current channel lights and the buttons of channels outside its link group go
+// dark. The buttons of the other group members stay as the road left them, for a strip marks the
+// whole group and a click on the plan only the channel clicked.
+void COutputDlg::LightCurrentRoleButton()
+{
+    for (CBtnPng& button : m_btnRoles) {
+        const int ch = button.GetUserValue();
+        if (ch == CurOutChannel)
+            button.SetCheck(1);
+        else if (!AreChannelsLinked(CurOutChannel, ch))
+            button.SetCheck(0);
+    }
+}
+
 // Each shown button names its role and the channel it stands for, in the current language.
 void COutputDlg::UpdateRoleTips()
 {
@@ -1638,7 +1654,6 @@ void COutputDlg::OnRoleButton(UINT nID)
         UncheckGroupRoleButtons(CurOutChannel);
     }
     CurOutChannel = ch;
-    RedrawRoleButtons(ChannelSpeakerRole(ch), TRUE);
     RefreshChannel();
     SelectGroupStrips(ch, TRUE);
 }

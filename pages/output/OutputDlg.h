@@ -255,6 +255,7 @@ private:
     // The car plan's set-up, the crossover reload and the walk's steps.
     void CreateRoleButtons();
     void InitRoleButtons();
+    void LightCurrentRoleButton();
     void UncheckGroupRoleButtons(int nChannel);
     void SelectGroupStrips(int nChannel, BOOL bSelected);
     void ShowCrossover();

@@ -1,7 +1,8 @@
 // The car plan of the output page on the real main window and model: a speaker-position button
 // shows while a channel holds its role, stands for that channel and picks it with a real click;
-// the check after a preset load; the crossover reload after a role change; and the plan's place
-// on the page, clear of every other control, in both languages.
+// the plan lights the current channel whichever way it was chosen; the check after a preset
+// load; the crossover reload after a role change; and the plan's place on the page, clear of
+// every other control, in both languages.
 
 #include "ViewHarness.h"
 
@@ -11,6 +12,7 @@
 #include "model/SpeakerRoles.h"
 #include "pages/output/OutputDlg.h"
 #include "platform/MessageBoxHook.h"
+#include "res/MainMenus.h"
 #include "res/SkinStore.h"
 #include "tests/core/CaseNames.h"
 
@@ -437,6 +439,137 @@ TEST_P(RoleButtonSession, PickTypeAndDragReachOnlyThePickedChannel)
 
 INSTANTIATE_TEST_SUITE_P(Link, RoleButtonSession, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Online" : "Offline"; });
+
+// The plan lights the current channel's speaker whichever way the channel was chosen. The plan
+// holds front-left tweeter (channel 1), front-right tweeter (channel 2) and front-left woofer
+// (channel 5); channel 3 has no role. The channels' blocks carry role bytes of their own, as a
+// recalled preset leaves them: the plan goes by the roles it shows, never by those bytes.
+class PlanFollowsChannel;
+using ChoiceRoad = void (PlanFollowsChannel::*)(int);
+
+struct ChoiceCase
+{
+    const char* name;
+    int from;
+    ChoiceRoad road;
+    int target;
+    std::vector<UINT> lit;
+};
+
+class PlanFollowsChannel : public RoleButtons, public testing::WithParamInterface<ChoiceCase>
+{
+public:
+    void ClickStrip(int ch)
+    {
+        QTest::mouseClick(Strip(ch), Qt::LeftButton, Qt::NoModifier, QPoint(10, 6));
+    }
+    void StripKey(int ch)
+    {
+        Strip(ch)->setFocus();
+        QTest::keyClick(Strip(ch), Qt::Key_Space);
+    }
+    void ClickPlan(int ch) { Click(RoleButtonId(ChannelSpeakerRole(ch))); }
+    void PlanKey(int ch)
+    {
+        QWidget* button = Button(RoleButtonId(ChannelSpeakerRole(ch))).GetSafeHwnd();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    // The L&R link switched on with the direction dialog confirmed: the link's pairs are found by
+    // role, so the selection moves off a channel without one.
+    void SwitchLRLinkOn(int)
+    {
+        m_nModalAnswer = IDOK;
+        QTest::mouseClick(m_pView->m_btnLRLink.GetSafeHwnd(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+    // The check after a preset load with the L&R link lit.
+    void CheckAfterPresetLoad(int)
+    {
+        LRLinkLit = 1;
+        Page().CheckRoleView();
+    }
+    void SwitchLanguage(int) { m_pView->SendMessage(WM_COMMAND, ID_LANGUAGE, 0); }
+    void ReadLive(int)
+    {
+        GoOnline();
+        m_pView->SendMessage(WM_READ_LIVE_DONE, 0, 0);
+    }
+
+protected:
+    void SetUp() override
+    {
+        RoleButtons::SetUp();
+        ShowOutputPage();
+        for (const auto& [ch, role] : {std::pair{0, 1}, {1, 7}, {4, 3}})
+            m_pView->SendMessage(WM_STRIP_ROLE, WPARAM(ch), LPARAM(role));
+        for (const auto& [ch, block] : {std::pair{0, 9}, {1, 0}, {2, 7}, {4, 21}})
+            Out(ch).SetSpeakerRole(BYTE(block));
+    }
+
+    static UINT RoleButtonId(int role) { return COutputDlg::RoleButtonId(role); }
+    QWidget* Strip(int ch) { return m_pView->m_OutRouteDlg[std::size_t(ch)].m_btnSelect.GetSafeHwnd(); }
+    // The shown buttons whose check flag is set.
+    std::vector<UINT> CheckedButtons()
+    {
+        std::vector<UINT> lit;
+        for (UINT id : ShownButtons())
+            if (Button(id).GetCheck())
+                lit.push_back(id);
+        return lit;
+    }
+    // The shown buttons that show their pressed picture in the window as the user sees it.
+    std::vector<UINT> LitOnScreen()
+    {
+        QWidget* frame = m_pFrame->GetSafeHwnd();
+        const QImage screen = frame->grab().toImage();
+        std::vector<UINT> lit;
+        for (UINT id : ShownButtons()) {
+            const QPoint centre = Button(id).GetSafeHwnd()->rect().center();
+            const QPoint at = Button(id).GetSafeHwnd()->mapTo(frame, centre);
+            const UINT pressed = PressedPicture(id);
+            const QImage picture = CSkinStore::Instance().Image(pressed);
+            if (screen.pixel(at) == picture.pixel(centre))
+                lit.push_back(id);
+        }
+        return lit;
+    }
+    // The pressed pictures of the plan's three buttons.
+    static UINT PressedPicture(UINT id)
+    {
+        switch (id) {
+        case 4605: return 7102;
+        case 4611: return 7112;
+        case 4603: return 7108;
+        default: return 0;
+        }
+    }
+};
+
+TEST_P(PlanFollowsChannel, LightsTheCurrentChannelsSpeaker)
+{
+    const ChoiceCase& c = GetParam();
+    CurOutChannel = c.from;
+    Refresh();
+    (this->*c.road)(c.target);
+    ASSERT_TRUE(WaitFor([&] { return CurOutChannel == c.target; })) << "now " << CurOutChannel;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CheckedButtons(), c.lit);
+    EXPECT_EQ(LitOnScreen(), c.lit);
+}
+
+const ChoiceCase ChoiceCases[] = {
+    {"StripButton", 4, &PlanFollowsChannel::ClickStrip, 1, {4611}},
+    {"StripButtonOfAChannelWithoutRole", 4, &PlanFollowsChannel::ClickStrip, 2, {}},
+    {"StripButtonByKey", 4, &PlanFollowsChannel::StripKey, 1, {4611}},
+    {"PlanButton", 1, &PlanFollowsChannel::ClickPlan, 4, {4603}},
+    {"PlanButtonByKey", 1, &PlanFollowsChannel::PlanKey, 4, {4603}},
+    {"LRLinkOn", 2, &PlanFollowsChannel::SwitchLRLinkOn, 0, {4605, 4611}},
+    {"PresetLoadCheck", 2, &PlanFollowsChannel::CheckAfterPresetLoad, 0, {4605}},
+    {"LanguageSwitch", 1, &PlanFollowsChannel::SwitchLanguage, 1, {4611}},
+    {"LiveRead", 1, &PlanFollowsChannel::ReadLive, 1, {4611}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlanFollowsChannel, testing::ValuesIn(ChoiceCases), casenames::CaseName());
 
 // Every button of the plan, shown at once, lies on the page and clear of every other control.
 TEST_F(RoleButtons, ThePlanFitsThePageAndOverlapsNothingInBothLanguages)
