@@ -17,8 +17,6 @@ namespace {
 constexpr int TemplateWidth = 191;
 constexpr int TemplateHeight = 50;
 constexpr int TemplateFontPoints = 10;
-// Arial 10 points at 96 DPI: an average character 7 pixels wide, 16 high.
-constexpr DialogBaseUnits Arial10BaseUnits{7, 16};
 const QRect StatusRect(22, 10, 136, 12);
 const QRect BarRect(22, 30, 136, 10);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The factory-reset confirmation: OK asks the device to restore its factory settings.
-// Its own issue fills it in; until then it only runs modally and closes.
+// Its controls are still to come: for now it is an empty box with a title bar and a close box,
+// run modally.
 
 #include "platform/ui/Dialog.h"
 

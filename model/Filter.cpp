@@ -227,27 +227,30 @@ void CFilter::CopyFrom(const CFilter& source)
 }
 
 // One octave per call, so a far move reaches the device in octave steps; the band stays pending
-// after every step, the one that lands included. Octaves only make sense between positive
-// frequencies: anything else goes to the shown frequency in one step, and nothing divides by 0.
+// while the device frequency still lags, and the step that lands is the last one sent. Octaves
+// only make sense between positive frequencies: anything else goes to the shown frequency in one
+// step, and nothing divides by 0.
 void CFilter::StepDeviceFreq(int pendingIfEqual)
 {
     const int freq = m_nFreq;
     int device = m_nDeviceFreq;
-    if (freq == device) {
-        m_bPending = pendingIfEqual;
-        return;
+    if (freq != device) {
+        if (device == 0)
+            device = FallbackDeviceFreq;
+        const bool octaves = freq > 0 && device > 0;
+        if (octaves && freq / device >= 2)
+            device *= 2;
+        else if (octaves && static_cast<double>(freq) / device <= 0.5)
+            device /= 2;
+        else
+            device = freq;
+        m_nDeviceFreq = device;
     }
-    if (device == 0)
-        device = FallbackDeviceFreq;
-    const bool octaves = freq > 0 && device > 0;
-    if (octaves && freq / device >= 2)
-        device *= 2;
-    else if (octaves && static_cast<double>(freq) / device <= 0.5)
-        device /= 2;
-    else
-        device = freq;
-    m_nDeviceFreq = device;
-    m_bPending = 1;
+    m_bPending = device != freq ? 1 : pendingIfEqual;
+    // The scan runs on the I/O worker: an edit on the UI thread stores its frequency before its
+    // mark, so a frequency changed since it was read here keeps the band pending.
+    if (m_nFreq != freq)
+        m_bPending = 1;
 }
 
 std::string CFilter::GetShelfSlopeText() const

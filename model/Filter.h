@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <string>
 
 class CSliderNotify;
@@ -116,6 +117,7 @@ private:
     void FollowXoverDeviceFreq();
     void LayoutEqLabel();
     void LayoutXoverLabel();
+    int DragFreqAt(int pointerX, int x) const;
 
     // The response routines of Recompute.
     void PeakResponse();
@@ -126,6 +128,8 @@ private:
     // Response and geometry.
     ResponseRow m_dResponse{};
     GraphPoint m_ptGrab;
+    int m_nGrabX = INT_MIN; // the pointer's column when the handle drag started
+    int m_nGrabFreq = 0;    // and the band's frequency then
     double m_dEdgeGrab = 0.0; // the pointer's distance from the dragged edge's true column
     GraphRect m_rcHandle;
     GraphRect m_rcLowEdge;

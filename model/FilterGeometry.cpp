@@ -213,6 +213,17 @@ void CFilter::SetGrabOffset(GraphPoint mouse)
 {
     const GraphPoint centre = m_rcHandle.CenterPoint();
     m_ptGrab = {Px(static_cast<long long>(mouse.x) - centre.x), Px(static_cast<long long>(mouse.y) - centre.y)};
+    m_nGrabX = mouse.x;
+    m_nGrabFreq = m_nFreq;
+}
+
+// The frequency a handle drag puts the band at, x being the handle's plot column. A column is
+// coarser than the frequencies and a handle at the plot's edge is not over its frequency at all,
+// so reading the column back would move a band the pointer never moved sideways: on the column
+// where the drag started the band has the frequency it had then.
+int CFilter::DragFreqAt(int pointerX, int x) const
+{
+    return pointerX == m_nGrabX ? m_nGrabFreq : XToFreq(x, m_nGraphWidth);
 }
 
 // The edge boxes sit outside the true edge columns; remembering where the pointer took hold of
@@ -236,7 +247,7 @@ int CFilter::DragTo(GraphPoint mouse)
     const int oldFreq = m_nFreq;
     const int oldStep = GetGainStep();
     if (!m_bFixedFreq)
-        m_nFreq = XToFreq(x, m_nGraphWidth);
+        m_nFreq = DragFreqAt(mouse.x, x);
     // The gain is the row's level rounded to the nearest 0.1 dB step; the 0 dB row bypasses.
     const int step = GainStepOf(std::clamp(YToGain(y, m_nGraphHeight), -MaxDragGainDb, MaxDragGainDb));
     ApplyGain(step * 0.1 - 20);
@@ -266,7 +277,7 @@ int CFilter::OnDrag(GraphPoint mouse, int limitHz)
             return 1;
         }
     }
-    const int freq = XToFreq(Px(x), m_nGraphWidth);
+    const int freq = DragFreqAt(mouse.x, Px(x));
     if (freq == m_nFreq)
         return 0;
     // Neither crossover band may pass the other.

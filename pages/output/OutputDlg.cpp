@@ -1185,7 +1185,10 @@ void COutputDlg::OnCrossoverFreq(BOOL bHigh)
 }
 
 // The slider stands for a table frequency; it stops at the partner filter's frequency, which the
-// model holds (a half-typed partner field is not read here).
+// model holds (a half-typed partner field is not read here). The slider also reports a press, a
+// release and its taking the focus: a thumb still where the filter's own frequency puts it stands
+// for that frequency, table entry or not, and a frequency the filter already has is not stored,
+// so it is not sent again.
 LRESULT COutputDlg::OnCrossoverSlider(int nSliderId)
 {
     if (!CurrentChannel())
@@ -1195,19 +1198,23 @@ LRESULT COutputDlg::OnCrossoverSlider(int nSliderId)
     CNumSpin& spin = high ? m_spinHpf : m_spinLpf;
     m_pHpf = m_pCurOut->GetHPF();
     m_pLpf = m_pCurOut->GetLPF();
+    CFilter* filter = high ? m_pHpf : m_pLpf;
     int& freq = high ? m_nHpfFreq : m_nLpfFreq;
-    freq = XoverFreqTable[std::size_t(std::clamp(slider.GetPos(), 0, XOVER_FREQS - 1))];
+    const int pos = std::clamp(slider.GetPos(), 0, XOVER_FREQS - 1);
+    freq = pos == XoverFreqIndex(filter->GetFreq()) ? filter->GetFreq() : XoverFreqTable[std::size_t(pos)];
     const int partner = high ? m_pLpf->GetFrequency() : m_pHpf->GetFrequency();
     if (high ? freq > partner : freq < partner) {
         freq = partner;
         slider.SetPos(XoverFreqIndex(freq));
     }
     spin.SetValueChecked(freq);
-    (high ? m_pHpf : m_pLpf)->SetFreq(freq, TRUE);
-    if (high)
-        CopyHpfFreqToLinked();
-    else
-        CopyLpfFreqToLinked();
+    if (freq != filter->GetFreq()) {
+        filter->SetFreq(freq, TRUE);
+        if (high)
+            CopyHpfFreqToLinked();
+        else
+            CopyLpfFreqToLinked();
+    }
     m_graph.Redraw(high ? HpfBand : LpfBand);
     MarkChannelEdited();
     return 1;

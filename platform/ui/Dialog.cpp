@@ -76,6 +76,10 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
     ModifyStyle(0, m_bModal ? (m_dwTemplateStyle & ~WS_CHILD) : m_dwTemplateStyle);
     const QRect client = MapDialogRect(QRect(QPoint(0, 0), m_templateDlu));
     widget->resize(client.size());
+    // A dialog window has no sizing border: the window manager may neither stretch it nor
+    // maximise it over the main window. A page is sized by its owner.
+    if (widget->isWindow())
+        widget->setFixedSize(widget->size());
     CreateControls();
     SendMessage(WM_INITDIALOG, 0, 0);
     if (m_dwTemplateStyle & WS_VISIBLE)

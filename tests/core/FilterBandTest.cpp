@@ -104,14 +104,14 @@ TEST_P(DeviceFreqSteps, ScanSendsTheDeviceThereInOctaves)
 
 const StepCase StepCases[] = {
     {"WithinAnOctaveFollowsAtOnce", 1, 1, 1000, 1900, {1900}},
-    {"OneOctaveUp", 1, 1, 1000, 2000, {2000, 2000}},
-    {"TwoOctavesAndABitUp", 1, 1, 1000, 4100, {2000, 4000, 4100, 4100}},
-    {"BottomToMiddle", 1, 1, 20, 1000, {40, 80, 160, 320, 640, 1000, 1000}},
+    {"OneOctaveUp", 1, 1, 1000, 2000, {2000}},
+    {"TwoOctavesAndABitUp", 1, 1, 1000, 4100, {2000, 4000, 4100}},
+    {"BottomToMiddle", 1, 1, 20, 1000, {40, 80, 160, 320, 640, 1000}},
     {"DownWithinAnOctave", 1, 1, 1000, 600, {600}},
-    {"DownThreeOctaves", 1, 1, 1000, 100, {500, 250, 125, 100, 100}},
-    {"CrossoverDownKeepsTheDevice", 1, 0, 1000, 700, {700, 700}},
+    {"DownThreeOctaves", 1, 1, 1000, 100, {500, 250, 125, 100}},
+    {"CrossoverDownKeepsTheDevice", 1, 0, 1000, 700, {700}},
     {"CrossoverUpWithinAnOctave", 1, 0, 1000, 1500, {1500}},
-    {"CrossoverFarUp", 1, 0, 100, 1000, {200, 400, 800, 1000, 1000}},
+    {"CrossoverFarUp", 1, 0, 100, 1000, {200, 400, 800, 1000}},
     {"OfflineFollowsAndSendsNothing", 0, 1, 1000, 4100, {}},
     {"OfflineCrossover", 0, 0, 1000, 50, {}},
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,7 @@ TEST_F(FilterGeometryTest, DraggingAboveThePlotHoldsTwelveDecibelsAndKeepsReport
     const GraphPoint above{209, -40};
     EXPECT_EQ(band.DragTo(above), 1);
     EXPECT_DOUBLE_EQ(band.GetGain(), 12.0);
-    EXPECT_EQ(band.GetFreq(), XToFreq(169, 300)) << "the pointer's column, 979 Hz";
+    EXPECT_EQ(band.GetFreq(), 1000) << "straight up: the frequency stays";
     EXPECT_TRUE(band.IsPending());
     band.StepDeviceFreq(0);
     EXPECT_EQ(band.DragTo(above), 1);
@@ -286,6 +287,83 @@ TEST_F(FilterGeometryTest, CrossoverDragsStopAtTheOtherBand)
     Place(peak, FILTER_PEQ, 1000, 260);
     EXPECT_EQ(peak.OnDrag({100, 100}, 20000), 0);
 }
+
+// A handle dragged straight up or down keeps the band's frequency, although the column it stands
+// on reads back as another frequency (400 Hz as 399 Hz) or, for a handle held inside the plot at
+// either end, as a frequency far off. A sideways move goes by the column, and the column the drag
+// started on gives the frequency back.
+struct UpDownCase
+{
+    const char* name;
+    int type;
+    int hz;
+    int slotId; // equaliser bands only: from 9 on the handle stays inside the plot at 20 Hz
+};
+
+const UpDownCase UpDownCases[] = {
+    {"Peak400Hz", FILTER_PEQ, 400, 12},
+    {"Peak1kHz", FILTER_PEQ, 1000, 12},
+    {"Peak1234Hz", FILTER_PEQ, 1234, 12},
+    {"Peak47Hz", FILTER_PEQ, 47, 12},
+    {"Peak20HzHeldInside", FILTER_PEQ, 20, 12},
+    {"Peak20HzLowSlot", FILTER_PEQ, 20, 3},
+    {"Peak20kHzHeldInside", FILTER_PEQ, 20000, 12},
+    {"LowShelf150Hz", FILTER_LOSHELF, 150, 12},
+    {"HighShelf7777Hz", FILTER_HISHELF, 7777, 12},
+    {"HighPass400Hz", FILTER_HPF, 400, 0},
+    {"HighPass1234Hz", FILTER_HPF, 1234, 0},
+    {"LowPass15999Hz", FILTER_LPF, 15999, 0},
+    {"LowPass20kHz", FILTER_LPF, 20000, 0},
+};
+
+class UpDownDrag : public FilterGeometryTest, public testing::WithParamInterface<UpDownCase>
+{
+protected:
+    static bool IsCrossover(const UpDownCase& c) { return c.type == FILTER_HPF || c.type == FILTER_LPF; }
+    // The drag of the band's kind, with the other crossover band far away.
+    static int DragTo(CFilter& band, GraphPoint at)
+    {
+        if (band.GetType() == FILTER_HPF)
+            return band.OnDrag(at, 20000);
+        if (band.GetType() == FILTER_LPF)
+            return band.OnDrag(at, 20);
+        return band.DragTo(at);
+    }
+};
+
+TEST_P(UpDownDrag, KeepsTheFrequencyUntilThePointerMovesSideways)
+{
+    const UpDownCase& c = GetParam();
+    CFilter band;
+    if (IsCrossover(c))
+        PlaceCrossover(band, c.type, c.hz, 11);
+    else
+        Place(band, c.type, c.hz, 260, c.slotId);
+    const GraphPoint centre = band.GetHandleRect().CenterPoint();
+    const GraphPoint grab{centre.x + 3, centre.y - 2};
+    band.SetGrabOffset(grab);
+
+    for (int dy : {30, -50, 4, -200}) {
+        DragTo(band, {grab.x, grab.y + dy});
+        EXPECT_EQ(band.GetFreq(), c.hz) << dy;
+    }
+    if (!IsCrossover(c)) {
+        EXPECT_NE(band.GetGainStep(), 260) << "the gain followed the pointer";
+    }
+
+    DragTo(band, {grab.x - 25, grab.y});
+    const int column = std::clamp(centre.x - 25 - 40, 0, 300);
+    const int sideways = XToFreq(column, 300);
+    if (c.type == FILTER_LOSHELF || c.type == FILTER_HISHELF) {
+        EXPECT_EQ(band.GetFreq(), c.type == FILTER_LOSHELF ? std::min(sideways, 2000) : std::max(sideways, 2000));
+    } else {
+        EXPECT_EQ(band.GetFreq(), sideways);
+    }
+    DragTo(band, {grab.x, grab.y + 10});
+    EXPECT_EQ(band.GetFreq(), c.hz) << "back on the column the drag started on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpDownDrag, testing::ValuesIn(UpDownCases), casenames::CaseName());
 
 struct LeftEdgeCase
 {

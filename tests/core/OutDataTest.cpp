@@ -379,7 +379,7 @@ TEST_F(OutDataTest, TakeCrossoverPendingStepsEachPendingBandOneOctave)
     OnlineFlag = 1;
     m_Out.GetHPF()->SetFreq(1000, 1);
     EXPECT_EQ(m_Out.GetHPF()->GetDeviceFreq(), 70);
-    const int expected[] = {140, 280, 560, 1000, 1000};
+    const int expected[] = {140, 280, 560, 1000};
     for (int hz : expected) {
         EXPECT_TRUE(m_Out.TakeCrossoverPending());
         EXPECT_EQ(m_Out.GetCrossover().m_nHpfFreq, hz);

@@ -105,11 +105,11 @@ TEST_F(PendingScanTest, ACrossoverMoveOnLinkedOutputsGoesOutInOctaveStepsWithThe
 
     std::vector<Bytes> expected;
     for (int ch : {0, 1}) {
-        for (int hz : {140, 280, 500, 500})
+        for (int hz : {140, 280, 500})
             expected.push_back(SlotWrite(4, ch, 32, 1, FactoryCrossover(hz, 20000)));
     }
     expected.push_back(PollFrame);
-    EXPECT_EQ(Scan(9), expected);
+    EXPECT_EQ(Scan(7), expected);
     EXPECT_EQ(BytesAt(OutBlockOf(1) + 256, 8), FactoryCrossover(500, 20000));
 }
 
@@ -118,9 +118,8 @@ TEST_F(PendingScanTest, ABandMovedThreeOctavesStepsFrameByFrameAroundTheNameChec
     Out(3).GetBand(17)->SetFreq(8000, 1); // 1000 Hz to 8000 Hz
     const std::vector<Bytes> expected = {
         SlotWrite(4, 3, 17, 0, FactoryBand(2000)), NameFrame("Custom"), NameFrame("Custom"),
-        SlotWrite(4, 3, 17, 0, FactoryBand(4000)), SlotWrite(4, 3, 17, 0, FactoryBand(8000)),
-        SlotWrite(4, 3, 17, 0, FactoryBand(8000)), PollFrame};
-    EXPECT_EQ(Scan(7), expected);
+        SlotWrite(4, 3, 17, 0, FactoryBand(4000)), SlotWrite(4, 3, 17, 0, FactoryBand(8000)), PollFrame};
+    EXPECT_EQ(Scan(6), expected);
     EXPECT_EQ(Out(3).GetBand(17)->IsPending(), 0);
 }
 

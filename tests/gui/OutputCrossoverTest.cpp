@@ -20,7 +20,10 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace viewharness;
 using casenames::PrintTo;
@@ -267,6 +270,125 @@ TEST_F(OutputCrossover, TheLowPassSliderStopsAtTheHighPassFrequency)
     EXPECT_EQ(Page().m_spinLpf.GetValue(), 2000);
     EXPECT_EQ(slider.GetPos(), XoverFreqIndex(2000));
 }
+
+// A slider pressed and dragged with the mouse while connected. After every step the page has
+// handled, the worker's scans run until nothing waits: a step that changed the model's value puts
+// exactly one frame of the channel on the link, a step that changed nothing puts none.
+enum class SliderKind { HighPass, LowPass, BandGain };
+
+struct SliderSendCase
+{
+    const char* name;
+    SliderKind kind;
+    int from;    // the frequency or gain step the slider's own value starts at
+    QPoint step; // one move of the held pointer
+    int moves;
+};
+
+class OutputCrossoverSliderSends : public OutputCrossover, public testing::WithParamInterface<SliderSendCase>
+{
+protected:
+    static constexpr int Band = 5;
+
+    CBitmapSlider& Slider()
+    {
+        switch (GetParam().kind) {
+        case SliderKind::HighPass: return Page().m_sliderHpf;
+        case SliderKind::LowPass: return Page().m_sliderLpf;
+        default: return Page().m_bands[Band].m_slider;
+        }
+    }
+    // The value the thumb's place stands for, and the value the model holds.
+    int ThumbValue()
+    {
+        if (GetParam().kind == SliderKind::BandGain)
+            return Slider().GetValue();
+        return XoverFreqTable[std::size_t(Slider().GetPos())];
+    }
+    int ModelValue()
+    {
+        switch (GetParam().kind) {
+        case SliderKind::HighPass: return Out(Shown).GetHPF()->GetFreq();
+        case SliderKind::LowPass: return Out(Shown).GetLPF()->GetFreq();
+        default: return Out(Shown).GetBand(Band)->GetGainStep();
+        }
+    }
+    // The output frames of the shown channel that the worker's scans would send now.
+    int TakeSent()
+    {
+        int sent = 0;
+        for (int scan = 0; scan < 32; ++scan) {
+            const std::unique_ptr<CSendData> packet = m_pData->NextPendingPacket();
+            const BYTE* buf = packet->GetBuf();
+            sent += buf[FRAME_TYPE] == TYPE_OUTPUT && buf[FRAME_ITEM] == Shown;
+        }
+        return sent;
+    }
+    // Hands the page the notices the slider has posted so far.
+    static void Deliver() { QCoreApplication::sendPostedEvents(); }
+    void MoveHeld(QPoint at)
+    {
+        QWidget* w = Slider().GetSafeHwnd();
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+};
+
+TEST_P(OutputCrossoverSliderSends, EachChangedStepOnceAndAnUnchangedValueNever)
+{
+    const SliderSendCase& c = GetParam();
+    Out(Shown).GetHPF()->SetFreq(c.kind == SliderKind::HighPass ? c.from : 200, TRUE);
+    Out(Shown).GetLPF()->SetFreq(c.kind == SliderKind::LowPass ? c.from : 5000, TRUE);
+    Out(Shown).GetBand(Band)->SetGainStep(c.kind == SliderKind::BandGain ? c.from : 230);
+    ShowChannel(Shown);
+    GoOnline();
+    TakeSent();
+    QWidget* w = Slider().GetSafeHwnd();
+    const int thumb = Slider().PosToPixel(Slider().GetPos());
+    QPoint at = w->width() > w->height() ? QPoint(thumb, w->height() / 2) : QPoint(w->width() / 2, thumb);
+    std::vector<int> changed;
+    std::vector<int> sent;
+
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(w->hasFocus());
+    Deliver();
+    changed.push_back(0);
+    sent.push_back(TakeSent());
+    for (int i = 0; i < c.moves; ++i) {
+        const int before = ModelValue();
+        at += c.step;
+        MoveHeld(at);
+        ASSERT_TRUE(WaitFor([&] { return ModelValue() == ThumbValue(); })) << i;
+        changed.push_back(ModelValue() != before);
+        sent.push_back(TakeSent());
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    Deliver();
+    changed.push_back(0);
+    sent.push_back(TakeSent());
+
+    EXPECT_EQ(sent, changed);
+    if (c.moves == 0) {
+        EXPECT_EQ(ModelValue(), c.from) << "a press alone changes nothing";
+    } else {
+        EXPECT_GT(std::count(changed.begin(), changed.end(), 1), c.moves / 2) << "the drag moved the value";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputCrossoverSliderSends,
+                         testing::Values(SliderSendCase{"LowPassPressedOnly", SliderKind::LowPass, 5000, {}, 0},
+                                         SliderSendCase{"LowPassBetweenTableEntriesPressedOnly", SliderKind::LowPass, 4321, {}, 0},
+                                         SliderSendCase{"LowPassDraggedDown", SliderKind::LowPass, 5000, {-7, 0}, 6},
+                                         SliderSendCase{"LowPassDraggedUp", SliderKind::LowPass, 5000, {7, 0}, 6},
+                                         SliderSendCase{"HighPassPressedOnly", SliderKind::HighPass, 200, {}, 0},
+                                         SliderSendCase{"HighPassBetweenTableEntriesPressedOnly", SliderKind::HighPass, 96, {}, 0},
+                                         SliderSendCase{"HighPassDraggedUp", SliderKind::HighPass, 200, {7, 0}, 6},
+                                         SliderSendCase{"HighPassDraggedDown", SliderKind::HighPass, 200, {-7, 0}, 6},
+                                         SliderSendCase{"BandPressedOnly", SliderKind::BandGain, 230, {}, 0},
+                                         SliderSendCase{"BandDraggedUp", SliderKind::BandGain, 230, {0, -5}, 6},
+                                         SliderSendCase{"BandDraggedDown", SliderKind::BandGain, 230, {0, 5}, 6}),
+                         casenames::CaseName());
 
 TEST_F(OutputCrossover, InGraphicModeTheFieldRegreysTheThumbsAtOnceAndTheSliderOnlyAtTheNextRefresh)
 {

@@ -223,7 +223,7 @@ struct BandDragCase
 
 const BandDragCase BandDragCases[] = {
     {"ToTwoKilohertzAtSixDecibels", 17, 1000, 260, false, {ColumnOf(2000), RowOf(6)}, -1, 6.0, false},
-    {"ToTheZeroRowBypasses", 17, 1000, 260, false, {ColumnOf(1000), RowOf(0)}, -1, 0.0, true},
+    {"StraightDownToTheZeroRowBypasses", 17, 1000, 260, false, {ColumnOf(1000), RowOf(0)}, 1000, 0.0, true},
     {"BelowThePlotClampsToMinusTwelve", 17, 1000, 260, false, {ColumnOf(500), 900}, -1, -12.0, false},
     {"RightOfAndAboveThePlotClamps", 17, 1000, 260, false, {2000, -300}, 20000, 12.0, false},
     {"FixedFrequencyMovesOnlyUpAndDown", 17, 1000, 260, true, {ColumnOf(5000), RowOf(-3)}, 1000, -3.0, false},
@@ -248,6 +248,49 @@ TEST_P(BandDrag, MovesTheBandToTheModelsValues)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandDrag, testing::ValuesIn(BandDragCases),
                          [](const testing::TestParamInfo<BandDragCase>& info) { return info.param.name; });
+
+// A handle dragged straight up or down with the mouse keeps its band's frequency, which its
+// column alone does not hold (400 Hz reads back as 399 Hz, a handle held inside the plot at 20 Hz
+// or 20 kHz as a frequency well off).
+struct UpDownDragCase
+{
+    const char* name;
+    int band;
+    int hz;
+};
+
+const UpDownDragCase UpDownDragCases[] = {
+    {"Peak400Hz", 17, 400},   {"Peak1kHz", 17, 1000},           {"Peak1234Hz", 17, 1234},
+    {"Peak47Hz", 17, 47},     {"Peak20Hz", 17, 20},             {"Peak20kHz", 17, 20000},
+    {"HighPass400Hz", HighPass, 400}, {"HighPass1234Hz", HighPass, 1234}, {"LowPass15999Hz", LowPass, 15999},
+};
+
+class UpDownDrag : public ResponseGraphTest, public testing::WithParamInterface<UpDownDragCase>
+{
+};
+
+TEST_P(UpDownDrag, KeepsTheFrequency)
+{
+    const UpDownDragCase& c = GetParam();
+    const bool crossover = c.band == HighPass || c.band == LowPass;
+    if (crossover)
+        Band(c.band)->SetFreq(c.hz, 0);
+    else
+        Place(c.band, c.hz, 260);
+    m_graph.Redraw(-1);
+    const QPoint from = Centre(Band(c.band)->GetHandleRect());
+    for (int dy : {40, -60}) {
+        Drag(Centre(Band(c.band)->GetHandleRect()), Centre(Band(c.band)->GetHandleRect()) + QPoint(0, dy));
+        EXPECT_EQ(Band(c.band)->GetFreq(), c.hz) << dy;
+    }
+    if (!crossover) {
+        EXPECT_NEAR(Band(c.band)->GetGain(), 6.0 + 20 * 24.0 / PlotH, 0.1) << "the gain followed the pointer";
+    }
+    EXPECT_EQ(Centre(Band(c.band)->GetHandleRect()).x(), from.x()) << "the handle stayed on its column";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpDownDrag, testing::ValuesIn(UpDownDragCases),
+                         [](const testing::TestParamInfo<UpDownDragCase>& info) { return info.param.name; });
 
 TEST_F(ResponseGraphTest, ShelfBandsStayOnTheirSideOfTwoKilohertz)
 {
