@@ -3,14 +3,23 @@
 // and appends one line per frame it received to the record file given as its first argument:
 //   <command> <preset> <type> <item> <parameter> <payload length>
 // in hexadecimal command and decimal fields. SIGTERM or SIGINT ends it.
+//
+// With --factory-data after the record file, the device starts with the program's own start-up
+// values instead of the test pattern, so a person trying the program sees a plausible device
+// rather than a stream of out-of-range questions.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
+
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "protocol/FrameFormat.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -34,13 +43,31 @@ void WriteNewFrames(const CSimDevice& device, std::FILE* record, std::size_t& wr
     std::fflush(record);
 }
 
+// The start-up values of the program in every preset and in the device-wide items.
+void LoadFactoryData(CSimDevice& device)
+{
+    InitDefaultData();
+    for (int preset = 0; preset <= MACHINE_PRESET_COUNT; ++preset)
+    {
+        SimBytes image(ParamImage, ParamImage + PARAM_IMAGE_SIZE);
+        const std::string name = preset == 0 ? "SIM LIVE" : "SIM PRESET " + std::to_string(preset);
+        std::fill_n(image.begin(), 16, 0);
+        std::copy(name.begin(), name.end(), image.begin());
+        device.SetImage(preset, image);
+    }
+    device.SetItem(SYS_SOURCE, SimBytes(pc_source_set, pc_source_set + sizeof pc_source_set));
+    device.SetItem(SYS_SPEAKER_ROLES_1, SimBytes(system_spk_type, system_spk_type + 8));
+    device.SetItem(SYS_SPEAKER_ROLES_2, SimBytes(system_spk_type + 8, system_spk_type + 16));
+    device.SetItem(SYS_MODE, SimBytes(ModeBytes, ModeBytes + sizeof ModeBytes));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     constexpr int RecordPeriodMs = 10;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <record file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <record file> [--factory-data]\n", argv[0]);
         return 2;
     }
     std::FILE* record = std::fopen(argv[1], "w");
@@ -51,6 +78,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     CSimDevice device;
+    if (argc > 2 && std::string(argv[2]) == "--factory-data")
+        LoadFactoryData(device);
     CSimTcpServer server(device);
     if (!server.Start())
         return 1;
