@@ -338,8 +338,14 @@ BOOL CLinkView::OnLinkTimer(UINT id)
 
 void CLinkView::ShowConnectionState(BOOL connected)
 {
+    m_bConnectionShown = connected;
     CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
     ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
+}
+
+BOOL CLinkView::IsConnectionShown() const
+{
+    return m_bConnectionShown;
 }
 
 // ---- Device identification ----
