@@ -339,7 +339,11 @@ void CTransferView::ResetChannelEqFreqs(int ch)
 
 void CTransferView::ShowConnectFailed()
 {
-    const int type = InterfaceType;
+    ShowConnectFailed(InterfaceType);
+}
+
+void CTransferView::ShowConnectFailed(int type)
+{
     if (type == 1)
         MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);
     else if (type == 2)
