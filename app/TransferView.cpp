@@ -342,11 +342,11 @@ void CTransferView::ShowConnectFailed()
     ShowConnectFailed(InterfaceType);
 }
 
-void CTransferView::ShowConnectFailed(int type)
+void CTransferView::ShowConnectFailed(int interfaceType)
 {
-    if (type == 1)
+    if (interfaceType == 1)
         MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);
-    else if (type == 2)
+    else if (interfaceType == 2)
         MessageBoxTimeoutShim(nullptr, UiText(WifiConnectFailText), "", MB_OK, 0, PromptMs);
 }
 
