@@ -338,8 +338,14 @@ BOOL CLinkView::OnLinkTimer(UINT id)
 
 void CLinkView::ShowConnectionState(BOOL connected)
 {
+    m_bConnectionShown = connected;
     CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
     ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
+}
+
+BOOL CLinkView::IsConnectionShown() const
+{
+    return m_bConnectionShown;
 }
 
 // ---- Device identification ----
@@ -432,12 +438,15 @@ LRESULT CLinkView::OnDeviceDisconnected(WPARAM, LPARAM)
     if (!m_bConnected)
         return 0;
     StopIoThread(TRUE);
+    // The form shows the link lost before any notice waits for the user: nothing edited from now
+    // on may look as if it reached the device.
+    const int lostType = InterfaceType;
+    CloseLinkByType();
+    m_KTVCommand.ClearQueue();
     if (UpdateInProgress)
         ReportUpdateFailed();
     UpdateInProgress = 0;
-    ShowConnectFailed();
-    CloseLinkByType();
-    m_KTVCommand.ClearQueue();
+    ShowConnectFailed(lostType);
     return 0;
 }
 

@@ -49,12 +49,14 @@ public:
     BOOL DropLinkAfterRemoval();
     void CloseLinkNow();
 
-    // The connect button, its menu and the connection state shown.
+    // The connect button, its menu and the connection state shown: connected from a link's
+    // opening until it is closed.
     void ShowConnectionMenu();
     void OnConnectUsbCommand();
     void OnConnectNetworkCommand();
     void OnConnectUsbChoice(UINT id);
     void ShowConnectionState(BOOL connected);
+    BOOL IsConnectionShown() const;
 
     // Device identification.
     void RequestDeviceInfo(BOOL afterTag);
@@ -97,4 +99,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_pDeviceNotifier;
     // The connect button closes a link after a pause; a second press meanwhile does nothing.
     BOOL m_bClosePending = FALSE;
+    // The state the form was last told to show.
+    BOOL m_bConnectionShown = FALSE;
 };

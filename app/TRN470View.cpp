@@ -519,14 +519,13 @@ void CTRN470View::LoadMenus()
 }
 
 // What the language switch applies to the form's own controls and strips, in the language of the
-// moment. The page tabs and the state label go for good: the connection button's pictures tell
-// the link state.
+// moment. The page tabs go for good; the state label and the connection button's pictures tell
+// the link state together.
 void CTRN470View::ApplyFormLanguage()
 {
     const bool chinese = UiChinese != 0;
     for (CBitButton* tab : {&m_btnPageTab1, &m_btnPageTab0, &m_btnPageTab2})
         tab->ShowWindow(SW_HIDE);
-    m_ShowLink.ShowWindow(SW_HIDE);
     ApplyButtonLanguage();
 
     m_cbSource.ResetContent();
@@ -540,9 +539,10 @@ void CTRN470View::ApplyFormLanguage()
                          chinese ? IDB_PRESET_FILE_MENU_HOT_ZH : IDB_PRESET_FILE_MENU_HOT_EN);
     SetMenuButtonBitmaps(m_btnSettingsMenu, chinese ? IDB_SETTINGS_MENU_ZH : IDB_SETTINGS_MENU_EN,
                          chinese ? IDB_SETTINGS_MENU_HOT_ZH : IDB_SETTINGS_MENU_HOT_EN);
-    const bool online = OnlineFlag != 0;
-    SetXPButtonLanguage(m_btnConnect, online ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, chinese);
-    const TextPair& state = online ? ConnectedText : NotConnectedText;
+    // The state already shown, in the new language; the blinking goes on as it was.
+    const bool connected = IsConnectionShown() != FALSE;
+    SetXPButtonLanguage(m_btnConnect, connected ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, chinese);
+    const TextPair& state = connected ? ConnectedText : NotConnectedText;
     m_ShowLink.SetText(chinese ? state.Chinese : state.English);
 
     m_GainDlg.SetBackgroundBitmap(chinese ? IDB_GAIN_BACK_CHINESE : IDB_GAIN_BACK_ENGLISH);
@@ -1443,7 +1443,9 @@ void CTRN470View::HideTransferProgress()
         ProgressDlgPtr->HideProgress();
 }
 
-// The state label stays hidden on this form; the connection button's pictures tell the state.
+// The state label and the connection button's pictures follow the state the link shows, which
+// turns to connected as the link opens, before the live data are read (OnlineFlag is still 0
+// then).
 void CTRN470View::ShowLinkState(const char* text, BOOL blink)
 {
     m_ShowLink.SetText(text);
@@ -1451,7 +1453,8 @@ void CTRN470View::ShowLinkState(const char* text, BOOL blink)
         m_ShowLink.StartBlink();
     else
         m_ShowLink.StopBlink();
-    SetXPButtonLanguage(m_btnConnect, OnlineFlag ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, UiChinese != 0);
+    SetXPButtonLanguage(m_btnConnect, IsConnectionShown() ? ConnectOnlineBitmaps : ConnectOfflineBitmaps,
+                        UiChinese != 0);
 }
 
 // One free device beside a reachable network: "USB" and "WIFI". More devices: one numbered entry

@@ -339,10 +339,14 @@ void CTransferView::ResetChannelEqFreqs(int ch)
 
 void CTransferView::ShowConnectFailed()
 {
-    const int type = InterfaceType;
-    if (type == 1)
+    ShowConnectFailed(InterfaceType);
+}
+
+void CTransferView::ShowConnectFailed(int interfaceType)
+{
+    if (interfaceType == 1)
         MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);
-    else if (type == 2)
+    else if (interfaceType == 2)
         MessageBoxTimeoutShim(nullptr, UiText(WifiConnectFailText), "", MB_OK, 0, PromptMs);
 }
 

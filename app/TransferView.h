@@ -37,8 +37,10 @@ public:
     // switch and sends it off, TRUE sends the saved switch back.
     void HoldMasterVolume(BOOL restore);
 
-    // The connection-failure notice of the link named by InterfaceType, and the USB one.
+    // The connection-failure notice of the link named by InterfaceType (or of the type given, for
+    // a link already closed), and the USB one.
     void ShowConnectFailed();
+    void ShowConnectFailed(int interfaceType);
     void ShowUsbConnectFailed();
     void ResetTransferProgress(int unused = 0);
 

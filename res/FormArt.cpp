@@ -215,6 +215,18 @@ void CFormArt::DrawGroup(QPainter& dc, const QRectF& rect, const QColor& fill)
     dc.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 4.0, 4.0);
 }
 
+// A recess a little larger than the field, open to the top edge, with a light lip below: the
+// dark field reads as a display let into the bar rather than a box laid on it.
+void CFormArt::DrawStateRecess(QPainter& dc, const QRect& field)
+{
+    const QRectF recess = QRectF(field).adjusted(-2, -4, 2, 2);
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(QColor(250, 251, 254));
+    dc.drawRoundedRect(recess.translated(0, 1), 3.0, 3.0);
+    dc.setBrush(FormPalette::Line.darker(115));
+    dc.drawRoundedRect(recess, 3.0, 3.0);
+}
+
 void CFormArt::DrawLabel(QPainter& dc, const QRect& rect, const QString& text, int px, int flags,
                          const QColor& color, int weight)
 {
@@ -241,7 +253,8 @@ void CFormArt::DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese)
     dc.translate(-FormPictureLeft, 0);
 
     // The title bar, where the frameless window is dragged: the program's name on the left, what
-    // it is in the middle.
+    // it is between the connection button and the connection-state field, and the field set into
+    // the bar as a small display.
     const QRect bar(FormPictureLeft, 0, rect.width(), 30);
     QLinearGradient shade(bar.topLeft(), bar.bottomLeft());
     shade.setColorAt(0.0, FormPalette::TitleBar.lighter(106));
@@ -253,9 +266,12 @@ void CFormArt::DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese)
     dc.drawRoundedRect(QRectF(9, 9, 12, 12), 2.5, 2.5);
     DrawLabel(dc, QRect(27, 0, 80, 30), QString::fromLatin1(AppTitle), 14, Qt::AlignLeft | Qt::AlignVCenter,
               FormPalette::Text, 700);
-    DrawLabel(dc, QRect(340, 0, 800, 30),
+    const QRect connect(FormRect(187, 4, 30, 12).topLeft(), ConnectButtonSize);
+    const QRect linkState = FormRect(526, 0, 130, 14);
+    DrawLabel(dc, QRect(connect.right() + 1, 0, linkState.left() - connect.right() - 1, bar.height()),
               Tr(chinese, "12 路数字音频处理器", "12-Channel Digital Audio Processor"), 13,
               Qt::AlignHCenter | Qt::AlignVCenter, FormPalette::TextDim);
+    DrawStateRecess(dc, linkState);
 
     // The machine presets: the recall and store modes, then the bar of six presets.
     const QRect recall = FormRect(13, 24, 15, 11), store = FormRect(87, 24, 15, 11);

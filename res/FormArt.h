@@ -48,6 +48,7 @@ private:
 
     // Drawing steps.
     static void DrawFormBackground(QPainter& dc, const QRect& rect, bool chinese);
+    static void DrawStateRecess(QPainter& dc, const QRect& field);
     static void DrawGroup(QPainter& dc, const QRectF& rect, const QColor& fill);
     static void DrawLabel(QPainter& dc, const QRect& rect, const QString& text, int px, int flags,
                           const QColor& color, int weight = 400);

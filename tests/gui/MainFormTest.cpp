@@ -118,8 +118,8 @@ class MainFormControlTest : public MainFormTest, public ::testing::WithParamInte
 {
 };
 
-// Every control at its template place; the page tabs and the state label are hidden by the
-// language applied before the window first shows.
+// Every control at its template place; the page tabs are hidden by the language applied before
+// the window first shows, the state label stays in sight.
 TEST_P(MainFormControlTest, ControlAtItsPlaceShownAsTheFormSays)
 {
     StartProgram("en_US.UTF-8");
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"PresetName", 2770, {253, 2, 50, 11}, false, false},
                       ControlCase{"Minimise", 2772, {781, 2, 13, 10}, true, true},
                       ControlCase{"Exit", 2773, {799, 2, 13, 10}, true, true},
-                      ControlCase{"LinkState", 2776, {526, 0, 130, 14}, false, false},
+                      ControlCase{"LinkState", 2776, {526, 0, 130, 14}, true, false},
                       ControlCase{"MasterSwitch", 2819, {444, 0, 28, 10}, false, true},
                       ControlCase{"Lock", 1415, {370, 0, 15, 11}, false, true},
                       ControlCase{"Mixer", 2823, {149, 4, 26, 10}, true, true},

@@ -293,12 +293,13 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
               prc ? "中文" : "Chinese");
 }
 
-TEST_F(ViewMenus, PageTabsAndStateLabelStayHiddenInBothLanguages)
+TEST_F(ViewMenus, PageTabsStayHiddenAndTheStateLabelShownInBothLanguages)
 {
     for (int pass = 0; pass < 2; ++pass) {
         for (const CWnd* hidden : {static_cast<CWnd*>(&m_pView->m_btnPageTab0), static_cast<CWnd*>(&m_pView->m_btnPageTab1),
-                                   static_cast<CWnd*>(&m_pView->m_btnPageTab2), static_cast<CWnd*>(&m_pView->m_ShowLink)})
+                                   static_cast<CWnd*>(&m_pView->m_btnPageTab2)})
             EXPECT_FALSE(hidden->IsWindowVisible());
+        EXPECT_TRUE(m_pView->m_ShowLink.IsWindowVisible());
         m_pView->SetLanguage(TRUE);
     }
 }
