@@ -1,6 +1,7 @@
 #include "controls/BitButton.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/ColorRef.h"
 #include "res/LinkCursor.h"
 #include "res/SkinStore.h"
@@ -332,7 +333,7 @@ void CBitButton::DrawCaption(QPainter& dc, const Look& look)
     if (!IsWindowEnabled()) {
         dc.setPen(ColorFromRef(look.m_crText));
         client.translate(m_nDisabledIndent, DisabledDrop);
-        dc.drawText(client, Horizontal(m_nDisabledFormat) | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        WriteCaption(dc, client, Horizontal(m_nDisabledFormat) | Qt::AlignVCenter | Qt::TextSingleLine, caption);
         return;
     }
     if (caption.isEmpty())
@@ -341,11 +342,11 @@ void CBitButton::DrawCaption(QPainter& dc, const Look& look)
         dc.setPen(QColor(255, 255, 255));
         const int height = dc.fontMetrics().boundingRect(client, Qt::AlignHCenter | Qt::TextWordWrap, caption).height();
         client.setTop(client.top() + (client.height() - height) / 2);
-        dc.drawText(client, Horizontal(m_nAlign) | Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+        WriteCaption(dc, client, Horizontal(m_nAlign) | Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
         return;
     }
     dc.setPen(ColorFromRef(look.m_crText));
     if (m_bCaptionShift)
         client.setLeft(client.left() - CaptionShiftLeft);
-    dc.drawText(client, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    WriteCaption(dc, client, Qt::AlignCenter | Qt::TextSingleLine, caption);
 }

@@ -3,6 +3,7 @@
 #include "controls/DropListBox.h"
 #include "controls/DropWnd.h"
 #include "platform/Messages.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/ColorRef.h"
 #include "res/LinkCursor.h"
 #include "res/SkinStore.h"
@@ -332,6 +333,6 @@ void CComBoxBtn::OnPaint()
         caption = NullWord;
     dc.setFont(font ? *font : GetFont());
     dc.setPen(ColorFromRef(colour));
-    dc.drawText(GetClientRect().adjusted(CaptionLeft, 0, -CaptionRight, 0), Qt::AlignCenter | Qt::TextSingleLine,
+    WriteCaption(dc, GetClientRect().adjusted(CaptionLeft, 0, -CaptionRight, 0), Qt::AlignCenter | Qt::TextSingleLine,
                 QString::fromStdString(caption));
 }

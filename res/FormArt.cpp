@@ -1,6 +1,7 @@
 #include "res/FormArt.h"
 
 #include "model/GlobalsTexts.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/DialogUnits.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
@@ -220,7 +221,7 @@ void CFormArt::DrawLabel(QPainter& dc, const QRect& rect, const QString& text, i
 {
     dc.setFont(PixelFont(px, weight));
     dc.setPen(color);
-    dc.drawText(rect, flags | Qt::TextSingleLine, text);
+    WriteCaption(dc, rect, flags | Qt::TextSingleLine, text);
 }
 
 // Backgrounds ------------------------------------------------------------------------------
@@ -409,6 +410,7 @@ void CFormArt::DefineMenuButtons(CSkinStore& store)
             dc.setPen(Qt::NoPen);
             dc.setBrush(InkOf(c.face));
             dc.drawPolygon(QPolygonF{tip + QPointF(-3, -3), tip + QPointF(3, -3), tip});
+            KeepCaptionsClear(dc, QRectF(tip + QPointF(-3, -3), QSizeF(6, 3)));
         });
 
     // The connection button: a lamp, grey while no device is connected and green once one is.
@@ -462,6 +464,7 @@ void CFormArt::DrawDropList(QPainter& dc, const QRect& rect, bool active)
     dc.setPen(Qt::NoPen);
     dc.setBrush(active ? FormPalette::Accent : FormPalette::TextDim);
     dc.drawPolygon(QPolygonF{c + QPointF(-3.5, -2), c + QPointF(3.5, -2), c + QPointF(0, 2)});
+    KeepCaptionsClear(dc, zone);
 }
 
 // Strips -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "res/StripArt.h"
 
+#include "platform/ui/CaptionText.h"
 #include "res/FormArt.h"
 #include "res/ResourceIds.h"
 #include "res/SkinArt.h"
@@ -75,7 +76,7 @@ void CStripArt::DrawBackground(QPainter& dc, const QRect& rect, bool chinese)
     const auto label = [&dc](const QRect& at, const QString& text, int flags) {
         dc.setFont(PixelFont(11));
         dc.setPen(FormPalette::TextDim);
-        dc.drawText(at, flags | Qt::TextSingleLine, text);
+        WriteCaption(dc, at, flags | Qt::TextSingleLine, text);
     };
     dc.fillRect(rect, FormPalette::Well);
     dc.setRenderHint(QPainter::Antialiasing, true);
@@ -126,6 +127,7 @@ void CStripArt::DrawRoleFace(QPainter& dc, const QRect& rect, const QColor& face
     dc.setPen(Qt::NoPen);
     dc.setBrush(arrow);
     dc.drawPolygon(QPolygonF{{cx - 2.5, cy - 1.5}, {cx + 2.5, cy - 1.5}, {cx, cy + 1.5}});
+    KeepCaptionsClear(dc, QRectF(cx - 2.5, cy - 1.5, 5.0, 3.0));
 }
 
 // Normal shows the channel's polarity, inverted is lit; each language says it in its words.
@@ -160,7 +162,7 @@ void CStripArt::DrawTextFace(QPainter& dc, const QRect& rect, const QString& tex
     dc.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     dc.setFont(PixelFont(10, 700));
     dc.setPen(ink);
-    dc.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    WriteCaption(dc, rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
 void CStripArt::DefineMute(CSkinStore& store)
