@@ -30,6 +30,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/VirtualKeys.h"
 #include "protocol/ImageLayout.h"
+#include "res/FormArt.h"
 #include "res/MainMenus.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
@@ -358,8 +359,13 @@ void CTRN470View::ConfigureButtons()
     m_btnPresetName.SetDisabledTextIndent(PresetNameIndent);
     m_btnPresetName.SetWindowText("");
 
-    for (CComBoxBtn* selector : {&m_cbSource, &m_cbSource2, &m_cbDelayUnit})
+    // The selectors' captions take the whole face left of its arrow zone, in a font small enough
+    // for the longest names ("Bluetooth", the Chinese delay units) to fit.
+    for (CComBoxBtn* selector : {&m_cbSource, &m_cbSource2, &m_cbDelayUnit}) {
         selector->SetTextColors(SelectorText, SelectorHoverText);
+        selector->SetCaptionInsets(CFormArt::DropCaptionLeft, CFormArt::DropCaptionRight);
+        selector->SetFonts(FontArial12, FontArial12);
+    }
     m_cbSource.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
     m_cbSource.CreateDropList(this, SourceListId);
     m_cbSource.ResetContent();

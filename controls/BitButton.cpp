@@ -1,6 +1,7 @@
 #include "controls/BitButton.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/ColorRef.h"
 #include "res/LinkCursor.h"
 #include "res/SkinStore.h"
@@ -8,6 +9,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
 
 int PresetBarReady = 0;
 
@@ -27,7 +30,7 @@ constexpr UINT DT_RIGHT = 2;
 constexpr UINT ClickTimer = 501;
 constexpr UINT ClickDelay = 200;
 
-// The disabled caption sits this much lower than the enabled one.
+// The disabled caption sits this much lower than the enabled one where the face has the room.
 constexpr int DisabledDrop = 3;
 constexpr int CaptionShiftLeft = 5;
 
@@ -115,6 +118,13 @@ void CBitButton::SetDisabledTextColor(COLORREF crText) { m_crDisabledText = crTe
 void CBitButton::SetDisabledFont(const QFont* pFont) { m_pDisabledFont = pFont; }
 void CBitButton::SetDisabledTextFormat(UINT nFormat) { m_nDisabledFormat = nFormat; }
 void CBitButton::SetDisabledTextIndent(int nIndent) { m_nDisabledIndent = nIndent; }
+
+void CBitButton::SetCaptionInsets(int nLeft, int nRight)
+{
+    m_nCaptionLeft = nLeft;
+    m_nCaptionRight = nRight;
+    Refresh();
+}
 
 void CBitButton::SetWhiteText(BOOL bWhite, int)
 {
@@ -324,15 +334,20 @@ void CBitButton::DrawFace(QPainter& dc, UINT nBitmap)
     dc.drawImage(QRect(QPoint(0, 0), face.size()), face);
 }
 
+// An ampersand marks a mnemonic and two stand for one, as in every caption of the system's
+// buttons. The disabled caption drops only as far as the face has room under the line: a caption
+// pushed past the face's bottom would lose its lower half.
 void CBitButton::DrawCaption(QPainter& dc, const Look& look)
 {
     const QString caption = QString::fromStdString(GetWindowText());
-    QRect client = GetClientRect();
+    QRect client = GetClientRect().adjusted(m_nCaptionLeft, 0, -m_nCaptionRight, 0);
     dc.setFont(look.m_pFont ? *look.m_pFont : GetFont());
     if (!IsWindowEnabled()) {
         dc.setPen(ColorFromRef(look.m_crText));
-        client.translate(m_nDisabledIndent, DisabledDrop);
-        dc.drawText(client, Horizontal(m_nDisabledFormat) | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        const double spare = (client.height() - QFontMetricsF(dc.font()).height()) / 2.0;
+        client.translate(m_nDisabledIndent, std::clamp(int(spare), 0, DisabledDrop));
+        WriteCaption(dc, client, Horizontal(m_nDisabledFormat) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                     caption);
         return;
     }
     if (caption.isEmpty())
@@ -341,11 +356,12 @@ void CBitButton::DrawCaption(QPainter& dc, const Look& look)
         dc.setPen(QColor(255, 255, 255));
         const int height = dc.fontMetrics().boundingRect(client, Qt::AlignHCenter | Qt::TextWordWrap, caption).height();
         client.setTop(client.top() + (client.height() - height) / 2);
-        dc.drawText(client, Horizontal(m_nAlign) | Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+        WriteCaption(dc, client, Horizontal(m_nAlign) | Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                     caption);
         return;
     }
     dc.setPen(ColorFromRef(look.m_crText));
     if (m_bCaptionShift)
         client.setLeft(client.left() - CaptionShiftLeft);
-    dc.drawText(client, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    WriteCaption(dc, client, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
 }

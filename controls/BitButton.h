@@ -47,6 +47,9 @@ public:
     void SetWhiteText(BOOL bWhite, int nOption = 4);
     // The caption on one line, centred in the face moved 5 pixels left (room for a mark on the right).
     BOOL m_bCaptionShift = FALSE;
+    // The caption keeps this far from the face's left and right edges, clear of a mark the face
+    // carries there (a menu arrow); 0 and 0 unless set.
+    void SetCaptionInsets(int nLeft, int nRight);
 
     // Looks and state.
     void SetFocusLook(BOOL bOn);
@@ -101,6 +104,8 @@ private:
     const QFont* m_pDisabledFont = nullptr;
     UINT m_nDisabledFormat = 1;
     int m_nDisabledIndent = 0;
+    int m_nCaptionLeft = 0;
+    int m_nCaptionRight = 0;
     // State.
     BOOL m_bCheck = FALSE;
     BOOL m_bHover = FALSE;

@@ -3,6 +3,7 @@
 #include "controls/DropListBox.h"
 #include "controls/DropWnd.h"
 #include "platform/Messages.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/ColorRef.h"
 #include "res/LinkCursor.h"
 #include "res/SkinStore.h"
@@ -20,7 +21,8 @@ int SourceConflict = 0;
 namespace {
 
 constexpr int WheelNotch = 120;
-// The caption keeps clear of the face's edges (the arrow sits on the right).
+// The caption keeps clear of the face's edges (the arrow sits on the right) unless the owner
+// says otherwise.
 constexpr int CaptionLeft = 5;
 constexpr int CaptionRight = 20;
 // The button's own font: Arial with a 14-pixel cell.
@@ -33,7 +35,7 @@ constexpr const char* NullWord = "NULL";
 CComBoxBtn::CComBoxBtn()
     : m_crNormal(RGB(255, 255, 255)), m_crHover(RGB(255, 255, 255)), m_crHighlight(RGB(255, 0, 0)),
       m_crDisabled(RGB(155, 155, 155)), m_ownFont(ArialCellFont(OwnFontHeight)), m_pNormalFont(&m_ownFont),
-      m_pHoverFont(&m_ownFont)
+      m_pHoverFont(&m_ownFont), m_nCaptionLeft(CaptionLeft), m_nCaptionRight(CaptionRight)
 {
 }
 
@@ -64,6 +66,13 @@ void CComBoxBtn::SetBitmaps(UINT nNormal, UINT nHover)
 void CComBoxBtn::SetDisabledBitmap(UINT nID) { m_nDisabled = nID; }
 void CComBoxBtn::SetNullWhenDisabled(int nMode) { m_nNullMode = nMode; }
 void CComBoxBtn::SetConflictId(UINT nID) { m_nConflictId = nID; }
+
+void CComBoxBtn::SetCaptionInsets(int nLeft, int nRight)
+{
+    m_nCaptionLeft = nLeft;
+    m_nCaptionRight = nRight;
+    Refresh();
+}
 
 void CComBoxBtn::SetTextColors(COLORREF crNormal, COLORREF crHover)
 {
@@ -332,6 +341,6 @@ void CComBoxBtn::OnPaint()
         caption = NullWord;
     dc.setFont(font ? *font : GetFont());
     dc.setPen(ColorFromRef(colour));
-    dc.drawText(GetClientRect().adjusted(CaptionLeft, 0, -CaptionRight, 0), Qt::AlignCenter | Qt::TextSingleLine,
+    WriteCaption(dc, GetClientRect().adjusted(m_nCaptionLeft, 0, -m_nCaptionRight, 0), Qt::AlignCenter | Qt::TextSingleLine,
                 QString::fromStdString(caption));
 }

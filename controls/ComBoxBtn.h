@@ -41,6 +41,9 @@ public:
     void SetHighlightLook(UINT nID, COLORREF crText);
     void SetFonts(const QFont* pNormal, const QFont* pHover);
     void SetConflictId(UINT nID);
+    // How far the caption keeps from the face's left and right edges (5 and 20 unless set), so
+    // that a face with its own arrow zone can give its captions the rest.
+    void SetCaptionInsets(int nLeft, int nRight);
 
     // The list: made once, then filled.
     BOOL CreateDropList(CWnd* pWnd, int nNotifyId);
@@ -91,6 +94,8 @@ private:
     BOOL m_bHover = FALSE;
     int m_nNullMode = 0;
     UINT m_nConflictId = DefaultConflictId;
+    int m_nCaptionLeft;
+    int m_nCaptionRight;
     // The list.
     std::unique_ptr<CDropWnd> m_pDropWnd;
     int m_nListWidth = 0;

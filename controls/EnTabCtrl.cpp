@@ -1,6 +1,7 @@
 #include "controls/EnTabCtrl.h"
 
 #include "controls/SysColors.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/ColorRef.h"
 #include "res/UiFonts.h"
 
@@ -101,7 +102,7 @@ void CEnTabCtrl::DrawItem(const TabDrawItem& item)
     dc.setPen(ColorFromRef(GetTabTextColor(selected)));
     const QString text = QFontMetrics(m_labelFont).elidedText(QString::fromStdString(GetItemText(item.m_nItem)),
                                                                Qt::ElideRight, label.width());
-    dc.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+    WriteCaption(dc, label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
     dc.restore();
 }
 

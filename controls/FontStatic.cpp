@@ -1,5 +1,6 @@
 #include "controls/FontStatic.h"
 
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/ColorRef.h"
 #include "res/UiFonts.h"
 
@@ -120,7 +121,7 @@ void CFontStatic::OnPaint()
     dc.setFont(ArialCellFont(m_nFontSize, 400));
     int flags = m_bLeft ? Qt::AlignLeft : (m_bRight ? Qt::AlignRight : Qt::AlignHCenter);
     flags |= Qt::AlignVCenter | (m_bWordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    dc.drawText(rect, flags, QString::fromStdString(GetWindowText()));
+    WriteCaption(dc, rect, flags, QString::fromStdString(GetWindowText()));
 }
 
 void CFontStatic::OnTimer(UINT nIDEvent)

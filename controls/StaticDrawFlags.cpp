@@ -1,5 +1,6 @@
 #include "controls/StaticDrawFlags.h"
 
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/MsgParams.h"
 
 #include <QFontMetrics>
@@ -40,5 +41,5 @@ void DrawStaticText(QPainter& dc, const QRect& rect, const QString& text, const 
     if (flags.m_bEllipsis)
         shown = dc.fontMetrics().elidedText(text, flags.m_bPathEllipsis ? Qt::ElideMiddle : Qt::ElideRight,
                                             rect.width());
-    dc.drawText(rect, flags.m_nQtFlags, shown);
+    WriteCaption(dc, rect, flags.m_nQtFlags, shown);
 }

@@ -1,5 +1,6 @@
 #include "res/DelayArt.h"
 
+#include "platform/ui/CaptionText.h"
 #include "res/SkinArt.h"
 #include "res/SkinStore.h"
 
@@ -55,7 +56,7 @@ void CDelayArt::DrawBackground(QPainter& dc, const QRect& rect, bool chinese)
     font.setBold(true);
     dc.setFont(font);
     dc.setPen(SkinPalette::Text);
-    dc.drawText(QRect(0, 4, rect.width(), 20), Qt::AlignCenter,
+    WriteCaption(dc, QRect(0, 4, rect.width(), 20), Qt::AlignCenter,
                 chinese ? QString::fromUtf8("延时单位") : QStringLiteral("Delay unit"));
 }
 
@@ -67,5 +68,5 @@ void CDelayArt::DrawUnitButton(QPainter& dc, const QRect& rect, const QString& t
     font.setBold(true);
     dc.setFont(font);
     dc.setPen(Qt::white);
-    dc.drawText(rect, Qt::AlignCenter, text);
+    WriteCaption(dc, rect, Qt::AlignCenter, text);
 }

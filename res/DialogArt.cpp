@@ -1,5 +1,6 @@
 #include "res/DialogArt.h"
 
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/DialogUnits.h"
 #include "res/FormArt.h"
 #include "res/SkinStore.h"
@@ -106,8 +107,8 @@ void CDialogArt::DrawPhaseBackground(QPainter& dc, const QRect& rect, bool chine
     dc.setPen(FormPalette::Text);
     const QRect polarityLabel = PhaseRect(12, 17, 56, 12);
     const QRect phaseLabel = PhaseRect(152, 17, 84, 12);
-    dc.drawText(polarityLabel, Qt::AlignVCenter | Qt::AlignLeft, chinese ? QString::fromUtf8("极性") : QStringLiteral("Polarity"));
-    dc.drawText(phaseLabel, Qt::AlignVCenter | Qt::AlignLeft, chinese ? QString::fromUtf8("相位 (度)") : QStringLiteral("Phase (deg)"));
+    WriteCaption(dc, polarityLabel, Qt::AlignVCenter | Qt::AlignLeft, chinese ? QString::fromUtf8("极性") : QStringLiteral("Polarity"));
+    WriteCaption(dc, phaseLabel, Qt::AlignVCenter | Qt::AlignLeft, chinese ? QString::fromUtf8("相位 (度)") : QStringLiteral("Phase (deg)"));
     // The dark well the phase field's white figures stand on.
     const QRectF well = QRectF(PhaseRect(239, 18, 34, 10)).adjusted(-4, -3, 5, 4);
     dc.setPen(Qt::NoPen);
@@ -116,9 +117,9 @@ void CDialogArt::DrawPhaseBackground(QPainter& dc, const QRect& rect, bool chine
     // What the indicator's two thumbs mean.
     dc.setFont(PixelFont(11));
     dc.setPen(FormPalette::TextDim);
-    dc.drawText(PhaseRect(12, 86, 120, 12), Qt::AlignVCenter | Qt::AlignLeft,
+    WriteCaption(dc, PhaseRect(12, 86, 120, 12), Qt::AlignVCenter | Qt::AlignLeft,
                 chinese ? QString::fromUtf8("+ 正相     − 反相") : QStringLiteral("+ normal     − inverted"));
-    dc.drawText(PhaseRect(8, 108, 308, 20), Qt::AlignCenter,
+    WriteCaption(dc, PhaseRect(8, 108, 308, 20), Qt::AlignCenter,
                 chinese ? QString::fromUtf8("拖动滑块或输入数值, 每步 2 度")
                         : QStringLiteral("Drag the slider or type a value, in steps of 2 degrees"));
 }
@@ -142,7 +143,7 @@ void CDialogArt::DrawChannel(QPainter& dc, const QRect& rect, int left, int righ
         const double x = x0 + (x1 - x0) * k / 4.0;
         dc.drawLine(QPointF(x, y - 9), QPointF(x, y - 5));
         if (k % 2 == 0)
-            dc.drawText(QRectF(x - 16, y - 24, 32, 12), Qt::AlignCenter, QString::number(k * 90));
+            WriteCaption(dc, QRectF(x - 16, y - 24, 32, 12).toRect(), Qt::AlignCenter, QString::number(k * 90));
     }
 }
 
@@ -168,5 +169,5 @@ void CDialogArt::DrawPolarityButton(QPainter& dc, const QRect& rect, const QStri
     CFormArt::DrawFace(dc, rect, look);
     dc.setFont(PixelFont(12, 700));
     dc.setPen(CFormArt::InkOf(look));
-    dc.drawText(rect, Qt::AlignCenter, text);
+    WriteCaption(dc, rect, Qt::AlignCenter, text);
 }

@@ -1,6 +1,7 @@
 #include "res/FormArt.h"
 
 #include "model/GlobalsTexts.h"
+#include "platform/ui/CaptionText.h"
 #include "platform/ui/DialogUnits.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -232,7 +234,7 @@ void CFormArt::DrawLabel(QPainter& dc, const QRect& rect, const QString& text, i
 {
     dc.setFont(PixelFont(px, weight));
     dc.setPen(color);
-    dc.drawText(rect, flags | Qt::TextSingleLine, text);
+    WriteCaption(dc, rect, flags | Qt::TextSingleLine, text);
 }
 
 // Backgrounds ------------------------------------------------------------------------------
@@ -415,16 +417,19 @@ void CFormArt::DefineMenuButtons(CSkinStore& store)
         {IDB_SETTINGS_MENU_EN, Normal, false, "设置", "Settings"},
         {IDB_SETTINGS_MENU_HOT_EN, Hot, false, "设置", "Settings"},
     };
+    // The caption and a small arrow: the button opens a menu. The arrow has a zone of its own at
+    // the right end, and the caption keeps to the rest of the face.
+    constexpr int MenuCaptionLeft = 2, MenuArrowZone = 12;
     for (const Caption& c : menus)
         Define(store, c.id, MenuButtonSize, [c](QPainter& dc, const QRect& r) {
             DrawFace(dc, r, c.face);
-            // The caption and a small arrow: the button opens a menu.
-            const QRect text = r.adjusted(2, 0, -9, 0);
+            const QRect text = r.adjusted(MenuCaptionLeft, 0, -MenuArrowZone, 0);
             DrawLabel(dc, text, Tr(c.chinese, c.zh, c.en), 11, Qt::AlignCenter, InkOf(c.face), 500);
-            const QPointF tip(r.right() - 6.5, r.center().y() + 2.0);
+            const QPointF tip(r.left() + r.width() - MenuArrowZone / 2.0, r.center().y() + 2.0);
             dc.setPen(Qt::NoPen);
             dc.setBrush(InkOf(c.face));
             dc.drawPolygon(QPolygonF{tip + QPointF(-3, -3), tip + QPointF(3, -3), tip});
+            KeepCaptionsClear(dc, QRectF(tip + QPointF(-3, -3), QSizeF(6, 3)));
         });
 
     // The connection button: a lamp, grey while no device is connected and green once one is.
@@ -468,7 +473,7 @@ void CFormArt::DrawDropList(QPainter& dc, const QRect& rect, bool active)
     dc.setPen(QPen(active ? FormPalette::Accent : QColor(160, 166, 186), 1.0));
     dc.setBrush(QColor(252, 252, 254));
     dc.drawRoundedRect(field, 3, 3);
-    const QRectF zone(rect.right() - 14, rect.top() + 1, 14, rect.height() - 2);
+    const QRectF zone(rect.left() + rect.width() - 1 - DropArrowZone, rect.top() + 1, DropArrowZone, rect.height() - 2);
     dc.setPen(Qt::NoPen);
     dc.setBrush(active ? FormPalette::AccentSoft : FormPalette::Group);
     dc.drawRoundedRect(zone.adjusted(0, 0, -1, 0), 2, 2);
@@ -478,6 +483,7 @@ void CFormArt::DrawDropList(QPainter& dc, const QRect& rect, bool active)
     dc.setPen(Qt::NoPen);
     dc.setBrush(active ? FormPalette::Accent : FormPalette::TextDim);
     dc.drawPolygon(QPolygonF{c + QPointF(-3.5, -2), c + QPointF(3.5, -2), c + QPointF(0, 2)});
+    KeepCaptionsClear(dc, zone);
 }
 
 // Strips -----------------------------------------------------------------------------------
@@ -545,7 +551,8 @@ void CFormArt::DrawSliderChannel(QPainter& dc, const QRect& rect, bool scale)
         return;
     const std::pair<int, const char*> marks[] = {{66, "6"}, {60, "0"}, {40, "-20"}, {20, "-40"}, {0, "OFF"}};
     for (const auto& [value, text] : marks) {
-        const int y = int(yOf((66 - value) / 66.0));
+        // Rounded, not cut: the 6 and 0 dB labels stand only a line apart.
+        const int y = int(std::lround(yOf((66 - value) / 66.0)));
         DrawLabel(dc, QRect(0, y - 6, column - 1, 12), QString::fromLatin1(text), 9, Qt::AlignRight | Qt::AlignVCenter,
                   FormPalette::TextDim);
     }

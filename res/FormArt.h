@@ -35,6 +35,12 @@ public:
     static void DrawFace(QPainter& dc, const QRectF& rect, Face face);
     static QColor InkOf(Face face);
 
+    // The form's drop-down faces: the arrow's zone a pixel in from their right edge, and how far
+    // their captions keep from the edges, clear of that zone.
+    static constexpr int DropArrowZone = 14;
+    static constexpr int DropCaptionLeft = 5;
+    static constexpr int DropCaptionRight = 1 + DropArrowZone + 2;
+
 private:
     // The pictures, by family.
     static void DefineBackgrounds(CSkinStore& store);

@@ -1,6 +1,7 @@
 #include "res/GraphArt.h"
 
 #include "model/GlobalsTexts.h"
+#include "platform/ui/CaptionText.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 
@@ -32,11 +33,11 @@ void CGraphArt::DrawWatermark(QPainter& dc, const QRect& rect)
     name.setBold(true);
     name.setLetterSpacing(QFont::AbsoluteSpacing, 6);
     dc.setFont(name);
-    dc.drawText(rect.adjusted(0, 10, 0, -50), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromLatin1(AppTitle));
+    WriteCaption(dc, rect.adjusted(0, 10, 0, -50), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromLatin1(AppTitle));
     QFont line(QStringLiteral("Arial"));
     line.setPixelSize(20);
     line.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     dc.setFont(line);
-    dc.drawText(rect.adjusted(0, 110, 0, -10), Qt::AlignHCenter | Qt::AlignVCenter,
+    WriteCaption(dc, rect.adjusted(0, 110, 0, -10), Qt::AlignHCenter | Qt::AlignVCenter,
                 QStringLiteral("12-CHANNEL AUDIO PROCESSOR"));
 }

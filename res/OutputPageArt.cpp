@@ -1,5 +1,6 @@
 #include "res/OutputPageArt.h"
 
+#include "platform/ui/CaptionText.h"
 #include "res/RolePlanArt.h"
 #include "res/SkinArt.h"
 #include "res/SkinStore.h"
@@ -117,14 +118,14 @@ void COutputPageArt::DrawBackground(QPainter& dc, const QRect& rect, bool chines
     CSkinArt::DrawPanel(dc, BandArea, SkinPalette::Face, SkinPalette::Edge);
     dc.setFont(ArtFont(13, true));
     dc.setPen(SkinPalette::Text);
-    dc.drawText(HighPassTitle, Qt::AlignLeft | Qt::AlignVCenter,
+    WriteCaption(dc, HighPassTitle, Qt::AlignLeft | Qt::AlignVCenter,
                 chinese ? QString::fromUtf8("高通滤波器") : QStringLiteral("High-pass filter"));
-    dc.drawText(LowPassTitle, Qt::AlignLeft | Qt::AlignVCenter,
+    WriteCaption(dc, LowPassTitle, Qt::AlignLeft | Qt::AlignVCenter,
                 chinese ? QString::fromUtf8("低通滤波器") : QStringLiteral("Low-pass filter"));
     dc.setFont(ArtFont(chinese ? 12 : 11, true));
     dc.setPen(SkinPalette::TextDim);
     for (const RowTitle& row : RowTitles)
-        dc.drawText(QRect(RowTitleLeft, row.m_nTop, RowTitleWidth, row.m_nHeight), Qt::AlignCenter,
+        WriteCaption(dc, QRect(RowTitleLeft, row.m_nTop, RowTitleWidth, row.m_nHeight), Qt::AlignCenter,
                     QString::fromUtf8(chinese ? row.m_pChinese : row.m_pEnglish));
 }
 
@@ -158,6 +159,7 @@ void COutputPageArt::DrawDropFace(QPainter& dc, const QRect& rect, const QColor&
     dc.setPen(Qt::NoPen);
     dc.setBrush(SkinPalette::TextDim);
     dc.drawPolygon(QPolygonF({QPointF(x - 4, y), QPointF(x + 4, y), QPointF(x, y + 5)}));
+    KeepCaptionsClear(dc, QRectF(x - 4, y, 8, 5));
 }
 
 void COutputPageArt::DrawWordButton(QPainter& dc, const QRect& rect, const QString& text, const QColor& face, bool hot)
@@ -165,5 +167,5 @@ void COutputPageArt::DrawWordButton(QPainter& dc, const QRect& rect, const QStri
     CSkinArt::DrawPanel(dc, rect, hot ? face.lighter(125) : face, hot ? SkinPalette::Accent : SkinPalette::Edge);
     dc.setFont(ArtFont(13, true));
     dc.setPen(SkinPalette::Text);
-    dc.drawText(rect, Qt::AlignCenter, text);
+    WriteCaption(dc, rect, Qt::AlignCenter, text);
 }

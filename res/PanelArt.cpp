@@ -1,5 +1,6 @@
 #include "res/PanelArt.h"
 
+#include "platform/ui/CaptionText.h"
 #include "res/ResourceIds.h"
 #include "res/SkinArt.h"
 #include "res/SkinStore.h"
@@ -37,5 +38,5 @@ void CPanelArt::DrawBypass(QPainter& dc, const QRect& rect, bool bypassed, bool 
     font.setBold(true);
     dc.setFont(font);
     dc.setPen(bypassed ? QColor(0x1A, 0x14, 0x0A) : (hot ? SkinPalette::Text : SkinPalette::TextDim));
-    dc.drawText(rect, Qt::AlignCenter, QStringLiteral("BY"));
+    WriteCaption(dc, rect, Qt::AlignCenter, QStringLiteral("BY"));
 }

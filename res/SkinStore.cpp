@@ -45,6 +45,11 @@ void CSkinStore::Forget(UINT id)
     m_registered.erase({id, false});
 }
 
+void CSkinStore::ForgetDrawn()
+{
+    m_drawn.clear();
+}
+
 QImage CSkinStore::Image(UINT id)
 {
     return Image(id, UiChinese != 0);

@@ -2,7 +2,8 @@
 // The skin: one image per resource id, drawn by the program's own painters at first use, in the
 // current language (UiChinese) where the image carries text. Adding an image is one Define with
 // its size and painter. A test can register a plain image for an id to see which one a control
-// draws; registered images take the place of drawn ones until they are forgotten.
+// draws; registered images take the place of drawn ones until they are forgotten. A test that
+// watches the painters at work forgets the drawn images first.
 
 #include "platform/WinTypes.h"
 
@@ -37,6 +38,8 @@ public:
     void Register(UINT id, const QImage& image);
     void Register(UINT id, const QImage& chinese, const QImage& english);
     void Forget(UINT id);
+    // Drops every image drawn so far, so that each is drawn afresh at its next use.
+    void ForgetDrawn();
 
     // The image of an id in the current language, or in the one asked for; null for an unknown id.
     QImage Image(UINT id);

@@ -1,5 +1,6 @@
 #include "res/StripArt.h"
 
+#include "platform/ui/CaptionText.h"
 #include "res/FormArt.h"
 #include "res/ResourceIds.h"
 #include "res/SkinArt.h"
@@ -35,6 +36,8 @@ const QColor InvertedInk(0xB8, 0x5C, 0x00);
 const QColor Card(244, 245, 249);
 const QColor FieldWell(0x2A, 0x30, 0x39);
 constexpr int HeaderHeight = 43;
+// The labels over the fields: a line of the 11-pixel font, descenders and all.
+constexpr int LabelHeight = 13;
 
 QFont PixelFont(int px, int weight = 400)
 {
@@ -75,7 +78,7 @@ void CStripArt::DrawBackground(QPainter& dc, const QRect& rect, bool chinese)
     const auto label = [&dc](const QRect& at, const QString& text, int flags) {
         dc.setFont(PixelFont(11));
         dc.setPen(FormPalette::TextDim);
-        dc.drawText(at, flags | Qt::TextSingleLine, text);
+        WriteCaption(dc, at, flags | Qt::TextSingleLine, text);
     };
     dc.fillRect(rect, FormPalette::Well);
     dc.setRenderHint(QPainter::Antialiasing, true);
@@ -89,10 +92,12 @@ void CStripArt::DrawBackground(QPainter& dc, const QRect& rect, bool chinese)
 
     const QRect gain = StripLayout::GainField, polarity = StripLayout::Polarity, mute = StripLayout::Mute;
     const QRect delay = StripLayout::DelayField;
-    label(QRect(gain.left(), gain.top() - 13, gain.width(), 12), tr("增益", "Gain"), Qt::AlignHCenter | Qt::AlignBottom);
-    label(QRect(polarity.left() - 4, polarity.top() - 13, polarity.width() + 8, 12), tr("相位", "Phase"),
+    label(QRect(gain.left(), gain.top() - LabelHeight - 1, gain.width(), LabelHeight), tr("增益", "Gain"),
           Qt::AlignHCenter | Qt::AlignBottom);
-    label(QRect(mute.left() - 4, mute.top() - 13, mute.width() + 8, 12), tr("输出", "Output"), Qt::AlignHCenter | Qt::AlignBottom);
+    label(QRect(polarity.left() - 4, polarity.top() - LabelHeight - 1, polarity.width() + 8, LabelHeight), tr("相位", "Phase"),
+          Qt::AlignHCenter | Qt::AlignBottom);
+    label(QRect(mute.left() - 4, mute.top() - LabelHeight - 1, mute.width() + 8, LabelHeight), tr("输出", "Output"),
+          Qt::AlignHCenter | Qt::AlignBottom);
     const int rule = StripLayout::GainSlider.bottom() + 1;
     dc.fillRect(QRect(6, rule, rect.width() - 12, 1), FormPalette::Line);
     label(QRect(3, delay.top(), delay.left() - 6, delay.height()), tr("延时", "Delay"), Qt::AlignRight | Qt::AlignVCenter);
@@ -102,7 +107,8 @@ void CStripArt::DrawBackground(QPainter& dc, const QRect& rect, bool chinese)
         dc.drawRoundedRect(QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
-// A dark field the light caption stands on, with the menu's arrow at the right.
+// A dark field the light caption stands on, with the menu's arrow in the middle of the zone at
+// its right end.
 void CStripArt::DefineRoleButton(CSkinStore& store)
 {
     const struct { UINT id; QColor face, arrow; } faces[] = {
@@ -122,10 +128,11 @@ void CStripArt::DrawRoleFace(QPainter& dc, const QRect& rect, const QColor& face
     dc.fillRect(rect, FormPalette::TitleBar.lighter(104));
     dc.setRenderHint(QPainter::Antialiasing, true);
     CSkinArt::DrawPanel(dc, rect, face, SkinPalette::Edge);
-    const double cx = rect.right() - 4.5, cy = rect.center().y() + 1.0;
+    const double cx = rect.left() + rect.width() - StripLayout::RoleArrowZone / 2.0, cy = rect.center().y() + 1.0;
     dc.setPen(Qt::NoPen);
     dc.setBrush(arrow);
     dc.drawPolygon(QPolygonF{{cx - 2.5, cy - 1.5}, {cx + 2.5, cy - 1.5}, {cx, cy + 1.5}});
+    KeepCaptionsClear(dc, QRectF(cx - 2.5, cy - 1.5, 5.0, 3.0));
 }
 
 // Normal shows the channel's polarity, inverted is lit; each language says it in its words.
@@ -160,7 +167,7 @@ void CStripArt::DrawTextFace(QPainter& dc, const QRect& rect, const QString& tex
     dc.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     dc.setFont(PixelFont(10, 700));
     dc.setPen(ink);
-    dc.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    WriteCaption(dc, rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
 void CStripArt::DefineMute(CSkinStore& store)

@@ -47,10 +47,11 @@ constexpr UINT PolarityHot = 1, PolarityInverted = 3, PolarityInvertedHot = 4;
 // The role button's caption colours (COLORREF): light grey, orange under the pointer and pressed.
 constexpr COLORREF RoleText = 0xDCDCDC, RoleTextHot = 0x0066FF, RoleTextDisabled = 0xB4B4B4;
 
-// The role caption: bold Arial small enough that the longest role names fit the button.
+// The role caption: bold Arial small enough that the longest role names, "R-Subwoofer" and the
+// six-character Chinese ones, fit the face left of its arrow.
 const QFont& RoleCaptionFont()
 {
-    static const QFont font = ArialCellFont(12, 700);
+    static const QFont font = ArialCellFont(11, 700);
     return font;
 }
 
@@ -201,7 +202,9 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_btnRole.SetTextColors(RoleText, RoleTextHot, RoleTextHot, RoleText, RoleText, RoleText);
     m_btnRole.SetDisabledBitmaps(IDB_STRIP_ROLE_DISABLED, IDB_STRIP_ROLE_DISABLED);
     m_btnRole.SetDisabledTextColor(RoleTextDisabled);
-    m_btnRole.m_bCaptionShift = TRUE;
+    // Our face leaves the arrow a zone of its own, so the caption keeps out of that zone rather
+    // than shifting left.
+    m_btnRole.SetCaptionInsets(StripLayout::RoleCaptionLeft, StripLayout::RoleArrowZone);
     const QFont* caption = &RoleCaptionFont();
     m_btnRole.SetFonts(caption, caption, caption, caption, caption, caption);
     m_btnRole.SetDisabledFont(caption);

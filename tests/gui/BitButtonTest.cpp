@@ -1,6 +1,7 @@
 #include "controls/BitButton.h"
 
 #include "platform/ui/ColorRef.h"
+#include "res/UiFonts.h"
 
 #include "ControlHarness.h"
 #include "tests/core/CaseNames.h"
@@ -156,6 +157,60 @@ TEST_F(BitButtonTest, CaptionsFollowTheStateColourAndTheDisabledOneIsDrawnLowerA
     // A disabled empty caption draws nothing visible but does not fail; an enabled one draws nothing.
     m_button.SetWindowText("");
     EXPECT_TRUE(extent(Shot(m_button), QColor(0, 255, 0)).isEmpty());
+}
+
+// Where a caption's green ink lies in a shot of a black face.
+QRect GreenInk(const QImage& shot)
+{
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y).green() > 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// As on the buttons of the system, two ampersands in a caption show as one.
+TEST_F(BitButtonTest, ADoubledAmpersandShowsAsOne)
+{
+    QImage black(120, 24, QImage::Format_ARGB32);
+    black.fill(Qt::black);
+    Picture(Normal, black);
+    const QFont font = ArialCellFont(14);
+    ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD | WS_VISIBLE));
+    m_button.SetBitmaps(Normal, Normal, Normal);
+    m_button.SetFonts(&font, &font, &font);
+    m_button.SetTextColors(RGB(0, 255, 0), 0, 0, 0, 0, 0);
+    m_button.SetWindowText("MM && MM");
+
+    const QFontMetrics metrics(font);
+    const int shown = GreenInk(Shot(m_button)).width();
+    EXPECT_NEAR(shown, metrics.boundingRect(QStringLiteral("MM & MM")).width(), 2);
+    EXPECT_LT(shown, metrics.boundingRect(QStringLiteral("MM && MM")).width() - 4);
+}
+
+// A face only a line high leaves the disabled caption no room to drop: it stays where the
+// enabled one is rather than losing its lower part.
+TEST_F(BitButtonTest, ADisabledCaptionInAFaceOneLineHighIsNotCut)
+{
+    const QFont font = ArialCellFont(11, 700);
+    QImage black(80, 13, QImage::Format_ARGB32);
+    black.fill(Qt::black);
+    Picture(Normal, black);
+    Picture(Disabled, black);
+    ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD | WS_VISIBLE));
+    m_button.SetBitmaps(Normal, Normal, Normal);
+    m_button.SetDisabledBitmaps(Disabled, Disabled);
+    m_button.SetFonts(&font, &font, &font);
+    m_button.SetDisabledFont(&font);
+    m_button.SetTextColors(RGB(0, 255, 0), 0, 0, 0, 0, 0);
+    m_button.SetDisabledTextColor(RGB(0, 255, 0));
+    m_button.SetWindowText("Subwoofer");
+    const QRect enabled = GreenInk(Shot(m_button));
+    ASSERT_FALSE(enabled.isEmpty());
+
+    m_button.EnableWindow(FALSE);
+    EXPECT_EQ(GreenInk(Shot(m_button)), enabled);
 }
 
 TEST_F(BitButtonTest, GestureButtonReportsClickDoubleClickAndRightPress)
