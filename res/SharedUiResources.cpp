@@ -32,11 +32,13 @@ const FontSpec SharedFonts[7] = {
     {&FontArial16Bold, 16, 700}, {&FontArial24, 24, 400}, {&FontArial16, 16, 400},
 };
 
+// A set made while another stands (a second application object in one process) hands the
+// globals back to the one before it when it goes.
 template <typename Global, typename Mine>
-void ClearIfMine(Global*& global, const Mine* mine)
+void RestoreIfMine(Global*& global, const Mine* mine, Global* before)
 {
     if (global == mine)
-        global = nullptr;
+        global = before;
 }
 
 } // namespace
@@ -49,17 +51,19 @@ CSharedUiResources::CSharedUiResources()
 
 CSharedUiResources::~CSharedUiResources()
 {
-    // Only the globals that point here go; a newer set made meanwhile stays in place.
+    // Only the globals that point here go back; a newer set made meanwhile stays in place.
     for (int i = 0; i < 7; ++i)
-        ClearIfMine(*SharedFonts[i].global, &m_fonts[i]);
-    ClearIfMine(DlgBkBrush, &m_dlgBkBrush);
-    ClearIfMine(SpeakerRoleMenu, m_pRoleMenu.get());
+        RestoreIfMine(*SharedFonts[i].global, &m_fonts[i], m_pFontsBefore[i]);
+    RestoreIfMine(DlgBkBrush, &m_dlgBkBrush, m_pDlgBkBrushBefore);
+    RestoreIfMine(SpeakerRoleMenu, m_pRoleMenu.get(), m_pRoleMenuBefore);
 }
 
 void CSharedUiResources::CreateFonts()
 {
     for (int i = 0; i < 7; ++i) {
         m_fonts[i] = ArialCellFont(SharedFonts[i].cellHeight, SharedFonts[i].weight);
+        if (*SharedFonts[i].global != &m_fonts[i])
+            m_pFontsBefore[i] = *SharedFonts[i].global;
         *SharedFonts[i].global = &m_fonts[i];
     }
 }
@@ -67,6 +71,8 @@ void CSharedUiResources::CreateFonts()
 void CSharedUiResources::CreateDlgBkBrush()
 {
     m_dlgBkBrush = QBrush(ColorFromRef(DlgBkColor));
+    if (DlgBkBrush != &m_dlgBkBrush)
+        m_pDlgBkBrushBefore = DlgBkBrush;
     DlgBkBrush = &m_dlgBkBrush;
 }
 
@@ -75,7 +81,8 @@ BOOL CSharedUiResources::LoadSpeakerRoleMenu(UINT nIDResource)
     auto menu = std::make_unique<CMenu>();
     if (!menu->LoadMenu(nIDResource))
         return FALSE;
-    ClearIfMine(SpeakerRoleMenu, m_pRoleMenu.get());
+    if (!m_pRoleMenu)
+        m_pRoleMenuBefore = SpeakerRoleMenu;
     m_pRoleMenu = std::move(menu);
     SpeakerRoleMenu = m_pRoleMenu.get();
     return TRUE;

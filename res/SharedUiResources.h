@@ -2,7 +2,7 @@
 // The window-side shared objects of the program: the seven Arial fonts, the dialog background
 // brush and the speaker-role menu. The application's start-up makes them, in its own order, on a
 // CSharedUiResources that lives until just before the application object ends; the globals below
-// point into it meanwhile and are null before and after.
+// point into it meanwhile, and afterwards back to what they held before (null in the program).
 
 #include "platform/WinTypes.h"
 
@@ -48,4 +48,8 @@ private:
     QFont m_fonts[7];
     QBrush m_dlgBkBrush;
     std::unique_ptr<CMenu> m_pRoleMenu;
+    // What the globals held before this set took them.
+    const QFont* m_pFontsBefore[7] = {};
+    const QBrush* m_pDlgBkBrushBefore = nullptr;
+    CMenu* m_pRoleMenuBefore = nullptr;
 };

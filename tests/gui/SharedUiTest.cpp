@@ -46,7 +46,7 @@ TEST(SharedUi, DialogBrushIsTheLightGreyBlue)
     EXPECT_EQ(DlgBkBrush->color(), QColor(227, 228, 238));
 }
 
-TEST(SharedUi, GlobalsAreClearedWhenTheirResourcesEndAndOnlyThen)
+TEST(SharedUi, GlobalsGoBackToTheSetBeforeWhenTheirResourcesEndAndOnlyThen)
 {
     const QFont** const fontGlobals[] = {&FontArial16a, &FontArial14,  &FontArial12, &FontArial14b,
                                          &FontArial16Bold, &FontArial24, &FontArial16};
@@ -55,6 +55,9 @@ TEST(SharedUi, GlobalsAreClearedWhenTheirResourcesEndAndOnlyThen)
         savedFonts[i] = *fontGlobals[i];
     const QBrush* const savedBrush = DlgBkBrush;
     CMenu* const savedMenu = SpeakerRoleMenu;
+    ASSERT_NE(savedFonts[2], nullptr);
+    ASSERT_NE(savedBrush, nullptr);
+    ASSERT_NE(savedMenu, nullptr);
     {
         CSharedUiResources second;
         second.CreateFonts();
@@ -62,19 +65,16 @@ TEST(SharedUi, GlobalsAreClearedWhenTheirResourcesEndAndOnlyThen)
             CSharedUiResources third;
             third.CreateDlgBkBrush();
             ASSERT_TRUE(third.LoadSpeakerRoleMenu(IDR_ROLE_MENU_ENGLISH));
+            ASSERT_TRUE(third.LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE));
+            EXPECT_NE(DlgBkBrush, savedBrush);
+            EXPECT_NE(SpeakerRoleMenu, savedMenu);
         }
-        EXPECT_NE(FontArial12, nullptr) << "the fonts of the living set stay";
-        EXPECT_NE(FontArial12, savedFonts[2]);
-        EXPECT_EQ(DlgBkBrush, nullptr);
-        EXPECT_EQ(SpeakerRoleMenu, nullptr);
+        EXPECT_NE(FontArial12, savedFonts[2]) << "the fonts of the living set stay";
+        EXPECT_EQ(DlgBkBrush, savedBrush);
+        EXPECT_EQ(SpeakerRoleMenu, savedMenu) << "a menu loaded twice still hands back the one before";
     }
-    for (const QFont** global : fontGlobals)
-        EXPECT_EQ(*global, nullptr);
-    // Point the globals back at the test program's own set for the tests that follow.
     for (int i = 0; i < 7; ++i)
-        *fontGlobals[i] = savedFonts[i];
-    DlgBkBrush = savedBrush;
-    SpeakerRoleMenu = savedMenu;
+        EXPECT_EQ(*fontGlobals[i], savedFonts[i]);
 }
 
 namespace {
