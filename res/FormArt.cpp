@@ -62,6 +62,8 @@ QRect StripRect(int x, int y, int cx, int cy)
 const QSize GainSliderSize(46, 128);
 const QSize StripSliderSize(24, 94);
 const QSize ThumbSize(22, 12);
+// The master slider's left margin: where its thumb's column starts.
+constexpr int GainThumbColumn = 3;
 
 // The lock covers are larger than the page area that shows them; what shows is its client area.
 const QSize LockCoverChineseSize(1280, 607);
@@ -531,9 +533,10 @@ void CFormArt::DefineSliders(CSkinStore& store)
 void CFormArt::DrawSliderChannel(QPainter& dc, const QRect& rect, bool scale)
 {
     // A groove down the middle of the thumb's column with ticks; the gain strip's carries its
-    // scale (6, 0, -20, -40 dB and OFF over the values 66, 60, 40, 20 and 0) on the left.
+    // scale (6, 0, -20, -40 dB and OFF over the values 66, 60, 40, 20 and 0) on the right, since
+    // its slider keeps the thumb near its left edge.
     dc.fillRect(rect, QColor(244, 245, 249));
-    const int column = scale ? rect.width() - ThumbSize.width() : 0;
+    const int column = scale ? GainThumbColumn : 0;
     const double cx = column + ThumbSize.width() / 2.0;
     const double top = SliderTravelMargin, bottom = rect.height() - SliderTravelMargin;
     dc.setPen(QPen(FormPalette::Line, 1.0));
@@ -553,8 +556,9 @@ void CFormArt::DrawSliderChannel(QPainter& dc, const QRect& rect, bool scale)
     for (const auto& [value, text] : marks) {
         // Rounded, not cut: the 6 and 0 dB labels stand only a line apart.
         const int y = int(std::lround(yOf((66 - value) / 66.0)));
-        DrawLabel(dc, QRect(0, y - 6, column - 1, 12), QString::fromLatin1(text), 9, Qt::AlignRight | Qt::AlignVCenter,
-                  FormPalette::TextDim);
+        const int left = column + ThumbSize.width() + 1;
+        DrawLabel(dc, QRect(left, y - 6, rect.width() - left, 12), QString::fromLatin1(text), 9,
+                  Qt::AlignLeft | Qt::AlignVCenter, FormPalette::TextDim);
     }
 }
 

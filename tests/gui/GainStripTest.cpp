@@ -216,3 +216,47 @@ TEST_F(GainStripAlone, LooksLikeAStrip)
     EXPECT_TRUE(shot.save("/tmp/gain_strip.png"));
     EXPECT_EQ(m_strip.m_editGain.GetWindowText(), "0dB");
 }
+
+namespace {
+
+// The centre of the first run of at least minRun pixels along a row that pass a test, or -1.
+template <typename Test>
+double RunCentre(const QImage& image, int row, Test test, int minRun)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        int end = x;
+        while (end < image.width() && test(image.pixelColor(end, row)))
+            ++end;
+        if (end - x >= minRun)
+            return (x + end - 1) / 2.0;
+        x = end;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(GainStripAlone, TheThumbRidesOnTheGrooveAtEveryLevel)
+{
+    CSkinStore::Instance();
+    m_strip.SetSliderChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
+    m_strip.SetSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, FALSE, 0, 0, 0);
+    // The groove's fill, and the thumb: the only thing across the slider wider than a tick mark
+    // that is not the slider's background.
+    auto isGroove = [](const QColor& c) { return c == QColor(200, 205, 219); };
+    auto isThumb = [](const QColor& c) { return c != QColor(244, 245, 249); };
+    for (int level : {0, 33, 60, 66}) {
+        m_strip.SetValue(level);
+        const QImage shot = m_strip.m_sliderGain.GetSafeHwnd()->grab().toImage();
+        double grooveCentre = -1, thumbCentre = -1;
+        for (int row = 0; row < shot.height(); ++row) {
+            if (grooveCentre < 0)
+                grooveCentre = RunCentre(shot, row, isGroove, 2);
+            if (thumbCentre < 0)
+                thumbCentre = RunCentre(shot, row, isThumb, 18);
+        }
+        ASSERT_GE(grooveCentre, 0) << "level " << level;
+        ASSERT_GE(thumbCentre, 0) << "level " << level;
+        EXPECT_NEAR(thumbCentre, grooveCentre, 1.0) << "level " << level;
+    }
+}
