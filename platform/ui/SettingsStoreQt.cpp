@@ -1,22 +1,22 @@
 #include "platform/ui/SettingsStoreQt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
+#include <sys/stat.h>
 
-// The entry every key holds from its creation: escaping gives '%' only before "25", "2F" or "5C".
-const QString KeyMarker = QStringLiteral("%key");
+namespace {
 
 constexpr char SettingsFolder[] = "VYJ-W58T";
 constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 
 } // namespace
 
-CSettingsStoreQt::CSettingsStoreQt()
-    : m_pSettings(std::make_unique<QSettings>(DefaultFilePath(), QSettings::IniFormat))
+CSettingsStoreQt::CSettingsStoreQt() : m_path(DefaultFilePath())
 {
 }
 
@@ -30,7 +30,7 @@ QString CSettingsStoreQt::DefaultFilePath()
 
 QString CSettingsStoreQt::FilePath() const
 {
-    return m_pSettings->fileName();
+    return m_path;
 }
 
 QString CSettingsStoreQt::EscapeName(const std::string& name)
@@ -69,79 +69,125 @@ std::string CSettingsStoreQt::UnescapeName(const QString& stored)
     return name.toStdString();
 }
 
-bool CSettingsStoreQt::Sync()
-{
-    m_pSettings->sync();
-    return m_pSettings->status() == QSettings::NoError;
-}
-
 QString CSettingsStoreQt::GroupOf(const std::string& key)
 {
     return EscapeName(key);
 }
 
-QString CSettingsStoreQt::EntryOf(const QString& group, const std::string& name)
+// ---- The file ----
+
+CSettingsStoreQt::FileStamp CSettingsStoreQt::StampNow() const
 {
-    return group + u'/' + EscapeName(name);
+    struct stat info = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+        return FileStamp{};
+    return FileStamp{true, info.st_dev, info.st_ino, info.st_size,
+                     info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
 }
 
-bool CSettingsStoreQt::HasKey(const QString& group) const
+bool CSettingsStoreQt::Refresh()
 {
-    return m_pSettings->contains(group + u'/' + KeyMarker);
+    const FileStamp now = StampNow();
+    if (now == m_stamp)
+        return true;
+    QFile file(m_path);
+    if (!now.m_bExists) {
+        m_ini.Parse(QByteArray());
+    } else if (file.open(QIODevice::ReadOnly)) {
+        m_ini.Parse(file.readAll());
+    } else {
+        return false;
+    }
+    m_stamp = now;
+    return true;
 }
+
+bool CSettingsStoreQt::Change(const std::function<Outcome(CSettingsIni&)>& change)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return false;
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.lock() || !Refresh())
+        return false;
+    switch (change(m_ini)) {
+    case Outcome::Refused: return false;
+    case Outcome::Unchanged: return true;
+    case Outcome::Changed: return WriteOut();
+    }
+    return false;
+}
+
+// A text that cannot be written leaves the file as it was; this copy then reads it anew.
+bool CSettingsStoreQt::WriteOut()
+{
+    QSaveFile file(m_path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(m_ini.Text()) >= 0 && file.commit();
+    m_stamp = written ? StampNow() : FileStamp{true, 0, 0, -1, 0};
+    return written;
+}
+
+// ---- CSettingsStore ----
 
 BOOL CSettingsStoreQt::OpenKey(const std::string& key)
 {
-    return Sync() && HasKey(GroupOf(key));
+    return Refresh() && m_ini.HasGroup(GroupOf(key));
 }
 
 BOOL CSettingsStoreQt::CreateKey(const std::string& key)
 {
-    if (!Sync())
-        return FALSE;
     const QString group = GroupOf(key);
-    if (HasKey(group))
-        return TRUE;
-    m_pSettings->setValue(group + u'/' + KeyMarker, QString());
-    return Sync();
+    return Change([&group](CSettingsIni& ini) {
+        if (ini.HasGroup(group))
+            return Outcome::Unchanged;
+        ini.AddGroup(group);
+        return Outcome::Changed;
+    });
 }
 
 BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
 {
     const QString group = GroupOf(key);
-    if (!Sync() || !HasKey(group))
-        return FALSE;
-    m_pSettings->remove(group);
-    return Sync();
+    return Change([&group](CSettingsIni& ini) {
+        if (!ini.HasGroup(group))
+            return Outcome::Refused;
+        ini.RemoveGroup(group);
+        return Outcome::Changed;
+    });
 }
 
 BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name, std::string& value)
 {
-    const QString group = GroupOf(key);
-    if (!Sync() || !HasKey(group))
+    if (!Refresh())
         return FALSE;
-    const QVariant stored = m_pSettings->value(EntryOf(group, name));
-    if (!stored.isValid())
+    const std::optional<QString> stored = m_ini.Value(GroupOf(key), EscapeName(name));
+    if (!stored)
         return FALSE;
-    value = stored.toString().toStdString();
+    value = stored->toStdString();
     return TRUE;
 }
 
 BOOL CSettingsStoreQt::WriteValue(const std::string& key, const std::string& name, const std::string& value)
 {
     const QString group = GroupOf(key);
-    if (!Sync() || !HasKey(group))
-        return FALSE;
-    m_pSettings->setValue(EntryOf(group, name), QString::fromStdString(value));
-    return Sync();
+    const QString entry = EscapeName(name);
+    const QString text = QString::fromStdString(value);
+    return Change([&](CSettingsIni& ini) {
+        if (!ini.HasGroup(group))
+            return Outcome::Refused;
+        if (ini.Value(group, entry) == text)
+            return Outcome::Unchanged;
+        ini.SetValue(group, entry, text);
+        return Outcome::Changed;
+    });
 }
 
 BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& name)
 {
     const QString group = GroupOf(key);
-    const QString entry = EntryOf(group, name);
-    if (!Sync() || !HasKey(group) || !m_pSettings->contains(entry))
-        return FALSE;
-    m_pSettings->remove(entry);
-    return Sync();
+    const QString entry = EscapeName(name);
+    return Change([&](CSettingsIni& ini) {
+        if (!ini.HasGroup(group) || !ini.RemoveValue(group, entry))
+            return Outcome::Refused;
+        return Outcome::Changed;
+    });
 }

@@ -1,22 +1,23 @@
 #pragma once
 // The program's settings on disk: one INI file in the user's configuration folder
 // ($XDG_CONFIG_HOME, else ~/.config), VYJ-W58T/VYJ-W58T.ini. Each key is an INI group named as
-// the key ("PC_File", "DspMcu", "Line_Set", "USB"), each value an entry of it. Several running
-// copies share the file, so every call first takes in what the others wrote and every change is
-// written out at once.
+// the key ("PC_File", "DspMcu", "Line_Set", "USB"), each value an entry of it; a key without
+// values is its group header alone.
 //
-// An INI file keeps no empty group, yet a key exists from its creation until it is deleted: each
-// key holds a marker entry under a name that no escaped value name can take. Value names are
-// escaped because a device path holds '/', which the INI layer reads as a group separator, and
-// because it turns '\' into '/'.
+// Several running copies share the file. The file is taken in once and again only when another
+// copy has changed it since (its identity, size and time stamp tell), so reading costs nothing that
+// grows with the file. A change is made under the file's lock to its latest text and written out at
+// once; a change that changes nothing writes nothing.
+//
+// Value names are escaped because a device path holds '/', which the INI layer reads as a group
+// separator, and because it turns '\' into '/'.
 
 #include "platform/SettingsStore.h"
+#include "platform/ui/SettingsIni.h"
 
 #include <QString>
 
-#include <memory>
-
-class QSettings;
+#include <functional>
 
 class CSettingsStoreQt : public CSettingsStore
 {
@@ -44,12 +45,35 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
 
 private:
-    // Writes this copy's changes out and takes in the other copies'; FALSE when the file cannot
-    // be read or written.
-    bool Sync();
-    bool HasKey(const QString& group) const;
-    static QString GroupOf(const std::string& key);
-    static QString EntryOf(const QString& group, const std::string& name);
+    // What a change made of the text.
+    enum class Outcome
+    {
+        Refused,
+        Unchanged,
+        Changed
+    };
+    // The file as this copy last saw it: absent, or its identity, size and time stamp.
+    struct FileStamp
+    {
+        bool m_bExists = false;
+        unsigned long long m_device = 0;
+        unsigned long long m_inode = 0;
+        long long m_size = 0;
+        long long m_modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
 
-    std::unique_ptr<QSettings> m_pSettings;
+    // Takes in the file when it changed since this copy last read or wrote it; FALSE when it
+    // cannot be read.
+    bool Refresh();
+    FileStamp StampNow() const;
+    // Applies a change to the file's latest text under its lock and writes the text out when it
+    // changed; FALSE when refused or when the file cannot be read or written.
+    bool Change(const std::function<Outcome(CSettingsIni&)>& change);
+    bool WriteOut();
+    static QString GroupOf(const std::string& key);
+
+    QString m_path;
+    CSettingsIni m_ini;
+    FileStamp m_stamp;
 };
