@@ -108,17 +108,25 @@ bool IsNamed(QByteArrayView name, const char* lowercase)
     return name.size() == size && qstrnicmp(name.data(), lowercase, size) == 0;
 }
 
-// The group a header line names; "[General]" holds the lines that belong to no group.
-QString GroupOfHeader(QByteArrayView line)
+bool IsPlainNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+}
+
+// The group a header line names, as the file spells it; "[General]" holds the lines that belong to
+// no group. A name spelt otherwise than this program spells it is spelt anew.
+std::string GroupKeyOfHeader(QByteArrayView line)
 {
     const qsizetype close = line.indexOf(']');
     QByteArrayView name = close < 0 ? line.sliced(1) : line.sliced(1, close - 1);
     name = name.trimmed();
     if (IsNamed(name, "general"))
-        return QString();
+        return std::string();
     if (IsNamed(name, "%general"))
-        return QString::fromLatin1(name.sliced(1));
-    return CSettingsIni::UnescapedName(name);
+        name = name.sliced(1);
+    else if (!std::all_of(name.begin(), name.end(), IsPlainNameChar))
+        return CSettingsIni::EscapedName(CSettingsIni::UnescapedName(name)).toStdString();
+    return std::string(name.data(), size_t(name.size()));
 }
 
 void AppendHexEscape(QByteArray& out, char16_t c)
@@ -147,7 +155,7 @@ constexpr const char* TypedPrefixes[] = {"@Invalid(", "@Variant(", "@DateTime(",
 void CSettingsIni::Parse(const QByteArray& text)
 {
     m_groups.clear();
-    m_index.clear();
+    m_found.clear();
     m_nParsedGroups = 0;
     QByteArrayView view(text);
     if (view.startsWith(Utf8Mark))
@@ -158,13 +166,16 @@ void CSettingsIni::Parse(const QByteArray& text)
     while (NextLine(view, pos, line)) {
         const QByteArrayView bytes = view.sliced(line.m_start, line.m_length);
         if (bytes.front() == '[') {
-            current = GroupIndex(GroupOfHeader(bytes));
+            current = m_groups.size();
+            m_groups.emplace_back().m_key = GroupKeyOfHeader(bytes);
             continue;
         }
         if (line.m_equals < 0 || NameOf(view, line) == OldKeyMarker)
             continue;
-        if (!current)
-            current = GroupIndex(QString());
+        if (!current) {
+            current = m_groups.size();
+            m_groups.emplace_back();
+        }
         QByteArray& lines = m_groups[*current].m_lines;
         lines += bytes;
         lines += '\n';
@@ -179,7 +190,7 @@ QByteArray CSettingsIni::Text() const
             continue;
         if (!text.isEmpty())
             text += '\n';
-        text += Header(group.m_name);
+        text += Header(group.m_key);
         text += '\n';
         if (!group.m_bParsed) {
             text += group.m_lines;
@@ -197,38 +208,64 @@ QByteArray CSettingsIni::Text() const
 
 // ---- Groups ----
 
-bool CSettingsIni::HasGroup(const QString& group) const
+bool CSettingsIni::HasGroup(const QString& group)
 {
-    return m_index.contains(group);
+    return IndexOf(KeyOf(group)) != NoGroup;
 }
 
 void CSettingsIni::AddGroup(const QString& group)
 {
-    Parsed(m_groups[GroupIndex(group)]);
+    Parsed(m_groups[AddedIndex(KeyOf(group))]);
 }
 
 void CSettingsIni::RemoveGroup(const QString& group)
 {
     if (Group* found = Find(group)) {
         found->m_bRemoved = true;
-        m_index.remove(group);
+        m_found[found->m_key] = NoGroup;
     }
 }
 
 CSettingsIni::Group* CSettingsIni::Find(const QString& group)
 {
-    const auto it = m_index.constFind(group);
-    return it == m_index.constEnd() ? nullptr : &m_groups[*it];
+    const size_t index = IndexOf(KeyOf(group));
+    return index == NoGroup ? nullptr : &m_groups[index];
 }
 
-size_t CSettingsIni::GroupIndex(const QString& group)
+size_t CSettingsIni::IndexOf(const std::string& key)
 {
-    const auto it = m_index.constFind(group);
-    if (it != m_index.constEnd())
-        return *it;
-    m_index.insert(group, m_groups.size());
-    m_groups.emplace_back().m_name = group;
+    const auto known = m_found.find(key);
+    if (known != m_found.end())
+        return known->second;
+    size_t first = NoGroup;
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        Group& group = m_groups[i];
+        if (group.m_bRemoved || group.m_key != key)
+            continue;
+        if (first == NoGroup) {
+            first = i;
+            continue;
+        }
+        m_groups[first].m_lines += group.m_lines;
+        group.m_bRemoved = true;
+    }
+    m_found.emplace(key, first);
+    return first;
+}
+
+size_t CSettingsIni::AddedIndex(const std::string& key)
+{
+    const size_t found = IndexOf(key);
+    if (found != NoGroup)
+        return found;
+    m_groups.emplace_back().m_key = key;
+    m_found[key] = m_groups.size() - 1;
     return m_groups.size() - 1;
+}
+
+std::string CSettingsIni::KeyOf(const QString& group)
+{
+    return EscapedName(group).toStdString();
 }
 
 CSettingsIni::Group& CSettingsIni::Parsed(Group& group)
@@ -246,11 +283,11 @@ CSettingsIni::Group& CSettingsIni::Parsed(Group& group)
     return group;
 }
 
-QByteArray CSettingsIni::Header(const QString& group)
+QByteArray CSettingsIni::Header(const std::string& key)
 {
-    if (group.isEmpty())
+    if (key.empty())
         return "[General]";
-    const QByteArray name = EscapedName(group);
+    const QByteArray name = QByteArray::fromStdString(key);
     return IsNamed(name, "general") ? "[%" + name + ']' : '[' + name + ']';
 }
 
@@ -275,7 +312,7 @@ std::optional<QString> CSettingsIni::Value(const QString& group, const QString& 
 
 void CSettingsIni::SetValue(const QString& group, const QString& name, const QString& value)
 {
-    std::vector<Entry>& entries = Parsed(m_groups[GroupIndex(group)]).m_entries;
+    std::vector<Entry>& entries = Parsed(m_groups[AddedIndex(KeyOf(group))]).m_entries;
     const auto named = [&name](const Entry& entry) { return entry.m_name == name; };
     const auto first = std::find_if(entries.begin(), entries.end(), named);
     if (first == entries.end()) {

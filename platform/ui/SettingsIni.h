@@ -12,10 +12,11 @@
 // that the next write leaves them out.
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CSettingsIni
@@ -26,7 +27,7 @@ public:
     QByteArray Text() const;
 
     // Groups, by name.
-    bool HasGroup(const QString& group) const;
+    bool HasGroup(const QString& group);
     void AddGroup(const QString& group);
     void RemoveGroup(const QString& group);
 
@@ -53,21 +54,28 @@ private:
     };
     struct Group
     {
-        QString m_name;
+        std::string m_key; // the group's name as the file spells it
         QByteArray m_lines; // as read, while not split
         bool m_bParsed = false;
         bool m_bRemoved = false;
         std::vector<Entry> m_entries;
     };
 
-    Group* Find(const QString& group);
-    Group& Parsed(Group& group);
-    // The group's place, a new empty group at the end when there is none.
-    size_t GroupIndex(const QString& group);
-    static QByteArray Header(const QString& group);
+    static constexpr size_t NoGroup = size_t(-1);
 
-    // The groups in file order; removed ones stay as gaps so that the index holds.
+    Group* Find(const QString& group);
+    // The group's place, or NoGroup. The first search for a name walks the groups, joins every
+    // later header of the same name to the first and remembers the answer.
+    size_t IndexOf(const std::string& key);
+    // The group's place, a new empty group at the end when there is none.
+    size_t AddedIndex(const std::string& key);
+    Group& Parsed(Group& group);
+    static std::string KeyOf(const QString& group);
+    static QByteArray Header(const std::string& key);
+
+    // The groups in file order; removed ones stay as gaps. Only the groups asked for are indexed
+    // (by the file's spelling), so that taking in a file of many groups builds no index of them.
     std::vector<Group> m_groups;
-    QHash<QString, size_t> m_index;
+    std::unordered_map<std::string, size_t> m_found;
     int m_nParsedGroups = 0;
 };

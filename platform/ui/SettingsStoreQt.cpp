@@ -102,19 +102,31 @@ bool CSettingsStoreQt::Refresh()
     return true;
 }
 
+// Only a real change takes the lock: the change is made to the text as this copy last saw it, and
+// made again when the file turns out to have changed before the lock was held.
 bool CSettingsStoreQt::Change(const std::function<Outcome(CSettingsIni&)>& change)
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    if (!Refresh())
         return false;
+    Outcome outcome = change(m_ini);
+    if (outcome != Outcome::Changed)
+        return outcome == Outcome::Unchanged;
     QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.lock() || !Refresh())
-        return false;
-    switch (change(m_ini)) {
-    case Outcome::Refused: return false;
-    case Outcome::Unchanged: return true;
-    case Outcome::Changed: return WriteOut();
+    const bool locked = QDir().mkpath(QFileInfo(m_path).absolutePath()) && lock.lock();
+    if (locked && StampNow() != m_stamp) {
+        m_stamp = UnreadStamp();
+        outcome = Refresh() ? change(m_ini) : Outcome::Refused;
     }
-    return false;
+    if (!locked || outcome == Outcome::Refused) {
+        m_stamp = UnreadStamp();
+        return false;
+    }
+    return outcome == Outcome::Unchanged || WriteOut();
+}
+
+CSettingsStoreQt::FileStamp CSettingsStoreQt::UnreadStamp()
+{
+    return FileStamp{true, 0, 0, -1, 0};
 }
 
 // A text that cannot be written leaves the file as it was; this copy then reads it anew.
@@ -122,7 +134,7 @@ bool CSettingsStoreQt::WriteOut()
 {
     QSaveFile file(m_path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(m_ini.Text()) >= 0 && file.commit();
-    m_stamp = written ? StampNow() : FileStamp{true, 0, 0, -1, 0};
+    m_stamp = written ? StampNow() : UnreadStamp();
     return written;
 }
 

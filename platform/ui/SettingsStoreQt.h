@@ -67,6 +67,8 @@ private:
     // cannot be read.
     bool Refresh();
     FileStamp StampNow() const;
+    // A stamp no file has, so that the next call reads the file anew.
+    static FileStamp UnreadStamp();
     // Applies a change to the file's latest text under its lock and writes the text out when it
     // changed; FALSE when refused or when the file cannot be read or written.
     bool Change(const std::function<Outcome(CSettingsIni&)>& change);

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,20 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     }
     void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+
+    QString SettingsPath() const { return m_config.filePath("VYJ-W58T/VYJ-W58T.ini"); }
+    void PutFile(const QByteArray& text) const
+    {
+        QDir().mkpath(m_config.filePath("VYJ-W58T"));
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray FileText() const
+    {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QStringList FilesUnderConfig() const
     {
@@ -131,6 +149,105 @@ TEST_F(SettingsStoreQtTest, UnreachableFileFailsEveryCall)
     EXPECT_FALSE(store.OpenKey("USB"));
     EXPECT_FALSE(store.WriteValue("USB", "x", "1"));
     EXPECT_FALSE(store.ReadValue("USB", "x", value));
+}
+
+// The file holds the program's values and nothing else: an empty key is its header alone.
+TEST_F(SettingsStoreQtTest, FileHoldsOnlyTheValuesWritten)
+{
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.CreateKey("DspMcu"));
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Path", "/home/u/a, b"));
+    ASSERT_TRUE(store.CreateKey("USB"));
+    ASSERT_TRUE(store.CreateKey("Line_Set"));
+    ASSERT_TRUE(store.WriteValue("Line_Set", "Line_Set", "1"));
+    EXPECT_EQ(FileText(), "[DspMcu]\nLanguage=English\nPath=\"/home/u/a, b\"\n\n[USB]\n\n[Line_Set]\nLine_Set=1\n");
+}
+
+// Earlier versions kept a marker line in every group. Such a file loads as it did: its keys
+// exist, a key of the marker alone too, and the next write leaves every marker out.
+TEST_F(SettingsStoreQtTest, FileWithKeyMarkerLinesLoadsAsBeforeAndLosesThem)
+{
+    PutFile("[DspMcu]\n%25key=\nName=\nLanguage=Chinese\n\n[PC_File]\n%25key=\nFile_Path=/tmp\n\n"
+            "[USB]\n%25key=\n");
+    CSettingsStoreQt store;
+    std::string value;
+    EXPECT_TRUE(store.OpenKey("USB"));
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(value, "Chinese");
+    ASSERT_TRUE(store.ReadValue("PC_File", "File_Path", value));
+    EXPECT_EQ(value, "/tmp");
+    EXPECT_FALSE(store.ReadValue("USB", "%key", value));
+    ASSERT_TRUE(store.WriteValue("Line_Set", "Line_Set", "1") == FALSE && store.CreateKey("Line_Set"));
+    EXPECT_EQ(FileText(), "[DspMcu]\nName=\nLanguage=Chinese\n\n[PC_File]\nFile_Path=/tmp\n\n[USB]\n\n[Line_Set]\n");
+}
+
+// Files written by Qt's own INI settings (earlier versions) and files written here read the same
+// both ways, whatever the names and texts hold.
+TEST_F(SettingsStoreQtTest, FilesReadTheSameAsQtIniSettingsReadThem)
+{
+    const std::pair<std::string, std::string> values[] = {
+        {"Name", ""},         {"Path", "/home/u/a, b"},   {"/dev/hidraw0", "0"},      {"x=y;z", " padded "},
+        {"设备", "中文路径/文件"}, {"quote", "say \"hi\"\t\\"}, {"at", "@Variant(x)"},       {"bell", "a\a\x01" "b"},
+        {"Language", "English"}, {"emoji", "\xF0\x9F\x8E\xB5 note"}, {"semi", "a;b"},     {"General", "g"}};
+    {
+        QSettings qt(SettingsPath(), QSettings::IniFormat);
+        for (const auto& [name, text] : values)
+            qt.setValue("DspMcu/" + CSettingsStoreQt::EscapeName(name), QString::fromStdString(text));
+    }
+    CSettingsStoreQt store;
+    for (const auto& [name, text] : values) {
+        std::string value;
+        ASSERT_TRUE(store.ReadValue("DspMcu", name, value)) << name;
+        EXPECT_EQ(value, text) << name;
+    }
+    ASSERT_TRUE(store.CreateKey("PC_File"));
+    for (const auto& [name, text] : values)
+        ASSERT_TRUE(store.WriteValue("PC_File", name, text)) << name;
+    QSettings qt(SettingsPath(), QSettings::IniFormat);
+    for (const auto& [name, text] : values)
+        EXPECT_EQ(qt.value("PC_File/" + CSettingsStoreQt::EscapeName(name)).toString().toStdString(), text) << name;
+}
+
+// Groups the program never asks for are written back exactly as they stand, so that a change costs
+// one copy of the file rather than taking every group apart.
+TEST_F(SettingsStoreQtTest, WritingLeavesOtherGroupsAsTheyStand)
+{
+    const QByteArray foreign = "[Other]\nspaced = 1\nlist=a, b\n";
+    PutFile("[DspMcu]\nLanguage=English\n\n" + foreign);
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Language", "Chinese"));
+    EXPECT_EQ(FileText(), "[DspMcu]\nLanguage=Chinese\n\n" + foreign);
+}
+
+// After the first read the file is opened again only when it changed, and a change that changes
+// nothing does not write it: a start over a large file reads it once.
+TEST_F(SettingsStoreQtTest, ReadsAfterTheFirstLeaveTheFileAlone)
+{
+    PutFile("[DspMcu]\nLanguage=English\n\n[USB]\n");
+    CSettingsStoreQt store;
+    std::string value;
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(m_config.filePath("VYJ-W58T")).constData(),
+                                IN_OPEN | IN_MODIFY | IN_MOVED_TO | IN_CREATE),
+              0);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(store.OpenKey("USB"));
+        EXPECT_TRUE(store.ReadValue("DspMcu", "Language", value));
+        EXPECT_FALSE(store.ReadValue("DspMcu", "Name", value));
+        EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+        EXPECT_TRUE(store.CreateKey("USB"));
+    }
+    char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    close(watch);
+    EXPECT_EQ(got, -1) << "the settings folder saw file events";
+
+    ASSERT_TRUE(CSettingsStoreQt().WriteValue("DspMcu", "Language", "Chinese"));
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(value, "Chinese") << "another copy's change is taken in";
 }
 
 } // namespace
