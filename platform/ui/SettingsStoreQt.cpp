@@ -1,22 +1,28 @@
 #include "platform/ui/SettingsStoreQt.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-
 namespace {
+
+// The entry every key held in earlier versions: escaping gives '%' only before "25", "2F" or "5C".
+const QString KeyMarker = QStringLiteral("%key");
 
 constexpr char SettingsFolder[] = "VYJ-W58T";
 constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 
+// A value that is not a plain text (a list, a typed value) counts as missing.
+bool IsText(const QVariant& stored)
+{
+    return stored.typeId() == QMetaType::QString;
+}
+
 } // namespace
 
-CSettingsStoreQt::CSettingsStoreQt() : m_path(DefaultFilePath())
+CSettingsStoreQt::CSettingsStoreQt()
+    : m_pSettings(std::make_unique<QSettings>(DefaultFilePath(), QSettings::IniFormat))
 {
 }
 
@@ -30,7 +36,7 @@ QString CSettingsStoreQt::DefaultFilePath()
 
 QString CSettingsStoreQt::FilePath() const
 {
-    return m_path;
+    return m_pSettings->fileName();
 }
 
 QString CSettingsStoreQt::EscapeName(const std::string& name)
@@ -74,132 +80,139 @@ QString CSettingsStoreQt::GroupOf(const std::string& key)
     return EscapeName(key);
 }
 
+QString CSettingsStoreQt::EntryOf(const QString& group, const std::string& name)
+{
+    return group + u'/' + EscapeName(name);
+}
+
+QString CSettingsStoreQt::MarkerOf(const QString& group)
+{
+    return group + u'/' + KeyMarker;
+}
+
 // ---- The file ----
 
-CSettingsStoreQt::FileStamp CSettingsStoreQt::StampNow() const
+// With nothing of this copy's pending, Qt takes the file in again only when its size or time
+// stamp changed. A damaged file is no failure: what could be read of it is there.
+bool CSettingsStoreQt::Sync()
 {
-    struct stat info = {};
-    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
-        return FileStamp{};
-    return FileStamp{true, info.st_dev, info.st_ino, info.st_size,
-                     info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+    m_pSettings->sync();
+    return m_pSettings->status() != QSettings::AccessError;
 }
 
-bool CSettingsStoreQt::Refresh()
+bool CSettingsStoreQt::Commit()
 {
-    const FileStamp now = StampNow();
-    if (now == m_stamp)
+    DropMarkers();
+    return Sync();
+}
+
+// A group left with nothing but its marker stays a key here, as an empty key this copy created.
+void CSettingsStoreQt::DropMarkers()
+{
+    for (const QString& group : std::as_const(m_markedGroups)) {
+        m_pSettings->remove(MarkerOf(group));
+        if (!HoldsEntries(group))
+            m_emptyKeys.insert(group);
+    }
+    m_markedGroups.clear();
+}
+
+bool CSettingsStoreQt::HoldsEntries(const QString& group)
+{
+    m_pSettings->beginGroup(group);
+    const bool holds = !m_pSettings->allKeys().isEmpty();
+    m_pSettings->endGroup();
+    return holds;
+}
+
+bool CSettingsStoreQt::HasKey(const QString& group)
+{
+    if (m_pSettings->contains(MarkerOf(group))) {
+        m_markedGroups.insert(group);
         return true;
-    QFile file(m_path);
-    if (!now.m_bExists) {
-        m_ini.Parse(QByteArray());
-    } else if (file.open(QIODevice::ReadOnly)) {
-        m_ini.Parse(file.readAll());
-    } else {
-        return false;
     }
-    m_stamp = now;
-    return true;
+    return m_emptyKeys.contains(group) || HoldsEntries(group);
 }
 
-// Only a real change takes the lock: the change is made to the text as this copy last saw it, and
-// made again when the file turns out to have changed before the lock was held.
-bool CSettingsStoreQt::Change(const std::function<Outcome(CSettingsIni&)>& change)
+// The file, else the nearest folder that exists on the way to it.
+bool CSettingsStoreQt::CouldWriteFile() const
 {
-    if (!Refresh())
-        return false;
-    Outcome outcome = change(m_ini);
-    if (outcome != Outcome::Changed)
-        return outcome == Outcome::Unchanged;
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    const bool locked = QDir().mkpath(QFileInfo(m_path).absolutePath()) && lock.lock();
-    if (locked && StampNow() != m_stamp) {
-        m_stamp = UnreadStamp();
-        outcome = Refresh() ? change(m_ini) : Outcome::Refused;
-    }
-    if (!locked || outcome == Outcome::Refused) {
-        m_stamp = UnreadStamp();
-        return false;
-    }
-    return outcome == Outcome::Unchanged || WriteOut();
-}
-
-CSettingsStoreQt::FileStamp CSettingsStoreQt::UnreadStamp()
-{
-    return FileStamp{true, 0, 0, -1, 0};
-}
-
-// A text that cannot be written leaves the file as it was; this copy then reads it anew.
-bool CSettingsStoreQt::WriteOut()
-{
-    QSaveFile file(m_path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(m_ini.Text()) >= 0 && file.commit();
-    m_stamp = written ? StampNow() : UnreadStamp();
-    return written;
+    QFileInfo place(FilePath());
+    while (!place.exists() && place.absolutePath() != place.absoluteFilePath())
+        place = QFileInfo(place.absolutePath());
+    return place.isWritable() && (place.isDir() || place.absoluteFilePath() == FilePath());
 }
 
 // ---- CSettingsStore ----
 
 BOOL CSettingsStoreQt::OpenKey(const std::string& key)
 {
-    return Refresh() && m_ini.HasGroup(GroupOf(key));
+    return Sync() && HasKey(GroupOf(key));
 }
 
 BOOL CSettingsStoreQt::CreateKey(const std::string& key)
 {
     const QString group = GroupOf(key);
-    return Change([&group](CSettingsIni& ini) {
-        if (ini.HasGroup(group))
-            return Outcome::Unchanged;
-        ini.AddGroup(group);
-        return Outcome::Changed;
-    });
+    if (!Sync())
+        return FALSE;
+    if (HasKey(group))
+        return TRUE;
+    if (!CouldWriteFile())
+        return FALSE;
+    m_emptyKeys.insert(group);
+    return TRUE;
 }
 
 BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
 {
     const QString group = GroupOf(key);
-    return Change([&group](CSettingsIni& ini) {
-        if (!ini.HasGroup(group))
-            return Outcome::Refused;
-        ini.RemoveGroup(group);
-        return Outcome::Changed;
-    });
+    if (!Sync() || !HasKey(group))
+        return FALSE;
+    m_emptyKeys.remove(group);
+    m_markedGroups.remove(group);
+    if (!HoldsEntries(group))
+        return TRUE;
+    m_pSettings->remove(group);
+    return Commit();
 }
 
 BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name, std::string& value)
 {
-    if (!Refresh())
+    const QString group = GroupOf(key);
+    if (!Sync() || !HasKey(group))
         return FALSE;
-    const std::optional<QString> stored = m_ini.Value(GroupOf(key), EscapeName(name));
-    if (!stored)
+    const QVariant stored = m_pSettings->value(EntryOf(group, name));
+    if (!IsText(stored))
         return FALSE;
-    value = stored->toStdString();
+    value = stored.toString().toStdString();
     return TRUE;
 }
 
 BOOL CSettingsStoreQt::WriteValue(const std::string& key, const std::string& name, const std::string& value)
 {
     const QString group = GroupOf(key);
-    const QString entry = EscapeName(name);
+    if (!Sync() || !HasKey(group))
+        return FALSE;
+    const QString entry = EntryOf(group, name);
     const QString text = QString::fromStdString(value);
-    return Change([&](CSettingsIni& ini) {
-        if (!ini.HasGroup(group))
-            return Outcome::Refused;
-        if (ini.Value(group, entry) == text)
-            return Outcome::Unchanged;
-        ini.SetValue(group, entry, text);
-        return Outcome::Changed;
-    });
+    const QVariant stored = m_pSettings->value(entry);
+    if (IsText(stored) && stored.toString() == text)
+        return TRUE;
+    m_pSettings->setValue(entry, text);
+    if (!Commit())
+        return FALSE;
+    m_emptyKeys.remove(group);
+    return TRUE;
 }
 
 BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& name)
 {
     const QString group = GroupOf(key);
-    const QString entry = EscapeName(name);
-    return Change([&](CSettingsIni& ini) {
-        if (!ini.HasGroup(group) || !ini.RemoveValue(group, entry))
-            return Outcome::Refused;
-        return Outcome::Changed;
-    });
+    const QString entry = EntryOf(group, name);
+    if (!Sync() || !HasKey(group) || !m_pSettings->contains(entry))
+        return FALSE;
+    m_pSettings->remove(entry);
+    if (!HoldsEntries(group))
+        m_emptyKeys.insert(group);
+    return Commit();
 }

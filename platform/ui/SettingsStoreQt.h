@@ -1,23 +1,30 @@
 #pragma once
 // The program's settings on disk: one INI file in the user's configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), VYJ-W58T/VYJ-W58T.ini. Each key is an INI group named as
-// the key ("PC_File", "DspMcu", "Line_Set", "USB"), each value an entry of it; a key without
-// values is its group header alone.
+// ($XDG_CONFIG_HOME, else ~/.config), VYJ-W58T/VYJ-W58T.ini, kept by Qt's INI settings. Each key
+// is an INI group named as the key ("PC_File", "DspMcu", "Line_Set", "USB"), each value an entry
+// of it.
 //
-// Several running copies share the file. The file is taken in once and again only when another
-// copy has changed it since (its identity, size and time stamp tell), so reading costs nothing that
-// grows with the file. A change is made under the file's lock to its latest text and written out at
-// once; a change that changes nothing writes nothing.
+// An INI file keeps no empty group. A key exists while its group holds values; a key this copy
+// created, or emptied, goes on existing here in memory while it holds none, and after a restart
+// it is missing, so that the program makes it anew as it makes any missing key. Earlier versions
+// kept a marker entry in every group for this. Such a file loads as it did (the marker means the
+// key exists), and the next write drops the markers of the groups this copy has looked at.
+//
+// Several running copies share the file, so every call first takes in what the others wrote (a
+// look at the file's size and time stamp, unless it changed) and every change is written out at
+// once. A call that changes nothing writes nothing: a write costs a rewrite of the whole file.
 //
 // Value names are escaped because a device path holds '/', which the INI layer reads as a group
 // separator, and because it turns '\' into '/'.
 
 #include "platform/SettingsStore.h"
-#include "platform/ui/SettingsIni.h"
 
+#include <QSet>
 #include <QString>
 
-#include <functional>
+#include <memory>
+
+class QSettings;
 
 class CSettingsStoreQt : public CSettingsStore
 {
@@ -45,37 +52,25 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
 
 private:
-    // What a change made of the text.
-    enum class Outcome
-    {
-        Refused,
-        Unchanged,
-        Changed
-    };
-    // The file as this copy last saw it: absent, or its identity, size and time stamp.
-    struct FileStamp
-    {
-        bool m_bExists = false;
-        unsigned long long m_device = 0;
-        unsigned long long m_inode = 0;
-        long long m_size = 0;
-        long long m_modifiedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
+    // Takes in the other copies' changes; FALSE when the file cannot be read.
+    bool Sync();
+    // Writes this copy's change out, with the markers dropped; FALSE when it cannot be written.
+    bool Commit();
+    void DropMarkers();
 
-    // Takes in the file when it changed since this copy last read or wrote it; FALSE when it
-    // cannot be read.
-    bool Refresh();
-    FileStamp StampNow() const;
-    // A stamp no file has, so that the next call reads the file anew.
-    static FileStamp UnreadStamp();
-    // Applies a change to the file's latest text under its lock and writes the text out when it
-    // changed; FALSE when refused or when the file cannot be read or written.
-    bool Change(const std::function<Outcome(CSettingsIni&)>& change);
-    bool WriteOut();
+    // Keys: in the file or in memory.
+    bool HasKey(const QString& group);
+    bool HoldsEntries(const QString& group);
+    // Whether the file could be written, for a key that is kept in memory until it is.
+    bool CouldWriteFile() const;
+
     static QString GroupOf(const std::string& key);
+    static QString EntryOf(const QString& group, const std::string& name);
+    static QString MarkerOf(const QString& group);
 
-    QString m_path;
-    CSettingsIni m_ini;
-    FileStamp m_stamp;
+    std::unique_ptr<QSettings> m_pSettings;
+    // Keys that exist without a value in the file.
+    QSet<QString> m_emptyKeys;
+    // Groups seen holding an earlier version's marker.
+    QSet<QString> m_markedGroups;
 };

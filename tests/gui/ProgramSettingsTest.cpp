@@ -3,12 +3,11 @@
 // what it can use, and leaves a file that loads with sane values. Every run has its own home and
 // configuration folders and talks to no device.
 
-#include "platform/ui/SettingsIni.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,14 +58,18 @@ protected:
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     }
 
-    // The settings file as the program reads it.
-    CSettingsIni Settings() const
+    QByteArray FileText() const
     {
         QFile file(SettingsPath());
-        CSettingsIni ini;
-        if (file.open(QIODevice::ReadOnly))
-            ini.Parse(file.readAll());
-        return ini;
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A value of the file as Qt's INI settings read it; "-" when missing or not a plain text.
+    QString Value(const char* group, const char* name) const
+    {
+        const QSettings settings(SettingsPath(), QSettings::IniFormat);
+        const QVariant value = settings.value(QStringLiteral("%1/%2").arg(group, name));
+        return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("-");
     }
 
     QTemporaryDir m_home;
@@ -81,15 +84,14 @@ TEST_F(ProgramSettingsTest, RandomBytesGiveTheDefaults)
         byte = char(bytes());
     PutSettings(garbage);
     RunOnce();
-    CSettingsIni ini = Settings();
     const QString documents = m_home.filePath(QStringLiteral("Documents"));
     for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
-        EXPECT_EQ(ini.Value("PC_File", name).value_or("-"), documents) << name;
-    EXPECT_EQ(ini.Value("DspMcu", "Name").value_or("-"), QString());
-    EXPECT_EQ(ini.Value("DspMcu", "Path").value_or("-"), documents);
-    EXPECT_TRUE(ini.Value("DspMcu", "Language") == "English" || ini.Value("DspMcu", "Language") == "Chinese");
-    EXPECT_EQ(ini.Value("Line_Set", "Line_Set").value_or("-"), "1");
-    EXPECT_TRUE(ini.HasGroup("USB"));
+        EXPECT_EQ(Value("PC_File", name), documents) << name;
+    EXPECT_EQ(Value("DspMcu", "Name"), QString());
+    EXPECT_EQ(Value("DspMcu", "Path"), documents);
+    EXPECT_TRUE(Value("DspMcu", "Language") == "English" || Value("DspMcu", "Language") == "Chinese");
+    EXPECT_EQ(Value("Line_Set", "Line_Set"), "1");
+    EXPECT_FALSE(FileText().contains("%25key")) << FileText().toStdString();
 }
 
 // Values of the wrong kind or size are not used, yet the program comes up and leaves them as it
@@ -102,33 +104,33 @@ TEST_F(ProgramSettingsTest, ValuesOfTheWrongKindAreLeftAsTheyStand)
                             "[Line_Set]\nLine_Set=abc\n\n[USB]\n";
     PutSettings(text);
     RunOnce();
-    CSettingsIni ini = Settings();
-    EXPECT_EQ(ini.Value("DspMcu", "Language").value_or("-"), "Klingon");
-    EXPECT_EQ(ini.Value("DspMcu", "Name").value_or("-").size(), 5000);
-    EXPECT_EQ(ini.Value("PC_File", "File_Path").value_or("-"), "99999999999999999999999999");
-    EXPECT_EQ(ini.Value("Line_Set", "Line_Set").value_or("-"), "abc");
-    EXPECT_TRUE(ini.HasGroup("USB"));
+    EXPECT_EQ(Value("DspMcu", "Language"), "Klingon");
+    EXPECT_EQ(Value("DspMcu", "Name").size(), 5000);
+    EXPECT_EQ(Value("PC_File", "File_Path"), "99999999999999999999999999");
+    EXPECT_EQ(Value("Line_Set", "Line_Set"), "abc");
+    EXPECT_FALSE(FileText().contains("%25key")) << FileText().toStdString();
 }
 
 // A file of an earlier version, a marker line in every group: its values are the program's
-// values, so none is replaced by a default.
+// values, so none is replaced by a default, and a start that changes none of them leaves the file
+// as it was.
 TEST_F(ProgramSettingsTest, FileWithKeyMarkerLinesKeepsItsValues)
 {
     const QString folder = m_home.path();
-    PutSettings(QStringLiteral("[DspMcu]\n%25key=\nName=%1/fw.hex\nPath=%1\nLanguage=Chinese\n\n"
-                               "[Line_Set]\n%25key=\nLine_Set=7\n\n"
-                               "[PC_File]\n%25key=\nFile_Path=%1\nAllFile_Path=%1\nMap_Path=%1\nHex=%1\n\n"
-                               "[USB]\n%25key=\n")
-                    .arg(folder)
-                    .toUtf8());
+    const QByteArray text = QStringLiteral("[DspMcu]\n%25key=\nName=%1/fw.hex\nPath=%1\nLanguage=Chinese\n\n"
+                                           "[Line_Set]\n%25key=\nLine_Set=7\n\n"
+                                           "[PC_File]\n%25key=\nFile_Path=%1\nAllFile_Path=%1\nMap_Path=%1\nHex=%1\n\n"
+                                           "[USB]\n%25key=\n")
+                                .arg(folder)
+                                .toUtf8();
+    PutSettings(text);
     RunOnce();
-    CSettingsIni ini = Settings();
-    EXPECT_EQ(ini.Value("DspMcu", "Language").value_or("-"), "Chinese");
-    EXPECT_EQ(ini.Value("DspMcu", "Name").value_or("-"), folder + "/fw.hex");
-    EXPECT_EQ(ini.Value("Line_Set", "Line_Set").value_or("-"), "7");
+    EXPECT_EQ(Value("DspMcu", "Language"), "Chinese");
+    EXPECT_EQ(Value("DspMcu", "Name"), folder + "/fw.hex");
+    EXPECT_EQ(Value("Line_Set", "Line_Set"), "7");
     for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
-        EXPECT_EQ(ini.Value("PC_File", name).value_or("-"), folder) << name;
-    EXPECT_TRUE(ini.HasGroup("USB"));
+        EXPECT_EQ(Value("PC_File", name), folder) << name;
+    EXPECT_EQ(FileText(), text);
 }
 
 } // namespace
