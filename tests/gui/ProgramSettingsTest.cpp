@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -65,11 +66,11 @@ protected:
     }
 
     // A value of the file as Qt's INI settings read it; "-" when missing or not a plain text.
-    QString Value(const char* group, const char* name) const
+    std::string Value(const char* group, const char* name) const
     {
         const QSettings settings(SettingsPath(), QSettings::IniFormat);
         const QVariant value = settings.value(QStringLiteral("%1/%2").arg(group, name));
-        return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("-");
+        return value.typeId() == QMetaType::QString ? value.toString().toStdString() : "-";
     }
 
     QTemporaryDir m_home;
@@ -84,10 +85,10 @@ TEST_F(ProgramSettingsTest, RandomBytesGiveTheDefaults)
         byte = char(bytes());
     PutSettings(garbage);
     RunOnce();
-    const QString documents = m_home.filePath(QStringLiteral("Documents"));
+    const std::string documents = m_home.filePath(QStringLiteral("Documents")).toStdString();
     for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
         EXPECT_EQ(Value("PC_File", name), documents) << name;
-    EXPECT_EQ(Value("DspMcu", "Name"), QString());
+    EXPECT_EQ(Value("DspMcu", "Name"), "");
     EXPECT_EQ(Value("DspMcu", "Path"), documents);
     EXPECT_TRUE(Value("DspMcu", "Language") == "English" || Value("DspMcu", "Language") == "Chinese");
     EXPECT_EQ(Value("Line_Set", "Line_Set"), "1");
@@ -116,12 +117,13 @@ TEST_F(ProgramSettingsTest, ValuesOfTheWrongKindAreLeftAsTheyStand)
 // as it was.
 TEST_F(ProgramSettingsTest, FileWithKeyMarkerLinesKeepsItsValues)
 {
-    const QString folder = m_home.path();
+    const QString home = m_home.path();
+    const std::string folder = home.toStdString();
     const QByteArray text = QStringLiteral("[DspMcu]\n%25key=\nName=%1/fw.hex\nPath=%1\nLanguage=Chinese\n\n"
                                            "[Line_Set]\n%25key=\nLine_Set=7\n\n"
                                            "[PC_File]\n%25key=\nFile_Path=%1\nAllFile_Path=%1\nMap_Path=%1\nHex=%1\n\n"
                                            "[USB]\n%25key=\n")
-                                .arg(folder)
+                                .arg(home)
                                 .toUtf8();
     PutSettings(text);
     RunOnce();
