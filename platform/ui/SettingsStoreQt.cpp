@@ -102,36 +102,30 @@ bool CSettingsStoreQt::Sync()
 
 bool CSettingsStoreQt::Commit()
 {
-    DropMarkers();
+    for (const QString& group : std::as_const(m_staleMarkers))
+        m_pSettings->remove(MarkerOf(group));
+    m_staleMarkers.clear();
     return Sync();
 }
 
-// A group left with nothing but its marker stays a key here, as an empty key this copy created.
-void CSettingsStoreQt::DropMarkers()
-{
-    for (const QString& group : std::as_const(m_markedGroups)) {
-        m_pSettings->remove(MarkerOf(group));
-        if (!HoldsEntries(group))
-            m_emptyKeys.insert(group);
-    }
-    m_markedGroups.clear();
-}
-
-bool CSettingsStoreQt::HoldsEntries(const QString& group)
+bool CSettingsStoreQt::HoldsValues(const QString& group)
 {
     m_pSettings->beginGroup(group);
-    const bool holds = !m_pSettings->allKeys().isEmpty();
+    QStringList names = m_pSettings->allKeys();
     m_pSettings->endGroup();
-    return holds;
+    names.removeOne(KeyMarker);
+    return !names.isEmpty();
 }
 
+// A marker, once seen, makes its key one of this copy's empty keys; it stays in the file only until
+// the next write.
 bool CSettingsStoreQt::HasKey(const QString& group)
 {
-    if (m_pSettings->contains(MarkerOf(group))) {
-        m_markedGroups.insert(group);
-        return true;
+    if (!m_staleMarkers.contains(group) && m_pSettings->contains(MarkerOf(group))) {
+        m_staleMarkers.insert(group);
+        m_emptyKeys.insert(group);
     }
-    return m_emptyKeys.contains(group) || HoldsEntries(group);
+    return m_emptyKeys.contains(group) || HoldsValues(group);
 }
 
 // The file, else the nearest folder that exists on the way to it.
@@ -169,8 +163,7 @@ BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
     if (!Sync() || !HasKey(group))
         return FALSE;
     m_emptyKeys.remove(group);
-    m_markedGroups.remove(group);
-    if (!HoldsEntries(group))
+    if (!HoldsValues(group))
         return TRUE;
     m_pSettings->remove(group);
     return Commit();
@@ -212,7 +205,7 @@ BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& na
     if (!Sync() || !HasKey(group) || !m_pSettings->contains(entry))
         return FALSE;
     m_pSettings->remove(entry);
-    if (!HoldsEntries(group))
+    if (!HoldsValues(group))
         m_emptyKeys.insert(group);
     return Commit();
 }

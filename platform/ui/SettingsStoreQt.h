@@ -7,8 +7,8 @@
 // An INI file keeps no empty group. A key exists while its group holds values; a key this copy
 // created, or emptied, goes on existing here in memory while it holds none, and after a restart
 // it is missing, so that the program makes it anew as it makes any missing key. Earlier versions
-// kept a marker entry in every group for this. Such a file loads as it did (the marker means the
-// key exists), and the next write drops the markers of the groups this copy has looked at.
+// kept a marker entry in every group for this. Such a file loads as it did: a marker this copy
+// comes across makes its key one of the empty keys in memory, and the next write drops it.
 //
 // Several running copies share the file, so every call first takes in what the others wrote (a
 // look at the file's size and time stamp, unless it changed) and every change is written out at
@@ -54,13 +54,13 @@ public:
 private:
     // Takes in the other copies' changes; FALSE when the file cannot be read.
     bool Sync();
-    // Writes this copy's change out, with the markers dropped; FALSE when it cannot be written.
+    // Writes this copy's change out, with the markers seen dropped; FALSE when it cannot be
+    // written.
     bool Commit();
-    void DropMarkers();
 
     // Keys: in the file or in memory.
     bool HasKey(const QString& group);
-    bool HoldsEntries(const QString& group);
+    bool HoldsValues(const QString& group);
     // Whether the file could be written, for a key that is kept in memory until it is.
     bool CouldWriteFile() const;
 
@@ -71,6 +71,6 @@ private:
     std::unique_ptr<QSettings> m_pSettings;
     // Keys that exist without a value in the file.
     QSet<QString> m_emptyKeys;
-    // Groups seen holding an earlier version's marker.
-    QSet<QString> m_markedGroups;
+    // Groups seen holding an earlier version's marker, which no longer counts.
+    QSet<QString> m_staleMarkers;
 };

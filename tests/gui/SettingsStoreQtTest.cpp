@@ -224,15 +224,20 @@ TEST_F(SettingsStoreQtTest, FileWithKeyMarkerLinesLoadsAsBeforeAndLosesThem)
     EXPECT_FALSE(CSettingsStoreQt().OpenKey("USB"));
 }
 
-// A key of the marker alone is deleted from the file.
-TEST_F(SettingsStoreQtTest, DeletingAKeyOfTheMarkerAloneRemovesItsGroup)
+// Deleting a key of the marker alone changes nothing but this copy's memory: the marker counts no
+// more, and goes with the next write.
+TEST_F(SettingsStoreQtTest, DeletingAKeyOfTheMarkerAloneWaitsForTheNextWrite)
 {
-    PutFile("[DspMcu]\nLanguage=Chinese\n\n[USB]\n%25key=\n");
+    const QByteArray text = "[DspMcu]\nLanguage=Chinese\n\n[USB]\n%25key=\n";
+    PutFile(text);
     CSettingsStoreQt store;
     ASSERT_TRUE(store.DeleteKey("USB"));
     EXPECT_FALSE(store.OpenKey("USB"));
+    EXPECT_EQ(FileText(), text);
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    EXPECT_FALSE(store.OpenKey("USB"));
     EXPECT_FALSE(CSettingsStoreQt().OpenKey("USB"));
-    EXPECT_EQ(FileLines(), (QList<QByteArray>{"Language=Chinese", "[DspMcu]"})) << FileText().toStdString();
+    EXPECT_EQ(FileLines(), (QList<QByteArray>{"Language=English", "[DspMcu]"})) << FileText().toStdString();
 }
 
 // Files written by Qt's own INI settings (earlier versions) and files written here read the same
