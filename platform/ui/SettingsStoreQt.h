@@ -52,7 +52,8 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
 
 private:
-    // Takes in the other copies' changes; FALSE when the file cannot be read.
+    // Takes in the other copies' changes; FALSE once the file could not be read or written (Qt
+    // keeps to the first such error).
     bool Sync();
     // Writes this copy's change out, with the markers seen dropped; FALSE when it cannot be
     // written.
