@@ -79,8 +79,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const std::string& text)
         return FALSE;
     QAction* action = (nFlags & MF_SEPARATOR) ? m_pMenu->addSeparator() : m_pMenu->addAction(QString::fromStdString(text));
     action->setProperty(IdProperty, nFlags & MF_SEPARATOR ? 0u : nIDNewItem);
-    action->setCheckable(true);
-    action->setChecked(nFlags & MF_CHECKED);
+    SetCheck(action, nFlags & MF_CHECKED);
     action->setEnabled(!(nFlags & (MF_GRAYED | MF_DISABLED)));
     return TRUE;
 }
@@ -151,7 +150,7 @@ UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
     if (!action)
         return MenuItemNotFound;
     const UINT previous = action->isChecked() ? MF_CHECKED : MF_UNCHECKED;
-    action->setChecked(nCheck & MF_CHECKED);
+    SetCheck(action, nCheck & MF_CHECKED);
     return previous;
 }
 
@@ -185,7 +184,8 @@ UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd)
     } else if (QAction* action = m_pMenu->exec(QPoint(x, y))) {
         chosen = ItemId(action);
         // Qt flips a checkable item it triggers; a menu here keeps the check its owner set.
-        action->setChecked(!action->isChecked());
+        if (action->isCheckable())
+            SetCheck(action, !action->isChecked());
     }
     if (nFlags & TPM_RETURNCMD)
         return chosen;
@@ -223,6 +223,14 @@ QAction* CMenu::FindItem(UINT nID, UINT nFlags) const
         }
     }
     return nullptr;
+}
+
+// Only a checked item is checkable: Qt draws an empty box before every checkable item, where an
+// unchecked item here shows nothing at all.
+void CMenu::SetCheck(QAction* action, bool checked)
+{
+    action->setCheckable(checked);
+    action->setChecked(checked);
 }
 
 UINT CMenu::ItemId(const QAction* action)

@@ -80,6 +80,7 @@ public:
 private:
     explicit CMenu(QMenu* borrowed);
     QAction* FindItem(UINT nID, UINT nFlags) const;
+    static void SetCheck(QAction* action, bool checked);
     static UINT ItemId(const QAction* action);
     static UINT StateOf(const QAction* action);
 

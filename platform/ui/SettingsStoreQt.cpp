@@ -7,11 +7,17 @@
 
 namespace {
 
-// The entry every key holds from its creation: escaping gives '%' only before "25", "2F" or "5C".
+// The entry every key held in earlier versions: escaping gives '%' only before "25", "2F" or "5C".
 const QString KeyMarker = QStringLiteral("%key");
 
 constexpr char SettingsFolder[] = "VYJ-W58T";
 constexpr char SettingsFileName[] = "VYJ-W58T.ini";
+
+// A value that is not a plain text (a list, a typed value) counts as missing.
+bool IsText(const QVariant& stored)
+{
+    return stored.typeId() == QMetaType::QString;
+}
 
 } // namespace
 
@@ -69,12 +75,6 @@ std::string CSettingsStoreQt::UnescapeName(const QString& stored)
     return name.toStdString();
 }
 
-bool CSettingsStoreQt::Sync()
-{
-    m_pSettings->sync();
-    return m_pSettings->status() == QSettings::NoError;
-}
-
 QString CSettingsStoreQt::GroupOf(const std::string& key)
 {
     return EscapeName(key);
@@ -85,10 +85,59 @@ QString CSettingsStoreQt::EntryOf(const QString& group, const std::string& name)
     return group + u'/' + EscapeName(name);
 }
 
-bool CSettingsStoreQt::HasKey(const QString& group) const
+QString CSettingsStoreQt::MarkerOf(const QString& group)
 {
-    return m_pSettings->contains(group + u'/' + KeyMarker);
+    return group + u'/' + KeyMarker;
 }
+
+// ---- The file ----
+
+// With nothing of this copy's pending, Qt takes the file in again only when its size or time
+// stamp changed. A damaged file is no failure: what could be read of it is there.
+bool CSettingsStoreQt::Sync()
+{
+    m_pSettings->sync();
+    return m_pSettings->status() != QSettings::AccessError;
+}
+
+bool CSettingsStoreQt::Commit()
+{
+    for (const QString& group : std::as_const(m_staleMarkers))
+        m_pSettings->remove(MarkerOf(group));
+    m_staleMarkers.clear();
+    return Sync();
+}
+
+bool CSettingsStoreQt::HoldsValues(const QString& group)
+{
+    m_pSettings->beginGroup(group);
+    QStringList names = m_pSettings->allKeys();
+    m_pSettings->endGroup();
+    names.removeOne(KeyMarker);
+    return !names.isEmpty();
+}
+
+// A marker, once seen, makes its key one of this copy's empty keys; it stays in the file only until
+// the next write.
+bool CSettingsStoreQt::HasKey(const QString& group)
+{
+    if (!m_staleMarkers.contains(group) && m_pSettings->contains(MarkerOf(group))) {
+        m_staleMarkers.insert(group);
+        m_emptyKeys.insert(group);
+    }
+    return m_emptyKeys.contains(group) || HoldsValues(group);
+}
+
+// The file, else the nearest folder that exists on the way to it.
+bool CSettingsStoreQt::CouldWriteFile() const
+{
+    QFileInfo place(FilePath());
+    while (!place.exists() && place.absolutePath() != place.absoluteFilePath())
+        place = QFileInfo(place.absolutePath());
+    return place.isWritable() && (place.isDir() || place.absoluteFilePath() == FilePath());
+}
+
+// ---- CSettingsStore ----
 
 BOOL CSettingsStoreQt::OpenKey(const std::string& key)
 {
@@ -97,13 +146,15 @@ BOOL CSettingsStoreQt::OpenKey(const std::string& key)
 
 BOOL CSettingsStoreQt::CreateKey(const std::string& key)
 {
+    const QString group = GroupOf(key);
     if (!Sync())
         return FALSE;
-    const QString group = GroupOf(key);
     if (HasKey(group))
         return TRUE;
-    m_pSettings->setValue(group + u'/' + KeyMarker, QString());
-    return Sync();
+    if (!CouldWriteFile())
+        return FALSE;
+    m_emptyKeys.insert(group);
+    return TRUE;
 }
 
 BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
@@ -111,8 +162,11 @@ BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
     const QString group = GroupOf(key);
     if (!Sync() || !HasKey(group))
         return FALSE;
+    m_emptyKeys.remove(group);
+    if (!HoldsValues(group))
+        return TRUE;
     m_pSettings->remove(group);
-    return Sync();
+    return Commit();
 }
 
 BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name, std::string& value)
@@ -121,7 +175,7 @@ BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name
     if (!Sync() || !HasKey(group))
         return FALSE;
     const QVariant stored = m_pSettings->value(EntryOf(group, name));
-    if (!stored.isValid())
+    if (!IsText(stored))
         return FALSE;
     value = stored.toString().toStdString();
     return TRUE;
@@ -132,8 +186,16 @@ BOOL CSettingsStoreQt::WriteValue(const std::string& key, const std::string& nam
     const QString group = GroupOf(key);
     if (!Sync() || !HasKey(group))
         return FALSE;
-    m_pSettings->setValue(EntryOf(group, name), QString::fromStdString(value));
-    return Sync();
+    const QString entry = EntryOf(group, name);
+    const QString text = QString::fromStdString(value);
+    const QVariant stored = m_pSettings->value(entry);
+    if (IsText(stored) && stored.toString() == text)
+        return TRUE;
+    m_pSettings->setValue(entry, text);
+    if (!Commit())
+        return FALSE;
+    m_emptyKeys.remove(group);
+    return TRUE;
 }
 
 BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& name)
@@ -143,5 +205,7 @@ BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& na
     if (!Sync() || !HasKey(group) || !m_pSettings->contains(entry))
         return FALSE;
     m_pSettings->remove(entry);
-    return Sync();
+    if (!HoldsValues(group))
+        m_emptyKeys.insert(group);
+    return Commit();
 }

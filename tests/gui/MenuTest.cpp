@@ -2,7 +2,9 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +133,28 @@ TEST_F(Menu, SetMenuStringRecaptionsInPlace)
     EXPECT_TRUE(m_menu.SetMenuString(0, MF_BYPOSITION, "Erste"));
     EXPECT_EQ(m_menu.GetMenuString(ID_FIRST, MF_BYCOMMAND), "Erste");
     EXPECT_FALSE(m_menu.SetMenuString(999, MF_BYCOMMAND, "None"));
+}
+
+// Qt draws an indicator before every checkable item, an empty box when it is not checked: only a
+// checked item may be checkable, whichever way it got or lost its check.
+TEST_F(Menu, OnlyCheckedItemsCarryACheckIndicator)
+{
+    const auto indicated = [this](UINT id) {
+        const QString text = QString::fromStdString(m_menu.GetMenuString(id, MF_BYCOMMAND));
+        const QMenu* qmenu = m_menu.GetSafeHmenu();
+        for (const QMenu* menu : {qmenu, static_cast<const QMenu*>(qmenu->actions().at(3)->menu())})
+            for (const QAction* action : menu->actions())
+                if (action->text() == text)
+                    return action->isCheckable();
+        ADD_FAILURE() << "no item " << id;
+        return false;
+    };
+    EXPECT_FALSE(indicated(ID_FIRST)) << "appended unchecked";
+    EXPECT_TRUE(indicated(ID_DEEP)) << "appended checked";
+    m_menu.CheckMenuItem(ID_FIRST, MF_BYCOMMAND | MF_CHECKED);
+    m_menu.CheckMenuItem(ID_DEEP, MF_BYCOMMAND | MF_UNCHECKED);
+    EXPECT_TRUE(indicated(ID_FIRST));
+    EXPECT_FALSE(indicated(ID_DEEP));
+    EXPECT_EQ(m_menu.GetMenuState(ID_FIRST, MF_BYCOMMAND), MF_CHECKED);
+    EXPECT_EQ(m_menu.GetMenuState(ID_DEEP, MF_BYCOMMAND), MF_UNCHECKED);
 }

@@ -1,16 +1,22 @@
 // The settings file: keys that exist from creation to deletion even without values, value names
 // and values of any shape, several copies sharing one file, and the file kept where the
-// environment's configuration folder says, with nothing else written.
+// environment's configuration folder says, holding the program's values and nothing else.
 
 #include "platform/ui/SettingsStoreQt.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +30,38 @@ protected:
     }
     void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
 
+    QString SettingsPath() const { return m_config.filePath("VYJ-W58T/VYJ-W58T.ini"); }
+    void PutFile(const QByteArray& text) const
+    {
+        QDir().mkpath(m_config.filePath("VYJ-W58T"));
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray FileText() const
+    {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The file's lines but the blank ones, sorted: Qt's INI settings choose the order of groups.
+    QList<QByteArray> FileLines() const
+    {
+        QList<QByteArray> lines = FileText().split('\n');
+        lines.removeAll(QByteArray());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    // A value as Qt's INI settings read the file now. They share what they took in of a file
+    // among all the settings of this process, so the file is read under another name.
+    QVariant FileValue(const QString& entry)
+    {
+        const QString copy = m_config.filePath(QStringLiteral("copy%1.ini").arg(++m_nCopies));
+        EXPECT_TRUE(QFile::copy(SettingsPath(), copy));
+        const QVariant value = QSettings(copy, QSettings::IniFormat).value(entry);
+        QFile::remove(copy);
+        return value;
+    }
+
     QStringList FilesUnderConfig() const
     {
         QStringList files;
@@ -35,6 +73,7 @@ protected:
 
     QTemporaryDir m_config;
     QByteArray m_oldConfig;
+    int m_nCopies = 0;
 };
 
 TEST_F(SettingsStoreQtTest, FileLivesInTheConfigurationFolderAlone)
@@ -47,6 +86,8 @@ TEST_F(SettingsStoreQtTest, FileLivesInTheConfigurationFolderAlone)
     EXPECT_EQ(FilesUnderConfig(), QStringList{"VYJ-W58T/VYJ-W58T.ini"});
 }
 
+// An empty key lives in this copy's memory alone, so that the file holds values only; a key with
+// values lives in the file.
 TEST_F(SettingsStoreQtTest, KeyExistsFromCreationToDeletionEvenWhenEmpty)
 {
     CSettingsStoreQt store;
@@ -56,12 +97,21 @@ TEST_F(SettingsStoreQtTest, KeyExistsFromCreationToDeletionEvenWhenEmpty)
     EXPECT_FALSE(store.WriteValue("USB", "x", "1")) << "writing needs the key";
     ASSERT_TRUE(store.CreateKey("USB"));
     EXPECT_TRUE(store.CreateKey("USB")) << "creating an existing key opens it";
-    EXPECT_TRUE(CSettingsStoreQt().OpenKey("USB")) << "an empty key survives in the file";
+    EXPECT_TRUE(store.OpenKey("USB"));
+    EXPECT_FALSE(CSettingsStoreQt().OpenKey("USB")) << "an empty key is not written to the file";
     EXPECT_FALSE(store.ReadValue("USB", "x", value));
     EXPECT_FALSE(store.DeleteValue("USB", "x"));
     ASSERT_TRUE(store.WriteValue("USB", "x", "1"));
+    EXPECT_TRUE(CSettingsStoreQt().OpenKey("USB")) << "a key with a value is in the file";
+    ASSERT_TRUE(store.DeleteValue("USB", "x"));
+    EXPECT_TRUE(store.OpenKey("USB")) << "a key emptied here goes on existing here";
     ASSERT_TRUE(store.DeleteKey("USB"));
-    EXPECT_FALSE(store.OpenKey("USB"));
+    EXPECT_FALSE(store.OpenKey("USB")) << "an empty key is deleted";
+    ASSERT_TRUE(store.CreateKey("USB"));
+    ASSERT_TRUE(store.WriteValue("USB", "x", "1"));
+    ASSERT_TRUE(store.DeleteKey("USB"));
+    EXPECT_FALSE(store.OpenKey("USB")) << "a key with values is deleted";
+    EXPECT_FALSE(CSettingsStoreQt().OpenKey("USB"));
     EXPECT_FALSE(store.ReadValue("USB", "x", value));
     EXPECT_FALSE(store.DeleteKey("USB"));
 }
@@ -101,13 +151,15 @@ TEST_F(SettingsStoreQtTest, ValuesOfAnyShapeComeBackUnchanged)
     }
 }
 
-// Several running copies: each call first takes in what the others wrote.
+// Several running copies: each call first takes in what the others wrote. A key reaches the
+// others with its first value.
 TEST_F(SettingsStoreQtTest, CopiesSeeEachOthersChanges)
 {
     CSettingsStoreQt first;
     CSettingsStoreQt second;
     std::string value;
     ASSERT_TRUE(first.CreateKey("USB"));
+    ASSERT_TRUE(first.WriteValue("USB", "/dev/hidraw0", "0"));
     EXPECT_TRUE(second.OpenKey("USB"));
     ASSERT_TRUE(second.WriteValue("USB", "/dev/hidraw1", "0"));
     ASSERT_TRUE(first.WriteValue("USB", "/dev/hidraw2", "0"));
@@ -131,6 +183,134 @@ TEST_F(SettingsStoreQtTest, UnreachableFileFailsEveryCall)
     EXPECT_FALSE(store.OpenKey("USB"));
     EXPECT_FALSE(store.WriteValue("USB", "x", "1"));
     EXPECT_FALSE(store.ReadValue("USB", "x", value));
+}
+
+// The file holds the program's values and nothing else: an empty key is not in it.
+TEST_F(SettingsStoreQtTest, FileHoldsOnlyTheValuesWritten)
+{
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.CreateKey("DspMcu"));
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Path", "/home/u/a, b"));
+    ASSERT_TRUE(store.CreateKey("USB"));
+    ASSERT_TRUE(store.CreateKey("Line_Set"));
+    ASSERT_TRUE(store.WriteValue("Line_Set", "Line_Set", "1"));
+    const QList<QByteArray> lines = {"Language=English", "Line_Set=1", "Path=\"/home/u/a, b\"", "[DspMcu]",
+                                     "[Line_Set]"};
+    EXPECT_EQ(FileLines(), lines) << FileText().toStdString();
+}
+
+// Earlier versions kept a marker line in every group. Such a file loads as it did: its keys
+// exist, a key of the marker alone too. The next write drops the marker of every group this copy
+// has looked at, and a key of the marker alone then lives on in memory.
+TEST_F(SettingsStoreQtTest, FileWithKeyMarkerLinesLoadsAsBeforeAndLosesThem)
+{
+    PutFile("[DspMcu]\n%25key=\nName=\nLanguage=Chinese\n\n[PC_File]\n%25key=\nFile_Path=/tmp\n\n"
+            "[USB]\n%25key=\n\n[Line_Set]\n%25key=\n");
+    CSettingsStoreQt store;
+    std::string value;
+    EXPECT_TRUE(store.OpenKey("USB"));
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(value, "Chinese");
+    ASSERT_TRUE(store.ReadValue("PC_File", "File_Path", value));
+    EXPECT_EQ(value, "/tmp");
+    EXPECT_FALSE(store.ReadValue("USB", "%key", value));
+    ASSERT_TRUE(store.CreateKey("Line_Set"));
+    ASSERT_TRUE(store.WriteValue("Line_Set", "Line_Set", "1"));
+    const QList<QByteArray> lines = {"File_Path=/tmp", "Language=Chinese", "Line_Set=1", "Name=",
+                                     "[DspMcu]",       "[Line_Set]",       "[PC_File]"};
+    EXPECT_EQ(FileLines(), lines) << FileText().toStdString();
+    EXPECT_TRUE(store.OpenKey("USB")) << "the marker's key lives on here";
+    EXPECT_FALSE(CSettingsStoreQt().OpenKey("USB"));
+}
+
+// Deleting a key of the marker alone changes nothing but this copy's memory: the marker counts no
+// more, and goes with the next write.
+TEST_F(SettingsStoreQtTest, DeletingAKeyOfTheMarkerAloneWaitsForTheNextWrite)
+{
+    const QByteArray text = "[DspMcu]\nLanguage=Chinese\n\n[USB]\n%25key=\n";
+    PutFile(text);
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.DeleteKey("USB"));
+    EXPECT_FALSE(store.OpenKey("USB"));
+    EXPECT_EQ(FileText(), text);
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    EXPECT_FALSE(store.OpenKey("USB"));
+    EXPECT_FALSE(CSettingsStoreQt().OpenKey("USB"));
+    EXPECT_EQ(FileLines(), (QList<QByteArray>{"Language=English", "[DspMcu]"})) << FileText().toStdString();
+}
+
+// Files written by Qt's own INI settings (earlier versions) and files written here read the same
+// both ways, whatever the names and texts hold.
+TEST_F(SettingsStoreQtTest, FilesReadTheSameAsQtIniSettingsReadThem)
+{
+    const std::pair<std::string, std::string> values[] = {
+        {"Name", ""},         {"Path", "/home/u/a, b"},   {"/dev/hidraw0", "0"},      {"x=y;z", " padded "},
+        {"设备", "中文路径/文件"}, {"quote", "say \"hi\"\t\\"}, {"at", "@Variant(x)"},       {"bell", "a\a\x01" "b"},
+        {"Language", "English"}, {"emoji", "\xF0\x9F\x8E\xB5 note"}, {"semi", "a;b"},     {"General", "g"}};
+    {
+        QSettings qt(SettingsPath(), QSettings::IniFormat);
+        for (const auto& [name, text] : values)
+            qt.setValue("DspMcu/" + CSettingsStoreQt::EscapeName(name), QString::fromStdString(text));
+    }
+    CSettingsStoreQt store;
+    for (const auto& [name, text] : values) {
+        std::string value;
+        ASSERT_TRUE(store.ReadValue("DspMcu", name, value)) << name;
+        EXPECT_EQ(value, text) << name;
+    }
+    ASSERT_TRUE(store.CreateKey("PC_File"));
+    for (const auto& [name, text] : values)
+        ASSERT_TRUE(store.WriteValue("PC_File", name, text)) << name;
+    QSettings qt(SettingsPath(), QSettings::IniFormat);
+    for (const auto& [name, text] : values)
+        EXPECT_EQ(qt.value("PC_File/" + CSettingsStoreQt::EscapeName(name)).toString().toStdString(), text) << name;
+}
+
+// Groups the program never asks for keep their values through a write, as Qt reads them.
+TEST_F(SettingsStoreQtTest, WritingKeepsOtherGroupsValues)
+{
+    PutFile("[DspMcu]\nLanguage=English\n\n[Other]\nspaced = 1\nlist=a, b\n");
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Language", "Chinese"));
+    EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("Chinese"));
+    EXPECT_EQ(FileValue("Other/spaced"), QVariant("1"));
+    EXPECT_EQ(FileValue("Other/list"), QVariant(QStringList{"a", "b"}));
+}
+
+// After the first read the file is opened again only when it changed, and a call that changes
+// nothing does not write it: a start over a large file reads it once.
+TEST_F(SettingsStoreQtTest, ReadsAfterTheFirstLeaveTheFileAlone)
+{
+    PutFile("[DspMcu]\nLanguage=English\n\n[USB]\n%252Fdev%252Fhidraw0=0\n");
+    CSettingsStoreQt store;
+    std::string value;
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(m_config.filePath("VYJ-W58T")).constData(),
+                                IN_OPEN | IN_MODIFY | IN_MOVED_TO | IN_CREATE),
+              0);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(store.OpenKey("USB"));
+        EXPECT_TRUE(store.ReadValue("DspMcu", "Language", value));
+        EXPECT_FALSE(store.ReadValue("DspMcu", "Name", value));
+        EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+        EXPECT_TRUE(store.CreateKey("USB"));
+        EXPECT_FALSE(store.DeleteValue("DspMcu", "Name"));
+        EXPECT_FALSE(store.DeleteKey("PC_File"));
+        EXPECT_TRUE(store.CreateKey("Line_Set"));
+        EXPECT_TRUE(store.DeleteKey("Line_Set")) << "an empty key";
+    }
+    char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    close(watch);
+    EXPECT_EQ(got, -1) << "the settings folder saw file events";
+
+    PutFile("[DspMcu]\nLanguage=Chinese\nName=x\n");
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(value, "Chinese") << "another copy's change is taken in";
+    EXPECT_FALSE(store.OpenKey("USB")) << "another copy deleted the key";
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ViewHarness.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -291,6 +293,32 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
     const bool prc = QLocale::system().language() == QLocale::Chinese && QLocale::system().territory() == QLocale::China;
     EXPECT_EQ(m_pView->m_menuSettings.GetSubMenu(0)->GetMenuString(ID_LANGUAGE, MF_BYCOMMAND),
               prc ? "中文" : "Chinese");
+}
+
+// The form's menus check nothing, so their items show no check box: each menu looks pixel for pixel
+// like a plain menu of the same texts, in both languages.
+TEST_F(ViewMenus, MenuItemsShowNoCheckBoxInBothLanguages)
+{
+    for (const BOOL chinese : {FALSE, TRUE}) {
+        m_pView->SetLanguage(chinese);
+        QCoreApplication::processEvents();
+        for (CMenu* menu : {&m_pView->m_menuSettings, &m_pView->m_menuPresetFile, &m_pView->m_menuConnect}) {
+            QMenu* shown = menu->GetSubMenu(0)->GetSafeHmenu();
+            SCOPED_TRACE(shown->actions().at(0)->text().toStdString());
+            QMenu plain;
+            plain.setFont(shown->font());
+            for (const QAction* action : shown->actions()) {
+                EXPECT_FALSE(action->isCheckable()) << action->text().toStdString();
+                if (action->isSeparator())
+                    plain.addSeparator();
+                else
+                    plain.addAction(action->text())->setEnabled(action->isEnabled());
+            }
+            shown->adjustSize();
+            plain.adjustSize();
+            EXPECT_EQ(shown->grab().toImage(), plain.grab().toImage());
+        }
+    }
 }
 
 TEST_F(ViewMenus, PageTabsStayHiddenAndTheStateLabelShownInBothLanguages)
