@@ -1,7 +1,7 @@
 #pragma once
 // The About box: the connected device's tag and the program's version.
-// Its controls are still to come: for now it is an empty box with a title bar and a close box,
-// run modally.
+// In this version it holds no controls: an empty box with a title bar and a close box, run
+// modally, which asks nothing of the device.
 
 #include "platform/ui/Dialog.h"
 
