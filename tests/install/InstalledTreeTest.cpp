@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,9 +38,9 @@ QByteArray ReadAll(const QString& path)
 }
 
 // The keys of a desktop entry's main group; empty when the file does not open with that group.
-QMap<QString, QString> DesktopEntryKeys(const QByteArray& text)
+QMap<std::string, std::string> DesktopEntryKeys(const QByteArray& text)
 {
-    QMap<QString, QString> keys;
+    QMap<std::string, std::string> keys;
     bool inMainGroup = false;
     for (const QByteArray& raw : text.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
@@ -56,7 +57,7 @@ QMap<QString, QString> DesktopEntryKeys(const QByteArray& text)
             return {};
         const qsizetype eq = line.indexOf('=');
         if (eq > 0)
-            keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+            keys.insert(line.left(eq).trimmed().toStdString(), line.mid(eq + 1).trimmed().toStdString());
     }
     return keys;
 }
@@ -85,14 +86,15 @@ protected:
 
     static QString Installed(const QString& relative) { return QDir(s_pPrefix->path()).filePath(relative); }
 
-    static QStringList InstalledFiles()
+    // One path a line, sorted, so that a difference reads plainly.
+    static std::string InstalledFiles()
     {
         QStringList files;
         QDirIterator it(s_pPrefix->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << QDir(s_pPrefix->path()).relativeFilePath(it.next());
         files.sort();
-        return files;
+        return files.join('\n').toStdString();
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_pPrefix;
@@ -105,7 +107,7 @@ TEST_F(InstalledTreeTest, HoldsTheProgramAndItsDesktopFilesOnly)
 {
     QStringList expected{ProgramFile, UdevRuleFile, DesktopEntryFile, IconFile};
     expected.sort();
-    EXPECT_EQ(InstalledFiles(), expected);
+    EXPECT_EQ(InstalledFiles(), expected.join('\n').toStdString());
     for (const QString& file : expected) {
         SCOPED_TRACE(file.toStdString());
         const QFileInfo info(Installed(file));
@@ -151,22 +153,23 @@ TEST_F(InstalledTreeTest, UdevRuleIsTheOneInTheSources)
 {
     const QByteArray source = ReadAll(QStringLiteral(VYJ_SOURCE_DIR "/res/udev/70-vyj-w58t.rules"));
     ASSERT_FALSE(source.isEmpty());
-    EXPECT_EQ(ReadAll(Installed(UdevRuleFile)), source);
+    EXPECT_EQ(ReadAll(Installed(UdevRuleFile)).toStdString(), source.toStdString());
 }
 
 // The menu entry starts the installed program by its name and shows the installed icon, with a
 // comment in both languages.
 TEST_F(InstalledTreeTest, DesktopEntryNamesTheInstalledProgramAndIcon)
 {
-    const QMap<QString, QString> keys = DesktopEntryKeys(ReadAll(Installed(DesktopEntryFile)));
+    const QMap<std::string, std::string> keys = DesktopEntryKeys(ReadAll(Installed(DesktopEntryFile)));
     ASSERT_FALSE(keys.isEmpty()) << "no [Desktop Entry] group at the top";
     EXPECT_EQ(keys.value("Type"), "Application");
     EXPECT_EQ(keys.value("Name"), "VYJ-W58T");
-    EXPECT_EQ(keys.value("Exec").section(' ', 0, 0), QFileInfo(ProgramFile).fileName());
-    EXPECT_EQ(keys.value("Icon"), QFileInfo(IconFile).completeBaseName());
-    EXPECT_FALSE(keys.value("Comment").isEmpty());
-    EXPECT_FALSE(keys.value("Comment[zh_CN]").isEmpty());
-    EXPECT_TRUE(keys.value("Categories").endsWith(';'));
+    EXPECT_EQ(QString::fromStdString(keys.value("Exec")).section(' ', 0, 0).toStdString(),
+              QFileInfo(ProgramFile).fileName().toStdString());
+    EXPECT_EQ(keys.value("Icon"), QFileInfo(IconFile).completeBaseName().toStdString());
+    EXPECT_FALSE(keys.value("Comment").empty());
+    EXPECT_FALSE(keys.value("Comment[zh_CN]").empty());
+    EXPECT_TRUE(keys.value("Categories").ends_with(';')) << keys.value("Categories");
 }
 
 // desktop-file-validate (Debian package desktop-file-utils) has nothing to say about the entry,
@@ -190,13 +193,13 @@ TEST_F(InstalledTreeTest, IconIsAWellFormedSquareSvg)
 {
     QXmlStreamReader xml(ReadAll(Installed(IconFile)));
     ASSERT_TRUE(xml.readNextStartElement()) << xml.errorString().toStdString();
-    EXPECT_EQ(xml.name(), QStringLiteral("svg"));
-    EXPECT_EQ(xml.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
+    EXPECT_EQ(xml.name().toString().toStdString(), "svg");
+    EXPECT_EQ(xml.namespaceUri().toString().toStdString(), "http://www.w3.org/2000/svg");
     const QStringList viewBox =
         xml.attributes().value(QStringLiteral("viewBox")).toString().split(' ', Qt::SkipEmptyParts);
     ASSERT_EQ(viewBox.size(), 4);
     EXPECT_GT(viewBox[2].toDouble(), 0.0);
-    EXPECT_EQ(viewBox[2], viewBox[3]);
+    EXPECT_EQ(viewBox[2].toStdString(), viewBox[3].toStdString());
     while (!xml.atEnd())
         xml.readNext();
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
