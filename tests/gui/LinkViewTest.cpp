@@ -358,7 +358,10 @@ TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
     m_device.SetTag("MPQX-JV1.00");
     PlugUsb();
     CLinkTestView& view = StartView(false);
-    ASSERT_TRUE(Pump([] { return DeviceTagBytes[0] == ' '; }));
+    ASSERT_TRUE(Pump([] {
+        std::lock_guard lock(DataLock);
+        return DeviceTagBytes[0] == ' ';
+    }));
     ASSERT_TRUE(WaitClosed());
     PumpFor(300);
     EXPECT_EQ(DialogueFrames().size(), 2u);
