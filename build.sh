@@ -37,6 +37,25 @@ configure_and_build() { # dir, then cmake options
   cmake --build "$dir" -j "$JOBS"
 }
 
+# Runs a build's tests. ctest counts a test that GoogleTest skipped as not run ("***Skipped", and
+# named in its summary); after the run each skipped test is named once more with the reason it
+# gave, so that a test that never ran is seen.
+run_ctest() { # dir, then ctest options
+  local dir=$1; shift
+  local status=0
+  ctest --test-dir "$dir" "$@" || status=$?
+  local skipped
+  skipped=$(awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+                 /: Skipped$/ { getline why; reason[name] = why }
+                 /^Skip regular expression found/ { print "  " name ": " reason[name] }' \
+            "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true)
+  if [ -n "$skipped" ]; then
+    echo "Tests that did not run in $dir:"
+    echo "$skipped"
+  fi
+  return "$status"
+}
+
 run_program() {
   install_deps
   configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYJ_TESTS=OFF -DVYJ_BENCH=OFF
@@ -71,12 +90,15 @@ run_tests() {
   # system libraries. The benchmarks are only compiled here.
   configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON \
     -DVYJ_SANITIZE=address,undefined
-  ctest --test-dir build-asan -j "$JOBS" --output-on-failure --timeout 240
-  # Every core test runs once more under ThreadSanitizer: any of them may start a thread.
-  configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_GUI=OFF -DVYJ_BENCH=OFF \
+  run_ctest build-asan -j "$JOBS" --output-on-failure --timeout 240
+  # Every core test runs once more under ThreadSanitizer, as any of them may start a thread; so do
+  # the window tests that run threads (the view's link and worker, the program's own link, posts
+  # from other threads), which is all the window tests this build makes. tests/tsan.supp names
+  # the libraries, Qt's, whose doings the sanitizer cannot judge.
+  configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=thread
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan -j "$JOBS" --output-on-failure --timeout 240
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    run_ctest build-tsan -j "$JOBS" --output-on-failure --timeout 240
   run_fuzzers
 }
 

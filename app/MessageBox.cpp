@@ -2,6 +2,7 @@
 
 #include "model/GlobalsTexts.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/ui/QueueHandOver.h"
 #include "res/UiFonts.h"
 
 #include <QCoreApplication>
@@ -203,8 +204,14 @@ int ShowMessageDlg(const std::string& prompt, UINT type, int selector)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [prompt, type, selector] { ShowMessageDlg(prompt, type, selector); },
-                                  Qt::QueuedConnection);
+        const CQueueHandOver handOver;
+        QMetaObject::invokeMethod(
+            app,
+            [prompt, type, selector] {
+                CQueueHandOver::Received();
+                ShowMessageDlg(prompt, type, selector);
+            },
+            Qt::QueuedConnection);
         return IDOK;
     }
     CMessageDlg box(prompt, type, AppTitle, selector);

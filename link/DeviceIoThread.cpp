@@ -1,6 +1,9 @@
 #include "link/DeviceIoThread.h"
 
+#include <pthread.h>
+
 #include <chrono>
+#include <ctime>
 
 CDeviceIoThread::~CDeviceIoThread()
 {
@@ -49,6 +52,16 @@ void CDeviceIoThread::Forget()
     m_proc = nullptr;
     m_bExists = false;
     ResetAll();
+}
+
+double CDeviceIoThread::CpuMs()
+{
+    clockid_t clock{};
+    timespec used{};
+    if (!m_thread.joinable() || pthread_getcpuclockid(m_thread.native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &used) != 0)
+        return 0.0;
+    return used.tv_sec * 1000.0 + used.tv_nsec / 1e6;
 }
 
 void CDeviceIoThread::Signal(int event)

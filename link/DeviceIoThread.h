@@ -47,6 +47,10 @@ public:
     void Reset(int event);
     bool IsSignalled(int event) const;
 
+    // The processor time the thread has used so far in milliseconds (0 without a thread), for
+    // the controlling caller: a worker waiting on its events uses next to none.
+    double CpuMs();
+
     // The worker's side: the lowest signalled event, or IO_WAIT_TIMEOUT after waitMs; a pause
     // that answers false when quit cut it short; staying suspended until resumed or told to quit.
     int WaitAny(int waitMs);

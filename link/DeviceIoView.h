@@ -79,11 +79,12 @@ public:
     BOOL StartTransfer(BOOL unused);
     BOOL StopIoThread(BOOL full);
 
-    // The worker as the view sees it.
+    // The worker as the view sees it, its processor time so far included.
     BOOL HasIoThread() const;
     int IsIoRunning() const { return m_bIoRunning; }
     int IsIoAwake() const { return m_bIoAwake; }
     BOOL IsIoEventSet(int event) const;
+    double IoThreadCpuMs() { return m_ioThread.CpuMs(); }
 
     // The data exchanges, one per pass of the worker: the write step, and the read step only when
     // the frame went out. The write steps answer TRUE when a reply is to be read.

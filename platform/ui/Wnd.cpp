@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/ui/KeyRouter.h"
 #include "platform/ui/MsgEvent.h"
+#include "platform/ui/QueueHandOver.h"
 #include "platform/ui/WndBridge.h"
 
 #include <QApplication>
@@ -108,6 +109,7 @@ BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!QCoreApplication::instance())
         return FALSE;
+    const CQueueHandOver handOver;
     QCoreApplication::postEvent(m_pBridge.get(), new CMsgEvent(msg, wParam, lParam));
     return TRUE;
 }

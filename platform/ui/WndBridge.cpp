@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/ui/MsgEvent.h"
+#include "platform/ui/QueueHandOver.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Wnd.h"
 
@@ -128,6 +129,7 @@ bool CWndBridge::event(QEvent* e)
 {
     if (e->type() != CMsgEvent::EventType())
         return QObject::event(e);
+    CQueueHandOver::Received();
     const auto* msg = static_cast<CMsgEvent*>(e);
     Deliver(nullptr, msg->m_nMsg, msg->m_wParam, msg->m_lParam);
     return true;

@@ -7,12 +7,19 @@
 #include "model/ImagePackets.h"
 #include "protocol/FrameBuilders.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace iotest {
 namespace {
 
 using Report = CHidFakeDevice::Report;
+
+// How long a stop may take here. The worker sees a stop within one slice of whatever it waits on
+// (IoWaitSliceMs); two seconds leave a crowded machine under a sanitizer forty slices, and are
+// still short of every wait a missed stop would sit out (a minute where a test stretches it, the
+// ping's and the connect's three seconds).
+constexpr long long StopLimitMs = 2000;
 
 class DeviceIoWorkerTest : public CDeviceIoFixture
 {
@@ -159,23 +166,23 @@ TEST_F(DeviceIoWorkerTest, DeviceThatStopsTakingReportsIsLostAfterTheReadWait)
     EXPECT_TRUE(m_hid->WrittenReports().empty());
 }
 
-// A stop while reports are refused is heard after the report in hand, not after the packet.
+// A stop while reports are refused is heard after the report in hand (a second here), not after
+// the packet's five; tests/bench/StopBench.cpp times it.
 TEST_F(DeviceIoWorkerTest, StopWhileReportsAreRefusedIsPrompt)
 {
-    const int writeWaitMs = 50;
+    const int writeWaitMs = 1000;
     Limit([&](DeviceIoLimits& limits) { limits.m_nUsbWriteWaitMs = writeWaitMs; });
     OpenUsb();
     m_hid->TakeReports(false);
     Queue(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
     Start();
-    // Inside the five refused reports of the block, which take 250 ms in all.
-    std::this_thread::sleep_for(std::chrono::milliseconds(writeWaitMs + 20));
+    ASSERT_TRUE(WaitFor([this] { return m_hid->WritesWaiting() == 1; }, 5000)) << "no report is refused";
 
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(m_view.StopIoThread(TRUE));
     const long long tookMs = MsSince(start);
     std::printf("[ stop time ] %-18s %4lld ms\n", "UsbRefusingReports", tookMs);
-    EXPECT_LE(tookMs, writeWaitMs + 30);
+    EXPECT_LT(tookMs, 3 * writeWaitMs);
 }
 
 // A write step that finds the device closed opens it again and sends the head from its first
@@ -294,7 +301,9 @@ TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
 }
 
 // A device that answers with an empty payload wants new firmware: the worker stops exchanging and
-// waits on its events without using the processor.
+// waits on its events without using the processor. The worker's own processor time is measured
+// over a stretch of idling: a worker waiting uses next to none, one turning on the spot its whole
+// share of a core, a hundred milliseconds a second and more even on a crowded machine.
 TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinning)
 {
     OpenUsb();
@@ -304,9 +313,13 @@ TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinni
     ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
     ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
     const std::size_t frames = m_device.FrameCount();
-    const double cpuBefore = ProcessCpuMs();
+    const double cpuBefore = m_view.IoThreadCpuMs();
+    const Clock::time_point idleFrom = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LT(ProcessCpuMs() - cpuBefore, 60.0);
+    const double idleMs = double(std::max(1LL, MsSince(idleFrom)));
+    const double cpuMsPerSecond = (m_view.IoThreadCpuMs() - cpuBefore) * 1000.0 / idleMs;
+    std::printf("[ idle cpu  ] %.2f ms a second\n", cpuMsPerSecond);
+    EXPECT_LT(cpuMsPerSecond, 20.0);
     EXPECT_EQ(m_device.FrameCount(), frames);
     EXPECT_EQ(m_view.IsIoRunning(), 1);
 }
@@ -324,7 +337,7 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
 
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(m_view.StopIoThread(TRUE));
-    EXPECT_LT(MsSince(start), 200);
+    EXPECT_LT(MsSince(start), StopLimitMs) << "a suspended worker that missed the stop sleeps for good";
     EXPECT_FALSE(m_view.HasIoThread());
 }
 
@@ -392,8 +405,10 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
 }
 
 // Stopping the worker: in each state it ends within a slice of its wait, a reconnect's ping and
-// connect included, and the stopping thread sleeps rather than spins meanwhile. The figures are
-// printed for the record.
+// connect included, and the stopping thread sleeps rather than spins meanwhile. The worker's own
+// waits are stretched to a minute here, so that a stop it misses shows as a wait of a minute; the
+// ping's and the connect's are their own three seconds. The figures are printed for the record;
+// tests/bench/StopBench.cpp holds the goals.
 enum class WorkerState
 {
     Idle,              // waiting on its events with nothing to do
@@ -409,38 +424,61 @@ struct StopCase
 {
     const char* name;
     WorkerState state;
-    int latestMs;
 };
 
 class DeviceIoWorkerStopTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<StopCase>
 {
 protected:
+    static constexpr int MinuteMs = 60000;
+
+    // Brings the worker into the state; returns once it is there, or about to enter the wait.
     void Arrange(WorkerState state)
     {
         switch (state)
         {
         case WorkerState::Idle:
+            Limit([](DeviceIoLimits& limits) { limits.m_nIdleWaitMs = MinuteMs; });
             UpdateInProgress = 1;
             JustUpdated = 1;
             InterfaceType = 1;
             Start();
-            ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+            ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 5000));
             return;
         case WorkerState::Polling:
             OpenUsb();
             Start();
-            ASSERT_TRUE(m_device.WaitForFrames(3, 2000));
+            ASSERT_TRUE(m_device.WaitForFrames(3, 5000));
             return;
         case WorkerState::UsbSilent:
+            Limit([](DeviceIoLimits& limits) {
+                limits.m_nUsbReadWaitMs = MinuteMs;
+                limits.m_nUsbReplyLimitMs = MinuteMs;
+            });
             OpenUsb();
-            break;
+            m_device.Silence(CSimDevice::Always);
+            Start();
+            ASSERT_TRUE(WaitFor([this] { return m_hid->ReadsWaiting() == 1; }, 5000));
+            return;
         case WorkerState::NetSilent:
+            Limit([](DeviceIoLimits& limits) {
+                limits.m_nNetRecvTimeoutMs = MinuteMs;
+                limits.m_nNetReplyLimitMs = MinuteMs;
+            });
             OpenNet();
-            break;
+            m_device.Silence(CSimDevice::Always);
+            Start();
+            ASSERT_TRUE(m_device.WaitForFrames(1, 5000));
+            return;
         case WorkerState::NetReconnectPause:
-            Limit([](DeviceIoLimits& limits) { limits.m_nNetRecvTimeoutMs = 100; });
+            Limit([](DeviceIoLimits& limits) {
+                limits.m_nNetRecvTimeoutMs = 100;
+                limits.m_nNetReconnectPauseMs = MinuteMs;
+            });
             OpenNet();
-            break;
+            m_device.Silence(CSimDevice::Always);
+            Start();
+            ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() == 1; }, 5000)) << "the link stays";
+            return;
         case WorkerState::NetReconnectPing:
             Limit([](DeviceIoLimits& limits) {
                 limits.m_nNetRecvTimeoutMs = 100;
@@ -448,7 +486,10 @@ protected:
             });
             OpenNet();
             m_view.m_netSocket.SetPingTool(m_slowPing.Tool());
-            break;
+            m_device.Silence(CSimDevice::Always);
+            Start();
+            ASSERT_TRUE(WaitFor([this] { return !m_slowPing.Calls().empty(); }, 5000)) << "no ping";
+            return;
         case WorkerState::NetReconnectConnect:
             Limit([](DeviceIoLimits& limits) {
                 limits.m_nNetRecvTimeoutMs = 100;
@@ -457,22 +498,11 @@ protected:
             OpenNet();
             ASSERT_NE(m_stuck.Port(), 0);
             DevicePort = m_stuck.Port();
-            break;
+            m_device.Silence(CSimDevice::Always);
+            Start();
+            ASSERT_TRUE(WaitFor([this] { return m_stuck.ConnectPending(); }, 5000)) << "no connect under way";
+            return;
         }
-        const std::size_t pingsBefore = m_ping.Calls().size();
-        m_device.Silence(CSimDevice::Always);
-        Start();
-        ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
-        if (state == WorkerState::NetReconnectPing)
-        {
-            ASSERT_TRUE(WaitFor([this] { return !m_slowPing.Calls().empty(); }, 3000));
-        }
-        else if (state == WorkerState::NetReconnectConnect)
-        {
-            ASSERT_TRUE(WaitFor([&] { return m_ping.Calls().size() > pingsBefore; }, 3000));
-        }
-        // Well inside the ping's or the connect's three seconds.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     // A ping that takes as long as the tool may take.
@@ -493,20 +523,20 @@ TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
     const double cpuMs = ThreadCpuMs() - cpuBefore;
     std::printf("[ stop time ] %-18s %4lld ms (stopping thread's CPU %.1f ms)\n", c.name, tookMs, cpuMs);
 
-    EXPECT_LE(tookMs, c.latestMs);
+    EXPECT_LT(tookMs, StopLimitMs);
     EXPECT_LT(cpuMs, 5.0 + tookMs / 4.0);
     EXPECT_FALSE(m_view.HasIoThread());
     EXPECT_EQ(m_view.IsIoRunning(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, DeviceIoWorkerStopTest,
-                         ::testing::Values(StopCase{"Idle", WorkerState::Idle, 200},
-                                           StopCase{"Polling", WorkerState::Polling, 200},
-                                           StopCase{"UsbSilent", WorkerState::UsbSilent, 200},
-                                           StopCase{"NetSilent", WorkerState::NetSilent, 200},
-                                           StopCase{"NetReconnectPause", WorkerState::NetReconnectPause, 200},
-                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing, 100},
-                                           StopCase{"NetReconnectConnect", WorkerState::NetReconnectConnect, 100}),
+                         ::testing::Values(StopCase{"Idle", WorkerState::Idle},
+                                           StopCase{"Polling", WorkerState::Polling},
+                                           StopCase{"UsbSilent", WorkerState::UsbSilent},
+                                           StopCase{"NetSilent", WorkerState::NetSilent},
+                                           StopCase{"NetReconnectPause", WorkerState::NetReconnectPause},
+                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing},
+                                           StopCase{"NetReconnectConnect", WorkerState::NetReconnectConnect}),
                          CaseName());
 
 } // namespace

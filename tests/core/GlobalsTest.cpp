@@ -7,9 +7,12 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
 #include "model/PendingFlags.h"
 #include "model/SpeakerRoles.h"
+#include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "protocol/SendData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +63,35 @@ public:
     void SetPos(int) override {}
     int GetRangeUpper() const override { return 0; }
     void SetRange(int, int) override {}
+};
+
+// Whether another thread could take the data lock now.
+bool DataLockIsFree()
+{
+    bool free = false;
+    std::thread other([&free] {
+        if (DataLock.try_lock()) {
+            free = true;
+            DataLock.unlock();
+        }
+    });
+    other.join();
+    return free;
+}
+
+// A window another thread may call; it notes each message posted to it and whether the data lock
+// was held while it was called.
+class CLockProbeWindow : public CMsgTarget
+{
+public:
+    BOOL PostMessage(UINT msg, WPARAM, LPARAM) override
+    {
+        m_posts.push_back({msg, !DataLockIsFree()});
+        return TRUE;
+    }
+    LRESULT SendMessage(UINT, WPARAM, LPARAM) override { return 0; }
+
+    std::vector<std::pair<UINT, bool>> m_posts;
 };
 
 // Every test starts from, and leaves, a fresh program's state.
@@ -166,11 +201,21 @@ TEST_F(GlobalsTest, RegistryKeysLieUnderTheProgramKey)
     EXPECT_EQ(RegistryKeyPath(RegKeyUsb), "Software\\QX_VYJ_W58T-AV1.00_GB2312.exe\\USB");
 }
 
-TEST_F(GlobalsTest, DataLockIsReentrantOnOneThread)
+// The pending-change scan runs under the data lock and, for a changed live set, tells the view of
+// the preset's new name from inside it: the same thread takes the lock again, the window is called
+// while the lock is held, and the lock is free once the scan is done.
+TEST_F(GlobalsTest, ThePresetNameNoticeIsPostedUnderTheDataLockTheScanAlreadyHolds)
 {
-    std::lock_guard<std::recursive_mutex> outer(DataLock);
-    ASSERT_TRUE(DataLock.try_lock());
-    DataLock.unlock();
+    CLockProbeWindow window;
+    {
+        std::lock_guard<std::recursive_mutex> guard(DataLock);
+        TransportViewPtr = &window;
+    }
+    CKTV_Data model;
+    PresetModified = 1;
+    EXPECT_NE(model.NextPendingPacket(), nullptr) << "the default name goes out";
+    EXPECT_EQ(window.m_posts, (std::vector<std::pair<UINT, bool>>{{WM_PRESET_NAME_CHANGED, true}}));
+    EXPECT_TRUE(DataLockIsFree()) << "the scan let the lock go";
 }
 
 TEST_F(GlobalsTest, PerfCounterAdvancesAtItsStatedRate)

@@ -186,7 +186,21 @@ TEST_F(KTVEQTest, LoadingARecordSetsTheBandWithoutMarkingIt)
         EXPECT_EQ(back.m_byType, c.rec.m_byType);
     }
     EXPECT_NEAR(list[4]->GetGain(), 21.2, 1e-9) << "gain code 812";
-    list.SetBandParams({1000, 600, 52, 0, 0}, 40); // outside the list: ignored
+
+    // A record for an index outside the list lands in no band.
+    const auto bands = [&list] {
+        std::vector<std::vector<int>> all;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            const EqBandRec rec = *list.GetBandParams(i);
+            all.push_back({rec.m_nFreq, rec.m_nGain, rec.m_nBandwidth, rec.m_bySlope, rec.m_byType,
+                           list[i]->IsPending() ? 1 : 0});
+        }
+        return all;
+    };
+    const std::vector<std::vector<int>> before = bands();
+    for (int outside : {-1, list.GetSize(), 40})
+        list.SetBandParams({1000, 700, 52, 0, FILTER_PEQ}, outside);
+    EXPECT_EQ(bands(), before);
 }
 
 TEST_F(KTVEQTest, ZeroDecibelRowIsTheMiddleOfThePlotBelowTheTopMargin)

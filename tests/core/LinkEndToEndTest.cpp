@@ -168,10 +168,16 @@ TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
     EXPECT_EQ(m_target.Count(WM_DEVICE_NEEDS_UPDATE), 0);
 }
 
-// A device that hangs up is reconnected at once, without waiting out the receive time-out.
+// A device that hangs up is reconnected at once, without waiting out the receive time-out (a
+// minute here) or the reply limit.
 TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
 {
-    Limit([](DeviceIoLimits& limits) { limits.m_nNetReconnectPauseMs = 20; });
+    const int minuteMs = 60000;
+    Limit([minuteMs](DeviceIoLimits& limits) {
+        limits.m_nNetReconnectPauseMs = 20;
+        limits.m_nNetRecvTimeoutMs = minuteMs;
+        limits.m_nNetReplyLimitMs = minuteMs;
+    });
     OpenNet();
     m_device.Silence(1);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
@@ -180,8 +186,8 @@ TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
 
     const Clock::time_point dropped = Clock::now();
     m_server.DropClient();
-    ASSERT_TRUE(WaitFor([this] { return m_server.AcceptCount() == 2; }, 3000));
-    EXPECT_LT(MsSince(dropped), DeviceIoLimits().m_nNetRecvTimeoutMs / 2);
+    ASSERT_TRUE(WaitFor([this] { return m_server.AcceptCount() == 2; }, minuteMs / 4));
+    EXPECT_LT(MsSince(dropped), minuteMs / 4);
     EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }

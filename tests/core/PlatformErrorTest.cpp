@@ -69,10 +69,15 @@ TEST_F(PlatformErrorTest, HangingConnectEndsOnItsWaitOrItsCallersCheck)
     EXPECT_EQ(socket.LastError().Errno(), ETIMEDOUT);
     EXPECT_TRUE(CTestLog::Lines().empty()) << "a time-out is not a fault to log";
 
+    // The caller gives up at its second check, while the connect waits: the connect ends then
+    // rather than at its minute's wait.
     ASSERT_TRUE(socket.Create());
+    const int minuteMs = 60000;
+    int checks = 0;
     start = Clock::now();
-    EXPECT_FALSE(socket.Connect("127.0.0.1", stuck.Port(), 3000, [&] { return MsSince(start) >= 50; }));
-    EXPECT_LT(MsSince(start), 150);
+    EXPECT_FALSE(socket.Connect("127.0.0.1", stuck.Port(), minuteMs, [&checks] { return ++checks >= 2; }));
+    EXPECT_EQ(checks, 2);
+    EXPECT_LT(MsSince(start), minuteMs / 4);
     EXPECT_EQ(socket.LastError().Errno(), ECANCELED);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/HidApiBackend.h"
 #include "platform/HidHandle.h"
 #include "platform/Messages.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimHidLink.h"
 #include "tests/devicesim/SimMsgTarget.h"
@@ -304,18 +305,20 @@ TEST_F(UsbTransportTest, SilentDeviceTimesOutAfterTheReadWait)
     EXPECT_EQ(device.FrameCount(), 1u);
 }
 
+// The plug is pulled while the read waits on the device; the read ends then, long before its wait.
 TEST_F(UsbTransportTest, PullingThePlugEndsAWaitingReadAtOnce)
 {
-    Plug(PathA);
+    auto hid = Plug(PathA);
     ASSERT_TRUE(m_view.ConnectUsb());
     HidWait result = HidWait::Completed;
-    auto start = Clock::now();
     std::thread reader([&] { result = m_view.UsbReadReport(HidInReport); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool waiting = WaitFor([&hid] { return hid->ReadsWaiting() == 1; }, 5000);
+    auto pulled = Clock::now();
     m_backend.Unplug(PathA);
     reader.join();
+    ASSERT_TRUE(waiting) << "the read never waited on the device";
     EXPECT_EQ(result, HidWait::Failed);
-    EXPECT_LT(MsSince(start), 2000);
+    EXPECT_LT(MsSince(pulled), CTransportView::UsbReadWaitMs / 2);
 }
 
 TEST_F(UsbTransportTest, PurgeDropsUnreadInput)

@@ -220,9 +220,11 @@ TEST(WatchdogThread, ArmedTimerGivesPausesThatEndOnStop)
     thread.StopTimer();
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(thread.IsInStep());
+    // A pause of a stopped timer ends at once, not after its minute.
+    const int minuteMs = 60000;
     start = Clock::now();
-    EXPECT_FALSE(thread.Pause(5000));
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_FALSE(thread.Pause(minuteMs));
+    EXPECT_LT(MsSince(start), minuteMs / 4);
 }
 
 } // namespace

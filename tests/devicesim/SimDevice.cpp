@@ -72,6 +72,11 @@ std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t 
 
 SimBytes CSimDevice::Answer(const CSimFrame& frame)
 {
+    if (frame.m_byCmd == SIM_READ && frame.m_byType == m_nSilenceFromType && frame.m_byItem == m_nSilenceFromChannel)
+    {
+        m_nSilence = Always;
+        m_nSilenceFromType = m_nSilenceFromChannel = -1;
+    }
     if (TakeFault(m_nSilence))
         return {};
     CSimFrame reply = frame;
@@ -332,6 +337,15 @@ bool CSimDevice::WaitForFrames(std::size_t count, int waitMs) const
 void CSimDevice::Silence(int frames)
 {
     SetFault(m_nSilence, frames);
+    if (frames == 0)
+        SilenceFromRead(-1, -1);
+}
+
+void CSimDevice::SilenceFromRead(int type, int channel)
+{
+    std::lock_guard lock(m_mutex);
+    m_nSilenceFromType = type;
+    m_nSilenceFromChannel = channel;
 }
 
 void CSimDevice::Refuse(int frames)

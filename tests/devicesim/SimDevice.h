@@ -68,8 +68,10 @@ public:
     void ClearFrames();
     bool WaitForFrames(std::size_t count, int waitMs) const;
 
-    // Faults; a count of 0 ends one.
+    // Faults; a count of 0 ends one. A silence may also begin at the first read of a block,
+    // which then goes unanswered with every frame after it, until Silence(0).
     void Silence(int frames);
+    void SilenceFromRead(int type, int channel);
     void Refuse(int frames);
     void SpoilCheck(int replies);
     void AnswerEmpty(int replies);
@@ -109,6 +111,8 @@ private:
     std::vector<CSimFrame> m_frames;
 
     int m_nSilence = 0;
+    int m_nSilenceFromType = -1;
+    int m_nSilenceFromChannel = -1;
     int m_nRefuse = 0;
     int m_nSpoilCheck = 0;
     int m_nAnswerEmpty = 0;

@@ -5,6 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 namespace {
 
 // A socket bound to an ephemeral port on 127.0.0.1, and that port; -1 on failure.
@@ -51,6 +55,21 @@ CSimStuckPort::~CSimStuckPort()
         close(m_nFillerFd);
     if (m_nListenFd >= 0)
         close(m_nListenFd);
+}
+
+// A line of /proc/net/tcp: "sl: local-address:port remote-address:port state ...", in hex; state 2
+// is a connect that has sent its request and waits for the answer.
+bool CSimStuckPort::ConnectPending() const
+{
+    std::ifstream table("/proc/net/tcp");
+    for (std::string line; std::getline(table, line);)
+    {
+        unsigned remotePort = 0, state = 0;
+        if (std::sscanf(line.c_str(), " %*d: %*x:%*x %*x:%x %x", &remotePort, &state) == 2 && state == 2 &&
+            int(remotePort) == m_nPort)
+            return true;
+    }
+    return false;
 }
 
 int CSimStuckPort::ClosedPort()

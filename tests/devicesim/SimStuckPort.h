@@ -14,6 +14,10 @@ public:
     // 0 when the port could not be set up.
     int Port() const { return m_nPort; }
 
+    // Whether a connect to the port is under way: a socket waiting for the answer to its request,
+    // as the system's table of TCP sockets shows it.
+    bool ConnectPending() const;
+
     // A loopback port nobody listens on (taken and let go again), or 0.
     static int ClosedPort();
 

@@ -66,6 +66,11 @@ int CSimTcpServer::AcceptCount() const
     return m_nAccepted;
 }
 
+int CSimTcpServer::ClientCloseCount() const
+{
+    return m_nClientClosed;
+}
+
 void CSimTcpServer::DropClient()
 {
     m_bDropClient = true;
@@ -118,6 +123,7 @@ void CSimTcpServer::ServeClient()
     if (n <= 0)
     {
         CloseClient();
+        ++m_nClientClosed;
         return;
     }
     std::vector<SimBytes> pieces = m_device.Receive(buffer, std::size_t(n));

@@ -26,8 +26,9 @@ public:
     void Stop();
     int Port() const;
 
-    // Connections accepted so far, and hanging up on the current one.
+    // Connections accepted so far, those the client closed so far, and hanging up on the current one.
     int AcceptCount() const;
+    int ClientCloseCount() const;
     void DropClient();
 
 private:
@@ -43,6 +44,7 @@ private:
     int m_nWakeFd = -1;
     int m_nPort = 0;
     std::atomic<int> m_nAccepted{0};
+    std::atomic<int> m_nClientClosed{0};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropClient{false};
     std::thread m_thread;

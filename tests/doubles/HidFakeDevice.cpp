@@ -85,8 +85,10 @@ HidWait CHidFakeDevice::Write(const BYTE* report, int waitMs)
     ReportHandler handler;
     {
         std::unique_lock lock(m_mutex);
+        ++m_nWritesWaiting;
         const bool taken = m_takingChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
                                                     [this] { return m_bTaking || !m_bPlugged || !m_bOpen; });
+        --m_nWritesWaiting;
         if (!m_bPlugged || !m_bOpen)
             return HidWait::Failed;
         if (!taken)
@@ -104,9 +106,11 @@ HidWait CHidFakeDevice::Write(const BYTE* report, int waitMs)
 HidWait CHidFakeDevice::Read(BYTE* report, int waitMs)
 {
     std::unique_lock lock(m_mutex);
+    ++m_nReadsWaiting;
     bool ready = m_inputArrived.wait_for(lock, std::chrono::milliseconds(waitMs), [this] {
         return !m_input.empty() || !m_bPlugged || !m_bOpen;
     });
+    --m_nReadsWaiting;
     if (!m_bPlugged || !m_bOpen)
         return HidWait::Failed;
     if (!ready)
@@ -134,4 +138,16 @@ bool CHidFakeDevice::IsPlugged() const
 {
     std::lock_guard lock(m_mutex);
     return m_bPlugged;
+}
+
+int CHidFakeDevice::ReadsWaiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nReadsWaiting;
+}
+
+int CHidFakeDevice::WritesWaiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nWritesWaiting;
 }

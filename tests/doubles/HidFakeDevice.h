@@ -50,6 +50,11 @@ public:
     void Unplug();
     bool IsPlugged() const;
 
+    // Reads and writes of the program side waiting on the device right now, so that a test can
+    // act while one waits rather than after a guessed pause.
+    int ReadsWaiting() const;
+    int WritesWaiting() const;
+
 private:
     HidDeviceInfo m_info;
     mutable std::mutex m_mutex;
@@ -62,4 +67,6 @@ private:
     bool m_bPlugged = true;
     bool m_bTaking = true;
     int m_nOpenError = 0;
+    int m_nReadsWaiting = 0;
+    int m_nWritesWaiting = 0;
 };

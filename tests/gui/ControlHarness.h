@@ -1,12 +1,15 @@
 #pragma once
 // What the tests of the controls share: an active top-level window that notes every
 // message its controls post or send it (number, wParam, lParam and how it came, in order), solid
-// pictures registered for resource ids, real mouse, key and wheel input, and pixel reads.
+// pictures registered for resource ids, real mouse, key and wheel input, pixel reads, and a folder
+// of the test's own for the pictures it keeps for a person to look at.
 
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/Wnd.h"
 #include "res/SkinStore.h"
+
+#include "LookFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -161,9 +164,13 @@ protected:
     static QImage Shot(CWnd& wnd) { return wnd.GetSafeHwnd()->grab().toImage(); }
     static QColor PixelAt(CWnd& wnd, QPoint at) { return Shot(wnd).pixelColor(at); }
 
+    // Keeps a picture for a person to look at, in the test's own folder (see CLookFolder).
+    bool KeepForALook(const QImage& picture, const char* name) { return m_look.Keep(picture, name); }
+
     CRecordingParent m_top;
 
 private:
     std::vector<UINT> m_registered;
     int m_savedChinese = 0;
+    CLookFolder m_look;
 };

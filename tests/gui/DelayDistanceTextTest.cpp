@@ -39,7 +39,8 @@ protected:
     }
 };
 
-// Near an end the spin may run into it before the distance changes by a whole unit; it stops there.
+// Away from the ends every step moves the code and changes the text. Near an end the spin may run
+// into it before the distance changes by a whole unit; it stops there.
 TEST_P(DelayDistanceText, EveryStepOfTheSpinChangesTheText)
 {
     for (int code = 0; code <= 960; ++code) {
@@ -48,9 +49,8 @@ TEST_P(DelayDistanceText, EveryStepOfTheSpinChangesTheText)
             if (std::abs(std::stoi(Text(end)) - std::stoi(Text(code))) < 2)
                 continue;
             const int next = GetParam().step(code, delta);
-            if (next != code) {
-                ASSERT_NE(Text(next), Text(code)) << "code " << code << " step " << delta << " to " << next;
-            }
+            ASSERT_NE(next, code) << "code " << code << " step " << delta << ": the spin does not move";
+            ASSERT_NE(Text(next), Text(code)) << "code " << code << " step " << delta << " to " << next;
         }
     }
 }

@@ -5,11 +5,33 @@
 
 #include "pages/output/DelayDlg.h"
 
+#include <algorithm>
+
 namespace {
 
 QImage ButtonFace(CWnd& button)
 {
     return button.GetSafeHwnd()->grab().toImage();
+}
+
+// The skin's button faces by their hue: green for the chosen unit, a bluish grey otherwise.
+bool IsGreen(const QColor& c)
+{
+    return c.green() > c.red() + 60 && c.green() > c.blue() + 30;
+}
+
+bool IsGrey(const QColor& c)
+{
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) < 40;
+}
+
+int WhitePixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y).lightness() > 220;
+    return count;
 }
 
 } // namespace
@@ -73,13 +95,34 @@ TEST_F(DelayUnitPanel, TheChosenUnitShowsGreenTheOthersGreyInEitherLanguage)
     EXPECT_EQ(ButtonFace(m_panel.m_btnCm).pixelColor(3, 3), QColor(90, 90, 90));
 }
 
+// With the skin's own pictures: the chosen unit is green and the others grey, each button carries
+// its word in white, and the heading and the words follow the language.
 TEST_F(DelayUnitPanel, LooksLikeAPanel)
 {
+    QImage shots[2];
     for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
         UiChinese = chinese;
         m_panel.SetUnits(0, 1, 0);
         m_panel.Invalidate();
         const QImage shot = m_panel.GetSafeHwnd()->grab().toImage();
-        EXPECT_TRUE(shot.save(chinese ? "/tmp/delay_panel_zh.png" : "/tmp/delay_panel_en.png"));
+        EXPECT_TRUE(KeepForALook(shot, chinese ? "delay_panel_zh.png" : "delay_panel_en.png"));
+        const struct
+        {
+            CBitButton& button;
+            bool chosen;
+        } units[] = {{m_panel.m_btnMs, false}, {m_panel.m_btnCm, true}, {m_panel.m_btnInch, false}};
+        for (const auto& unit : units) {
+            const QRect at = unit.button.GetSafeHwnd()->geometry();
+            const QColor face = shot.pixelColor(at.left() + 4, at.center().y());
+            EXPECT_EQ(IsGreen(face), unit.chosen) << face.name().toStdString();
+            EXPECT_EQ(IsGrey(face), !unit.chosen) << face.name().toStdString();
+            EXPECT_GT(WhitePixels(shot, at.adjusted(4, 3, -4, -3)), 10) << "the unit's word";
+        }
+        shots[chinese] = shot;
     }
+    const QRect heading(0, 0, shots[0].width(), m_panel.m_btnMs.GetSafeHwnd()->geometry().top());
+    EXPECT_NE(shots[0].copy(heading), shots[1].copy(heading)) << "the heading speaks the language";
+    const QRect words = m_panel.m_btnCm.GetSafeHwnd()->geometry();
+    EXPECT_NE(shots[0].copy(words), shots[1].copy(words)) << "the units' words speak the language";
 }

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace viewharness;
 
 namespace {
@@ -211,10 +213,37 @@ TEST_F(GainStripAlone, LooksLikeAStrip)
     m_strip.SetBackgroundBitmap(IDB_GAIN_BACK_ENGLISH);
     m_strip.SetSliderChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
     m_strip.SetSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, FALSE, 0, 0, 0);
-    m_strip.SetValue(60);
+    CBitmapSlider& slider = m_strip.m_sliderGain;
+    const QRect track = slider.GetSafeHwnd()->geometry();
+    const int thumbHalf = CSkinStore::Instance().Image(IDB_SLIDER_THUMB).height() / 2 + 1;
+    // The rows of the strip's picture where the thumb lies at a value.
+    const auto thumbRows = [&](int value) {
+        m_strip.SetValue(value);
+        const int centre = track.top() + slider.PosToPixel(slider.GetPos());
+        return std::pair{centre - thumbHalf, centre + thumbHalf};
+    };
+    const auto [top6, bottom6] = thumbRows(6);
+    const QImage at6 = m_strip.GetSafeHwnd()->grab().toImage();
+    const auto [top60, bottom60] = thumbRows(60);
     const QImage shot = m_strip.GetSafeHwnd()->grab().toImage();
-    EXPECT_TRUE(shot.save("/tmp/gain_strip.png"));
+    EXPECT_TRUE(KeepForALook(shot, "gain_strip.png"));
     EXPECT_EQ(m_strip.m_editGain.GetWindowText(), "0dB");
+
+    // Along the track only the thumb moves: every changed row lies under it at one of the values,
+    // and it left a trace at both.
+    bool movedFrom = false, movedTo = false;
+    for (int y = track.top(); y <= track.bottom(); ++y) {
+        bool changed = false;
+        for (int x = track.left(); x <= track.right(); ++x)
+            changed = changed || at6.pixel(x, y) != shot.pixel(x, y);
+        if (!changed)
+            continue;
+        const bool under6 = y >= top6 && y <= bottom6, under60 = y >= top60 && y <= bottom60;
+        EXPECT_TRUE(under6 || under60) << "row " << y;
+        movedFrom = movedFrom || under6;
+        movedTo = movedTo || under60;
+    }
+    EXPECT_TRUE(movedFrom && movedTo) << "the thumb moves with the value";
 }
 
 namespace {

@@ -313,13 +313,13 @@ TEST_F(LinkGroupEditorTest, ShowsItsTextsInBothLanguages)
             EXPECT_EQ(m_dlg.m_listOperable.GetColumnHeading(1), chinese ? "通道名:" : "Channel Name:");
             EXPECT_EQ(m_dlg.m_listRelation.GetItemText(0, 1), chinese ? "通道4" : "Channel4");
             EXPECT_EQ(m_dlg.m_btnOk.GetWindowText(), chinese ? "确定" : "OK");
-            EXPECT_TRUE(Shot(m_dlg).save(chinese ? "/tmp/jodeset_dlg_zh.png" : "/tmp/jodeset_dlg_en.png"));
+            EXPECT_TRUE(KeepForALook(Shot(m_dlg), chinese ? "jodeset_dlg_zh.png" : "jodeset_dlg_en.png"));
         });
         Run(0, true, [&] {
             EXPECT_EQ(m_dlg.m_listRelation.GetItemText(0, 1), chinese ? "通道4" : "Channel4");
             EXPECT_EQ(m_dlg.m_stRelation.GetWindowText(), chinese ? "联调关系:" : "joint debug relations:")
                 << "the same dialog object run again";
-            EXPECT_TRUE(Shot(m_dlg).save(chinese ? "/tmp/jodeset_join_zh.png" : "/tmp/jodeset_join_en.png"));
+            EXPECT_TRUE(KeepForALook(Shot(m_dlg), chinese ? "jodeset_join_zh.png" : "jodeset_join_en.png"));
         });
     }
 }

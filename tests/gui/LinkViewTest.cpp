@@ -187,8 +187,9 @@ protected:
         ResetProgramState();
     }
 
-    // The view as the program makes it; its start-up timer connects.
-    CLinkTestView& StartView(bool pingAnswers)
+    // The view as the program makes it, with short time limits a test may change; its start-up
+    // timer connects.
+    CLinkTestView& StartView(bool pingAnswers, const std::function<void(DeviceIoLimits&)>& change = {})
     {
         m_pPing = std::make_unique<CSimPingScript>(pingAnswers ? PingAnswer : "no answer");
         m_pView = std::make_unique<CLinkTestView>(m_model, m_backend, m_store);
@@ -200,6 +201,8 @@ protected:
         limits.m_nNetRecvTimeoutMs = 300;
         limits.m_nNetReplyLimitMs = 600;
         limits.m_nNetReconnectPauseMs = 50;
+        if (change)
+            change(limits);
         m_pView->SetIoLimits(limits);
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
@@ -355,7 +358,10 @@ TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
     m_device.SetTag("MPQX-JV1.00");
     PlugUsb();
     CLinkTestView& view = StartView(false);
-    ASSERT_TRUE(Pump([] { return DeviceTagBytes[0] == ' '; }));
+    ASSERT_TRUE(Pump([] {
+        std::lock_guard lock(DataLock);
+        return DeviceTagBytes[0] == ' ';
+    }));
     ASSERT_TRUE(WaitClosed());
     PumpFor(300);
     EXPECT_EQ(DialogueFrames().size(), 2u);
@@ -482,7 +488,13 @@ struct FaultCase
     std::size_t afterFrames;
     std::function<void(LinkViewTest&, CLinkTestView&)> fault;
     const char* notice;
+    // Brings the fault on in the middle of the whole-set read instead, while the device holds
+    // back its reply to one block read.
+    bool midRead = false;
 };
+
+// The block read whose reply the device holds back in a fault brought on mid-read.
+constexpr int HeldOutput = 2;
 
 class LinkViewFaultTest : public LinkViewTest, public ::testing::WithParamInterface<FaultCase>
 {
@@ -491,6 +503,28 @@ protected:
     {
         LinkViewTest::TearDown();
         m_pReplugLink.reset();
+    }
+
+    // Read waits that cannot run out during a test, so that only the fault brought on can end the
+    // link while the device holds its reply.
+    static void StretchReadWaits(DeviceIoLimits& limits)
+    {
+        limits.m_nUsbReadWaitMs = limits.m_nUsbReplyLimitMs = 60000;
+        limits.m_nNetRecvTimeoutMs = limits.m_nNetReplyLimitMs = 60000;
+    }
+
+    // The device got the held read and answers nothing more: the set is read up to that block,
+    // the rest of the read is still queued, and the link is not yet online.
+    void ExpectReadHeld(CLinkTestView& view)
+    {
+        const auto heldRead = [](const CSimFrame& f) {
+            return f.m_byCmd == SIM_READ && f.m_byType == TYPE_OUTPUT && f.m_byItem == HeldOutput;
+        };
+        ASSERT_TRUE(Pump([&] { return CountFrames(heldRead) == 1; })) << "the held read never came";
+        EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + HeldOutput + 1));
+        EXPECT_GE(view.m_KTVCommand.GetCount(), OUT_CHANNEL_COUNT - HeldOutput) << "the held read and those after it";
+        EXPECT_LT(m_bar.GetPos(), m_bar.GetRangeUpper());
+        EXPECT_EQ(OnlineFlag, 0);
     }
 
     std::shared_ptr<CHidFakeDevice> m_pReplugged;
@@ -511,9 +545,14 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
         PlugUsb();
     else
         m_device.Silence(0);
-    CLinkTestView& view = StartView(!c.usb);
+    if (c.midRead)
+        m_device.SilenceFromRead(TYPE_OUTPUT, HeldOutput);
+    CLinkTestView& view = c.midRead ? StartView(!c.usb, StretchReadWaits) : StartView(!c.usb);
     if (c.afterFrames > 0) {
         ASSERT_TRUE(Pump([&] { return m_device.FrameCount() >= c.afterFrames; }));
+    }
+    if (c.midRead) {
+        ASSERT_NO_FATAL_FAILURE(ExpectReadHeld(view));
     }
     c.fault(*this, view);
     ASSERT_TRUE(Pump([&] { return !m_notices.empty(); }));
@@ -568,15 +607,15 @@ INSTANTIATE_TEST_SUITE_P(
                       static_cast<LinkViewFaultTest&>(t).Device().Refuse(CSimDevice::Always);
                   },
                   UsbFailure},
-        FaultCase{"NetworkDroppedMidRead", false, 18,
+        FaultCase{"NetworkDroppedMidRead", false, 0,
                   [](LinkViewTest& t, CLinkTestView&) { static_cast<LinkViewFaultTest&>(t).Server().Stop(); },
-                  UsbFailure},
-        FaultCase{"OpenUsbDeviceRemoved", true, 18,
+                  UsbFailure, true},
+        FaultCase{"OpenUsbDeviceRemoved", true, 0,
                   [](LinkViewTest& t, CLinkTestView& view) {
                       static_cast<LinkViewFaultTest&>(t).Backend().Unplug(HidPath);
                       view.InjectDeviceChange("remove", HidPath);
                   },
-                  UsbFailure},
+                  UsbFailure, true},
         FaultCase{"DeviceAsksForFirmware", true, 3,
                   [](LinkViewTest& t, CLinkTestView&) {
                       static_cast<LinkViewFaultTest&>(t).Device().AnswerEmpty(CSimDevice::Always);

@@ -63,7 +63,10 @@ TEST_F(Menu, ItemsAreFoundByPositionAndByCommandIncludingSubmenus)
     EXPECT_EQ(m_menu.GetMenuState(ID_DEEP, MF_BYCOMMAND), MF_CHECKED);
     EXPECT_EQ(m_menu.GetMenuState(2, MF_BYPOSITION), MF_GRAYED);
     EXPECT_EQ(m_menu.GetMenuState(3, MF_BYPOSITION), UINT(MF_POPUP));
-    EXPECT_EQ(m_menu.GetSubMenu(3), m_menu.GetSubMenu(3)) << "a submenu keeps one wrapper";
+    CMenu* more = m_menu.GetSubMenu(3);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->GetMenuItemID(0), ID_DEEP);
+    EXPECT_EQ(m_menu.GetSubMenu(3), more) << "a submenu keeps one wrapper";
     EXPECT_EQ(m_menu.GetSubMenu(0), nullptr);
 }
 

@@ -254,34 +254,40 @@ TEST_F(NumSpinPair, OutOfRangeCodesAskTheUserAndAreClampedEitherWay)
     }
 }
 
+// The reports are timed from the press by the clock of the timers: the k-th report cannot come
+// before k periods have passed, however slowly the machine runs, while a report per step would.
 TEST_F(NumSpinPair, HeldArrowStepsSilentlyAndReportsEveryFourHundredMillisecondsAndOnRelease)
 {
     Configure(1, 0, 960, 0);
     m_spin.SetStepMode(NUMSPIN_STEP_DELAY);
     QWidget* spin = m_spin.GetSafeHwnd();
     const QPoint upArrow(8, 4);
-    QTest::mousePress(spin, Qt::LeftButton, {}, upArrow);
+    const int periodMs = 400;
     QElapsedTimer held;
-    held.start();
-    std::vector<int> reportedAt;
-    int lastCount = 0;
-    while (held.elapsed() < 1300) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (Commands() != lastCount) {
-            lastCount = Commands();
-            reportedAt.push_back(int(held.elapsed()));
+    std::vector<qint64> reportedAt;
+    std::vector<int> valueAt;
+    m_top.m_onCommand = [&](UINT id) {
+        if (id == SpinId) {
+            reportedAt.push_back(held.elapsed());
+            valueAt.push_back(m_field.GetValue());
         }
-    }
+    };
+    held.start();
+    QTest::mousePress(spin, Qt::LeftButton, {}, upArrow);
+    Pump(60000, [&] { return reportedAt.size() >= 2; });
+    ASSERT_GE(reportedAt.size(), 2u) << "the held arrow reports while held";
+    // Let go after a step the last report did not carry, which the release then reports.
+    Pump(60000, [&] { return m_field.GetValue() > valueAt.back(); });
     const int stepsWhileHeld = m_field.GetValue();
+    EXPECT_GT(stepsWhileHeld, valueAt.back()) << "held steps go on between the reports";
+    const std::size_t reportsWhileHeld = reportedAt.size();
     QTest::mouseRelease(spin, Qt::LeftButton, {}, upArrow);
-    Pump(30);
+    m_top.m_onCommand = nullptr;
 
-    EXPECT_GE(stepsWhileHeld, 5) << "the held arrow repeats";
-    EXPECT_GE(reportedAt.size(), 2u);
-    EXPECT_LE(reportedAt.size(), 4u) << "at most one report per 400 ms";
-    for (std::size_t i = 1; i < reportedAt.size(); ++i)
-        EXPECT_GE(reportedAt[i] - reportedAt[i - 1], 300);
-    EXPECT_EQ(Commands(), int(reportedAt.size()) + 1) << "one more report at the release";
+    for (std::size_t k = 0; k < reportsWhileHeld; ++k)
+        EXPECT_GE(reportedAt[k], qint64(k + 1) * periodMs) << "report " << k + 1 << " came early";
+    EXPECT_GE(valueAt[1], 2) << "the held arrow repeats";
+    EXPECT_EQ(Commands(), int(reportsWhileHeld) + 1) << "one more report at the release";
     EXPECT_EQ(m_top.Count(WM_NUMSPIN_DELTA, SpinId), 0) << "held steps post no delta";
     EXPECT_EQ(m_field.GetValue(), stepsWhileHeld) << "each repeat moves the raw code by one";
 }

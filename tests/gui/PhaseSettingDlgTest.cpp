@@ -69,7 +69,7 @@ TEST_F(PhaseDialogTest, OpensShowingTheStoredPhaseAndTheChannelInTheTitle)
             EXPECT_EQ(m_dlg.m_sliderPhase.GetValue(), 65);
             EXPECT_FALSE(m_dlg.m_sliderIndicator.IsWindowEnabled());
             EXPECT_FALSE(m_dlg.m_spinPhase.IsWindowVisible());
-            EXPECT_TRUE(Shot(m_dlg).save(chinese ? "/tmp/phase_dlg_zh.png" : "/tmp/phase_dlg_en.png"));
+            EXPECT_TRUE(KeepForALook(Shot(m_dlg), chinese ? "phase_dlg_zh.png" : "phase_dlg_en.png"));
         });
     }
     EXPECT_EQ(m_out.IsLimiterPending(), 0);

@@ -5,6 +5,8 @@
 #include "pages/input/ReMap_Dlg.h"
 #include "platform/Messages.h"
 
+#include "LookFolder.h"
+
 #include <QTest>
 #include <QWidget>
 
@@ -42,10 +44,10 @@ protected:
         focus.SetFocus();
         QTest::keyClick(focus.GetSafeHwnd(), key);
     }
-    static void Shot(CDialog& dlg, const char* path)
-    {
-        EXPECT_TRUE(dlg.GetSafeHwnd()->grab().toImage().save(QString::fromLatin1(path)));
-    }
+    // The dialog as it looks, kept for a person to look at.
+    void Shot(CDialog& dlg, const char* name) { EXPECT_TRUE(m_look.Keep(dlg.GetSafeHwnd()->grab().toImage(), name)); }
+
+    CLookFolder m_look;
 };
 
 struct LinkTexts
@@ -73,7 +75,7 @@ TEST_F(QuestionDialogs, LinkDialogShowsItsTextsInEachLanguage)
             EXPECT_EQ(dlg.m_btnCancel.GetWindowText(), c.cancel);
             EXPECT_TRUE(dlg.m_rdLeftToRight.GetCheck());
             EXPECT_FALSE(dlg.m_rdRightToLeft.GetCheck());
-            Shot(dlg, c.chinese ? "/tmp/all_link_dlg_zh.png" : "/tmp/all_link_dlg_en.png");
+            Shot(dlg, c.chinese ? "all_link_dlg_zh.png" : "all_link_dlg_en.png");
         });
     }
 }
@@ -137,7 +139,7 @@ TEST_F(QuestionDialogs, ReMapShowsItsTextsInEachLanguage)
             EXPECT_EQ(dlg.m_btnDefault.GetWindowText(), c.def);
             EXPECT_EQ(dlg.m_btnCancel.GetWindowText(), c.cancel);
             EXPECT_EQ(dlg.m_nChoice, CReMap_Dlg::ChoiceEmpty);
-            Shot(dlg, c.chinese ? "/tmp/remap_dlg_zh.png" : "/tmp/remap_dlg_en.png");
+            Shot(dlg, c.chinese ? "remap_dlg_zh.png" : "remap_dlg_en.png");
         });
     }
 }
@@ -193,7 +195,7 @@ TEST_F(QuestionDialogs, PairLinkDialogNamesThePairAndKeepsTheChoiceClicked)
             Click(dlg.m_rdSecond);
             EXPECT_EQ(dlg.m_nChoice, 1);
             if (c.pair == 1)
-                Shot(dlg, "/tmp/ch_link_dlg.png");
+                Shot(dlg, "ch_link_dlg.png");
             Click(dlg.m_btnOk);
         });
         EXPECT_EQ(result, IDOK);
@@ -214,7 +216,7 @@ TEST_F(QuestionDialogs, JoinGroupDialogTextsInEachLanguage)
                       chinese ? "请选择要加入的联调组:" : "Please select the group you want to join:");
             EXPECT_EQ(dlg.m_btnGroup1.GetWindowText(), "1");
             EXPECT_EQ(dlg.m_btnGroup4.GetWindowText(), "4");
-            Shot(dlg, chinese ? "/tmp/join_group_dlg_zh.png" : "/tmp/join_group_dlg_en.png");
+            Shot(dlg, chinese ? "join_group_dlg_zh.png" : "join_group_dlg_en.png");
         });
     }
 }

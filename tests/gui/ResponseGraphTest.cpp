@@ -154,7 +154,7 @@ TEST_F(ResponseGraphTest, DrawsBackgroundGridAndTheEditedCurveWhereTheModelSaysW
         for (int y = 271; y < 289; ++y)
             freqInk = freqInk || shot.pixelColor(x, y).lightness() > 200;
     EXPECT_TRUE(freqInk) << "1K";
-    shot.save("/tmp/response_graph_plain.png");
+    EXPECT_TRUE(KeepForALook(shot, "response_graph_plain.png"));
 }
 
 TEST_F(ResponseGraphTest, DrawsAnotherChannelsCurveInItsColourOnlyWhenItsLineIsOn)
@@ -399,20 +399,34 @@ TEST_F(ResponseGraphTest, TheWheelGoesToThePage)
     EXPECT_EQ(short(HIWORD(m_top.Of(WM_MOUSEWHEEL)[0].m_wParam)), 120);
 }
 
-TEST_F(ResponseGraphTest, RendersSeveralChannelsForALook)
+// The edited output with three others shown: each shown output's curve peaks at its own band in
+// its own colour, and the selected band of the edited output is shaded down to its cut.
+TEST_F(ResponseGraphTest, RendersSeveralChannelsEachInItsColour)
 {
     Place(3, 31, 290);
-    Place(17, 1000, 150);
+    Place(17, 1000, 150); // -5 dB at 1 kHz
     Place(24, 5000, 260);
-    for (int ch : {2, 5, 9}) {
+    const int shown[] = {2, 5, 9};
+    for (int ch : shown) {
         Place(10 + ch, IsoFreqTable[10 + ch], 200 + 12 * ch, ch);
+        Out(ch)->UpdateCurve();
         ChannelLineVisible[ch] = 1;
     }
     Band(HighPass)->SetFreq(60, 0);
     Band(LowPass)->SetFreq(12000, 0);
     m_graph.Redraw(17);
     const QImage shot = Picture();
-    EXPECT_TRUE(shot.save("/tmp/response_graph.png"));
+    EXPECT_TRUE(KeepForALook(shot, "response_graph.png"));
+
+    for (int ch : shown) {
+        const GraphPointF peak = Out(ch)->GetCurve().GetPointsF()[NearestFreqIndex(IsoFreqTable[10 + ch])];
+        const QPoint at(int(std::lround(peak.x)), int(std::lround(peak.y)));
+        EXPECT_LT(at.y(), RowOf(2)) << "output " << ch + 1 << " peaks above +2 dB";
+        EXPECT_TRUE(Near(shot.pixelColor(at), ColorFromArgb(ChannelCurveColor[ch]), 60))
+            << "output " << ch + 1 << ": " << shot.pixelColor(at).name().toStdString() << " at " << at.x() << ","
+            << at.y();
+    }
+    EXPECT_EQ(shot.pixelColor(ColumnOf(1000) + 3, RowOf(-2)), QColor(31, 33, 29)) << "the cut band's shade";
 }
 
 TEST_F(ResponseGraphTest, BandNumbersLeanAwayFromThePlotsEnds)
