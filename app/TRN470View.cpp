@@ -1590,10 +1590,14 @@ LRESULT CTRN470View::OnStripRole(WPARAM wParam, LPARAM lParam)
 }
 
 // The device's roles arrived: wParam 0 brought outputs 1 to 8, any other value outputs 9 to 12.
-// Roles the device holds twice are kept on the first output and the repaired block goes back.
+// Roles the device holds twice are kept on the first output and the repaired item goes back.
+// The worker posts this and reads on, so when the first item's message is handled the second item
+// may or may not be in already: the first item is repaired within its own eight outputs, and the
+// second over all twelve once the first has been. What is repaired and sent back so depends only
+// on the roles read, never on when the messages are handled.
 // The reset of the role table also resets the role bytes, so the roles of outputs 9 to 12 come
 // back from what the program knows of them even when only the first item arrived: left at the
-// reset's value they would read as a real role, be taken for duplicates and reach the model.
+// reset's value they would read as a real role and reach the model.
 LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
 {
     const bool second = wParam != 0;
@@ -1604,7 +1608,7 @@ LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
         system_data[4] = 0;
         ResetSpeakerRoleStates();
         std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
-        repaired = RemoveDuplicateRoles();
+        repaired = RemoveDuplicateRoles(count);
         if (repaired)
             std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, count, system_spk_type);
     }

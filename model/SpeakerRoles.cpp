@@ -3,6 +3,7 @@
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 
+#include <algorithm>
 #include <utility>
 
 BYTE SpeakerRoleState[SPEAKER_ROLE_TABLE_SIZE] = {};
@@ -451,14 +452,15 @@ bool AnyChannelHasRole()
     return false;
 }
 
-bool RemoveDuplicateRoles()
+bool RemoveDuplicateRoles(int nChannels)
 {
+    const int count = std::clamp(nChannels, 0, SPEAKER_ROLE_CHANNELS);
     bool cleared = false;
-    for (int i = 0; i < SPEAKER_ROLE_CHANNELS - 1; ++i) {
+    for (int i = 0; i < count - 1; ++i) {
         const int role = ChannelSpeakerRole(i);
         if (role == SPEAKER_ROLE_NONE)
             continue;
-        for (int j = i + 1; j < SPEAKER_ROLE_CHANNELS; ++j) {
+        for (int j = i + 1; j < count; ++j) {
             if (ChannelSpeakerRole(j) == role) {
                 SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + j] = SPEAKER_ROLE_NONE;
                 cleared = true;

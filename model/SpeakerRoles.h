@@ -61,7 +61,9 @@ void DeselectSpeakerRole(int role, int channel);
 
 // Questions and repairs over the twelve roles.
 bool AnyChannelHasRole();
-bool RemoveDuplicateRoles();
+// A role held twice among the first nChannels outputs stays on the first of them; true when any
+// went.
+bool RemoveDuplicateRoles(int nChannels = SPEAKER_ROLE_CHANNELS);
 bool FindLRPairs();
 bool FindOrderedLRPairs();
 void EnforceTweeterHpf();

@@ -247,6 +247,7 @@ TEST_F(SpeakerRolesTest, RemoveDuplicateRolesKeepsTheFirst)
         Roles roles;
         bool changed;
         Roles after;
+        int channels = 12; // the outputs looked at
     };
     const Case cases[] = {
         {{0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0}, true, {0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -254,10 +255,13 @@ TEST_F(SpeakerRolesTest, RemoveDuplicateRolesKeepsTheFirst)
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {{5, 1, 5, 1, 5, 0, 0, 0, 0, 0, 0, 24}, true, {5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24}},
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 24}, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0}},
+        // Only the first eight: a role they share with a later output stays on both.
+        {{0, 0, 0, 0, 0, 0, 0, 9, 9, 0, 0, 0}, false, {0, 0, 0, 0, 0, 0, 0, 9, 9, 0, 0, 0}, 8},
+        {{5, 0, 0, 0, 0, 0, 0, 5, 5, 0, 0, 0}, true, {5, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}, 8},
     };
     for (const Case& c : cases) {
         SetRoles(c.roles);
-        EXPECT_EQ(RemoveDuplicateRoles(), c.changed) << DescribeRoles();
+        EXPECT_EQ(RemoveDuplicateRoles(c.channels), c.changed) << DescribeRoles();
         for (int ch = 0; ch < 12; ++ch)
             EXPECT_EQ(ChannelSpeakerRole(ch), c.after[ch]) << "channel " << ch;
     }

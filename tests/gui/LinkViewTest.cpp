@@ -174,6 +174,10 @@ protected:
             image[at + 1] = BYTE(OutputGain(i) >> 8);
         }
         m_device.SetImage(0, image);
+        // It holds every role once, so nothing is its to repair. Its first item holds the roles
+        // the program knew for outputs 9 to 12: judged beside those, it would look doubled.
+        m_device.SetItem(SYS_SPEAKER_ROLES_1, {14, 17, 22, 23, 1, 7, 2, 8});
+        m_device.SetItem(SYS_SPEAKER_ROLES_2, {13, 16, 3, 9, 0, 0, 0, 0});
     }
 
     void TearDown() override
@@ -332,8 +336,13 @@ TEST_P(LinkViewStartTest, StartUpConnectsIdentifiesAndReadsTheWholeSet)
     EXPECT_EQ(view.m_linkStates.front(), "Connected device");
     EXPECT_EQ(view.m_nRefreshes, 1);
     EXPECT_TRUE(Pump([] { return TransferActive == 0; }));
-    // The roles' arrival sends the live preset's name back as it came; nothing else is written,
-    // and the device's live set stays as it was.
+    // Each role item's arrival sends the live preset's name back as it came, after anything it
+    // repaired; once both names are in, nothing else has been written, and the device's live set
+    // stays as it was.
+    const auto nameWrites = [this] {
+        return CountFrames([](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE && f.m_byItem == SYS_NAME; });
+    };
+    ASSERT_TRUE(Pump([&] { return nameWrites() == 2u; }));
     for (const CSimFrame& f : m_device.Frames()) {
         if (f.m_byCmd != SIM_WRITE)
             continue;

@@ -12,9 +12,11 @@
 #include "pages/input/ReMap_Dlg.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ui/Menu.h"
+#include "protocol/FrameBuilders.h"
 #include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimFrame.h"
 #include "tests/devicesim/SimHidLink.h"
 #include "tests/devicesim/SimPingScript.h"
 #include "tests/doubles/HidFakeDevice.h"
@@ -22,7 +24,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -334,6 +338,94 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SecondItemTwice", 1, {1, 7, 2, 8, 3, 9, 13, 16, 14, 2, 22, 23},
                  {1, 7, 2, 8, 3, 9, 13, 16, 14, 0, 22, 23}, {SYS_SPEAKER_ROLES_2, SYS_NAME}}),
     casenames::CaseName());
+
+// --- the two role items as the worker reads them --------------------------------------------------
+
+// The worker's engine stores each role item and posts its message, then reads on: the first item's
+// message may be handled before the second item is in, or after. The program knows the default
+// roles before the read.
+struct RoleItemsCase
+{
+    const char* name;
+    std::vector<int> device;        // the twelve roles the device holds
+    std::vector<int> expected;      // the roles kept
+    std::vector<int> expectedItems; // the system items queued, in order
+};
+
+const RoleItemsCase RoleItemsCases[] = {
+    // The first item holds the roles the program knew for outputs 9 to 12.
+    {"NoneTwice", {14, 17, 22, 23, 1, 7, 2, 8, 13, 16, 3, 9}, {14, 17, 22, 23, 1, 7, 2, 8, 13, 16, 3, 9},
+     {SYS_NAME, SYS_NAME}},
+    {"TwiceAcrossTheItems", {1, 7, 2, 8, 3, 9, 13, 16, 14, 17, 22, 7}, {1, 7, 2, 8, 3, 9, 13, 16, 14, 17, 22, 0},
+     {SYS_NAME, SYS_SPEAKER_ROLES_2, SYS_NAME}},
+    {"TwiceInTheFirstItem", {1, 7, 1, 8, 3, 9, 13, 16, 14, 17, 22, 23}, {1, 7, 0, 8, 3, 9, 13, 16, 14, 17, 22, 23},
+     {SYS_SPEAKER_ROLES_1, SYS_NAME, SYS_NAME}},
+    {"TwiceInEach", {1, 7, 1, 8, 3, 9, 13, 16, 14, 17, 17, 7}, {1, 7, 0, 8, 3, 9, 13, 16, 14, 17, 0, 0},
+     {SYS_SPEAKER_ROLES_1, SYS_NAME, SYS_SPEAKER_ROLES_2, SYS_NAME}},
+};
+
+struct HandlingOrder
+{
+    const char* name;
+    bool firstBeforeSecondItem; // the first item's message is handled before the second item is in
+};
+
+const HandlingOrder HandlingOrders[] = {{"FirstHandledAtOnce", true}, {"FirstHandledLate", false}};
+
+class RoleItemsRead : public SpeakerRoles,
+                      public ::testing::WithParamInterface<std::tuple<RoleItemsCase, HandlingOrder>>
+{
+protected:
+    // The device's answer to the read of one role item, taken off the wire by the engine.
+    void Receive(int item, const std::vector<int>& roles)
+    {
+        CSimFrame reply;
+        reply.m_byCmd = SIM_DATA;
+        reply.m_byType = TYPE_SYSTEM;
+        reply.m_byItem = std::uint8_t(item);
+        const size_t first = item == SYS_SPEAKER_ROLES_1 ? 0 : 8;
+        for (size_t k = first; k < first + 8; ++k)
+            reply.m_payload.push_back(k < roles.size() ? std::uint8_t(roles[k]) : 0);
+        const SimBytes bytes = reply.Encode();
+        ASSERT_TRUE(m_pView->m_KTVCommand.ParseBytes(bytes.data(), int(bytes.size())));
+    }
+};
+
+TEST_P(RoleItemsRead, RepairAndWritesDependOnTheRolesReadNotOnWhenTheMessagesAreHandled)
+{
+    const auto& [c, order] = GetParam();
+    GoOnline();
+    m_pView->m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_1, 0));
+    m_pView->m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_2, 0));
+
+    Receive(SYS_SPEAKER_ROLES_1, c.device);
+    if (order.firstBeforeSecondItem)
+        QCoreApplication::sendPostedEvents();
+    Receive(SYS_SPEAKER_ROLES_2, c.device);
+    QCoreApplication::sendPostedEvents();
+
+    for (size_t ch = 0; ch < c.expected.size(); ++ch) {
+        EXPECT_EQ(ChannelSpeakerRole(int(ch)), c.expected[ch]) << ch;
+        EXPECT_EQ(system_spk_type[ch], c.expected[ch]) << ch;
+        EXPECT_EQ(Out(int(ch)).GetSpeakerRole(), c.expected[ch]) << ch;
+    }
+    std::vector<int> items;
+    for (const QueuedFrame& f : TakeQueue()) {
+        items.push_back(f.m_nItem);
+        if (f.m_nItem != SYS_SPEAKER_ROLES_1 && f.m_nItem != SYS_SPEAKER_ROLES_2)
+            continue;
+        const size_t first = f.m_nItem == SYS_SPEAKER_ROLES_1 ? 0 : 8;
+        for (size_t ch = first; ch < std::min<size_t>(first + 8, 12); ++ch)
+            EXPECT_EQ(f.m_bytes[FRAME_HEADER_LEN + ch - first], c.expected[ch]) << "item " << f.m_nItem << " output " << ch;
+    }
+    EXPECT_EQ(items, c.expectedItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, RoleItemsRead,
+                         ::testing::Combine(::testing::ValuesIn(RoleItemsCases), ::testing::ValuesIn(HandlingOrders)),
+                         [](const ::testing::TestParamInfo<std::tuple<RoleItemsCase, HandlingOrder>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // A preset file's roles: a duplicate goes, and both items go back.
 TEST_F(SpeakerRoles, PresetRolesAreRepairedAndBothItemsSent)
