@@ -1,34 +1,37 @@
 #pragma once
 // The output-channel page: equaliser, crossover and speaker positions of the current output. The
 // page keeps no parameter of its own: every control mirrors the current channel of the model, and
-// every edit goes into the model and is repeated on the channels linked with it.
+// every edit goes into the model and is repeated on the channels linked with it. The page is made
+// of parts, each a class of its own that reaches the page only through COutputPageHost: the band
+// columns, the crossover panel, the car plan and the keyboard walk. It keeps the graph, the
+// delay-unit panel, the hidden delay and limiter fields and the link-group editor's result, and
+// hands each control's messages to the part that owns it.
 
-#include "controls/BitmapSlider.h"
-#include "controls/BtnPng.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "controls/XPButton.h"
 #include "pages/output/CFStatic.h"
+#include "pages/output/CarPlan.h"
+#include "pages/output/CrossoverPanel.h"
 #include "pages/output/DelayDlg.h"
+#include "pages/output/OutBandColumns.h"
 #include "pages/output/OutRoute_Dlg.h"
+#include "pages/output/OutputPageHost.h"
+#include "pages/output/OutputWalk.h"
 #include "pages/output/PhaseSettingDlg.h"
 #include "platform/ui/Dialog.h"
 
 #include <array>
 #include <cstdint>
 
-class CFilter;
 class CKTV_Data;
 class CKTV_OutData;
 class CTRN470View;
 
-class COutputDlg : public CDialog
+class COutputDlg : public CDialog, private COutputPageHost
 {
 public:
     static constexpr UINT IDD = 136;
-    static constexpr int BandCount = 31;
+    static constexpr int BandCount = COutBandColumns::BandCount;
 
     // Control ids: band i's controls are the family's first id + i.
     static constexpr UINT IDC_GRAPH = 4000;
@@ -45,7 +48,7 @@ public:
     static constexpr UINT IDL_HPF_ALIGN = 1014, IDL_HPF_SLOPE = 1015, IDL_LPF_ALIGN = 1016, IDL_LPF_SLOPE = 1017;
     // The car plan's speaker-position buttons, one per speaker role 1..24.
     static constexpr UINT IDC_ROLE_FIRST = 4600;
-    static constexpr int RoleCount = 24;
+    static constexpr int RoleCount = CCarPlan::RoleCount;
     // Where the keyboard walk starts from: just before the first field of each mode.
     static constexpr int WalkStartGraphic = 4999, WalkStartParametric = 5199;
     // Hidden controls: delay fields and spins (ms, cm, inch), phase and phase-frequency fields,
@@ -69,11 +72,11 @@ public:
     virtual void Show(int nCmdShow);
 
     // Reloading from the model; FALSE when a field refused a value the model holds.
-    BOOL RefreshChannel();
+    BOOL RefreshChannel() override;
     BOOL RefreshPage();
     void RefreshEqBands();
     void RefreshCrossover();
-    void SelectChannel(int nChannel);
+    void SelectChannel(int nChannel) override;
     void FocusFirstBandEdit();
 
     // The on/mute and polarity flags of a channel, stored through the model when they differ.
@@ -87,19 +90,6 @@ public:
     void ReadPairOnState(int nDirection);
     void CheckRoleView();
 
-    // The car plan kept in step with the channels' roles, and a role button's click.
-    void RefreshRoleButtons();
-    void FillHpfSlopeList();
-    void OnRoleButton(UINT nID);
-    CBtnPng* RoleButton(int nRole);
-    static UINT RoleButtonId(int nRole);
-
-    // The keyboard walk between the page's fields (arrow keys, Tab and Enter).
-    void OnEditNavigate(int nID, int nKey);
-    void OnEditEnter(int nID);
-    void NavigateLeft(int nID);
-    void NavigateRight(int nID);
-
     // The language of the page's texts and pictures.
     void ApplyLanguage();
 
@@ -107,86 +97,30 @@ public:
     void SetDelayUnit(int nValueType);
     int GetDelayUnit() const;
 
-    // Display helpers the editing roads share.
-    void ShowBandBypass(BOOL bBypassed, int nBand);
-    void UpdateBandThumbs();
-    void ApplyEqModeLook(int nMode);
-    void HighlightBandLabel(int nBand, BOOL bOn);
-    void SelectBandLabel(int nBand);
-    void HighlightBandField(int nBand, int nField, BOOL bOn);
+    // The parts of the page.
+    COutBandColumns& Bands();
+    CCrossoverPanel& Crossover();
+    CCarPlan& CarPlan();
 
-    // One band's column of controls.
-    struct BandColumn
-    {
-        CFontStatic m_label;
-        CNumEdit m_editFreq;
-        CNumSpin m_spinFreq;
-        CNumEdit m_editQ;
-        CNumSpin m_spinQ;
-        CNumEdit m_editGain;
-        CNumSpin m_spinGain;
-        CBitmapSlider m_slider;
-        CXPButton m_btnBypass;
-    };
-    std::array<BandColumn, BandCount> m_bands;
-
-    // The graph, the crossover controls, the band-wide buttons and the delay-unit panel.
+    // The graph and the delay-unit panel.
     CFStatic m_graph;
-    CNumEdit m_editHpf, m_editLpf;
-    CNumSpin m_spinHpf, m_spinLpf;
-    CBitmapSlider m_sliderHpf, m_sliderLpf;
-    CComBoxBtn m_btnHpfAlign, m_btnHpfSlope, m_btnLpfAlign, m_btnLpfSlope;
-    CXPButton m_btnAllBypass, m_btnEqMode, m_btnEqReset;
     CDelayDlg m_dlgDelay;
-
-    // The speaker-position buttons 4600..4623, by id.
-    std::array<CBtnPng, RoleCount> m_btnRoles;
 
     // The on/mute state ReadPairOnState read last.
     int m_nPairOn = 0;
 
-    // The page's working values of the band or crossover being shown or edited.
+    // The channel shown, as the last reload or edit found it, and the graph SetData bound.
     CKTV_OutData* m_pCurOut = nullptr;
-    CFilter* m_pBand = nullptr;
-    CFilter* m_pHpf = nullptr;
-    CFilter* m_pLpf = nullptr;
     CFStatic* m_pGraph = nullptr;
-    int m_nFreq = 0, m_nQ = 0, m_nGain = 0;
-    int m_bBypass = 0, m_bAllBypass = 0;
-    int m_nEqMode = 0;
-    int m_nHpfFreq = 0, m_nLpfFreq = 0;
-    int m_nHpfAlign = 0, m_nHpfSlope = 0, m_nLpfAlign = 0, m_nLpfSlope = 0;
 
-    // The marks of the band being edited.
-    CFontStatic* m_pLitLabel = nullptr;
-    CNumEdit* m_pMarkedEdit = nullptr;
-    CBitmapSlider* m_pMarkedSlider = nullptr;
-
-    // Crossover editing: the lists, the frequency fields and sliders, the graph's handles.
-    void OnDropListSelect(int nListId);
-    void OnHpfAlignChosen();
-    void OnLpfAlignChosen();
-    void OnHpfSlopeChosen();
-    void OnLpfSlopeChosen();
-    void OnHpfFreq();
-    void OnLpfFreq();
-    void OnAlignChosen(BOOL bHigh);
-    void OnSlopeChosen(BOOL bHigh);
-    void OnCrossoverFreq(BOOL bHigh);
-    CFilter* CrossoverFilter(BOOL bHigh);
-    LRESULT OnCrossoverSlider(int nSliderId);
-    void OnGraphCrossoverChanged(int nBand);
-
-    // Equaliser mode and reset, and the hidden delay fields (0 ms, 1 cm, 2 inch).
-    void OnEqModeButton();
-    void OnResetAllEq();
+    // The hidden delay fields (0 ms, 1 cm, 2 inch).
     void OnDelayField(int nUnit);
     std::array<CNumEdit, 3> m_editDelay;
     std::array<CNumSpin, 3> m_spinDelay;
     int m_nDelay = 0;
 
     // Operations no command of the running program reaches: the link-group editor's result, the
-    // phase dialog, the hidden limiter fields and the third-octave crossover choosers.
+    // phase dialog and the hidden limiter fields.
     void OnLinkGroupEdited(int nChannel);
     void RunLinkEditor(int nChannel, int nMode);
     void ShowPhaseDialog();
@@ -194,11 +128,8 @@ public:
     void OnPhaseFreqCommand();
     void OnLimiterField(CNumEdit& edit, CNumSpin& spin, std::int16_t (CKTV_OutData::*get)() const,
                         void (CKTV_OutData::*set)(std::int16_t));
-    void OnThirdOctaveHpf();
-    void OnThirdOctaveLpf();
     CNumEdit m_editPhase, m_editPhaseFreq;
     CNumSpin m_spinPhase, m_spinPhaseFreq;
-    CComBoxBtn m_btnThirdHpf, m_btnThirdLpf;
     CPhaseSettingDlg m_dlgPhase;
     // The link masks the link-group editor fills, one strip object per channel, never a window.
     std::array<COutRoute_Dlg, 12> m_linkStrips;
@@ -222,78 +153,38 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
-    // Set-up of the control families.
-    void InitBand(int i);
-    void InitCrossover();
-    void FillDropLists();
-    void FillAlignList(CComBoxBtn& button);
-    void FillSlopeList(CComBoxBtn& button);
+    // What the parts ask of the page.
+    CWnd& PageWindow() override;
+    CKTV_OutData* CurrentChannel() override;
+    CKTV_Data* Data() override;
+    CFStatic& Graph() override;
+    CDelayDlg& DelayPanel() override;
+    void RefusedValue() override;
+    BOOL AskQuestion(const char* chinese, const char* english) override;
+    void SendChannelBlock(int nChannel) override;
+    void SendChannelBlockLocked(int nChannel) override;
+    void ResetOutputEqFreqs() override;
+    void SelectStrip(int nChannel, BOOL bSelected) override;
+    void FocusGainField() override;
+    void MarkChannelEdited() override;
 
-    // Reloading pieces.
-    BOOL RefreshBands();
-    BOOL LoadBand(int i);
-    BOOL LoadCrossover();
-    void RefusedValue();
-    static void SelectClamped(CComBoxBtn& button, int nIndex);
-
-    // Band editing roads.
-    void OnBandFreq(int i);
-    void OnBandQ(int i);
-    void OnBandGain(int i);
-    void OnBandSlider(int i, BOOL bReleased);
-    void OnBandBypass(int i);
-    void OnGraphBandChanged(int nBand);
-    void ToggleAllBypass();
-    BOOL AskAllBypass(int bBypass);
-    BOOL ReloadBandGains();
-    void CopyAllBypassToLinked();
-    void ClearBandMarks();
-    void MarkBand(int i, int nField);
-    void UpdateAllBypassButton();
-    CKTV_OutData* CurrentChannel();
-
-    // The car plan's set-up, the crossover reload and the walk's steps.
-    void CreateRoleButtons();
-    void InitRoleButtons();
-    void LightCurrentRoleButton();
-    void UncheckGroupRoleButtons(int nChannel);
-    void SelectGroupStrips(int nChannel, BOOL bSelected);
-    void ShowCrossover();
-    void UpdateRoleTips();
-    void EnableAlignList(int nSlope, CComBoxBtn& button);
-    void FocusField(UINT nID);
-    void MovePointerOffGraph();
-
-    // The same band of every channel linked with the current one.
-    template <typename Edit>
-    void ForLinkedBands(int i, Edit edit);
-
-    int m_nDelayUnit = 0;
-
-    // Set-up and reload of the hidden controls; the page paints its own background.
+    // Set-up and reload of the hidden fields; the page paints its own background.
     void CreateHiddenControls();
     void InitHiddenControls();
     void LoadHiddenFields();
     void PreSubclassWindow() override;
-
-    // A crossover or mode edit repeated on every channel linked with the current one.
-    template <typename Edit>
-    void ForLinkedChannels(Edit edit);
-    void CopyHpfAlignToLinked();
-    void CopyLpfAlignToLinked();
-    void CopyHpfSlopeToLinked();
-    void CopyLpfSlopeToLinked();
-    void CopyHpfFreqToLinked();
-    void CopyLpfFreqToLinked();
-
-    // Steps the crossover, mode and reset edits share.
-    void MarkChannelEdited();
-    BOOL AskQuestion(const char* chinese, const char* english);
-    void ResetEqBands();
 
     // The link-group editor's result: masks into groups, the group held silent while copied.
     static void TakeLinkMasks(const std::array<COutRoute_Dlg, 12>& strips);
     static int GroupMask(int nChannel);
     void HoldLinkedOutputs(int nMask, BOOL bHold);
     void CopyToGroupMates(int nChannel);
+
+    int m_nDelayUnit = 0;
+
+    // The parts, each owning its controls (children of this page) and their messages.
+    COutBandColumns m_bandColumns;
+    CCrossoverPanel m_crossover;
+    CCarPlan m_carPlan;
+    COutputWalk m_walk;
 };

@@ -48,6 +48,8 @@ protected:
 
 public:
     COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutBandColumns& Bands() { return Page().Bands(); }
+    CCrossoverPanel& Crossover() { return Page().Crossover(); }
     void ShowChannel(int channel)
     {
         CurOutChannel = channel;
@@ -77,7 +79,7 @@ TEST_F(OutputCrossover, ASlopeChosenOnTheMiddleChannelOfAGroupReachesTheOthersWi
     Link(0, 4);
     ShowChannel(Shown);
     GoOnline();
-    Choose(Page().m_btnHpfSlope, 3);
+    Choose(Crossover().m_btnHpfSlope, 3);
 
     for (int ch : {0, 2, 4}) {
         SCOPED_TRACE(ch);
@@ -92,16 +94,16 @@ TEST_F(OutputCrossover, ASlopeChosenOnTheMiddleChannelOfAGroupReachesTheOthersWi
 TEST_F(OutputCrossover, SixDecibelsLeavesNoAlignmentToChooseAndAnyOtherSlopeGivesItBack)
 {
     ShowChannel(Shown);
-    Choose(Page().m_btnLpfSlope, 0);
+    Choose(Crossover().m_btnLpfSlope, 0);
     EXPECT_EQ(Out(Shown).GetLPF()->GetSlope(), 0);
-    EXPECT_FALSE(Page().m_btnLpfAlign.IsWindowEnabled());
-    const QImage nullFace = Page().m_btnLpfAlign.GetSafeHwnd()->grab().toImage();
-    EXPECT_TRUE(Page().m_btnHpfAlign.IsWindowEnabled()) << "the other filter keeps its alignment";
+    EXPECT_FALSE(Crossover().m_btnLpfAlign.IsWindowEnabled());
+    const QImage nullFace = Crossover().m_btnLpfAlign.GetSafeHwnd()->grab().toImage();
+    EXPECT_TRUE(Crossover().m_btnHpfAlign.IsWindowEnabled()) << "the other filter keeps its alignment";
 
-    Choose(Page().m_btnLpfSlope, 8);
+    Choose(Crossover().m_btnLpfSlope, 8);
     EXPECT_EQ(Out(Shown).GetLPF()->GetSlope(), 8);
-    EXPECT_TRUE(Page().m_btnLpfAlign.IsWindowEnabled()) << "off has an alignment again";
-    EXPECT_NE(Page().m_btnLpfAlign.GetSafeHwnd()->grab().toImage(), nullFace);
+    EXPECT_TRUE(Crossover().m_btnLpfAlign.IsWindowEnabled()) << "off has an alignment again";
+    EXPECT_NE(Crossover().m_btnLpfAlign.GetSafeHwnd()->grab().toImage(), nullFace);
 }
 
 TEST_F(OutputCrossover, ChoosingWhatTheFilterHasMarksTheChannelEditedButNothingPending)
@@ -109,11 +111,11 @@ TEST_F(OutputCrossover, ChoosingWhatTheFilterHasMarksTheChannelEditedButNothingP
     Out(Shown).GetHPF()->SetAlign(1, TRUE);
     ShowChannel(Shown);
     GoOnline();
-    Choose(Page().m_btnHpfAlign, 1);
+    Choose(Crossover().m_btnHpfAlign, 1);
     EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
     EXPECT_EQ(Out(Shown).GetHPF()->IsPending(), 0);
 
-    Choose(Page().m_btnHpfAlign, 2);
+    Choose(Crossover().m_btnHpfAlign, 2);
     EXPECT_EQ(Out(Shown).GetHPF()->GetAlign(), 2);
     EXPECT_EQ(Out(Shown).GetHPF()->IsPending(), 1);
 }
@@ -150,13 +152,13 @@ TEST_P(OutputCrossoverCurrentChannel, EditsTheShownChannelAfterTheViewTouchedAno
 INSTANTIATE_TEST_SUITE_P(
     Roads, OutputCrossoverCurrentChannel,
     testing::Values(
-        CurrentChannelCase{"HighPassSlope", [](OutputCrossover& t) { t.Choose(t.Page().m_btnHpfSlope, 5); },
+        CurrentChannelCase{"HighPassSlope", [](OutputCrossover& t) { t.Choose(t.Crossover().m_btnHpfSlope, 5); },
                            [](CKTV_OutData& out) { return out.GetHPF()->GetSlope() == 5; }},
-        CurrentChannelCase{"LowPassSlope", [](OutputCrossover& t) { t.Choose(t.Page().m_btnLpfSlope, 6); },
+        CurrentChannelCase{"LowPassSlope", [](OutputCrossover& t) { t.Choose(t.Crossover().m_btnLpfSlope, 6); },
                            [](CKTV_OutData& out) { return out.GetLPF()->GetSlope() == 6; }},
-        CurrentChannelCase{"HighPassAlignment", [](OutputCrossover& t) { t.Choose(t.Page().m_btnHpfAlign, 2); },
+        CurrentChannelCase{"HighPassAlignment", [](OutputCrossover& t) { t.Choose(t.Crossover().m_btnHpfAlign, 2); },
                            [](CKTV_OutData& out) { return out.GetHPF()->GetAlign() == 2; }},
-        CurrentChannelCase{"LowPassField", [](OutputCrossover& t) { t.TypeInto(t.Page().m_editLpf, "5000"); },
+        CurrentChannelCase{"LowPassField", [](OutputCrossover& t) { t.TypeInto(t.Crossover().m_editLpf, "5000"); },
                            [](CKTV_OutData& out) { return out.GetLPF()->GetFreq() == 5000; }}),
     casenames::CaseName());
 
@@ -183,12 +185,12 @@ TEST_P(OutputCrossoverTypedFrequency, IsHeldInsideThePassBandInFieldSliderModelA
         Out(ch).GetLPF()->SetFreq(c.lpf, TRUE);
     }
     ShowChannel(Shown);
-    TypeInto(c.highPass ? Page().m_editHpf : Page().m_editLpf, c.typed);
+    TypeInto(c.highPass ? Crossover().m_editHpf : Crossover().m_editLpf, c.typed);
 
     CFilter* filter = c.highPass ? Out(Shown).GetHPF() : Out(Shown).GetLPF();
     EXPECT_TRUE(WaitFor([&] { return filter->GetFreq() == c.stored; }));
-    EXPECT_EQ((c.highPass ? Page().m_spinHpf : Page().m_spinLpf).GetValue(), c.stored);
-    EXPECT_EQ((c.highPass ? Page().m_sliderHpf : Page().m_sliderLpf).GetPos(), XoverFreqIndex(c.stored));
+    EXPECT_EQ((c.highPass ? Crossover().m_spinHpf : Crossover().m_spinLpf).GetValue(), c.stored);
+    EXPECT_EQ((c.highPass ? Crossover().m_sliderHpf : Crossover().m_sliderLpf).GetPos(), XoverFreqIndex(c.stored));
     EXPECT_EQ((c.highPass ? Out(Linked).GetHPF() : Out(Linked).GetLPF())->GetFreq(), c.stored);
     EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
 }
@@ -215,7 +217,7 @@ TEST_F(OutputCrossover, APartnerOutsideTheFieldsRangeAsksAndOnYesStopsWithThePre
         ++asked;
         return IDYES;
     });
-    TypeInto(Page().m_editHpf, "100");
+    TypeInto(Crossover().m_editHpf, "100");
     SetMessageBoxHandler(previous);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Out(Shown).GetHPF()->GetFreq(), 50) << "nothing is stored";
@@ -231,7 +233,7 @@ TEST_F(OutputCrossover, ACopiedFrequencyStaysInsideTheLinkedChannelsOwnPassBand)
     Out(Shown).GetLPF()->SetFreq(8000, TRUE);
     Out(Linked).GetLPF()->SetFreq(1000, TRUE);
     ShowChannel(Shown);
-    TypeInto(Page().m_editHpf, "3000");
+    TypeInto(Crossover().m_editHpf, "3000");
     EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == 3000; }));
     EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 1000) << "never above the linked low-pass";
 }
@@ -243,19 +245,19 @@ TEST_F(OutputCrossover, TheHighPassSliderStopsAtTheLowPassFrequency)
     Out(Shown).GetLPF()->SetFreq(1100, TRUE);
     Out(Linked).GetLPF()->SetFreq(1100, TRUE);
     ShowChannel(Shown);
-    CBitmapSlider& slider = Page().m_sliderHpf;
+    CBitmapSlider& slider = Crossover().m_sliderHpf;
     slider.SetFocus();
     QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_End);
 
     EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == 1100; }));
     EXPECT_EQ(slider.GetPos(), XoverFreqIndex(1100)) << "the thumb jumps back to the partner's entry";
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), 1100);
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 1100);
     EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 1100);
     EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
 
     QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_Home);
     EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == XoverFreqTable[0]; }));
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), XoverFreqTable[0]);
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), XoverFreqTable[0]);
 }
 
 TEST_F(OutputCrossover, TheLowPassSliderStopsAtTheHighPassFrequency)
@@ -263,11 +265,11 @@ TEST_F(OutputCrossover, TheLowPassSliderStopsAtTheHighPassFrequency)
     Out(Shown).GetHPF()->SetFreq(2000, TRUE);
     Out(Shown).GetLPF()->SetFreq(8000, TRUE);
     ShowChannel(Shown);
-    CBitmapSlider& slider = Page().m_sliderLpf;
+    CBitmapSlider& slider = Crossover().m_sliderLpf;
     slider.SetFocus();
     QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_Home);
     EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetLPF()->GetFreq() == 2000; }));
-    EXPECT_EQ(Page().m_spinLpf.GetValue(), 2000);
+    EXPECT_EQ(Crossover().m_spinLpf.GetValue(), 2000);
     EXPECT_EQ(slider.GetPos(), XoverFreqIndex(2000));
 }
 
@@ -293,9 +295,9 @@ protected:
     CBitmapSlider& Slider()
     {
         switch (GetParam().kind) {
-        case SliderKind::HighPass: return Page().m_sliderHpf;
-        case SliderKind::LowPass: return Page().m_sliderLpf;
-        default: return Page().m_bands[Band].m_slider;
+        case SliderKind::HighPass: return Crossover().m_sliderHpf;
+        case SliderKind::LowPass: return Crossover().m_sliderLpf;
+        default: return Bands().m_bands[Band].m_slider;
         }
     }
     // The value the thumb's place stands for, and the value the model holds.
@@ -397,16 +399,16 @@ TEST_F(OutputCrossover, InGraphicModeTheFieldRegreysTheThumbsAtOnceAndTheSliderO
     Out(Shown).GetLPF()->SetFreq(20000, TRUE);
     ShowChannel(Shown);
     const auto thumb = [&](int band) {
-        return Page().m_bands[std::size_t(band)].m_slider.GetSafeHwnd()->grab().toImage();
+        return Bands().m_bands[std::size_t(band)].m_slider.GetSafeHwnd()->grab().toImage();
     };
     ASSERT_EQ(thumb(0), thumb(15)) << "every band inside the pass band";
 
-    TypeInto(Page().m_editHpf, "100");
+    TypeInto(Crossover().m_editHpf, "100");
     ASSERT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == 100; }));
     EXPECT_NE(thumb(0), thumb(15)) << "20 Hz now lies below the high-pass";
 
-    Page().m_sliderLpf.SetFocus();
-    QTest::keyClick(Page().m_sliderLpf.GetSafeHwnd(), Qt::Key_Home);
+    Crossover().m_sliderLpf.SetFocus();
+    QTest::keyClick(Crossover().m_sliderLpf.GetSafeHwnd(), Qt::Key_Home);
     ASSERT_TRUE(WaitFor([&] { return Out(Shown).GetLPF()->GetFreq() == 100; }));
     EXPECT_EQ(thumb(30), thumb(15)) << "the slider road leaves the thumbs";
     ShowChannel(Shown);
@@ -422,17 +424,17 @@ TEST_F(OutputCrossover, AGraphDragOfTheHighPassHandleFillsTheFieldAndReachesTheL
     Page().PostMessage(WM_EQGRAPH_CHANGED, 31, 0);
 
     EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetHPF()->GetFreq() == 250; }));
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), 250);
-    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(250));
-    EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editHpf);
-    EXPECT_TRUE(WaitFor([&] { return Page().m_editHpf.GetSafeHwnd()->hasFocus(); })) << "the button is up";
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 250);
+    EXPECT_EQ(Crossover().m_sliderHpf.GetPos(), XoverFreqIndex(250));
+    EXPECT_EQ(Bands().m_pMarkedEdit, &Crossover().m_editHpf);
+    EXPECT_TRUE(WaitFor([&] { return Crossover().m_editHpf.GetSafeHwnd()->hasFocus(); })) << "the button is up";
     EXPECT_FALSE(Page().m_graph.m_bReleased);
 
     Out(Shown).GetLPF()->SetFreq(6000, TRUE);
     Page().PostMessage(WM_EQGRAPH_CHANGED, 32, 0);
     EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetLPF()->GetFreq() == 6000; }));
-    EXPECT_EQ(Page().m_spinLpf.GetValue(), 6000);
-    EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editLpf);
+    EXPECT_EQ(Crossover().m_spinLpf.GetValue(), 6000);
+    EXPECT_EQ(Bands().m_pMarkedEdit, &Crossover().m_editLpf);
 }
 
 TEST_F(OutputCrossover, DraggingTheHighPassHandleWithTheMouseReachesFieldSliderAndLinkedChannel)
@@ -460,10 +462,10 @@ TEST_F(OutputCrossover, DraggingTheHighPassHandleWithTheMouseReachesFieldSliderA
     CFilter* hpf = Out(Shown).GetHPF();
     ASSERT_GT(hpf->GetFreq(), 100) << "the drag moved the handle";
     EXPECT_TRUE(WaitFor([&] { return Out(Linked).GetHPF()->GetFreq() == hpf->GetFreq(); }));
-    EXPECT_TRUE(WaitFor([&] { return Page().m_spinHpf.GetValue() == hpf->GetFreq(); }));
-    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(hpf->GetFreq()));
-    EXPECT_TRUE(WaitFor([&] { return Page().m_editHpf.GetSafeHwnd()->hasFocus(); })) << "released: the field";
-    EXPECT_EQ(Page().m_pMarkedEdit, &Page().m_editHpf);
+    EXPECT_TRUE(WaitFor([&] { return Crossover().m_spinHpf.GetValue() == hpf->GetFreq(); }));
+    EXPECT_EQ(Crossover().m_sliderHpf.GetPos(), XoverFreqIndex(hpf->GetFreq()));
+    EXPECT_TRUE(WaitFor([&] { return Crossover().m_editHpf.GetSafeHwnd()->hasFocus(); })) << "released: the field";
+    EXPECT_EQ(Bands().m_pMarkedEdit, &Crossover().m_editHpf);
 }
 
 // ---- equaliser mode and reset ----
@@ -474,14 +476,14 @@ TEST_F(OutputCrossover, NoToTheModeQuestionLeavesButtonModelAndPage)
     GoOnline();
     TakeQueue();
     m_nModalAnswer = IDNO;
-    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    QTest::mouseClick(Bands().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !m_boxTexts.empty(); }));
     EXPECT_EQ(m_boxTexts.back(), "Whether the P.EQ Mode convert to G.EQ Mode?");
     EXPECT_EQ(m_modalCaptions.back(), "Prompting");
-    EXPECT_EQ(Page().m_btnEqMode.GetCheck(), 0);
-    EXPECT_EQ(Page().m_nEqMode, 0) << "the page keeps no mode the user refused";
+    EXPECT_EQ(Bands().m_btnEqMode.GetCheck(), 0);
+    EXPECT_EQ(Bands().m_nEqMode, 0) << "the page keeps no mode the user refused";
     EXPECT_EQ(Out(Shown).GetEqMode(), 0);
-    EXPECT_TRUE(Page().m_bands[0].m_editFreq.IsWindowEnabled());
+    EXPECT_TRUE(Bands().m_bands[0].m_editFreq.IsWindowEnabled());
     EXPECT_TRUE(TakeQueue().empty());
 }
 
@@ -496,7 +498,7 @@ TEST_F(OutputCrossover, YesMakesTheGroupGraphicOnTheThirdOctavesAndBackAgainWith
     GoOnline();
     TakeQueue();
     m_nModalAnswer = IDYES;
-    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    QTest::mouseClick(Bands().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Out(1).GetEqMode() == 1; }));
 
     EXPECT_EQ(Out(3).GetEqMode(), 1);
@@ -508,9 +510,9 @@ TEST_F(OutputCrossover, YesMakesTheGroupGraphicOnTheThirdOctavesAndBackAgainWith
             EXPECT_EQ(Out(ch).GetBand(b)->IsBypassed(), 1);
         }
     }
-    EXPECT_EQ(Page().m_btnEqMode.GetCheck(), 1);
-    EXPECT_FALSE(Page().m_bands[0].m_editFreq.IsWindowEnabled());
-    EXPECT_EQ(Page().m_bands[4].m_spinFreq.GetValue(), IsoFreqTable[4]) << "the page shows the reset bands";
+    EXPECT_EQ(Bands().m_btnEqMode.GetCheck(), 1);
+    EXPECT_FALSE(Bands().m_bands[0].m_editFreq.IsWindowEnabled());
+    EXPECT_EQ(Bands().m_bands[4].m_spinFreq.GetValue(), IsoFreqTable[4]) << "the page shows the reset bands";
     std::vector<int> blocks;
     for (const QueuedFrame& frame : TakeQueue())
         if (frame.m_nType == TYPE_OUTPUT)
@@ -518,7 +520,7 @@ TEST_F(OutputCrossover, YesMakesTheGroupGraphicOnTheThirdOctavesAndBackAgainWith
     EXPECT_EQ(blocks, (std::vector<int>{1, 3}));
 
     Out(1).GetBand(4)->SetFreq(777, TRUE);
-    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    QTest::mouseClick(Bands().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Out(1).GetEqMode() == 0; }));
     EXPECT_EQ(m_boxTexts.back(), "Whether the G.EQ Mode convert to P.EQ Mode?");
     EXPECT_EQ(Out(3).GetEqMode(), 0);
@@ -529,7 +531,7 @@ TEST_F(OutputCrossover, OfflineTheModeChangesTheModelAndQueuesNothing)
 {
     ShowChannel(Shown);
     m_nModalAnswer = IDYES;
-    QTest::mouseClick(Page().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
+    QTest::mouseClick(Bands().m_btnEqMode.GetSafeHwnd(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Out(Shown).GetEqMode() == 1; }));
     EXPECT_EQ(Out(Shown).GetBand(0)->GetFreq(), IsoFreqTable[0]);
     EXPECT_TRUE(TakeQueue().empty());
@@ -543,17 +545,17 @@ TEST_F(OutputCrossover, ResetAsksInTheInterfaceLanguageAndOnlyYesResets)
         Out(Shown).GetBand(9)->SetFreq(1234, TRUE);
         ShowChannel(Shown);
         m_nModalAnswer = IDNO;
-        QTest::mouseClick(Page().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
+        QTest::mouseClick(Bands().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return !m_boxTexts.empty(); }));
         EXPECT_EQ(m_boxTexts.back(), chinese ? "是否重置所有均衡?" : "Whether the reset All EQ?");
         EXPECT_EQ(m_modalCaptions.back(), chinese ? "提示" : "Prompting");
         EXPECT_EQ(Out(Shown).GetBand(9)->GetFreq(), 1234);
 
         m_nModalAnswer = IDYES;
-        QTest::mouseClick(Page().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
+        QTest::mouseClick(Bands().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
         EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetBand(9)->GetFreq() == IsoFreqTable[9]; }));
         EXPECT_EQ(Out(Shown).GetEqMode(), 0) << "the reset keeps the mode";
-        EXPECT_EQ(Page().m_bands[9].m_spinFreq.GetValue(), IsoFreqTable[9]);
+        EXPECT_EQ(Bands().m_bands[9].m_spinFreq.GetValue(), IsoFreqTable[9]);
         m_boxTexts.clear();
     }
 }
@@ -605,7 +607,7 @@ TEST_F(OutputCrossover, ALinkGroupMadeFromMasksIsTheGroupTheLiveEditsSee)
     for (int ch : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11})
         EXPECT_FALSE(IsChannelLinked(ch)) << ch;
     EXPECT_EQ(Out(3).GetBand(6)->GetGainStep(), 250) << "output 4 took output 2's settings";
-    EXPECT_EQ(Page().m_bands[6].m_spinGain.GetValue(), 250) << "the page shows them";
+    EXPECT_EQ(Bands().m_bands[6].m_spinGain.GetValue(), 250) << "the page shows them";
     EXPECT_EQ(Out(1).GetChannelOn(), 1) << "each output's own on state comes back";
     EXPECT_EQ(Out(3).GetChannelOn(), 0);
 
@@ -621,7 +623,7 @@ TEST_F(OutputCrossover, ALinkGroupMadeFromMasksIsTheGroupTheLiveEditsSee)
 
     // A live edit on output 2 now reaches output 4.
     ShowChannel(1);
-    Choose(Page().m_btnHpfSlope, 6);
+    Choose(Crossover().m_btnHpfSlope, 6);
     EXPECT_EQ(Out(3).GetHPF()->GetSlope(), 6);
 }
 
@@ -677,22 +679,22 @@ TEST_F(OutputCrossover, AThirdOctaveHighPassChoiceMovesTheCrossoverAndItsFieldAn
     Out(Shown).GetLPF()->SetFreq(5000, TRUE);
     Out(Linked).GetLPF()->SetFreq(5000, TRUE);
     ShowChannel(Shown);
-    Page().m_btnThirdHpf.SetCurSel(10);
+    Crossover().m_btnThirdHpf.SetCurSel(10);
     Page().SendMessage(WM_DROPLIST_SELECT, COutputDlg::IDL_THIRD_HPF, 10);
     EXPECT_EQ(Out(Shown).GetHPF()->GetFreq(), 200);
     EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 200);
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), 200);
-    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(200));
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 200);
+    EXPECT_EQ(Crossover().m_sliderHpf.GetPos(), XoverFreqIndex(200));
 
-    Page().m_btnThirdHpf.SetCurSel(30);
+    Crossover().m_btnThirdHpf.SetCurSel(30);
     Page().SendMessage(WM_DROPLIST_SELECT, COutputDlg::IDL_THIRD_HPF, 30);
     EXPECT_EQ(Out(Shown).GetHPF()->GetFreq(), 5000) << "never above the low-pass";
 
-    Page().m_btnThirdLpf.SetCurSel(27);
+    Crossover().m_btnThirdLpf.SetCurSel(27);
     Page().SendMessage(WM_DROPLIST_SELECT, COutputDlg::IDL_THIRD_LPF, 27);
     EXPECT_EQ(Out(Shown).GetLPF()->GetFreq(), 5000) << "the low-pass chooser moves nothing";
     EXPECT_EQ(Out(Linked).GetLPF()->GetFreq(), 5000);
-    EXPECT_EQ(Page().m_spinLpf.GetValue(), 5000);
+    EXPECT_EQ(Crossover().m_spinLpf.GetValue(), 5000);
     EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
 }
 
@@ -715,9 +717,9 @@ TEST_F(OutputCrossover, ThePhaseDialogOpensForTheShownChannel)
 TEST_F(OutputCrossover, ThePagePaintsItsWholeBackgroundAndEmptiesItsListsAtTheEnd)
 {
     EXPECT_TRUE(Page().GetSafeHwnd()->testAttribute(Qt::WA_OpaquePaintEvent));
-    ASSERT_GT(Page().m_btnHpfSlope.GetCount(), 0);
+    ASSERT_GT(Crossover().m_btnHpfSlope.GetCount(), 0);
     Page().OnDestroy();
-    for (CComBoxBtn* button : {&Page().m_btnHpfAlign, &Page().m_btnThirdHpf, &Page().m_btnHpfSlope,
-                               &Page().m_btnLpfAlign, &Page().m_btnThirdLpf, &Page().m_btnLpfSlope})
+    for (CComBoxBtn* button : {&Crossover().m_btnHpfAlign, &Crossover().m_btnThirdHpf, &Crossover().m_btnHpfSlope,
+                               &Crossover().m_btnLpfAlign, &Crossover().m_btnThirdLpf, &Crossover().m_btnLpfSlope})
         EXPECT_EQ(button->GetCount(), 0);
 }

@@ -31,7 +31,9 @@ protected:
 
 public:
     COutputDlg& Page() { return m_pView->m_OutputDlg; }
-    COutputDlg::BandColumn& Band(int i) { return Page().m_bands[std::size_t(i)]; }
+    COutBandColumns& Bands() { return Page().Bands(); }
+    CCrossoverPanel& Crossover() { return Page().Crossover(); }
+    COutBandColumns::BandColumn& Band(int i) { return Bands().m_bands[std::size_t(i)]; }
     void ShowChannel(int channel)
     {
         CurOutChannel = channel;
@@ -74,13 +76,13 @@ TEST_F(OutputPage, ChannelChangeShowsThatChannelsValuesInEveryControl)
     EXPECT_EQ(Band(7).m_btnBypass.GetCheck(), 1) << "a bypassed band";
     EXPECT_EQ(Band(7).m_editGain.GetWindowText(), "0.0");
     EXPECT_EQ(Band(7).m_slider.GetValue(), 200) << "the slider rests in the middle";
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), 100);
-    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(100));
-    EXPECT_EQ(Page().m_btnHpfSlope.GetCurSel(), 3);
-    EXPECT_EQ(Page().m_btnHpfAlign.GetCurSel(), 2);
-    EXPECT_EQ(Page().m_spinLpf.GetValue(), 8000);
-    EXPECT_EQ(Page().m_btnLpfSlope.GetCurSel(), 8);
-    EXPECT_EQ(Page().m_btnLpfSlope.GetWindowText(), "OFF");
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 100);
+    EXPECT_EQ(Crossover().m_sliderHpf.GetPos(), XoverFreqIndex(100));
+    EXPECT_EQ(Crossover().m_btnHpfSlope.GetCurSel(), 3);
+    EXPECT_EQ(Crossover().m_btnHpfAlign.GetCurSel(), 2);
+    EXPECT_EQ(Crossover().m_spinLpf.GetValue(), 8000);
+    EXPECT_EQ(Crossover().m_btnLpfSlope.GetCurSel(), 8);
+    EXPECT_EQ(Crossover().m_btnLpfSlope.GetWindowText(), "OFF");
 
     ShowChannel(0);
     EXPECT_EQ(Band(3).m_spinGain.GetValue(), Out(0).GetBand(3)->GetGainStep()) << "back on channel 1";
@@ -144,7 +146,7 @@ TEST_P(OutputPageTypedGain, ReachesTheModelTheLinkedChannelAndTheQueue)
     EXPECT_EQ(Out(2).GetBand(5)->GetGainStep(), 200) << "a channel outside the group keeps its band";
     EXPECT_EQ(Band(5).m_btnBypass.GetCheck(), c.bypassed);
     EXPECT_EQ(Band(5).m_slider.GetValue(), c.step);
-    EXPECT_EQ(Page().m_pLitLabel, &Band(5).m_label) << "the band's label is lit";
+    EXPECT_EQ(Bands().m_pLitLabel, &Band(5).m_label) << "the band's label is lit";
 
     // The worker's scan turns both marks into packets.
     for (int k = 0; k < 4; ++k)
@@ -183,12 +185,12 @@ TEST_F(OutputPage, LanguageSwitchKeepsEverySelection)
         SCOPED_TRACE(chinese);
         UiChinese = chinese;
         m_pView->ApplyFormLanguage();
-        EXPECT_EQ(Page().m_btnHpfSlope.GetCurSel(), 5);
-        EXPECT_EQ(Page().m_btnHpfAlign.GetCurSel(), 1);
-        EXPECT_EQ(Page().m_btnLpfSlope.GetCurSel(), 8);
-        EXPECT_EQ(Page().m_btnLpfAlign.GetCurSel(), 2);
-        EXPECT_EQ(Page().m_btnLpfSlope.GetWindowText(), chinese ? "关闭" : "OFF");
-        EXPECT_EQ(Page().m_btnHpfAlign.GetWindowText(), chinese ? "贝塞尔" : "Bessel");
+        EXPECT_EQ(Crossover().m_btnHpfSlope.GetCurSel(), 5);
+        EXPECT_EQ(Crossover().m_btnHpfAlign.GetCurSel(), 1);
+        EXPECT_EQ(Crossover().m_btnLpfSlope.GetCurSel(), 8);
+        EXPECT_EQ(Crossover().m_btnLpfAlign.GetCurSel(), 2);
+        EXPECT_EQ(Crossover().m_btnLpfSlope.GetWindowText(), chinese ? "关闭" : "OFF");
+        EXPECT_EQ(Crossover().m_btnHpfAlign.GetWindowText(), chinese ? "贝塞尔" : "Bessel");
         const QByteArray dir = qgetenv("VYJ_GRAB_DIR");
         if (!dir.isEmpty())
             m_pFrame->GetSafeHwnd()->grab().save(
@@ -240,27 +242,27 @@ TEST_F(OutputPage, GraphNoticeCopiesTheWholeBandToLinkedChannelsButNotItsBypass)
     EXPECT_EQ(Band(12).m_spinFreq.GetValue(), dragged->GetFreq());
     EXPECT_EQ(Band(12).m_spinQ.GetValue(), 80);
     EXPECT_EQ(Band(12).m_spinGain.GetValue(), 150);
-    EXPECT_EQ(Page().m_pMarkedEdit, &Band(12).m_editGain);
+    EXPECT_EQ(Bands().m_pMarkedEdit, &Band(12).m_editGain);
     EXPECT_EQ(Out(2).GetBand(12)->GetBandwidthStep(), Out(3).GetBand(12)->GetBandwidthStep()) << "others untouched";
 
     Page().PostMessage(WM_EQGRAPH_CHANGED, 33, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Page().m_pMarkedEdit, &Band(12).m_editGain) << "a number beyond the filters does nothing";
+    EXPECT_EQ(Bands().m_pMarkedEdit, &Band(12).m_editGain) << "a number beyond the filters does nothing";
 }
 
 TEST_F(OutputPage, AllBypassAsksAndOnNoLeavesEveryBand)
 {
     Out(ShownChannel).GetBand(0)->SetGainStep(230);
     ShowChannel(ShownChannel);
-    ASSERT_EQ(Page().m_btnAllBypass.GetCheck(), 0);
+    ASSERT_EQ(Bands().m_btnAllBypass.GetCheck(), 0);
     m_nModalAnswer = IDNO;
-    QTest::mouseClick(Page().m_btnAllBypass.GetSafeHwnd(), Qt::LeftButton);
+    QTest::mouseClick(Bands().m_btnAllBypass.GetSafeHwnd(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !m_boxTexts.empty(); }));
     EXPECT_EQ(m_boxTexts.back(), "Whether ByPass All EQ?");
     EXPECT_EQ(m_modalCaptions.back(), "Prompting");
     EXPECT_EQ(Out(ShownChannel).GetBand(0)->IsBypassed(), 0);
     EXPECT_EQ(Out(ShownChannel).GetBand(0)->GetGainStep(), 230);
-    EXPECT_EQ(Page().m_btnAllBypass.GetCheck(), 0);
+    EXPECT_EQ(Bands().m_btnAllBypass.GetCheck(), 0);
     EXPECT_TRUE(TakeQueue().empty());
 }
 
@@ -273,8 +275,8 @@ TEST_F(OutputPage, AllBypassOnYesQueuesTheGroupsBlocksInOrder)
     GoOnline();
     TakeQueue();
     m_nModalAnswer = IDYES;
-    QTest::mouseClick(Page().m_btnAllBypass.GetSafeHwnd(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Page().m_btnAllBypass.GetCheck() == 1; }));
+    QTest::mouseClick(Bands().m_btnAllBypass.GetSafeHwnd(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Bands().m_btnAllBypass.GetCheck() == 1; }));
     EXPECT_EQ(Out(ShownChannel).GetBand(0)->IsBypassed(), 1);
     EXPECT_EQ(Out(LinkedChannel).GetBand(0)->IsBypassed(), 1);
     EXPECT_EQ(Band(0).m_editGain.GetWindowText(), "0.0");

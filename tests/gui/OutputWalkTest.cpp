@@ -34,6 +34,7 @@ protected:
     }
 
     COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutBandColumns& Bands() { return Page().Bands(); }
     void SetGraphicMode(int graphic)
     {
         Out(Channel).SetEqMode(BYTE(graphic));
@@ -59,7 +60,7 @@ protected:
     int LitBand()
     {
         for (int i = 0; i < COutputDlg::BandCount; ++i)
-            if (Page().m_pLitLabel == &Page().m_bands[std::size_t(i)].m_label)
+            if (Bands().m_pLitLabel == &Bands().m_bands[std::size_t(i)].m_label)
                 return i;
         return -1;
     }
@@ -86,9 +87,9 @@ TEST_P(OutputWalkStep, MovesTheFocusAndLightsTheBand)
     SetGraphicMode(c.graphic);
     FocusOn(c.from);
     if (c.litFirst >= 0)
-        Page().HighlightBandLabel(c.litFirst, TRUE);
+        Bands().HighlightBandLabel(c.litFirst, TRUE);
     else
-        Page().HighlightBandLabel(0, FALSE);
+        Bands().HighlightBandLabel(0, FALSE);
 
     QTest::keyClick(QApplication::focusWidget(), c.key);
 
@@ -188,7 +189,7 @@ TEST_F(OutputWalk, TabOnThePageStartsTheWalkAndEscapeOrTabNeverHideIt)
         EXPECT_TRUE(WaitFor([&] { return FocusedId() == first; })) << "focus on " << FocusedId();
         EXPECT_TRUE(Page().IsWindowVisible());
         EXPECT_EQ(CurrentPage, 1);
-        EXPECT_EQ(Page().m_pMarkedEdit, nullptr) << "no field carries the focus frame";
+        EXPECT_EQ(Bands().m_pMarkedEdit, nullptr) << "no field carries the focus frame";
 
         QTest::keyClick(Page().GetSafeHwnd(), Qt::Key_Escape);
         EXPECT_TRUE(Page().IsWindowVisible());

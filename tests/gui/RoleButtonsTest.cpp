@@ -37,7 +37,10 @@ protected:
     }
 
     COutputDlg& Page() { return m_pView->m_OutputDlg; }
-    CBtnPng& Button(UINT id) { return Page().m_btnRoles[id - COutputDlg::IDC_ROLE_FIRST]; }
+    COutBandColumns& Bands() { return Page().Bands(); }
+    CCrossoverPanel& Crossover() { return Page().Crossover(); }
+    CCarPlan& CarPlan() { return Page().CarPlan(); }
+    CBtnPng& Button(UINT id) { return CarPlan().m_btnRoles[id - COutputDlg::IDC_ROLE_FIRST]; }
     // The role in the shared table and in the channel object, as the view keeps them.
     void SetRole(int ch, int role)
     {
@@ -169,7 +172,7 @@ TEST_F(RoleButtons, ClickMakesTheChannelCurrentReloadsThePageAndSelectsItsGroups
 
     Click(4609);
     ASSERT_TRUE(WaitFor([] { return CurOutChannel == 4; }));
-    EXPECT_EQ(Page().m_bands[6].m_spinGain.GetValue(), 250) << "the page shows channel 5";
+    EXPECT_EQ(Bands().m_bands[6].m_spinGain.GetValue(), 250) << "the page shows channel 5";
     EXPECT_EQ(SelectedStrips(), (std::vector<int>{4, 10}));
     EXPECT_EQ(Button(4605).GetCheck(), 0) << "the old channel's button";
     EXPECT_EQ(Button(4609).GetCheck(), 1);
@@ -185,7 +188,7 @@ TEST_F(RoleButtons, ClickOnTheCurrentChannelsButtonDoesNothing)
     Click(4614);
     QTest::qWait(100);
     EXPECT_EQ(CurOutChannel, 5);
-    EXPECT_NE(Page().m_bands[0].m_spinGain.GetValue(), 300) << "no reload";
+    EXPECT_NE(Bands().m_bands[0].m_spinGain.GetValue(), 300) << "no reload";
 }
 
 // Channels 1 and 2 are linked and channel 1 was selected on its strip, which checks both buttons.
@@ -248,7 +251,7 @@ TEST_F(RoleButtons, CheckAfterPresetLoadFollowsTheLinkAndTheRoles)
     Page().CheckRoleView();
     EXPECT_EQ(CurOutChannel, 4);
     EXPECT_EQ(LRLinkLit, 1);
-    EXPECT_EQ(Page().m_bands[2].m_spinGain.GetValue(), 111) << "the page shows channel 5";
+    EXPECT_EQ(Bands().m_bands[2].m_spinGain.GetValue(), 111) << "the page shows channel 5";
 
     // The current channel holds a role: it stays.
     CurOutChannel = 7;
@@ -269,21 +272,21 @@ TEST_F(RoleButtons, CrossoverReloadShowsTheRolesDefaultCrossoverInEveryControl)
     out.GetLPF()->SetAlign(2, FALSE);
     Page().RefreshCrossover();
 
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), 2500);
-    EXPECT_EQ(Page().m_editHpf.GetWindowText(), "2500Hz");
-    EXPECT_EQ(Page().m_sliderHpf.GetPos(), XoverFreqIndex(2500)) << "the thumb follows the field";
-    EXPECT_EQ(Page().m_btnHpfSlope.GetCurSel(), 0);
-    EXPECT_FALSE(Page().m_btnHpfAlign.IsWindowEnabled()) << "6 dB/Oct has no alignment";
-    EXPECT_EQ(Page().m_spinLpf.GetValue(), 9000);
-    EXPECT_EQ(Page().m_sliderLpf.GetPos(), XoverFreqIndex(9000));
-    EXPECT_EQ(Page().m_btnLpfSlope.GetCurSel(), 8);
-    EXPECT_TRUE(Page().m_btnLpfAlign.IsWindowEnabled()) << "OFF keeps the alignment free";
-    EXPECT_EQ(Page().m_btnLpfAlign.GetCurSel(), 2);
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 2500);
+    EXPECT_EQ(Crossover().m_editHpf.GetWindowText(), "2500Hz");
+    EXPECT_EQ(Crossover().m_sliderHpf.GetPos(), XoverFreqIndex(2500)) << "the thumb follows the field";
+    EXPECT_EQ(Crossover().m_btnHpfSlope.GetCurSel(), 0);
+    EXPECT_FALSE(Crossover().m_btnHpfAlign.IsWindowEnabled()) << "6 dB/Oct has no alignment";
+    EXPECT_EQ(Crossover().m_spinLpf.GetValue(), 9000);
+    EXPECT_EQ(Crossover().m_sliderLpf.GetPos(), XoverFreqIndex(9000));
+    EXPECT_EQ(Crossover().m_btnLpfSlope.GetCurSel(), 8);
+    EXPECT_TRUE(Crossover().m_btnLpfAlign.IsWindowEnabled()) << "OFF keeps the alignment free";
+    EXPECT_EQ(Crossover().m_btnLpfAlign.GetCurSel(), 2);
 
     out.GetHPF()->SetSlope(3, FALSE);
     Page().RefreshCrossover();
-    EXPECT_TRUE(Page().m_btnHpfAlign.IsWindowEnabled());
-    EXPECT_EQ(Page().m_btnHpfAlign.GetWindowText(), "Bessel") << "the chosen text comes back";
+    EXPECT_TRUE(Crossover().m_btnHpfAlign.IsWindowEnabled());
+    EXPECT_EQ(Crossover().m_btnHpfAlign.GetWindowText(), "Bessel") << "the chosen text comes back";
 }
 
 TEST_F(RoleButtons, HighPassSlopeListHoldsNineItemsForEveryRoleAndLanguage)
@@ -295,10 +298,10 @@ TEST_F(RoleButtons, HighPassSlopeListHoldsNineItemsForEveryRoleAndLanguage)
             SetRole(0, role);
             Out(0).ApplySpeakerRole(BYTE(role));
             Page().RefreshCrossover();
-            ASSERT_EQ(Page().m_btnHpfSlope.GetCount(), 9) << "role " << role;
+            ASSERT_EQ(Crossover().m_btnHpfSlope.GetCount(), 9) << "role " << role;
         }
-        Page().m_btnHpfSlope.SetCurSel(8);
-        EXPECT_EQ(Page().m_btnHpfSlope.GetWindowText(), chinese ? "关闭" : "OFF");
+        Crossover().m_btnHpfSlope.SetCurSel(8);
+        EXPECT_EQ(Crossover().m_btnHpfSlope.GetWindowText(), chinese ? "关闭" : "OFF");
     }
 }
 
@@ -321,7 +324,7 @@ TEST_F(RoleButtons, RefusedCrossoverFrequencyAsksOnceAndLeavesTheRestAlone)
     const std::vector<QueuedFrame> frames = TakeQueue();
     ASSERT_EQ(frames.size(), 1u) << "the device is told which preset to restore";
     EXPECT_EQ(frames[0].m_nItem, SYS_LOADED_PRESET);
-    EXPECT_NE(Page().m_btnHpfSlope.GetCurSel(), 5) << "the lists stay as they were";
+    EXPECT_NE(Crossover().m_btnHpfSlope.GetCurSel(), 5) << "the lists stay as they were";
 }
 
 // A crossover frequency beyond its field is asked about once per reload, however many steps of
@@ -339,7 +342,7 @@ TEST_F(RoleButtons, AReloadAsksOnceAboutACrossoverBeyondItsField)
     SetMessageBoxHandler(previous);
     EXPECT_TRUE(refreshed) << "No clamps the field and the reload goes on";
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Page().m_spinHpf.GetValue(), 20000);
+    EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 20000);
     EXPECT_EQ(Out(2).GetHPF()->GetFreq(), 25000) << "the model keeps its value";
 }
 
@@ -403,7 +406,7 @@ TEST_P(RoleButtonSession, PickTypeAndDragReachOnlyThePickedChannel)
     Click(4603);
     ASSERT_TRUE(WaitFor([] { return CurOutChannel == Picked; }));
 
-    QWidget* field = Page().m_bands[6].m_editGain.GetSafeHwnd();
+    QWidget* field = Bands().m_bands[6].m_editGain.GetSafeHwnd();
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, "4.0");
@@ -420,10 +423,10 @@ TEST_P(RoleButtonSession, PickTypeAndDragReachOnlyThePickedChannel)
     QTest::mouseMove(graph, grab + QPoint(0, -30));
     QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, grab + QPoint(0, -30));
     ASSERT_TRUE(WaitFor([&] { return dragged->GetGainStep() > 230; }));
-    EXPECT_TRUE(WaitFor([&] { return Page().m_bands[17].m_spinGain.GetValue() == dragged->GetGainStep(); }));
+    EXPECT_TRUE(WaitFor([&] { return Bands().m_bands[17].m_spinGain.GetValue() == dragged->GetGainStep(); }));
 
     const int slope = Out(Picked).GetHPF()->GetSlope() == 4 ? 5 : 4;
-    ChooseFromDropList(Page().m_btnHpfSlope, slope);
+    ChooseFromDropList(Crossover().m_btnHpfSlope, slope);
     EXPECT_EQ(Out(Picked).GetHPF()->GetSlope(), slope);
 
     const std::vector<std::pair<int, int>> outputFrames = OutputFrames();
@@ -506,7 +509,7 @@ protected:
             Out(ch).SetSpeakerRole(BYTE(block));
     }
 
-    static UINT RoleButtonId(int role) { return COutputDlg::RoleButtonId(role); }
+    static UINT RoleButtonId(int role) { return CCarPlan::RoleButtonId(role); }
     QWidget* Strip(int ch) { return m_pView->m_OutRouteDlg[std::size_t(ch)].m_btnSelect.GetSafeHwnd(); }
     // The shown buttons whose check flag is set.
     std::vector<UINT> CheckedButtons()
