@@ -27,20 +27,16 @@
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/ColorRef.h"
-#include "platform/ui/DialogUnits.h"
 #include "platform/ui/VirtualKeys.h"
 #include "protocol/ImageLayout.h"
-#include "res/FormArt.h"
 #include "res/MainMenus.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
 #include "res/SkinStore.h"
-#include "res/UiFonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QProcess>
 #include <QWindow>
 #include <QPainter>
@@ -51,7 +47,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <mutex>
 
 int LineSetting = 1;
@@ -78,7 +73,7 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CLinkView(*this, data, hid, settings), m_document(data)
+    : CLinkView(*this, data, hid, settings), m_formBuilder(*this), m_document(data)
 {
 }
 
@@ -129,10 +124,10 @@ void CTRN470View::OnInitialUpdate()
     ApplyLanguageSetting();
 
     m_pData->LoadFromImage(ParamImage, 0);
-    BuildMainForm();
+    m_formBuilder.BuildMainForm();
     // The start applies the language without storing it: a stored name the user never chose stays.
-    ApplyFormLanguage();
-    ApplyStripLinkLanguage();
+    m_formBuilder.ApplyFormLanguage();
+    m_formBuilder.ApplyStripLinkLanguage();
     COutRoute_Dlg::SetLinkEditorRunner([this](COutRoute_Dlg&, int nChannel, int nMode) {
         m_OutputDlg.RunLinkEditor(nChannel, nMode);
     });
@@ -167,94 +162,6 @@ void CTRN470View::ApplyLanguageSetting()
 
 namespace {
 
-// One control of the form: its window, id, rectangle in dialog units, style and caption.
-struct FormControl
-{
-    CWnd* m_pWnd;
-    UINT m_nID;
-    QRect m_dlu;
-    DWORD m_dwStyle;
-    const char* m_text;
-};
-
-constexpr DWORD Shown = WS_CHILD | WS_VISIBLE;
-constexpr DWORD Hidden = WS_CHILD;
-
-// Pictures of the form's buttons.
-constexpr UINT PresetNameDisabledText = 0x008B0E0E;
-constexpr int PresetNameIndent = 50;
-constexpr COLORREF ProgressBack = RGB(128, 128, 128);
-constexpr COLORREF PageAreaBack = RGB(227, 228, 238);
-constexpr int PageAreaDrawMode = 2;
-constexpr DWORD PageAreaStyle = 0x1F;
-constexpr UINT PresetModeBitmaps[6] = {1232, 1233, 1233, 1236, 1236, 1236};
-// The selectors' captions in the ink of the form's light pictures: dark at rest, the accent
-// under the pointer.
-constexpr COLORREF SelectorText = RGB(46, 52, 71);
-constexpr COLORREF SelectorHoverText = RGB(38, 100, 153);
-
-// The language sets of a bit button: six ids, Chinese then English.
-struct LanguageBitmaps
-{
-    UINT m_chinese[6];
-    UINT m_english[6];
-};
-constexpr LanguageBitmaps PageTab1Bitmaps{{4310, 4311, 4312, 4312, 4312, 4312}, {4300, 4301, 4302, 4302, 4302, 4302}};
-constexpr LanguageBitmaps PageTab0Bitmaps{{4313, 4314, 4315, 4315, 4315, 4315}, {4303, 4304, 4305, 4305, 4305, 4305}};
-constexpr LanguageBitmaps PageTab2Bitmaps{{4316, 4317, 4318, 4318, 4318, 4318}, {4306, 4307, 4308, 4308, 4308, 4308}};
-constexpr LanguageBitmaps LockBitmaps{{1125, 1126, 1126, 1127, 1128, 1128}, {1129, 1130, 1130, 1131, 1275, 1275}};
-constexpr LanguageBitmaps MixerBitmaps{{1011, 1010, 1010, 0, 0, 0}, {1013, 1014, 1014, 0, 0, 0}};
-constexpr LanguageBitmaps MapResetBitmaps{{1166, 1167, 1168, 0, 0, 0}, {1169, 1170, 1171, 0, 0, 0}};
-constexpr LanguageBitmaps SpareBitmaps{{1146, 1150, 1160, 1160, 1161, 1146}, {1157, 1158, 1162, 1162, 1163, 1157}};
-constexpr LanguageBitmaps LRLinkBitmaps{{1138, 1139, 1139, 1238, 1238, 1238}, {1142, 1143, 1143, 1220, 1220, 1220}};
-// The connection button, offline and online.
-constexpr LanguageBitmaps ConnectOfflineBitmaps{{IDB_CONNECT_OFF_ZH, IDB_CONNECT_OFF_HOT_ZH, IDB_CONNECT_OFF_HOT_ZH, 0, 0, 0},
-                                                {IDB_CONNECT_OFF_EN, IDB_CONNECT_OFF_HOT_EN, IDB_CONNECT_OFF_HOT_EN, 0, 0, 0}};
-constexpr LanguageBitmaps ConnectOnlineBitmaps{{IDB_CONNECT_ON_ZH, IDB_CONNECT_ON_HOT_ZH, IDB_CONNECT_ON_HOT_ZH, 0, 0, 0},
-                                               {IDB_CONNECT_ON_EN, IDB_CONNECT_ON_HOT_EN, IDB_CONNECT_ON_HOT_EN, 0, 0, 0}};
-
-void SetBitButtonLanguage(CBitButton& button, const LanguageBitmaps& set, bool chinese)
-{
-    const UINT* ids = chinese ? set.m_chinese : set.m_english;
-    button.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
-}
-
-void SetXPButtonLanguage(CXPButton& button, const LanguageBitmaps& set, bool chinese)
-{
-    const UINT* ids = chinese ? set.m_chinese : set.m_english;
-    button.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
-}
-
-// A menu button: its rest picture, then its hover picture for the other five states.
-void SetMenuButtonBitmaps(CXPButton& button, UINT nRest, UINT nHover)
-{
-    button.SetBitmaps(nRest, nHover, nHover, nHover, nHover, nHover);
-}
-
-// The input sources in the selector's order: their names and the codes of pc_source_set byte 0.
-struct SourceItem
-{
-    const char* m_chinese;
-    const char* m_english;
-    int m_nCode;
-};
-constexpr SourceItem SourceItems[] = {
-    {"数字", "S/PDIF", 0}, {"蓝牙", "Bluetooth", 2}, {"播放器", "Player", 5}, {"低电平", "AUX", 3}, {"高电平", "Hi.Level", 1},
-};
-
-constexpr const char* DelayUnitsChinese[] = {"毫秒", "厘米", "英寸"};
-constexpr const char* DelayUnitsEnglish[] = {"Ms", "Cm", "Inch"};
-
-// The gain strip and the preset bar in pixels.
-const QRect GainStripRect(10, 72, 86, 172);
-const QRect PresetBarRect(240, 37, 471, 27);
-// The strips' area as the strips read it: 12 x (89 + 8) + 10 wide, 218 + 72 down.
-const QRect StripAreaRect(QPoint(8, 70), QPoint(1173, 289));
-// Arial 20 pixels high, as the preset name is written.
-constexpr int LabelFontHeight = 20;
-constexpr int LabelWeight = 400;
-constexpr int LabelBoldWeight = 500;
-
 // The level bytes of pc_source_set: byte 2 + source for the sources 0..5.
 constexpr int SourceLevelFirstByte = 2;
 constexpr int SourceCodeLast = 5;
@@ -262,239 +169,8 @@ constexpr int SourceCodeLast = 5;
 constexpr int MasterSwitchByte = 6;
 // The mix levels of an output block, sources 1..16.
 constexpr int MixSourceCount = 16;
-// The pop-up entries the form removes: the machine-preset entries with their separator, and the
-// player volume.
-constexpr int MachinePresetEntries = 4;
-constexpr int PlayerVolumePosition = 2;
 
 } // namespace
-
-void CTRN470View::BuildMainForm()
-{
-    CreateFormControls();
-    ConfigureButtons();
-    CreatePages();
-    m_fontLabel = ArialCellFont(LabelFontHeight, LabelWeight);
-    m_fontLabelBold = ArialCellFont(LabelFontHeight, LabelBoldWeight);
-    m_editPresetName.SetFont(&m_fontLabel);
-    m_btnPresetName.SetDisabledFont(&m_fontLabel);
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
-            const BYTE* levels = ParamImage + OutBlockOffset(channel) + OutChannelBlock::MIX_LEVELS;
-            for (int source = 1; source <= MixSourceCount; ++source)
-                m_pData->GetOutData(channel)->SetMixLevel(source, levels[source - 1]);
-        }
-    }
-    m_OutputDlg.m_pView = this;
-    m_OutputDlg.m_pData = m_pData;
-    m_OutputDlg.Show(SW_HIDE);
-    m_OutputDlg.RefreshPage();
-    m_MixInPutCom.SetParentWnd(this);
-    m_MixInPutCom.m_pData = m_pData;
-    CreateGainStrip();
-    CreatePresetBar();
-    CreateOutputStrips();
-    m_rcStripArea = StripAreaRect;
-    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT)
-        m_OutRouteDlg[CurOutChannel].SetSelected(TRUE);
-    RefreshGainStrip();
-    for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel)
-        ShowStripValues(channel);
-    CreateProgressDlg();
-    LoadMenus();
-    Invalidate();
-}
-
-// Template 101's controls in template order, at their places in Arial 8 dialog units.
-void CTRN470View::CreateFormControls()
-{
-    const FormControl controls[] = {
-        {&m_cbDelayUnit, IDC_DELAY_UNIT, {14, 151, 32, 11}, Shown, ""},
-        {&m_btnConnect, IDC_CONNECT, {187, 4, 30, 12}, Shown, ""},
-        {&m_tabPageArea, IDC_PAGE_AREA, {1, 166, 812, 247}, Shown, ""},
-        {&m_btnPresetFileMenu, IDC_PRESET_FILE_MENU, {75, 4, 30, 12}, Shown, ""},
-        {&m_btnSystem, IDC_SYSTEM, {663, 71, 38, 12}, Hidden, "System"},
-        {&m_btnReport, IDC_REPORT, {590, 72, 48, 17}, Hidden, "Report"},
-        {&m_progressBar, IDC_PROGRESS, {761, 20, 9, 13}, Hidden, ""},
-        {&m_editPresetName, IDC_PRESET_NAME_EDIT, {765, 19, 6, 12}, Hidden, ""},
-        {&m_btnSettingsMenu, IDC_SETTINGS_MENU, {112, 4, 30, 12}, Shown, ""},
-        {&m_btnNumbers[0], IDC_NUMBER_1, {753, 56, 8, 8}, Hidden, "1"},
-        {&m_btnNumbers[1], IDC_NUMBER_1 + 1, {763, 56, 8, 8}, Hidden, "2"},
-        {&m_btnNumbers[2], IDC_NUMBER_1 + 2, {748, 58, 8, 8}, Hidden, "3"},
-        {&m_btnNumbers[3], IDC_NUMBER_1 + 3, {760, 57, 8, 8}, Hidden, "4"},
-        {&m_btnPageTab1, IDC_PAGE_TAB_1, {562, 0, 80, 14}, Shown, ""},
-        {&m_btnPageTab0, IDC_PAGE_TAB_0, {543, 0, 80, 14}, Shown, ""},
-        {&m_btnPageTab2, IDC_PAGE_TAB_2, {536, 0, 80, 14}, Shown, ""},
-        {&m_btnPresetName, IDC_PRESET_NAME, {253, 2, 50, 11}, Hidden | WS_DISABLED, "AAAAAA"},
-        {&m_btnMinimise, IDC_MINIMISE, {781, 2, 13, 10}, Shown, ""},
-        {&m_btnExit, IDC_EXIT, {799, 2, 13, 10}, Shown, ""},
-        {&m_ShowLink, IDC_LINK_STATE, {526, 0, 130, 14}, Shown | WS_DISABLED, NotConnectedText.Chinese},
-        {&m_btnMasterSwitch, IDC_MASTER_SWITCH, {444, 0, 28, 10}, Hidden, "Button1"},
-        {&m_btnSpare2820, IDC_SPARE_2820, {696, 4, 53, 12}, Hidden, ""},
-        {&m_btnLock, IDC_LOCK, {370, 0, 15, 11}, Hidden, ""},
-        {&m_btnMixer, IDC_MIXER, {149, 4, 26, 10}, Shown, ""},
-        {&m_btnMapReset, IDC_MAP_RESET, {598, 22, 15, 11}, Shown, ""},
-        {&m_btnSpare4700, IDC_SPARE_4700, {391, 0, 15, 11}, Hidden, ""},
-        {&m_btnLRLink, IDC_LR_LINK, {652, 22, 15, 11}, Shown, ""},
-        {&m_btnPresetLoadMode, IDC_PRESET_LOAD_MODE, {13, 24, 15, 11}, Shown, ""},
-        {&m_btnPresetSaveMode, IDC_PRESET_SAVE_MODE, {87, 24, 15, 11}, Shown, ""},
-        {&m_cbSource, IDC_SOURCE, {762, 23, 15, 11}, Shown, ""},
-        {&m_cbSource2, IDC_SOURCE_2, {346, 0, 15, 11}, Hidden, ""},
-    };
-    for (const FormControl& c : controls) {
-        c.m_pWnd->Create(this, c.m_nID, DialogUnitsToPixels(c.m_dlu, Arial8BaseUnits), c.m_dwStyle);
-        c.m_pWnd->SetWindowText(c.m_text);
-    }
-}
-
-// Steps 1 to 9 of the form: pictures, lists and looks of the controls.
-void CTRN470View::ConfigureButtons()
-{
-    m_progressBar.SetBkColor(ProgressBack);
-
-    m_btnPresetName.SetDisabledBitmaps(IDB_PRESET_NAME, IDB_PRESET_NAME_CHECKED);
-    m_btnPresetName.SetDisabledTextColor(PresetNameDisabledText);
-    m_btnPresetName.SetDisabledTextFormat(0);
-    m_btnPresetName.SetDisabledTextIndent(PresetNameIndent);
-    m_btnPresetName.SetWindowText("");
-
-    // The selectors' captions take the whole face left of its arrow zone, in a font small enough
-    // for the longest names ("Bluetooth", the Chinese delay units) to fit.
-    for (CComBoxBtn* selector : {&m_cbSource, &m_cbSource2, &m_cbDelayUnit}) {
-        selector->SetTextColors(SelectorText, SelectorHoverText);
-        selector->SetCaptionInsets(CFormArt::DropCaptionLeft, CFormArt::DropCaptionRight);
-        selector->SetFonts(FontArial12, FontArial12);
-    }
-    m_cbSource.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
-    m_cbSource.CreateDropList(this, SourceListId);
-    m_cbSource.ResetContent();
-    m_cbSource.EnableMoveNotify(TRUE);
-    m_cbSource2.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
-    m_cbSource2.CreateDropList(this, SourceList2Id);
-    m_cbSource2.EnableMoveNotify(TRUE);
-
-    for (CBitButton* mode : {&m_btnPresetLoadMode, &m_btnPresetSaveMode})
-        mode->SetBitmaps(PresetModeBitmaps[0], PresetModeBitmaps[1], PresetModeBitmaps[2], PresetModeBitmaps[3],
-                         PresetModeBitmaps[4], PresetModeBitmaps[5]);
-    m_btnPresetLoadMode.SetCheck(1);
-    m_btnPresetSaveMode.SetCheck(0);
-
-    ApplyButtonLanguage();
-
-    m_cbDelayUnit.SetBitmaps(IDB_UNIT_LIST, IDB_UNIT_LIST_ACTIVE);
-    m_cbDelayUnit.CreateDropList(this, DelayUnitListId);
-    m_cbDelayUnit.ResetContent();
-    for (const char* unit : DelayUnitsEnglish)
-        m_cbDelayUnit.AddString(unit);
-    m_cbDelayUnit.EnableMoveNotify(TRUE);
-
-    m_ShowLink.StartBlink();
-    m_btnMinimise.SetBitmaps(IDB_MINIMISE, IDB_MINIMISE_HOT, IDB_MINIMISE_HOT);
-    m_btnExit.SetBitmaps(IDB_EXIT, IDB_EXIT_HOT, IDB_EXIT_HOT);
-
-    m_tabPageArea.SetBkgndColor(PageAreaBack);
-    m_tabPageArea.SetDrawMode(PageAreaDrawMode);
-    CEnTabCtrl::SetGlobalStyle(TRUE, PageAreaStyle);
-    m_tabPageArea.Invalidate();
-}
-
-// The bit buttons whose pictures carry words.
-void CTRN470View::ApplyButtonLanguage()
-{
-    const bool chinese = UiChinese != 0;
-    SetBitButtonLanguage(m_btnPageTab1, PageTab1Bitmaps, chinese);
-    SetBitButtonLanguage(m_btnPageTab0, PageTab0Bitmaps, chinese);
-    SetBitButtonLanguage(m_btnPageTab2, PageTab2Bitmaps, chinese);
-    SetBitButtonLanguage(m_btnLock, LockBitmaps, chinese);
-    SetBitButtonLanguage(m_btnMixer, MixerBitmaps, chinese);
-    SetBitButtonLanguage(m_btnMapReset, MapResetBitmaps, chinese);
-    SetBitButtonLanguage(m_btnSpare4700, SpareBitmaps, chinese);
-    SetBitButtonLanguage(m_btnLRLink, LRLinkBitmaps, chinese);
-}
-
-// The output page and the lock cover fill the page area; both start hidden.
-void CTRN470View::CreatePages()
-{
-    m_OutputDlg.Create(COutputDlg::IDD, &m_tabPageArea);
-    m_EncryptionDlg.Create(CEncryption::IDD, &m_tabPageArea);
-    m_OutputDlg.SetData(m_pData);
-    const QRect pageRect = m_tabPageArea.GetClientRect();
-    m_OutputDlg.MoveWindow(pageRect);
-    m_EncryptionDlg.MoveWindow(pageRect);
-    m_OutputDlg.Show(SW_HIDE);
-    m_EncryptionDlg.ShowWindow(SW_HIDE);
-}
-
-void CTRN470View::CreateGainStrip()
-{
-    m_GainDlg.SetBackgroundBitmap(IDB_GAIN_BACK_CHINESE);
-    m_GainDlg.Create(CGainDlg::IDD, this);
-    m_GainDlg.m_pView = this;
-    m_GainDlg.m_pData = m_pData;
-    m_GainDlg.SetListBitmaps(IDB_GAIN_LIST, IDB_GAIN_LIST_ACTIVE);
-    for (const char* unit : DelayUnitsChinese)
-        m_GainDlg.AddListItem(unit);
-    m_GainDlg.SetListSel(0);
-    m_GainDlg.SetSliderChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
-    m_GainDlg.SetSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, FALSE, 0, 0, 0);
-    m_GainDlg.SetSliderRange(0, LevelMax, FALSE);
-    m_GainDlg.MoveWindow(GainStripRect);
-    m_GainDlg.ShowWindow(SW_SHOW);
-}
-
-void CTRN470View::CreatePresetBar()
-{
-    m_LoadSaveDlg.Create(CLoadSaveDlg::IDD, this);
-    m_LoadSaveDlg.m_pView = this;
-    m_LoadSaveDlg.MoveWindow(PresetBarRect);
-    m_LoadSaveDlg.ShowWindow(SW_SHOW);
-}
-
-// Twelve strips side by side, 4 pixels apart, each bound to its output channel.
-void CTRN470View::CreateOutputStrips()
-{
-    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
-        COutRoute_Dlg& strip = m_OutRouteDlg[i];
-        strip.Create(COutRoute_Dlg::IDD, this);
-        strip.SetBackgroundBitmap(IDB_STRIP_BACK_CHINESE, IDB_STRIP_BACK_CHINESE, IDB_STRIP_BACK_CHINESE,
-                                  IDB_STRIP_BACK_CHINESE);
-        const UINT select = IDB_CHANNEL_SELECT + 3 * UINT(i);
-        strip.SetSelectButtonBitmaps(select + 1, select, select + 2);
-        strip.SetGainSliderChannelBitmaps(IDB_STRIP_SLIDER, IDB_STRIP_SLIDER, FALSE, 0, 0, 0);
-        strip.SetGainSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_STRIP_THUMB_ACTIVE, FALSE, 0, 0, 0);
-        strip.MoveWindow(QRect(StripLeft + StripPitch * i, StripTop, StripWidth, StripHeight));
-        strip.ShowWindow(SW_SHOW);
-        strip.m_nChannel = i;
-        strip.m_pChannelData = m_pData->GetOutData(i);
-        strip.m_pOwner = this;
-        strip.m_nLinkMask = 1 << i;
-        strip.SetSelected(FALSE);
-        strip.UpdateRoleText();
-    }
-}
-
-void CTRN470View::ShowStripValues(int nChannel)
-{
-    const CKTV_OutData* channel = m_pData->GetOutData(nChannel);
-    COutRoute_Dlg& strip = m_OutRouteDlg[nChannel];
-    strip.SetGain(channel->GetGain());
-    strip.SetDelay(channel->GetDelay());
-    strip.SetMute(channel->GetChannelOn());
-    strip.SetPolarity(channel->GetPolarity());
-}
-
-// The one progress window, hidden until a transfer shows it; the engine moves its bar.
-void CTRN470View::CreateProgressDlg()
-{
-    ProgressDlgPtr = nullptr;
-    m_pProgressDlg = std::make_unique<CDisplayDlg>(this);
-    m_pProgressDlg->Create(CDisplayDlg::IDD, this);
-    m_pProgressDlg->HideProgress();
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    ProgressDlgPtr = m_pProgressDlg.get();
-    ProgressBarPtr = m_pProgressDlg->m_progress.ProgressSink();
-}
 
 // Under DataLock the engine lets go of the bar before the window goes.
 void CTRN470View::DestroyProgressDlg()
@@ -511,64 +187,10 @@ void CTRN470View::DestroyProgressDlg()
     m_pProgressDlg.reset();
 }
 
-void CTRN470View::LoadMenus()
-{
-    DefineMainMenus();
-    m_menuPresetFile.LoadMenu(IDR_PRESET_FILE_MENU);
-    if (CMenu* popup = m_menuPresetFile.GetSubMenu(0))
-        for (int i = 0; i < MachinePresetEntries; ++i)
-            popup->DeleteMenu(0, MF_BYPOSITION);
-    m_menuSettings.LoadMenu(IDR_SETTINGS_MENU);
-    m_menuConnect.LoadMenu(IDR_CONNECT_MENU);
-    if (CMenu* popup = m_menuSettings.GetSubMenu(0))
-        popup->DeleteMenu(PlayerVolumePosition, MF_BYPOSITION);
-}
-
-// What the language switch applies to the form's own controls and strips, in the language of the
-// moment. The page tabs go for good; the state label and the connection button's pictures tell
-// the link state together.
+// The form's pictures, lists and connection texts in the language of the moment.
 void CTRN470View::ApplyFormLanguage()
 {
-    const bool chinese = UiChinese != 0;
-    for (CBitButton* tab : {&m_btnPageTab1, &m_btnPageTab0, &m_btnPageTab2})
-        tab->ShowWindow(SW_HIDE);
-    ApplyButtonLanguage();
-
-    m_cbSource.ResetContent();
-    for (const SourceItem& item : SourceItems)
-        m_cbSource.AddString(chinese ? item.m_chinese : item.m_english);
-    for (int i = 0; i < int(std::size(SourceItems)); ++i)
-        if (SourceItems[i].m_nCode == pc_source_set[0])
-            m_cbSource.SetCurSel(i);
-
-    SetMenuButtonBitmaps(m_btnPresetFileMenu, chinese ? IDB_PRESET_FILE_MENU_ZH : IDB_PRESET_FILE_MENU_EN,
-                         chinese ? IDB_PRESET_FILE_MENU_HOT_ZH : IDB_PRESET_FILE_MENU_HOT_EN);
-    SetMenuButtonBitmaps(m_btnSettingsMenu, chinese ? IDB_SETTINGS_MENU_ZH : IDB_SETTINGS_MENU_EN,
-                         chinese ? IDB_SETTINGS_MENU_HOT_ZH : IDB_SETTINGS_MENU_HOT_EN);
-    // The state already shown, in the new language; the blinking goes on as it was.
-    const bool connected = IsConnectionShown() != FALSE;
-    SetXPButtonLanguage(m_btnConnect, connected ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, chinese);
-    const TextPair& state = connected ? ConnectedText : NotConnectedText;
-    m_ShowLink.SetText(chinese ? state.Chinese : state.English);
-
-    m_GainDlg.SetBackgroundBitmap(chinese ? IDB_GAIN_BACK_CHINESE : IDB_GAIN_BACK_ENGLISH);
-    for (COutRoute_Dlg& strip : m_OutRouteDlg) {
-        const UINT back = chinese ? IDB_STRIP_BACK_CHINESE : IDB_STRIP_BACK_ENGLISH;
-        strip.SetBackgroundBitmap(back, back, back, back);
-        strip.SetLanguage(chinese ? 1 : 0);
-        strip.UpdateRoleText();
-    }
-
-    // The strips show delays in milliseconds until a unit is chosen, and the selector says so.
-    const int unit = std::max(m_cbDelayUnit.GetCurSel(), 0);
-    m_cbDelayUnit.ResetContent();
-    for (const char* text : chinese ? DelayUnitsChinese : DelayUnitsEnglish)
-        m_cbDelayUnit.AddString(text);
-    m_cbDelayUnit.SetCurSel(unit);
-
-    m_OutputDlg.ApplyLanguage();
-    m_GainDlg.ApplyLanguage();
-    Invalidate();
+    m_formBuilder.ApplyFormLanguage();
 }
 
 // Page 1 is the output page over the page area; pages 0 and 2 only check their tab.
@@ -625,7 +247,7 @@ void CTRN470View::RefreshOutputStrips()
         AdvancedDlgPtr->RefreshValues();
     for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
         m_OutRouteDlg[channel].UpdateRoleText();
-        ShowStripValues(channel);
+        m_formBuilder.ShowStripValues(channel);
     }
 }
 
@@ -711,74 +333,18 @@ void CTRN470View::SetLanguage(BOOL bToggle)
 void CTRN470View::ApplyLanguage()
 {
     LanguageName = UiChinese ? ChineseName : EnglishName;
-    ApplyFormLanguage();
-    ApplyStripLinkLanguage();
-    ApplyMenuLanguage();
+    m_formBuilder.ApplyFormLanguage();
+    m_formBuilder.ApplyStripLinkLanguage();
+    m_formBuilder.ApplyMenuLanguage();
     SaveDspMcuSettings();
-}
-
-namespace {
-
-// The strips' link buttons: the language's picture, and for a channel in a link slot the slot's.
-constexpr UINT StripLinkChinese = 1018;
-constexpr UINT StripLinkEnglish = 1019;
-
-// The commands of both pop-ups, recaptioned by command.
-constexpr UINT MenuCommands[] = {ID_LOAD_PRESET_FILE, ID_SAVE_PRESET_FILE, ID_LOAD_ALL_PRESETS_FILE,
-                                 ID_SAVE_ALL_PRESETS_FILE, ID_LANGUAGE, ID_ADVANCED, ID_FIRMWARE_UPDATE,
-                                 ID_DEFAULT_SOURCE, ID_FACTORY_RESET, ID_HELP, ID_ABOUT};
-
-bool SystemIsChinesePrc()
-{
-    const QLocale locale = QLocale::system();
-    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
-}
-
-} // namespace
-
-void CTRN470View::ApplyStripLinkLanguage()
-{
-    const bool chinese = UiChinese != 0;
-    const UINT link = chinese ? StripLinkChinese : StripLinkEnglish;
-    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
-        COutRoute_Dlg& strip = m_OutRouteDlg[i];
-        strip.SetLinkButtonBitmaps(link);
-        const int slot = strip.GetLinkSlot();
-        const UINT* pictures = chinese ? strip.m_nLinkBitmapZh : strip.m_nLinkBitmapEn;
-        strip.SetLinkCheckedBitmap(slot >= 0 ? pictures[slot] : link);
-    }
-}
-
-void CTRN470View::ApplyMenuLanguage()
-{
-    const bool chinese = UiChinese != 0;
-    const bool systemChinese = SystemIsChinesePrc();
-    for (CMenu* menu : {&m_menuPresetFile, &m_menuSettings})
-        if (CMenu* popup = menu->GetSubMenu(0))
-            for (UINT command : MenuCommands)
-                popup->SetMenuString(command, MF_BYCOMMAND, MainMenuText(command, chinese, systemChinese));
 }
 
 // ---- Selectors ----
 
-namespace {
-
-constexpr int SourceItemCount = int(std::size(SourceItems));
-
-int SourceItemOf(int nSource)
-{
-    for (int i = 0; i < SourceItemCount; ++i)
-        if (SourceItems[i].m_nCode == nSource)
-            return i;
-    return -1;
-}
-
-} // namespace
-
 // A code without an item (4) leaves the selector where it was.
 void CTRN470View::SelectInputSource(int nSource, BOOL bSend)
 {
-    const int item = SourceItemOf(nSource);
+    const int item = CMainFormBuilder::SourceItemOf(nSource);
     if (item >= 0)
         m_cbSource.SetCurSel(item);
     if (bSend) {
@@ -804,10 +370,9 @@ void CTRN470View::OnDelayUnitChange()
 LRESULT CTRN470View::OnDropListSelect(WPARAM wParam, LPARAM)
 {
     if (int(wParam) == SourceListId) {
-        const int item = m_cbSource.GetCurSel();
-        if (item < 0 || item >= SourceItemCount)
+        const int code = CMainFormBuilder::SourceCodeOf(m_cbSource.GetCurSel());
+        if (code < 0)
             return 0;
-        const int code = SourceItems[item].m_nCode;
         if (code != pc_source_set[0])
             SelectInputSource(code, TRUE);
     } else if (int(wParam) == DelayUnitListId) {
@@ -1181,8 +746,6 @@ void CTRN470View::OnLButtonUp(UINT nFlags, QPoint point)
 
 namespace {
 
-// A menu opens this far below its button.
-constexpr int MenuGap = 2;
 // The help box's button set (the single Quit button) and the closing time of the factory-reset
 // notice, which also gives it the prompt caption of the language.
 constexpr UINT HelpBoxType = 6;
@@ -1190,24 +753,15 @@ constexpr DWORD NoticeCloseMs = 2000;
 
 } // namespace
 
-void CTRN470View::OpenMenuBelow(CMenu& menu, const CWnd& button)
-{
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup)
-        return;
-    const QRect rect = button.GetWindowRect();
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rect.left(), rect.top() + rect.height() + MenuGap, this);
-}
-
 // The whole-set entries look as always offline; their commands refuse then.
 void CTRN470View::OnPresetFileMenu()
 {
-    OpenMenuBelow(m_menuPresetFile, m_btnPresetFileMenu);
+    m_formBuilder.OpenMenuBelow(m_menuPresetFile, m_btnPresetFileMenu);
 }
 
 void CTRN470View::OnSettingsMenu()
 {
-    OpenMenuBelow(m_menuSettings, m_btnSettingsMenu);
+    m_formBuilder.OpenMenuBelow(m_menuSettings, m_btnSettingsMenu);
 }
 
 void CTRN470View::OnAdvanced()
@@ -1459,8 +1013,7 @@ void CTRN470View::ShowLinkState(const char* text, BOOL blink)
         m_ShowLink.StartBlink();
     else
         m_ShowLink.StopBlink();
-    SetXPButtonLanguage(m_btnConnect, IsConnectionShown() ? ConnectOnlineBitmaps : ConnectOfflineBitmaps,
-                        UiChinese != 0);
+    m_formBuilder.ShowConnectButton();
 }
 
 // One free device beside a reachable network: "USB" and "WIFI". More devices: one numbered entry

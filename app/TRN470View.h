@@ -9,6 +9,7 @@
 
 #include "app/Encryption.h"
 #include "app/LinkView.h"
+#include "app/MainFormBuilder.h"
 #include "controls/BitButton.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EnTabCtrl.h"
@@ -124,8 +125,6 @@ public:
     // Start-up, once the window exists and before the main window shows.
     void OnInitialUpdate();
     void BindDocumentData();
-    // Creates and places every child window of the form and configures its controls.
-    void BuildMainForm();
     // The language of the form's pictures, lists and connection texts, applied without switching.
     void ApplyFormLanguage();
 
@@ -312,20 +311,7 @@ protected:
     virtual void ShutdownCleanup();
 
 private:
-    // Pieces of the form's building.
-    void CreateFormControls();
-    void ConfigureButtons();
-    void ApplyButtonLanguage();
-    void CreatePages();
-    void CreateGainStrip();
-    void CreatePresetBar();
-    void CreateOutputStrips();
-    void ShowStripValues(int nChannel);
-    void CreateProgressDlg();
-    void LoadMenus();
-    void ApplyMenuLanguage();
-    void ApplyStripLinkLanguage();
-    void OpenMenuBelow(CMenu& menu, const CWnd& button);
+    // A gain from the strips: the channel takes it and sounds, and its strip shows it.
     void ShowGainOnStrip(int nChannel, int nGain);
 
     // Pieces of the role and link handlers.
@@ -343,5 +329,7 @@ private:
     std::string* PcFileFolder(int kind);
     BOOL ReadLimited(const char* key, const char* name, int limit, std::string& value);
 
+    // Builds the form's controls, menus, pages and strips above, and dresses them in the language.
+    CMainFormBuilder m_formBuilder;
     CKTV_Data& m_document;
 };
