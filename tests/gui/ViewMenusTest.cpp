@@ -14,6 +14,7 @@
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ViewHarness.h"
 
+#include <QPainter>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -253,13 +254,24 @@ std::vector<std::string> LanguageFace(CTRN470View& view)
     return face;
 }
 
+// The main window as a picture, with the connection-state field covered: offline it blinks by the
+// clock, so two pictures taken a second apart differ there whatever the language did.
+static QImage SteadyForm(CMainFrame& frame, CTRN470View& view)
+{
+    QImage form = frame.GetSafeHwnd()->grab().toImage();
+    QWidget* field = view.m_ShowLink.GetSafeHwnd();
+    QPainter painter(&form);
+    painter.fillRect(QRect(field->mapTo(frame.GetSafeHwnd(), QPoint(0, 0)), field->size()), Qt::magenta);
+    return form;
+}
+
 TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm)
 {
     m_pView->m_cbDelayUnit.SetCurSel(1);
     pc_source_set[0] = 2;
     m_pView->SelectInputSource(2, FALSE);
     QCoreApplication::processEvents();
-    const QImage english = m_pFrame->GetSafeHwnd()->grab().toImage();
+    const QImage english = SteadyForm(*m_pFrame, *m_pView);
     const auto englishFace = LanguageFace(*m_pView);
     ASSERT_EQ(UiChinese, 0);
 
@@ -278,7 +290,7 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
     std::string stored;
     ASSERT_TRUE(m_settings.ReadValue("DspMcu", "Language", stored));
     EXPECT_EQ(stored, "Chinese");
-    const QImage chinese = m_pFrame->GetSafeHwnd()->grab().toImage();
+    const QImage chinese = SteadyForm(*m_pFrame, *m_pView);
     EXPECT_NE(chinese, english);
     const QByteArray dir = qgetenv("VYJ_GRAB_DIR");
     if (!dir.isEmpty())
@@ -287,7 +299,7 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
     m_pView->SetLanguage(TRUE);
     QCoreApplication::processEvents();
     EXPECT_EQ(LanguageFace(*m_pView), englishFace);
-    EXPECT_EQ(m_pFrame->GetSafeHwnd()->grab().toImage(), english) << "pixel for pixel";
+    EXPECT_EQ(SteadyForm(*m_pFrame, *m_pView), english) << "pixel for pixel";
     ASSERT_TRUE(m_settings.ReadValue("DspMcu", "Language", stored));
     EXPECT_EQ(stored, "English");
     const bool prc = QLocale::system().language() == QLocale::Chinese && QLocale::system().territory() == QLocale::China;
