@@ -14,15 +14,11 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "platform/Messages.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/DisplaySetup.h"
-#include "platform/ui/Menu.h"
-#include "res/ResourceIds.h"
-#include "res/SharedUiResources.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/GuiTestStartup.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,17 +62,7 @@ double Milliseconds(Clock::duration d)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareDisplayFor96Dpi();
-    QApplication app(argc, argv);
-    CDialog::SetModalHook([](CDialog&) { return IDCANCEL; });
-    CMenu::SetTrackHook([](CMenu&, QPoint) { return 0u; });
-    CSharedUiResources shared;
-    shared.CreateFonts();
-    shared.CreateDlgBkBrush();
-    shared.LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
-
+    CGuiTestStartup startup(argc, argv);
     ResetProgramState();
     InitDefaultData();
     LanguageName = "English";
