@@ -17,6 +17,7 @@
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 #include "tests/gui/GuiTestStartup.h"
+#include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -70,15 +71,10 @@ int main(int argc, char** argv)
     CSettingsStoreMemory settings;
     auto model = std::make_unique<CKTV_Data>();
     auto frame = std::make_unique<CMainFrame>();
-    if (!frame->CreateFrame())
-        return 1;
     auto owned = std::make_unique<CTRN470View>(*model, hid, settings);
     CTRN470View* view = owned.get();
-    frame->SetView(std::move(owned));
-    view->Create(frame.get(), 0, frame->GetClientRect(), WS_CHILD | WS_VISIBLE);
-    view->OnInitialUpdate();
-    view->KillTimer(CTRN470View::AutoConnectTimerId);
-    frame->ShowWindow(SW_SHOW);
+    if (!ShowViewInFrame(*frame, std::move(owned)))
+        return 1;
     view->SelectPage(1, TRUE);
     GiveChannelsTheirOwnValues(*model);
     QWidget* page = view->m_OutputDlg.GetSafeHwnd();

@@ -19,6 +19,7 @@
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -124,15 +125,10 @@ protected:
     {
         LanguageName = chinese ? "Chinese" : "English";
         m_pFrame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(m_pFrame->CreateFrame());
         auto view = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
         m_pView = view.get();
-        m_pFrame->SetView(std::move(view));
         Attach(*m_pView, pingAnswers);
-        m_pView->Create(m_pFrame.get(), 0, m_pFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
-        m_pView->OnInitialUpdate();
-        m_pView->KillTimer(CTRN470View::AutoConnectTimerId);
-        m_pFrame->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
         ASSERT_EQ(UiChinese.load(), chinese ? 1 : 0);
         // The references are drawn by a field of the form's own kind and font, never shown.
         m_pReference = std::make_unique<CShowLink>();
