@@ -28,7 +28,7 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
     ASSERT_FALSE(portLine.isEmpty());
     const QString port = QString::fromLatin1(portLine.mid(5).trimmed());
 
-    CProgramRun program;
+    CProgramRun program(VYJ_PROGRAM_PATH);
     program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
     ASSERT_TRUE(program.Start());
     ASSERT_FALSE(program.WaitForLine("startup-report").isEmpty());

@@ -25,7 +25,7 @@ void EndProcess(QProcess& process)
         process.kill();
 }
 
-CProgramRun::CProgramRun()
+CProgramRun::CProgramRun(const QString& program) : m_strProgram(program)
 {
     m_env.insert(QStringLiteral("HOME"), m_home.path());
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
@@ -37,6 +37,7 @@ CProgramRun::CProgramRun()
     m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
     m_env.remove(QStringLiteral("DISPLAY"));
     m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    m_program.setWorkingDirectory(m_home.path());
 }
 
 CProgramRun::~CProgramRun()
@@ -47,7 +48,7 @@ CProgramRun::~CProgramRun()
 bool CProgramRun::Start(const QStringList& arguments)
 {
     m_program.setProcessEnvironment(m_env);
-    m_program.start(QStringLiteral(VYJ_PROGRAM_PATH), arguments);
+    m_program.start(m_strProgram, arguments);
     return m_program.waitForStarted(ProgramStartLimitMs);
 }
 

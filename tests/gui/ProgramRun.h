@@ -1,6 +1,7 @@
 #pragma once
-// One run of the built program, for the tests that start it as a user would: in home,
-// configuration and runtime folders of its own, so that nothing outside them is touched; on Qt's
+// One run of the program, for the tests that start it as a user would, from the build or from an
+// installed tree: in home (its working folder too), configuration and runtime folders of its own,
+// so that nothing outside them is touched; on Qt's
 // off-screen platform and no X display unless a test names them; looking for the device on
 // 127.0.0.1 alone and never over USB; and printing its start-up report once the first frame is
 // painted. Its output is read line by line, and it is ended when the run ends.
@@ -28,7 +29,7 @@ void EndProcess(QProcess& process);
 class CProgramRun
 {
 public:
-    CProgramRun();
+    explicit CProgramRun(const QString& program);
     ~CProgramRun();
     CProgramRun(const CProgramRun&) = delete;
     CProgramRun& operator=(const CProgramRun&) = delete;
@@ -50,6 +51,7 @@ public:
     QStringList FilesWritten() const;
 
 private:
+    QString m_strProgram;
     QTemporaryDir m_home;
     QTemporaryDir m_runtime;
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();

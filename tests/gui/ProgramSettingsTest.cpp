@@ -58,7 +58,7 @@ protected:
         return value.typeId() == QMetaType::QString ? value.toString().toStdString() : "-";
     }
 
-    CProgramRun m_run;
+    CProgramRun m_run{VYJ_PROGRAM_PATH};
 };
 
 // Nothing usable in the file: the program's keys are made with their defaults.

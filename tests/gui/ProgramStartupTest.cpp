@@ -78,7 +78,7 @@ protected:
     }
 
     std::unique_ptr<CXvfb> m_pXvfb;
-    CProgramRun m_run;
+    CProgramRun m_run{VYJ_PROGRAM_PATH};
 };
 
 // The window comes up at its fixed size in device pixels with the inset region, fonts at their
@@ -118,7 +118,7 @@ TEST(ProgramServerSwitchTest, SwitchesExitWithoutWindow)
 {
     for (const char* argument : {"-RegServer", "/UnregServer", "-regserver", "/UNREGSERVER", "/rEgSeRvEr"}) {
         SCOPED_TRACE(argument);
-        CProgramRun run;
+        CProgramRun run(VYJ_PROGRAM_PATH);
         run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         run.Env().insert(QStringLiteral("DISPLAY"), QStringLiteral(":4095"));
         ASSERT_TRUE(run.Start({QString::fromLatin1(argument)}));
@@ -133,7 +133,7 @@ TEST(ProgramServerSwitchTest, SwitchesExitWithoutWindow)
 // A switch followed by a further word is no switch: the program starts normally.
 TEST(ProgramServerSwitchTest, SwitchWithFurtherWordStartsNormally)
 {
-    CProgramRun run;
+    CProgramRun run(VYJ_PROGRAM_PATH);
     run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     ASSERT_TRUE(run.Start({QStringLiteral("/RegServer"), QStringLiteral("now")}));
     const auto report = run.WaitForReport();
