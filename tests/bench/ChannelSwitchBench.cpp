@@ -14,15 +14,12 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "platform/Messages.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/DisplaySetup.h"
-#include "platform/ui/Menu.h"
-#include "res/ResourceIds.h"
-#include "res/SharedUiResources.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/GuiTestStartup.h"
+#include "tests/gui/ViewInFrame.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,17 +63,7 @@ double Milliseconds(Clock::duration d)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareDisplayFor96Dpi();
-    QApplication app(argc, argv);
-    CDialog::SetModalHook([](CDialog&) { return IDCANCEL; });
-    CMenu::SetTrackHook([](CMenu&, QPoint) { return 0u; });
-    CSharedUiResources shared;
-    shared.CreateFonts();
-    shared.CreateDlgBkBrush();
-    shared.LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
-
+    CGuiTestStartup startup(argc, argv);
     ResetProgramState();
     InitDefaultData();
     LanguageName = "English";
@@ -84,15 +71,10 @@ int main(int argc, char** argv)
     CSettingsStoreMemory settings;
     auto model = std::make_unique<CKTV_Data>();
     auto frame = std::make_unique<CMainFrame>();
-    if (!frame->CreateFrame())
-        return 1;
     auto owned = std::make_unique<CTRN470View>(*model, hid, settings);
     CTRN470View* view = owned.get();
-    frame->SetView(std::move(owned));
-    view->Create(frame.get(), 0, frame->GetClientRect(), WS_CHILD | WS_VISIBLE);
-    view->OnInitialUpdate();
-    view->KillTimer(CTRN470View::AutoConnectTimerId);
-    frame->ShowWindow(SW_SHOW);
+    if (!ShowViewInFrame(*frame, std::move(owned)))
+        return 1;
     view->SelectPage(1, TRUE);
     GiveChannelsTheirOwnValues(*model);
     QWidget* page = view->m_OutputDlg.GetSafeHwnd();

@@ -6,21 +6,15 @@
 // counted against the program. Goal: overhead under 5 % of the read.
 
 #include "link/DeviceIoView.h"
-#include "link/ProgramState.h"
+#include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
-#include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "protocol/FrameBuilders.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
-#include "tests/devicesim/SimDevice.h"
-#include "tests/devicesim/SimMsgTarget.h"
-#include "tests/devicesim/SimPingScript.h"
-#include "tests/devicesim/SimTcpServer.h"
-#include "tests/doubles/HidFakeBackend.h"
-#include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/devicesim/SimIoRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,18 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char PingAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
 constexpr int ReadLimitMs = 30000;
-
-// The worker without firmware exchanges, which the read never reaches.
-class CBenchIoView : public CDeviceIoView
-{
-public:
-    using CDeviceIoView::CDeviceIoView;
-    ~CBenchIoView() override { StopIoThread(FALSE); }
-    BOOL UsbFirmwareExchange() override { return FALSE; }
-    BOOL NetFirmwareExchange() override { return FALSE; }
-};
 
 // The identification and live read of a fresh link, numbered as the view numbers them.
 void QueueLiveRead(CKTVCommand& engine)
@@ -73,54 +56,36 @@ void QueueLiveRead(CKTVCommand& engine)
 
 void BM_LiveReadOverLoopback(benchmark::State& state)
 {
-    ResetProgramState();
-    InitDefaultData();
-    DeviceIp = "127.0.0.1";
-    CSimDevice device;
-    CSimTcpServer server(device);
-    if (!server.Start()) {
+    CSimIoRig rig;
+    if (!rig.Serve()) {
         state.SkipWithError("no loopback port");
         return;
     }
-    DevicePort = server.Port();
-    CSimPingScript ping(PingAnswer);
-    CSimMsgTarget target;
-    CHidFakeBackend hid;
-    CSettingsStoreMemory store;
-    auto view = std::make_unique<CBenchIoView>(hid, store);
-    view->m_netSocket.SetPingTool(ping.Tool());
-    view->m_KTVCommand.SetOwner(&target);
-    TransportViewPtr = &target;
-    view->m_netSocket.m_bReachable = 1;
-    if (!view->m_netSocket.NetConnect()) {
+    if (!rig.OpenNetLink()) {
         state.SkipWithError("no connection to the simulated device");
         return;
     }
-    InterfaceType = 2;
-    LinkUp = 1;
-    view->StartTransfer(TRUE);
+    rig.StartWorker(DeviceIoLimits());
 
     const int pauseMs = DeviceIoLimits().m_nExchangePauseMs;
     double totalMs = 0;
     double waitMs = 0;
     int reads = 0;
     for (auto _ : state) {
-        const std::size_t framesBefore = device.FrameCount();
+        const std::size_t framesBefore = rig.m_device.FrameCount();
         const Clock::time_point start = Clock::now();
-        QueueLiveRead(view->m_KTVCommand);
-        if (!target.WaitFor(WM_READ_LIVE_DONE, reads + 1, ReadLimitMs)) {
+        QueueLiveRead(rig.m_view.m_KTVCommand);
+        if (!rig.m_target.WaitFor(WM_READ_LIVE_DONE, reads + 1, ReadLimitMs)) {
             state.SkipWithError("the live read did not end");
             break;
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000.0);
         totalMs += ms;
-        waitMs += double(device.FrameCount() - framesBefore) * pauseMs;
+        waitMs += double(rig.m_device.FrameCount() - framesBefore) * pauseMs;
         ++reads;
     }
-    view->StopIoThread(TRUE);
-    view.reset();
-    TransportViewPtr = nullptr;
+    rig.m_view.StopIoThread(TRUE);
     if (reads == 0)
         return;
     const double overheadMs = totalMs - waitMs;
@@ -128,7 +93,6 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
     state.counters["protocol_wait_ms"] = waitMs / reads;
     state.counters["overhead_ms"] = overheadMs / reads;
     state.counters["overhead_pct"] = 100.0 * overheadMs / totalMs;
-    ResetProgramState();
 }
 
 BENCHMARK(BM_LiveReadOverLoopback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

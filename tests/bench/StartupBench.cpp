@@ -1,12 +1,14 @@
 // Start-up of the built program to its first painted frame, measured from outside: the time from
 // starting the process to its start-up report (VYJ_STARTUP_REPORT), over several runs on Qt's
-// off-screen platform, or the platform the environment names. Not a test: it prints the figures.
+// off-screen platform, or the platform the environment names, in folders of its own and with USB
+// off. Not a test: it prints the figures.
 //   startup_bench [runs]
+
+#include "tests/gui/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,32 +17,22 @@
 namespace {
 
 constexpr int DefaultRuns = 15;
-constexpr int LimitMs = 60000;
 
 // Milliseconds to the first frame, or -1 when the program did not report.
 double MeasureOnce()
 {
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
-    env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess program;
-    program.setProcessEnvironment(env);
+    CProgramRun run(VYJ_PROGRAM_PATH);
+    // The platform the environment names, with its display.
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    if (system.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        for (const QString& name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY")})
+            if (system.contains(name))
+                run.Env().insert(name, system.value(name));
+    }
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(VYJ_PROGRAM_PATH), {});
-    QByteArray out;
-    while (!out.contains('\n') && program.waitForReadyRead(LimitMs))
-        out += program.readAllStandardOutput();
-    const double ms = out.contains('\n') ? clock.nsecsElapsed() / 1e6 : -1.0;
-    program.terminate();
-    if (!program.waitForFinished(LimitMs))
-        program.kill();
-    return ms;
+    const bool reported = run.Start() && run.WaitForReport().has_value();
+    return reported ? clock.nsecsElapsed() / 1e6 : -1.0;
 }
 
 } // namespace

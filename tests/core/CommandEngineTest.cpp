@@ -10,6 +10,7 @@
 #include "platform/MsgTarget.h"
 #include "protocol/SendData.h"
 #include "tests/core/EngineTestSupport.h"
+#include "tests/core/WireFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +36,11 @@ constexpr int OUT_LEN = 296;
 constexpr int MUSIC_AT = 296;
 constexpr int MUSIC_LEN = 288;
 
-// One frame as the device sends it: sync, start, header, payload, XOR check, end byte. The length
-// field says announcedLen when given, else the payload's length.
+// One frame as the device sends it. The length field says announcedLen when given, else the
+// payload's length.
 Bytes Frame(BYTE cmd, int preset, int type, int item, int param, const Bytes& payload, int announcedLen = -1)
 {
-    const int len = announcedLen < 0 ? static_cast<int>(payload.size()) : announcedLen;
-    Bytes f = {0x72, 0x72, 0x72, 0xEE, cmd, 1, static_cast<BYTE>(preset), static_cast<BYTE>(type),
-               static_cast<BYTE>(item), static_cast<BYTE>(param), 0, 0, static_cast<BYTE>(len & 0xFF),
-               static_cast<BYTE>(len >> 8)};
-    f.insert(f.end(), payload.begin(), payload.end());
-    BYTE check = 0;
-    for (size_t i = 4; i < f.size(); ++i)
-        check ^= f[i];
-    f.push_back(check);
-    f.push_back(0xAA);
-    return f;
+    return WireFrame({cmd, preset, type, item, param, 0, announcedLen}, payload);
 }
 
 Bytes Ack() { return Frame(ACK, 0, 9, 0, 0, {}); }

@@ -3,7 +3,6 @@
 
 #include "tests/core/DeviceIoTestSupport.h"
 
-#include "tests/devicesim/SimStuckPort.h"
 #include "model/ImagePackets.h"
 #include "protocol/FrameBuilders.h"
 
@@ -405,115 +404,24 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
 }
 
 // Stopping the worker: in each state it ends within a slice of its wait, a reconnect's ping and
-// connect included, and the stopping thread sleeps rather than spins meanwhile. The worker's own
-// waits are stretched to a minute here, so that a stop it misses shows as a wait of a minute; the
+// connect included, and the stopping thread sleeps rather than spins meanwhile. The rig stretches
+// the worker's own waits to a minute, so that a stop it misses shows as a wait of a minute; the
 // ping's and the connect's are their own three seconds. The figures are printed for the record;
 // tests/bench/StopBench.cpp holds the goals.
-enum class WorkerState
-{
-    Idle,              // waiting on its events with nothing to do
-    Polling,           // polling a device that answers
-    UsbSilent,         // reading from a USB device that has gone silent
-    NetSilent,         // receiving from a network device that has gone silent
-    NetReconnectPause, // in the pause before the network link is reopened
-    NetReconnectPing,  // pinging the device to reopen the link
-    NetReconnectConnect, // connecting to reopen the link, to a device that never completes it
-};
-
 struct StopCase
 {
     const char* name;
-    WorkerState state;
+    SimWorkerState state;
 };
 
 class DeviceIoWorkerStopTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<StopCase>
 {
-protected:
-    static constexpr int MinuteMs = 60000;
-
-    // Brings the worker into the state; returns once it is there, or about to enter the wait.
-    void Arrange(WorkerState state)
-    {
-        switch (state)
-        {
-        case WorkerState::Idle:
-            Limit([](DeviceIoLimits& limits) { limits.m_nIdleWaitMs = MinuteMs; });
-            UpdateInProgress = 1;
-            JustUpdated = 1;
-            InterfaceType = 1;
-            Start();
-            ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 5000));
-            return;
-        case WorkerState::Polling:
-            OpenUsb();
-            Start();
-            ASSERT_TRUE(m_device.WaitForFrames(3, 5000));
-            return;
-        case WorkerState::UsbSilent:
-            Limit([](DeviceIoLimits& limits) {
-                limits.m_nUsbReadWaitMs = MinuteMs;
-                limits.m_nUsbReplyLimitMs = MinuteMs;
-            });
-            OpenUsb();
-            m_device.Silence(CSimDevice::Always);
-            Start();
-            ASSERT_TRUE(WaitFor([this] { return m_hid->ReadsWaiting() == 1; }, 5000));
-            return;
-        case WorkerState::NetSilent:
-            Limit([](DeviceIoLimits& limits) {
-                limits.m_nNetRecvTimeoutMs = MinuteMs;
-                limits.m_nNetReplyLimitMs = MinuteMs;
-            });
-            OpenNet();
-            m_device.Silence(CSimDevice::Always);
-            Start();
-            ASSERT_TRUE(m_device.WaitForFrames(1, 5000));
-            return;
-        case WorkerState::NetReconnectPause:
-            Limit([](DeviceIoLimits& limits) {
-                limits.m_nNetRecvTimeoutMs = 100;
-                limits.m_nNetReconnectPauseMs = MinuteMs;
-            });
-            OpenNet();
-            m_device.Silence(CSimDevice::Always);
-            Start();
-            ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() == 1; }, 5000)) << "the link stays";
-            return;
-        case WorkerState::NetReconnectPing:
-            Limit([](DeviceIoLimits& limits) {
-                limits.m_nNetRecvTimeoutMs = 100;
-                limits.m_nNetReconnectPauseMs = 10;
-            });
-            OpenNet();
-            m_view.m_netSocket.SetPingTool(m_slowPing.Tool());
-            m_device.Silence(CSimDevice::Always);
-            Start();
-            ASSERT_TRUE(WaitFor([this] { return !m_slowPing.Calls().empty(); }, 5000)) << "no ping";
-            return;
-        case WorkerState::NetReconnectConnect:
-            Limit([](DeviceIoLimits& limits) {
-                limits.m_nNetRecvTimeoutMs = 100;
-                limits.m_nNetReconnectPauseMs = 10;
-            });
-            OpenNet();
-            ASSERT_NE(m_stuck.Port(), 0);
-            DevicePort = m_stuck.Port();
-            m_device.Silence(CSimDevice::Always);
-            Start();
-            ASSERT_TRUE(WaitFor([this] { return m_stuck.ConnectPending(); }, 5000)) << "no connect under way";
-            return;
-        }
-    }
-
-    // A ping that takes as long as the tool may take.
-    CSimPingScript m_slowPing{PingAnswer, CPingTool::DefaultWaitMs};
-    CSimStuckPort m_stuck;
 };
 
 TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
 {
     const StopCase& c = GetParam();
-    Arrange(c.state);
+    ASSERT_TRUE(Arrange(c.state)) << "the worker never got into the state";
     ASSERT_TRUE(m_view.HasIoThread());
 
     const double cpuBefore = ThreadCpuMs();
@@ -530,13 +438,15 @@ TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, DeviceIoWorkerStopTest,
-                         ::testing::Values(StopCase{"Idle", WorkerState::Idle},
-                                           StopCase{"Polling", WorkerState::Polling},
-                                           StopCase{"UsbSilent", WorkerState::UsbSilent},
-                                           StopCase{"NetSilent", WorkerState::NetSilent},
-                                           StopCase{"NetReconnectPause", WorkerState::NetReconnectPause},
-                                           StopCase{"NetReconnectPing", WorkerState::NetReconnectPing},
-                                           StopCase{"NetReconnectConnect", WorkerState::NetReconnectConnect}),
+                         ::testing::Values(StopCase{"Idle", SimWorkerState::Idle},
+                                           StopCase{"Polling", SimWorkerState::Polling},
+                                           StopCase{"UsbSilent", SimWorkerState::UsbSilent},
+                                           StopCase{"NetSilent", SimWorkerState::NetSilent},
+                                           StopCase{"NetReconnectPause", SimWorkerState::NetReconnectPause},
+                                           StopCase{"NetReconnectPing", SimWorkerState::NetReconnectPing},
+                                           StopCase{"NetReconnectConnect", SimWorkerState::NetReconnectConnect},
+                                           StopCase{"UsbRefusingReports", SimWorkerState::UsbRefusingReports},
+                                           StopCase{"Suspended", SimWorkerState::Suspended}),
                          CaseName());
 
 } // namespace

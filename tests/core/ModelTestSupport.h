@@ -13,6 +13,7 @@
 #include "platform/MessageBoxHook.h"
 #include "platform/MsgTarget.h"
 #include "protocol/SendData.h"
+#include "tests/core/WireFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,10 @@ inline Bytes FrameOf(const std::unique_ptr<CSendData>& packet)
     return Bytes(packet->GetBuf(), packet->GetBuf() + packet->GetLen());
 }
 
-// A frame from its fields as the device reads them: sync, header, payload, XOR check, end.
+// A frame from its fields as the device reads them, for the live image.
 inline Bytes WireFrame(BYTE command, int type, int item, int param, int link, const Bytes& payload)
 {
-    Bytes frame = {0x72, 0x72, 0x72, 0xEE, command, 0x01, 0x00, BYTE(type), BYTE(item), BYTE(param), BYTE(link),
-                   0x00, BYTE(payload.size() & 0xFF), BYTE(payload.size() >> 8)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    BYTE check = 0;
-    for (size_t i = 4; i < frame.size(); ++i)
-        check ^= frame[i];
-    frame.push_back(check);
-    frame.push_back(0xAA);
-    return frame;
+    return WireFrame({command, 0, type, item, param, link, -1}, payload);
 }
 
 // A single-slot write of the live image and the frames of the scan's device-wide steps.

@@ -8,14 +8,15 @@
 #include "link/ProgramState.h"
 #include "link/ProgressSink.h"
 #include "link/StatusTextSink.h"
+#include "platform/MsgTarget.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsUi.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/PacketHeader.h"
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
-#include "tests/core/DeviceIoTestSupport.h"
 #include "tests/core/WaitFor.h"
+#include "tests/devicesim/SimIoView.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 
@@ -68,10 +69,10 @@ private:
 };
 
 // The view as the worker uses it, with its post to the transport view's window in reach.
-class CPostingView : public iotest::CTestIoView
+class CPostingView : public CSimIoView
 {
 public:
-    using iotest::CTestIoView::CTestIoView;
+    using CSimIoView::CSimIoView;
     using CDeviceIoView::PostToView;
 };
 

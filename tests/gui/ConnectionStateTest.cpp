@@ -8,8 +8,6 @@
 #include "app/MainFrm.h"
 #include "app/TRN470View.h"
 #include "controls/Show_Link.h"
-#include "link/ProgramState.h"
-#include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -20,13 +18,8 @@
 #include "res/MainMenus.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
-#include "tests/devicesim/SimDevice.h"
-#include "tests/devicesim/SimHidLink.h"
-#include "tests/devicesim/SimPingScript.h"
-#include "tests/devicesim/SimTcpServer.h"
-#include "tests/doubles/HidFakeBackend.h"
-#include "tests/doubles/HidFakeDevice.h"
-#include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/devicesim/SimRig.h"
+#include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,8 +36,6 @@
 
 namespace {
 
-const char HidPath[] = "/dev/hidraw5";
-const char PingAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
 constexpr int WaitMs = 15000;
 
 bool WaitFor(const std::function<bool()>& fact)
@@ -105,16 +96,12 @@ struct Situation
 
 using Param = std::tuple<Situation, bool>;
 
-class ConnectionState : public ::testing::TestWithParam<Param>
+class ConnectionState : public ::testing::TestWithParam<Param>, protected CSimRig
 {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        InitDefaultData();
-        DeviceIp = "127.0.0.1";
-        ASSERT_TRUE(m_server.Start());
-        DevicePort = m_server.Port();
+        ASSERT_TRUE(Serve());
         m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
             m_notices.push_back(text);
             m_atNotice.push_back(LookNow());
@@ -122,9 +109,7 @@ protected:
             return IDNO;
         });
         // The device holds the program's own defaults, so the read brings nothing to ask about.
-        std::lock_guard lock(DataLock);
-        m_model.WriteToImage();
-        m_device.SetImage(0, SimBytes(ParamImage, ParamImage + CSimDevice::ImageBytes));
+        HoldProgramsSet(m_model);
     }
 
     void TearDown() override
@@ -132,7 +117,6 @@ protected:
         m_pReference.reset();
         m_pFrame.reset();
         SetMessageBoxHandler(m_oldBox);
-        ResetProgramState();
     }
 
     // The program's form in its frame, in the language asked for; the start-up connect runs as
@@ -140,25 +124,11 @@ protected:
     void Start(bool chinese, bool pingAnswers)
     {
         LanguageName = chinese ? "Chinese" : "English";
-        m_pPing = std::make_unique<CSimPingScript>(pingAnswers ? PingAnswer : "no answer");
         m_pFrame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(m_pFrame->CreateFrame());
         auto view = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
         m_pView = view.get();
-        m_pFrame->SetView(std::move(view));
-        m_pView->m_netSocket.SetPingTool(m_pPing->Tool());
-        m_pView->m_netSocket.SetWatchPauses(50, 50);
-        DeviceIoLimits limits;
-        limits.m_nUsbReadWaitMs = 400;
-        limits.m_nUsbReplyLimitMs = 400;
-        limits.m_nNetRecvTimeoutMs = 300;
-        limits.m_nNetReplyLimitMs = 600;
-        limits.m_nNetReconnectPauseMs = 50;
-        m_pView->SetIoLimits(limits);
-        m_pView->Create(m_pFrame.get(), 0, m_pFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
-        m_pView->OnInitialUpdate();
-        m_pView->KillTimer(CTRN470View::AutoConnectTimerId);
-        m_pFrame->ShowWindow(SW_SHOW);
+        Attach(*m_pView, pingAnswers);
+        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
         ASSERT_EQ(UiChinese.load(), chinese ? 1 : 0);
         // The references are drawn by a field of the form's own kind and font, never shown.
         m_pReference = std::make_unique<CShowLink>();
@@ -189,7 +159,7 @@ protected:
             Start(chinese, false);
             break;
         case Step::StartWithUsbDevice:
-            m_backend.Plug(m_hid);
+            PlugUsb();
             Start(chinese, false);
             ASSERT_TRUE(WaitOnline());
             ASSERT_EQ(InterfaceType, 1);
@@ -269,13 +239,6 @@ protected:
             << "the connection button's " << (connected ? "connected" : "not-connected") << " picture";
     }
 
-    CSimDevice m_device;
-    CSimTcpServer m_server{m_device};
-    std::shared_ptr<CHidFakeDevice> m_hid = std::make_shared<CHidFakeDevice>(HidPath);
-    CSimHidLink m_hidLink{m_device, *m_hid};
-    CHidFakeBackend m_backend;
-    CSettingsStoreMemory m_store;
-    std::unique_ptr<CSimPingScript> m_pPing;
     CKTV_Data m_model;
     std::unique_ptr<CMainFrame> m_pFrame;
     CTRN470View* m_pView = nullptr;

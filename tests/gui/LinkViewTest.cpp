@@ -6,11 +6,9 @@
 
 #include "app/TRN470View.h"
 #include "controls/FileDialogST.h"
-#include "link/ProgramState.h"
 #include "link/ProgressSink.h"
 #include "link/StatusTextSink.h"
 #include "model/DataDefine.h"
-#include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -21,13 +19,8 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
-#include "tests/devicesim/SimDevice.h"
-#include "tests/devicesim/SimHidLink.h"
-#include "tests/devicesim/SimPingScript.h"
-#include "tests/devicesim/SimTcpServer.h"
-#include "tests/doubles/HidFakeBackend.h"
+#include "tests/devicesim/SimRig.h"
 #include "tests/doubles/HidFakeDevice.h"
-#include "tests/doubles/SettingsStoreMemory.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,8 +39,6 @@ namespace {
 
 using casenames::PrintTo;
 
-const char HidPath[] = "/dev/hidraw7";
-const char PingAnswer[] = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
 constexpr int WaitMs = 15000;
 
 // Runs the event loop until the condition holds; false when the limit ran out first.
@@ -151,17 +142,13 @@ int OutputGain(int channel)
     return 400 + channel;
 }
 
-class LinkViewTest : public ::testing::Test
+class LinkViewTest : public ::testing::Test, protected CSimRig
 {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        InitDefaultData();
         UiChinese = 0;
-        DeviceIp = "127.0.0.1";
-        ASSERT_TRUE(m_server.Start());
-        DevicePort = m_server.Port();
+        ASSERT_TRUE(Serve());
         m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
             m_notices.push_back(text);
             return IDOK;
@@ -188,26 +175,19 @@ protected:
             ProgressBarPtr = nullptr;
         }
         SetMessageBoxHandler(m_oldBox);
-        ResetProgramState();
     }
 
     // The view as the program makes it, with short time limits a test may change; its start-up
     // timer connects.
     CLinkTestView& StartView(bool pingAnswers, const std::function<void(DeviceIoLimits&)>& change = {})
     {
-        m_pPing = std::make_unique<CSimPingScript>(pingAnswers ? PingAnswer : "no answer");
         m_pView = std::make_unique<CLinkTestView>(m_model, m_backend, m_store);
-        m_pView->m_netSocket.SetPingTool(m_pPing->Tool());
-        m_pView->m_netSocket.SetWatchPauses(50, 50);
-        DeviceIoLimits limits;
-        limits.m_nUsbReadWaitMs = 400;
-        limits.m_nUsbReplyLimitMs = 400;
-        limits.m_nNetRecvTimeoutMs = 300;
-        limits.m_nNetReplyLimitMs = 600;
-        limits.m_nNetReconnectPauseMs = 50;
-        if (change)
+        Attach(*m_pView, pingAnswers);
+        if (change) {
+            DeviceIoLimits limits = QuickLimits();
             change(limits);
-        m_pView->SetIoLimits(limits);
+            m_pView->SetIoLimits(limits);
+        }
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
         // The form points the engine at its progress window's bar; the tests read a recording one.
@@ -218,36 +198,10 @@ protected:
         return *m_pView;
     }
 
-    void PlugUsb() { m_backend.Plug(m_hid); }
     bool WaitOnline() { return Pump([] { return OnlineFlag == 1; }); }
     bool WaitClosed()
     {
         return Pump([this] { return InterfaceType == 0 && !m_pView->m_bConnected && !m_pView->HasIoThread(); });
-    }
-
-    // What the device received, less the status polls: the worker polls whenever its queue runs
-    // empty, as it may while the tag is checked, and the polls are no part of the dialogue.
-    std::vector<CSimFrame> DialogueFrames() const
-    {
-        std::vector<CSimFrame> frames = m_device.Frames();
-        std::erase_if(frames, [](const CSimFrame& f) { return f.m_byType == TYPE_SYSTEM && f.m_byItem == SYS_ITEM_LIST; });
-        return frames;
-    }
-
-    std::size_t CountFrames(const std::function<bool(const CSimFrame&)>& which) const
-    {
-        const std::vector<CSimFrame> frames = m_device.Frames();
-        return std::count_if(frames.begin(), frames.end(), which);
-    }
-    std::size_t BlockReads() const
-    {
-        return CountFrames([](const CSimFrame& f) {
-            return f.m_byCmd == SIM_READ && (f.m_byType == TYPE_MUSIC || f.m_byType == TYPE_OUTPUT);
-        });
-    }
-    std::size_t Writes() const
-    {
-        return CountFrames([](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE; });
     }
 
     // The opening dialogue in order: handshake, tag, six names, the system items and the mode,
@@ -285,13 +239,6 @@ protected:
             EXPECT_EQ(m_model.GetOutData(i)->GetGain(), OutputGain(i)) << i;
     }
 
-    CSimDevice m_device;
-    CSimTcpServer m_server{m_device};
-    std::shared_ptr<CHidFakeDevice> m_hid = std::make_shared<CHidFakeDevice>(HidPath);
-    CSimHidLink m_hidLink{m_device, *m_hid};
-    CHidFakeBackend m_backend;
-    CSettingsStoreMemory m_store;
-    std::unique_ptr<CSimPingScript> m_pPing;
     CRecordingBar m_bar;
     CKTV_Data m_model;
     std::vector<std::string> m_notices;
@@ -508,12 +455,6 @@ constexpr int HeldOutput = 2;
 class LinkViewFaultTest : public LinkViewTest, public ::testing::WithParamInterface<FaultCase>
 {
 protected:
-    void TearDown() override
-    {
-        LinkViewTest::TearDown();
-        m_pReplugLink.reset();
-    }
-
     // Read waits that cannot run out during a test, so that only the fault brought on can end the
     // link while the device holds its reply.
     static void StretchReadWaits(DeviceIoLimits& limits)
@@ -535,9 +476,6 @@ protected:
         EXPECT_LT(m_bar.GetPos(), m_bar.GetRangeUpper());
         EXPECT_EQ(OnlineFlag, 0);
     }
-
-    std::shared_ptr<CHidFakeDevice> m_pReplugged;
-    std::unique_ptr<CSimHidLink> m_pReplugLink;
 
 public:
     CSimDevice& Device() { return m_device; }
@@ -578,18 +516,13 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
     m_device.Refuse(0);
     m_device.AnswerEmpty(0);
     if (c.usb) {
-        if (!m_hid->IsPlugged()) {
-            // A device pulled out is plugged in again as a new node of the same path.
-            m_pReplugged = std::make_shared<CHidFakeDevice>(HidPath);
-            m_pReplugLink = std::make_unique<CSimHidLink>(m_device, *m_pReplugged);
-            m_backend.Plug(m_pReplugged);
-        }
+        if (!m_hid->IsPlugged())
+            ReplugUsb();
         m_device.ClearFrames();
         view.OnConnectUsbCommand();
     } else {
         m_server.Stop();
-        ASSERT_TRUE(m_server.Start());
-        DevicePort = m_server.Port();
+        ASSERT_TRUE(Serve());
         m_device.ClearFrames();
         view.m_netSocket.m_bReachable = 1;
         view.OnConnectNetworkCommand();
@@ -621,8 +554,8 @@ INSTANTIATE_TEST_SUITE_P(
                   UsbFailure, true},
         FaultCase{"OpenUsbDeviceRemoved", true, 0,
                   [](LinkViewTest& t, CLinkTestView& view) {
-                      static_cast<LinkViewFaultTest&>(t).Backend().Unplug(HidPath);
-                      view.InjectDeviceChange("remove", HidPath);
+                      static_cast<LinkViewFaultTest&>(t).Backend().Unplug(CSimRig::HidPath);
+                      view.InjectDeviceChange("remove", CSimRig::HidPath);
                   },
                   UsbFailure, true},
         FaultCase{"DeviceAsksForFirmware", true, 3,

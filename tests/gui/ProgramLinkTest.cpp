@@ -3,6 +3,8 @@
 // start-up, says it is connected and then online, and the device's record of the frames it
 // received shows the opening dialogue in order.
 
+#include "tests/gui/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,31 +14,7 @@
 
 namespace {
 
-constexpr int StartLimitMs = 60000;
 constexpr int ConnectLimitMs = 15000;
-constexpr int ExitLimitMs = 30000;
-
-// Reads lines of a running process's output until one starts with prefix; empty when none came.
-QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
-{
-    for (;;) {
-        for (const QByteArray& line : seen.split('\n'))
-            if (line.startsWith(prefix))
-                return line;
-        if (!process.waitForReadyRead(waitMs))
-            return {};
-        seen += process.readAllStandardOutput();
-    }
-}
-
-void Stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(ExitLimitMs))
-        process.kill();
-}
 
 TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
 {
@@ -44,32 +22,22 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
     const QString record = home.filePath(QStringLiteral("frames.txt"));
     QProcess sim;
     sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record});
-    ASSERT_TRUE(sim.waitForStarted(StartLimitMs));
+    ASSERT_TRUE(sim.waitForStarted(ProgramStartLimitMs));
     QByteArray simOut;
-    const QByteArray portLine = WaitForLine(sim, simOut, "port=", StartLimitMs);
+    const QByteArray portLine = WaitForLine(sim, simOut, "port=", ProgramStartLimitMs);
     ASSERT_FALSE(portLine.isEmpty());
     const QString port = QString::fromLatin1(portLine.mid(5).trimmed());
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
-    env.insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
-    env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VYJ_PROGRAM_PATH), {});
-    ASSERT_TRUE(program.waitForStarted(StartLimitMs));
-    QByteArray out;
-    ASSERT_FALSE(WaitForLine(program, out, "startup-report", StartLimitMs).isEmpty());
-    EXPECT_EQ(WaitForLine(program, out, "link-report state=connected", ConnectLimitMs),
+    CProgramRun program(VYJ_PROGRAM_PATH);
+    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
+    ASSERT_TRUE(program.Start());
+    ASSERT_FALSE(program.WaitForLine("startup-report").isEmpty());
+    EXPECT_EQ(program.WaitForLine("link-report state=connected", ConnectLimitMs),
               "link-report state=connected interface=2");
-    EXPECT_EQ(WaitForLine(program, out, "link-report state=online", ConnectLimitMs),
-              "link-report state=online interface=2");
-    Stop(program);
-    EXPECT_EQ(program.exitCode(), 0);
-    Stop(sim);
+    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
+    EndProcess(program.Process());
+    EXPECT_EQ(program.Process().exitCode(), 0);
+    EndProcess(sim);
 
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -3,12 +3,13 @@
 // what it can use, and leaves a file that loads with sane values. Every run has its own home and
 // configuration folders and talks to no device.
 
+#include "tests/gui/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,10 @@
 
 namespace {
 
-// Generous limits: the program may run under the sanitizers on a busy machine.
-constexpr int StartLimitMs = 60000;
-constexpr int ExitLimitMs = 30000;
-
 class ProgramSettingsTest : public ::testing::Test
 {
 protected:
-    QString SettingsPath() const { return m_home.filePath(QStringLiteral("config/VYJ-W58T/VYJ-W58T.ini")); }
+    QString SettingsPath() const { return m_run.Home().filePath(QStringLiteral("config/VYJ-W58T/VYJ-W58T.ini")); }
 
     void PutSettings(const QByteArray& text) const
     {
@@ -37,26 +34,14 @@ protected:
     // Starts the program, waits for its first painted frame and closes it as the user would.
     void RunOnce()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
-        env.insert(QStringLiteral("VYJ_USB"), QStringLiteral("off"));
-        env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(VYJ_PROGRAM_PATH), {});
-        ASSERT_TRUE(program.waitForStarted(StartLimitMs));
-        QByteArray out;
-        while (!out.contains('\n') && program.waitForReadyRead(StartLimitMs))
-            out += program.readAllStandardOutput();
-        EXPECT_TRUE(out.contains("device-pixels=1228x732")) << out.toStdString()
-                                                             << program.readAllStandardError().toStdString();
-        program.terminate();
-        ASSERT_TRUE(program.waitForFinished(ExitLimitMs));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(m_run.Start());
+        const auto report = m_run.WaitForReport();
+        ASSERT_TRUE(report.has_value()) << m_run.Process().readAllStandardError().toStdString();
+        EXPECT_EQ(report->value("device-pixels"), "1228x732");
+        m_run.Process().terminate();
+        ASSERT_TRUE(m_run.WaitForExit());
+        EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Process().readAllStandardError().toStdString();
     }
 
     QByteArray FileText() const
@@ -73,7 +58,7 @@ protected:
         return value.typeId() == QMetaType::QString ? value.toString().toStdString() : "-";
     }
 
-    QTemporaryDir m_home;
+    CProgramRun m_run{VYJ_PROGRAM_PATH};
 };
 
 // Nothing usable in the file: the program's keys are made with their defaults.
@@ -85,7 +70,7 @@ TEST_F(ProgramSettingsTest, RandomBytesGiveTheDefaults)
         byte = char(bytes());
     PutSettings(garbage);
     RunOnce();
-    const std::string documents = m_home.filePath(QStringLiteral("Documents")).toStdString();
+    const std::string documents = m_run.Home().filePath(QStringLiteral("Documents")).toStdString();
     for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
         EXPECT_EQ(Value("PC_File", name), documents) << name;
     EXPECT_EQ(Value("DspMcu", "Name"), "");
@@ -117,7 +102,7 @@ TEST_F(ProgramSettingsTest, ValuesOfTheWrongKindAreLeftAsTheyStand)
 // as it was.
 TEST_F(ProgramSettingsTest, FileWithKeyMarkerLinesKeepsItsValues)
 {
-    const QString home = m_home.path();
+    const QString home = m_run.Home().path();
     const std::string folder = home.toStdString();
     const QByteArray text = QStringLiteral("[DspMcu]\n%25key=\nName=%1/fw.hex\nPath=%1\nLanguage=Chinese\n\n"
                                            "[Line_Set]\n%25key=\nLine_Set=7\n\n"

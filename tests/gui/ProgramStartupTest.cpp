@@ -6,27 +6,19 @@
 
 #include "res/SharedUiResources.h"
 #include "tests/core/CaseNames.h"
+#include "tests/gui/ProgramRun.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFontInfo>
-#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
 using casenames::PrintTo;
-
-// Generous limits: the program may run under the sanitizers on a busy machine.
-constexpr int StartLimitMs = 60000;
-constexpr int ExitLimitMs = 30000;
 
 // An X server of our own on a free display, for as long as the object lives.
 class CXvfb
@@ -42,92 +34,19 @@ public:
                                                 QStringLiteral("-screen"), QStringLiteral("0"),
                                                 QStringLiteral("1600x900x24"), QStringLiteral("-nolisten"),
                                                 QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(StartLimitMs))
+        if (!m_server.waitForStarted(ProgramStartLimitMs))
             return {};
         QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(StartLimitMs))
+        while (!number.contains('\n') && m_server.waitForReadyRead(ProgramStartLimitMs))
             number += m_server.readAllStandardOutput();
         number = number.trimmed();
         return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
     }
 
-    ~CXvfb()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(ExitLimitMs))
-            m_server.kill();
-    }
+    ~CXvfb() { EndProcess(m_server); }
 
 private:
     QProcess m_server;
-};
-
-// One run of the program in folders of its own.
-class CProgramRun
-{
-public:
-    CProgramRun()
-    {
-        m_env.insert(QStringLiteral("HOME"), m_home.path());
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        m_env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
-        m_env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
-        m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-        m_env.remove(QStringLiteral("DISPLAY"));
-        m_program.setProcessChannelMode(QProcess::SeparateChannels);
-    }
-
-    QProcessEnvironment& Env() { return m_env; }
-    QProcess& Process() { return m_program; }
-    const QTemporaryDir& Home() const { return m_home; }
-
-    bool Start(const QStringList& arguments = {})
-    {
-        m_program.setProcessEnvironment(m_env);
-        m_program.start(QStringLiteral(VYJ_PROGRAM_PATH), arguments);
-        return m_program.waitForStarted(StartLimitMs);
-    }
-
-    // The report's fields once the first frame is painted; nothing if the program ended or
-    // stayed silent.
-    std::optional<QMap<QString, QString>> WaitForReport()
-    {
-        QByteArray out;
-        while (!out.contains('\n')) {
-            if (!m_program.waitForReadyRead(StartLimitMs))
-                return std::nullopt;
-            out += m_program.readAllStandardOutput();
-        }
-        QMap<QString, QString> fields;
-        for (const QByteArray& word : out.left(out.indexOf('\n')).split(' ')) {
-            const qsizetype eq = word.indexOf('=');
-            if (eq > 0)
-                fields.insert(QString::fromUtf8(word.left(eq)), QString::fromUtf8(word.mid(eq + 1)));
-        }
-        return fields;
-    }
-
-    // Waits for the end; false when it did not end in time.
-    bool WaitForExit() { return m_program.waitForFinished(ExitLimitMs); }
-
-    // Every file under the run's home, relative to it.
-    QStringList FilesWritten() const
-    {
-        QStringList files;
-        QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(m_home.path()).relativeFilePath(it.next());
-        return files;
-    }
-
-private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_runtime;
-    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
-    QProcess m_program;
 };
 
 struct StartupCase
@@ -159,7 +78,7 @@ protected:
     }
 
     std::unique_ptr<CXvfb> m_pXvfb;
-    CProgramRun m_run;
+    CProgramRun m_run{VYJ_PROGRAM_PATH};
 };
 
 // The window comes up at its fixed size in device pixels with the inset region, fonts at their
@@ -199,7 +118,7 @@ TEST(ProgramServerSwitchTest, SwitchesExitWithoutWindow)
 {
     for (const char* argument : {"-RegServer", "/UnregServer", "-regserver", "/UNREGSERVER", "/rEgSeRvEr"}) {
         SCOPED_TRACE(argument);
-        CProgramRun run;
+        CProgramRun run(VYJ_PROGRAM_PATH);
         run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         run.Env().insert(QStringLiteral("DISPLAY"), QStringLiteral(":4095"));
         ASSERT_TRUE(run.Start({QString::fromLatin1(argument)}));
@@ -214,7 +133,7 @@ TEST(ProgramServerSwitchTest, SwitchesExitWithoutWindow)
 // A switch followed by a further word is no switch: the program starts normally.
 TEST(ProgramServerSwitchTest, SwitchWithFurtherWordStartsNormally)
 {
-    CProgramRun run;
+    CProgramRun run(VYJ_PROGRAM_PATH);
     run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     ASSERT_TRUE(run.Start({QStringLiteral("/RegServer"), QStringLiteral("now")}));
     const auto report = run.WaitForReport();

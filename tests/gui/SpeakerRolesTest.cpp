@@ -15,11 +15,8 @@
 #include "protocol/FrameBuilders.h"
 #include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
-#include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimFrame.h"
-#include "tests/devicesim/SimHidLink.h"
-#include "tests/devicesim/SimPingScript.h"
-#include "tests/doubles/HidFakeDevice.h"
+#include "tests/devicesim/SimRig.h"
 
 #include <QTest>
 
@@ -691,7 +688,7 @@ TEST_F(SpeakerRoles, RefreshAfterALoadLeavesEveryOutputAlone)
 // The real view connected over the fake HID backend to the simulated device: a role chosen for
 // strip 5 through its role menu reaches the device's role item, and the channel's crossover and default mix reach its
 // live image.
-class SpeakerRoleDevice : public ::testing::Test
+class SpeakerRoleDevice : public ::testing::Test, protected CSimRig
 {
 protected:
     static constexpr int Strip = 4;
@@ -699,40 +696,26 @@ protected:
 
     void SetUp() override
     {
-        ResetProgramState();
-        InitDefaultData();
         UiChinese = 0;
-        DeviceIp = "127.0.0.1";
         m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
             m_notices.push_back(text);
             return IDNO;
         });
         // The device holds the program's own defaults, so the read brings nothing strange.
-        {
-            std::lock_guard lock(DataLock);
-            m_model.WriteToImage();
-            m_device.SetImage(0, SimBytes(ParamImage, ParamImage + CSimDevice::ImageBytes));
-            m_device.SetItem(SYS_SPEAKER_ROLES_1, SimBytes(system_spk_type, system_spk_type + 8));
-            m_device.SetItem(SYS_SPEAKER_ROLES_2, SimBytes(system_spk_type + 8, system_spk_type + 16));
-        }
-        m_backend.Plug(m_hid);
+        HoldProgramsSet(m_model);
+        PlugUsb();
     }
 
     void TearDown() override
     {
         m_pView.reset();
         SetMessageBoxHandler(m_oldBox);
-        ResetProgramState();
     }
 
     void StartView()
     {
         m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-        m_pView->m_netSocket.SetPingTool(m_ping.Tool());
-        DeviceIoLimits limits;
-        limits.m_nUsbReadWaitMs = 400;
-        limits.m_nUsbReplyLimitMs = 400;
-        m_pView->SetIoLimits(limits);
+        Attach(*m_pView, false);
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
     }
@@ -774,12 +757,6 @@ protected:
         return SimBytes(at, at + SLOT_SIZE);
     }
 
-    CSimDevice m_device;
-    std::shared_ptr<CHidFakeDevice> m_hid = std::make_shared<CHidFakeDevice>("/dev/hidraw7");
-    CSimHidLink m_hidLink{m_device, *m_hid};
-    CHidFakeBackend m_backend;
-    CSettingsStoreMemory m_store;
-    CSimPingScript m_ping{"no answer"};
     CKTV_Data m_model;
     std::vector<std::string> m_notices;
     MessageBoxHandler m_oldBox;

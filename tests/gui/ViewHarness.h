@@ -26,6 +26,7 @@
 #include "protocol/SendData.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,15 +104,10 @@ protected:
         LanguageName = "English";
         m_pData = std::make_unique<CKTV_Data>();
         m_pFrame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(m_pFrame->CreateFrame());
         auto view = std::make_unique<CProbeView>(*m_pData, m_hid, m_settings);
         m_pView = view.get();
-        m_pFrame->SetView(std::move(view));
-        m_pView->Create(m_pFrame.get(), 0, m_pFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
-        m_pView->OnInitialUpdate();
-        // The connection is not what these tests are about.
-        m_pView->KillTimer(CTRN470View::AutoConnectTimerId);
-        m_pFrame->ShowWindow(SW_SHOW);
+        // The connection is not what these tests are about: the view stays unconnected.
+        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
         m_oldModal = CDialog::SetModalHook([this](CDialog& dialog) {
             m_modalKinds.push_back(typeid(dialog).name());
             m_modalCaptions.push_back(dialog.GetWindowText());

@@ -2,6 +2,8 @@
 // udev rule, its menu entry and its icon where a Linux desktop looks for them, and nothing else.
 // The tree is installed once for all the tests; the program is started from its installed place.
 
+#include "tests/gui/ProgramRun.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -22,8 +24,6 @@ namespace {
 
 // Generous limits: the program may run under the sanitizers on a busy machine.
 constexpr int InstallLimitMs = 120000;
-constexpr int StartLimitMs = 60000;
-constexpr int ExitLimitMs = 30000;
 
 // The standard places, relative to the prefix.
 const QString ProgramFile = QStringLiteral("bin/vyj-w58t");
@@ -120,33 +120,16 @@ TEST_F(InstalledTreeTest, HoldsTheProgramAndItsDesktopFilesOnly)
 // own, on Qt's off-screen platform and with the device looked for on loopback only.
 TEST_F(InstalledTreeTest, ProgramRunsFromItsInstalledPlace)
 {
-    QTemporaryDir home;
-    QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
-    env.insert(QStringLiteral("VYJ_USB"), QStringLiteral("off"));
-    env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
-    env.remove(QStringLiteral("DISPLAY"));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(home.path());
-    program.start(Installed(ProgramFile), {});
-    ASSERT_TRUE(program.waitForStarted(StartLimitMs));
+    CProgramRun run(Installed(ProgramFile));
+    ASSERT_TRUE(run.Start());
+    const auto report = run.WaitForReport();
+    ASSERT_TRUE(report.has_value()) << run.Process().readAllStandardError().toStdString();
+    EXPECT_EQ(report->value("title"), "VYJ-W58T");
 
-    QByteArray out;
-    while (!out.contains('\n') && program.waitForReadyRead(StartLimitMs))
-        out += program.readAllStandardOutput();
-    ASSERT_TRUE(out.contains('\n')) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(out.contains(" title=VYJ-W58T")) << out.toStdString();
-
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(ExitLimitMs));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    run.Process().terminate();
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.Process().exitCode(), 0) << run.Process().readAllStandardError().toStdString();
 }
 
 TEST_F(InstalledTreeTest, UdevRuleIsTheOneInTheSources)
@@ -182,7 +165,7 @@ TEST_F(InstalledTreeTest, DesktopEntryPassesTheValidator)
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
     validate.start(validator, {Installed(DesktopEntryFile)});
-    ASSERT_TRUE(validate.waitForFinished(ExitLimitMs));
+    ASSERT_TRUE(validate.waitForFinished(ProgramExitLimitMs));
     const QByteArray said = validate.readAll();
     EXPECT_EQ(validate.exitCode(), 0) << said.toStdString();
     EXPECT_TRUE(said.isEmpty()) << said.toStdString();

@@ -1,0 +1,29 @@
+#pragma once
+// The I/O worker's view with no window, for tests: its firmware exchanges count their calls and,
+// when asked, have the worker suspend itself as the firmware loops do after a failure; a test may
+// act in the gap between the suspend being asked for and the worker going to sleep.
+
+#include "link/DeviceIoView.h"
+
+#include <atomic>
+#include <functional>
+
+class CSimIoView : public CDeviceIoView
+{
+public:
+    using CDeviceIoView::CDeviceIoView;
+    ~CSimIoView() override;
+
+    BOOL UsbFirmwareExchange() override;
+    BOOL NetFirmwareExchange() override;
+
+    // The calls so far, and whether the next ones ask to be suspended.
+    std::atomic<int> m_nUsbFirmware{0};
+    std::atomic<int> m_nNetFirmware{0};
+    std::atomic<bool> m_bSuspendOnFirmware{false};
+    // Set before the worker starts; run on the worker right after it asked to be suspended.
+    std::function<void()> m_afterSuspendAsked;
+
+private:
+    BOOL FirmwareExchange(std::atomic<int>& calls);
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The simulated device as the link tests meet it, in one piece: behind a fake HID device of the
+// fake backend and behind a TCP server on 127.0.0.1, with the settings in memory, a ping stand-in
+// that answers and one that does not, and a message target for a worker without a window. From
+// construction to destruction the program's state is a fresh program's with the defaults filled
+// in and the device's address on 127.0.0.1; the port is set where the link reads it once the
+// device is served. A fixture may derive from it, so that its tests name the parts as their own.
+
+#include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimHidLink.h"
+#include "tests/devicesim/SimMsgTarget.h"
+#include "tests/devicesim/SimPingScript.h"
+#include "tests/devicesim/SimTcpServer.h"
+#include "tests/doubles/HidFakeBackend.h"
+#include "tests/doubles/SettingsStoreMemory.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDeviceIoView;
+class CHidFakeDevice;
+class CKTV_Data;
+class CNet_Socket;
+struct DeviceIoLimits;
+
+class CSimRig
+{
+public:
+    static constexpr const char* HidPath = "/dev/hidraw5";
+    static constexpr const char* PingReply = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.040 ms";
+
+    CSimRig();
+    ~CSimRig();
+    CSimRig(const CSimRig&) = delete;
+    CSimRig& operator=(const CSimRig&) = delete;
+
+    // The device's ways in: plugged in over USB; plugged in again, as a new node of the same path,
+    // after it was pulled out; served on 127.0.0.1 at the port the link reads (again after the
+    // server's stop; false when no port could be had).
+    void PlugUsb();
+    void ReplugUsb();
+    bool Serve();
+
+    // A view on the rig: its pings go to the stand-in that answers or to the one that does not; its
+    // worker posts to the rig's message target, where no window takes the posts. A whole view gets
+    // short waits besides, so that a lost link is over soon.
+    void LendPing(CNet_Socket& net, bool answers = true) const;
+    void TakePosts(CDeviceIoView& view);
+    void Attach(CDeviceIoView& view, bool pingAnswers);
+    static DeviceIoLimits QuickLimits();
+
+    // The device holding the program's own set: the model's live image and the speaker roles.
+    void HoldProgramsSet(CKTV_Data& model);
+
+    // What the device received: less the status polls, which the worker sends whenever its queue
+    // runs empty and which are no part of a dialogue; counted by kind.
+    std::vector<CSimFrame> DialogueFrames() const;
+    std::size_t CountFrames(const std::function<bool(const CSimFrame&)>& which) const;
+    std::size_t BlockReads() const;
+    std::size_t Writes() const;
+
+    // The parts, destroyed in reverse order.
+    CSimDevice m_device;
+    CSimTcpServer m_server{m_device};
+    std::shared_ptr<CHidFakeDevice> m_hid;
+    CSimHidLink m_hidLink;
+    CHidFakeBackend m_backend;
+    CSettingsStoreMemory m_store;
+    CSimPingScript m_ping{PingReply};
+    CSimPingScript m_silentPing{"no answer"};
+    CSimMsgTarget m_target;
+
+private:
+    // The node plugged in again, with its attachment to the device.
+    std::shared_ptr<CHidFakeDevice> m_pReplugged;
+    std::unique_ptr<CSimHidLink> m_pReplugLink;
+};

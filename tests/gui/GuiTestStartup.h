@@ -1,0 +1,25 @@
+#pragma once
+// What a process of window tests sets up before its first window, as the program's start-up does,
+// and takes down at its end: one application object on Qt's off-screen platform (unless the
+// environment names another) at 96 DPI, so that no test needs a display and pixel sizes are the
+// program's own; the shared fonts, brush and role menu; and a modal dialog or pop-up menu that no
+// test drives ending at once as if cancelled, so nothing waits for a user.
+
+#include <memory>
+
+class CSharedUiResources;
+class QApplication;
+
+class CGuiTestStartup
+{
+public:
+    CGuiTestStartup(int& argc, char** argv);
+    ~CGuiTestStartup();
+    CGuiTestStartup(const CGuiTestStartup&) = delete;
+    CGuiTestStartup& operator=(const CGuiTestStartup&) = delete;
+
+private:
+    // The application first, the shared objects on it after, and gone in reverse order.
+    std::unique_ptr<QApplication> m_pApp;
+    std::unique_ptr<CSharedUiResources> m_pShared;
+};

@@ -1,0 +1,86 @@
+#include "tests/gui/ProgramRun.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
+{
+    for (;;) {
+        const QByteArray complete = seen.left(seen.lastIndexOf('\n') + 1);
+        for (const QByteArray& line : complete.split('\n'))
+            if (line.startsWith(prefix))
+                return line;
+        if (!process.waitForReadyRead(waitMs))
+            return {};
+        seen += process.readAllStandardOutput();
+    }
+}
+
+void EndProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(ProgramExitLimitMs))
+        process.kill();
+}
+
+CProgramRun::CProgramRun(const QString& program) : m_strProgram(program)
+{
+    m_env.insert(QStringLiteral("HOME"), m_home.path());
+    m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
+    m_env.insert(QStringLiteral("VYJ_USB"), QStringLiteral("off"));
+    m_env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
+    m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    m_env.remove(QStringLiteral("DISPLAY"));
+    m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    m_program.setWorkingDirectory(m_home.path());
+}
+
+CProgramRun::~CProgramRun()
+{
+    EndProcess(m_program);
+}
+
+bool CProgramRun::Start(const QStringList& arguments)
+{
+    m_program.setProcessEnvironment(m_env);
+    m_program.start(m_strProgram, arguments);
+    return m_program.waitForStarted(ProgramStartLimitMs);
+}
+
+QByteArray CProgramRun::WaitForLine(const QByteArray& prefix, int waitMs)
+{
+    return ::WaitForLine(m_program, m_output, prefix, waitMs);
+}
+
+std::optional<QMap<QString, QString>> CProgramRun::WaitForReport()
+{
+    const QByteArray line = WaitForLine("startup-report");
+    if (line.isEmpty())
+        return std::nullopt;
+    QMap<QString, QString> fields;
+    for (const QByteArray& word : line.split(' ')) {
+        const qsizetype eq = word.indexOf('=');
+        if (eq > 0)
+            fields.insert(QString::fromUtf8(word.left(eq)), QString::fromUtf8(word.mid(eq + 1)));
+    }
+    return fields;
+}
+
+bool CProgramRun::WaitForExit()
+{
+    return m_program.waitForFinished(ProgramExitLimitMs);
+}
+
+QStringList CProgramRun::FilesWritten() const
+{
+    QStringList files;
+    QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(m_home.path()).relativeFilePath(it.next());
+    return files;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One run of the program, for the tests that start it as a user would, from the build or from an
+// installed tree: in home (its working folder too), configuration and runtime folders of its own,
+// so that nothing outside them is touched; on Qt's
+// off-screen platform and no X display unless a test names them; looking for the device on
+// 127.0.0.1 alone and never over USB; and printing its start-up report once the first frame is
+// painted. Its output is read line by line, and it is ended when the run ends.
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// Generous limits: the program may run under the sanitizers on a busy machine.
+constexpr int ProgramStartLimitMs = 60000;
+constexpr int ProgramExitLimitMs = 30000;
+
+// Reads a process's output, kept in seen, until a line starting with prefix has come; that line,
+// or empty when none came within waitMs.
+QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs);
+// Asks a running process to end as the system asks a program to, and kills it when it does not.
+void EndProcess(QProcess& process);
+
+class CProgramRun
+{
+public:
+    explicit CProgramRun(const QString& program);
+    ~CProgramRun();
+    CProgramRun(const CProgramRun&) = delete;
+    CProgramRun& operator=(const CProgramRun&) = delete;
+
+    // What a test may change before the start, and what it may look at.
+    QProcessEnvironment& Env() { return m_env; }
+    QProcess& Process() { return m_program; }
+    const QTemporaryDir& Home() const { return m_home; }
+
+    bool Start(const QStringList& arguments = {});
+    // A line of the program's output starting with prefix, as WaitForLine gives it.
+    QByteArray WaitForLine(const QByteArray& prefix, int waitMs = ProgramStartLimitMs);
+    // The start-up report's fields; nothing if the program ended or stayed silent.
+    std::optional<QMap<QString, QString>> WaitForReport();
+    // Waits for the end; false when it did not end in time.
+    bool WaitForExit();
+
+    // Every file under the run's home, relative to it.
+    QStringList FilesWritten() const;
+
+private:
+    QString m_strProgram;
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
+    QProcess m_program;
+    QByteArray m_output;
+};
