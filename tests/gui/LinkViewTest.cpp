@@ -365,8 +365,14 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
     EXPECT_EQ(cur_password_data[0], 3);
     EXPECT_EQ(m_bar.GetRangeUpper(), 18);
 
-    // Recalling preset 2 makes the device's preset 2 the live set here too.
-    SimBytes preset2 = m_device.Image(2);
+    // Recalling preset 2 makes the device's preset 2 the live set here too. It holds values the
+    // program takes as they are (its own set, one gain changed), so nothing it reads is repaired
+    // and written back while the test compares.
+    SimBytes preset2;
+    {
+        std::lock_guard lock(DataLock);
+        preset2.assign(ParamImage, ParamImage + CSimDevice::ImageBytes);
+    }
     preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN] = 77;
     preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN + 1] = 0;
     m_device.SetImage(2, preset2);
