@@ -1,8 +1,8 @@
 #include "pages/output/OutputDlg.h"
 
-#include "app/MessageBox.h"
 #include "app/TRN470App.h"
 #include "app/TRN470View.h"
+#include "controls/MessageBox.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
