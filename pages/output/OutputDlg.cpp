@@ -9,7 +9,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/SpeakerRoles.h"
-#include "pages/input/JoDeSet_Dlg.h"
+#include "pages/output/JoDeSet_Dlg.h"
 #include "platform/Messages.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MsgParams.h"
