@@ -1,6 +1,7 @@
 #include "app/MainFormBuilder.h"
 
 #include "app/DisplayDlg.h"
+#include "app/GlobalsWindows.h"
 #include "app/TRN470View.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"

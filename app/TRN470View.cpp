@@ -1,6 +1,7 @@
 #include "app/TRN470View.h"
 
 #include "app/DisplayDlg.h"
+#include "app/GlobalsWindows.h"
 #include "controls/FileDialogST.h"
 #include "app/INIT.h"
 #include "app/TRN470App.h"
@@ -91,8 +92,6 @@ CTRN470View::~CTRN470View()
         MainViewPtr = nullptr;
     if (TransportViewPtr == this)
         TransportViewPtr = nullptr;
-    if (CommandEnginePtr == &m_KTVCommand)
-        CommandEnginePtr = nullptr;
 }
 
 void CTRN470View::PreSubclassWindow()
@@ -138,7 +137,6 @@ void CTRN470View::OnInitialUpdate()
     SelectInputSource(pc_source_set[0], FALSE);
     SetMainTitle();
 
-    CommandEnginePtr = &m_KTVCommand;
     TransportViewPtr = this;
 
     LoadDspMcuSettings();
