@@ -223,7 +223,7 @@ TEST_F(GainStripAlone, MuteToggleHoldsTheItemListBeforeItsByteChangesAndMarksThe
     host.m_asked.clear();
     m_strip.m_editGain.SetFocus();
     QTest::keyClick(m_strip.m_editGain.GetSafeHwnd(), Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&host] { return !host.m_asked.empty(); }));
+    EXPECT_TRUE(WaitFor([&host] { return !host.m_asked.empty(); }));
     EXPECT_EQ(host.m_asked, (std::vector<std::string>{"high-pass:0"})) << "Enter walks on to the output page";
     m_strip.m_pHost = nullptr;
     system_data[6] = 1;
