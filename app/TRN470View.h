@@ -144,7 +144,7 @@ public:
     void SelectInputSource(int nSource, BOOL bSend);
     void OnDelayUnitChange();
 
-    // What the view offers the pages: the busy second, and queueing through the send queue.
+    // The busy second, and queueing through the send queue (behind the hosts of the pages).
     void StartBusyTimer();
     void SendSystemCommand(int nItem, int nPreset);
     void SendPresetNameResetCurrent(int nPreset);
