@@ -1,6 +1,7 @@
 #include "app/MainFormBuilder.h"
 
 #include "app/DisplayDlg.h"
+#include "app/GlobalsWindows.h"
 #include "app/TRN470View.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
@@ -158,7 +159,6 @@ void CMainFormBuilder::BuildMainForm()
                 v.m_pData->GetOutData(channel)->SetMixLevel(source, levels[source - 1]);
         }
     }
-    v.m_OutputDlg.m_pView = &v;
     v.m_OutputDlg.m_pData = v.m_pData;
     v.m_OutputDlg.Show(SW_HIDE);
     v.m_OutputDlg.RefreshPage();
@@ -308,7 +308,6 @@ void CMainFormBuilder::CreateGainStrip()
     CGainDlg& gain = v.m_GainDlg;
     gain.SetBackgroundBitmap(IDB_GAIN_BACK_CHINESE);
     gain.Create(CGainDlg::IDD, &v);
-    gain.m_pView = &v;
     gain.m_pData = v.m_pData;
     gain.SetListBitmaps(IDB_GAIN_LIST, IDB_GAIN_LIST_ACTIVE);
     for (const char* unit : DelayUnitsChinese)

@@ -1,9 +1,9 @@
 #include "app/TRN470App.h"
 
 #include "app/MainFrm.h"
-#include "app/MessageBox.h"
 #include "app/StartupReport.h"
 #include "app/TRN470View.h"
+#include "controls/MessageBox.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"

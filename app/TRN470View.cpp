@@ -1,11 +1,13 @@
 #include "app/TRN470View.h"
 
 #include "app/DisplayDlg.h"
+#include "app/GlobalsWindows.h"
 #include "controls/FileDialogST.h"
 #include "app/INIT.h"
-#include "app/MessageBox.h"
+#include "app/TRN470App.h"
 #include "app/UpgradeDlg.h"
 #include "app/VersionDlg.h"
+#include "controls/MessageBox.h"
 #include "model/ImagePackets.h"
 #include "model/PendingFlags.h"
 #include "model/SpeakerRoles.h"
@@ -75,6 +77,8 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
     : CLinkView(*this, data, hid, settings), m_formBuilder(*this), m_document(data)
 {
+    m_OutputDlg.m_pHost = this;
+    m_GainDlg.m_pHost = this;
 }
 
 // The worker may still post to this window, so it ends first; no lock is held here.
@@ -88,8 +92,6 @@ CTRN470View::~CTRN470View()
         MainViewPtr = nullptr;
     if (TransportViewPtr == this)
         TransportViewPtr = nullptr;
-    if (CommandEnginePtr == &m_KTVCommand)
-        CommandEnginePtr = nullptr;
 }
 
 void CTRN470View::PreSubclassWindow()
@@ -135,7 +137,6 @@ void CTRN470View::OnInitialUpdate()
     SelectInputSource(pc_source_set[0], FALSE);
     SetMainTitle();
 
-    CommandEnginePtr = &m_KTVCommand;
     TransportViewPtr = this;
 
     LoadDspMcuSettings();
@@ -467,6 +468,76 @@ void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
     HoldMasterVolume(TRUE);
 }
 
+// ---- What the output page and the gain strip ask of the view ----
+
+void CTRN470View::RestorePresetNo()
+{
+    SendCurrentPresetNo();
+}
+
+void CTRN470View::SendChannelBlock(int nChannel)
+{
+    SendOutputMute(nChannel);
+    SendOutputBlock(nChannel);
+}
+
+void CTRN470View::SendChannelBlockLocked(int nChannel)
+{
+    SendOutputBlockLocked(nChannel, 0);
+}
+
+void CTRN470View::QueuePacket(std::unique_ptr<CSendData> packet)
+{
+    m_KTVCommand.AddPacket(std::move(packet));
+}
+
+void CTRN470View::ResetEqFreqs()
+{
+    ResetOutputEqFreqs();
+}
+
+void CTRN470View::CopyChannel(int nFrom, int nTo)
+{
+    CopyChannelSettings(nFrom, nTo);
+}
+
+void CTRN470View::SelectStrip(int nChannel, BOOL bSelected)
+{
+    COutRoute_Dlg& strip = m_OutRouteDlg[std::size_t(nChannel)];
+    strip.SetSelected(bSelected);
+    strip.SetHighlight(bSelected);
+}
+
+void CTRN470View::FocusGainField()
+{
+    m_GainDlg.m_editGain.SetFocus();
+}
+
+void CTRN470View::MarkChannelEdited(int nChannel)
+{
+    if (nChannel >= 0 && nChannel < CTRN470App::LinkTableSize)
+        theApp.ChannelEditedFlags[nChannel] = 1;
+}
+
+// For a second the device's item list is ignored, so its report of the old level or switch does
+// not undo the user's change before it has gone out.
+void CTRN470View::HoldItemListRefresh()
+{
+    GainEditBusy = 1;
+    StartBusyTimer();
+}
+
+void CTRN470View::MarkSystemPending()
+{
+    MarkAdvancedPending(TRUE);
+}
+
+void CTRN470View::FocusHighPassField()
+{
+    if (CWnd* field = m_OutputDlg.GetDlgItem(COutputDlg::IDC_HPF_FREQ))
+        field->SetFocus();
+}
+
 // ---- Reports of the engine, the strips and the gain strip ----
 
 // While the user moves the level, the device's periodic report would pull it back.
@@ -512,8 +583,7 @@ int LevelByteOf(int nSource)
 
 LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
 {
-    GainEditBusy = 1;
-    StartBusyTimer();
+    HoldItemListRefresh();
     const int value = m_GainDlg.GetValue();
     {
         std::lock_guard<std::recursive_mutex> lock(DataLock);

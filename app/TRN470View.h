@@ -3,7 +3,8 @@
 // device I/O worker, the transports and the link's management (through CLinkView), and is the
 // window every part of the program posts to. It keeps the program's few settings in the settings
 // store: the last folders of the file dialogs, the firmware file, the interface language and the
-// line setting.
+// line setting. The output page and the gain strip reach it only through the hosts it gives them
+// (COutputHost, CGainHost).
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
@@ -18,8 +19,10 @@
 #include "controls/XPButton.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
+#include "pages/output/GainHost.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "pages/output/OutputDlg.h"
+#include "pages/output/OutputHost.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
@@ -43,7 +46,7 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CLinkView
+class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost
 {
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -141,7 +144,7 @@ public:
     void SelectInputSource(int nSource, BOOL bSend);
     void OnDelayUnitChange();
 
-    // What the view offers the pages: the busy second, and queueing through the send queue.
+    // The busy second, and queueing through the send queue (behind the hosts of the pages).
     void StartBusyTimer();
     void SendSystemCommand(int nItem, int nPreset);
     void SendPresetNameResetCurrent(int nPreset);
@@ -311,6 +314,20 @@ protected:
     virtual void ShutdownCleanup();
 
 private:
+    // What the output page and the gain strip ask of the view.
+    void RestorePresetNo() override;
+    void SendChannelBlock(int nChannel) override;
+    void SendChannelBlockLocked(int nChannel) override;
+    void QueuePacket(std::unique_ptr<CSendData> packet) override;
+    void ResetEqFreqs() override;
+    void CopyChannel(int nFrom, int nTo) override;
+    void SelectStrip(int nChannel, BOOL bSelected) override;
+    void FocusGainField() override;
+    void MarkChannelEdited(int nChannel) override;
+    void HoldItemListRefresh() override;
+    void MarkSystemPending() override;
+    void FocusHighPassField() override;
+
     // A gain from the strips: the channel takes it and sounds, and its strip shows it.
     void ShowGainOnStrip(int nChannel, int nGain);
 

@@ -1,11 +1,10 @@
 #pragma once
-// The device command engine: one per main view, reached elsewhere through CommandEnginePtr. It
-// owns the send queue of outgoing packets; the head packet is the one on the wire until the device
-// answers it. It frames the bytes the link receives, checks each frame and dispatches the device's
-// replies: an acknowledgement retires the head packet, a refusal rewinds it for sending again, a
-// data reply is stored into the images and device-wide arrays and announced to the owner window by
-// a posted message. Every accepted frame also moves the progress display of a running transfer or
-// firmware update.
+// The device command engine: one per main view, a member of it. It owns the send queue of outgoing
+// packets; the head packet is the one on the wire until the device answers it. It frames the bytes
+// the link receives, checks each frame and dispatches the device's replies: an acknowledgement
+// retires the head packet, a refusal rewinds it for sending again, a data reply is stored into the
+// images and device-wide arrays and announced to the owner window by a posted message. Every
+// accepted frame also moves the progress display of a running transfer or firmware update.
 //
 // Threads: the I/O worker receives and dispatches; the UI thread, the worker and the firmware
 // reconnect poller all use the queue, so every queue operation takes the queue's own lock. The

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -50,7 +51,19 @@ void ResetLinkOwnState()
     m_pCurHexUpTip = nullptr;
 }
 
+// The window layer's resets, added while the program starts.
+std::vector<void (*)()>& AddedResets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
 } // namespace
+
+void AddStateReset(void (*reset)())
+{
+    AddedResets().push_back(reset);
+}
 
 void ResetProgramState()
 {
@@ -61,4 +74,6 @@ void ResetProgramState()
     ResetTextState();
     ResetDerivedTables();
     ResetLinkOwnState();
+    for (void (*reset)() : AddedResets())
+        reset();
 }

@@ -1,22 +1,17 @@
 #pragma once
-// Program state, user interface: what the user is looking at and editing, and the windows other
-// threads reach. Everything here belongs to the user-interface thread, except as the table says.
+// Program state, user interface: what the user is looking at and editing, as far as the core
+// reads it or the defaults set it, and the window the link posts to. Everything here belongs to
+// the user-interface thread, except as the table says. The window layer keeps the rest of its
+// state itself.
 //
 //   variable            written by      read by                        guarded by
-//   AppMode,
-//   LinkPickChannel,
-//   LinkPickGroup,
 //   CurOutChannel,
 //   CurInputSource,
 //   ChannelLineVisible,
 //   CurrentPage,
-//   GainEditBusy,
 //   LRLinkActive,
 //   LRLinkLit           UI              UI                             UI thread only
 //   UiChinese           UI              UI, worker (update texts)      atomic
-//   MainViewPtr,
-//   CommandEnginePtr,
-//   ProgressDlgPtr      UI              UI                             UI thread only
 //   TransportViewPtr    UI              UI, worker, ping thread        DataLock (the rule below)
 //
 // The rule for a window another thread may call (TransportViewPtr here; the engine's owner and the
@@ -27,14 +22,6 @@
 #include <atomic>
 
 class CMsgTarget;
-class CTRN470View;
-class CKTVCommand;
-class CDisplayDlg;
-
-// Main-form variant and the link selection under way on the output strips (-1: none).
-extern int AppMode;
-extern int LinkPickChannel;
-extern int LinkPickGroup;
 
 // Language: 1 Chinese, 0 English. Atomic because the worker picks the update texts by it.
 extern std::atomic<int> UiChinese;
@@ -44,18 +31,13 @@ extern int CurOutChannel;
 extern int CurInputSource;
 extern int ChannelLineVisible[12];
 
-// The view's page and busy state and its left/right link.
+// The view's page and its left/right link.
 extern int CurrentPage;
-extern int GainEditBusy;
 extern int LRLinkActive;
 extern int LRLinkLit;
 
-// Who receives what: the view, the window the link posts to (see the rule above), the engine, the
-// progress dialog.
-extern CTRN470View* MainViewPtr;
+// The window the link posts to (see the rule above).
 extern CMsgTarget* TransportViewPtr;
-extern CKTVCommand* CommandEnginePtr;
-extern CDisplayDlg* ProgressDlgPtr;
 
-// Puts the user-interface state back to its start-up state: English, nothing selected, no windows.
+// Puts the user-interface state back to its start-up state: English, nothing selected, no window.
 void ResetUiState();

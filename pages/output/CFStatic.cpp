@@ -10,6 +10,7 @@
 #include "model/MIC_InData.h"
 #include "model/Music_InData.h"
 #include "model/ValueTables.h"
+#include "pages/GlobalsPages.h"
 #include "platform/Messages.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/MsgParams.h"

@@ -1,9 +1,8 @@
 #include "pages/output/GainDlg.h"
 
-#include "app/TRN470View.h"
 #include "controls/NumEditValueType.h"
 #include "model/DataDefine.h"
-#include "model/GlobalsUi.h"
+#include "pages/output/GainHost.h"
 #include "platform/Messages.h"
 #include "platform/ui/MsgParams.h"
 #include "platform/ui/VirtualKeys.h"
@@ -45,9 +44,6 @@ const QColor FieldWell(0x2A, 0x30, 0x39);
 constexpr UINT IDB_MUTE_ON = 1007, IDB_MUTE_ON_HOT = 1006, IDB_MUTE_OFF = 1008;
 constexpr UINT IDB_STEP_UP = 1208, IDB_STEP_UP_HOT = 1209;
 constexpr UINT IDB_STEP_DOWN = 1211, IDB_STEP_DOWN_HOT = 1212;
-
-// The output page's high-pass frequency field, where the keyboard walk goes on from the strip.
-constexpr UINT HighPassFieldId = 1004;
 
 // The byte of the advanced system block that holds the output switch: 1 sounding, 0 muted.
 constexpr int MasterSwitchByte = 6;
@@ -240,8 +236,8 @@ void CGainDlg::OnSlider(UINT message, int nId)
     const int value = m_sliderGain.GetValue();
     // Only a refused value the user chose to restore sends the preset number again.
     if (!m_spinGain.SetValueChecked(value)) {
-        if (m_pView)
-            m_pView->SendCurrentPresetNo();
+        if (m_pHost)
+            m_pHost->RestorePresetNo();
         return;
     }
     if (message == WM_SLIDER_MOVED)
@@ -253,8 +249,8 @@ void CGainDlg::OnStep(int nDelta)
 {
     m_nCurValue = std::clamp(m_sliderGain.GetValue() + nDelta, MinValue, MaxValue);
     if (!m_spinGain.SetValueChecked(m_nCurValue)) {
-        if (m_pView)
-            m_pView->SendCurrentPresetNo();
+        if (m_pHost)
+            m_pHost->RestorePresetNo();
         return;
     }
     m_sliderGain.SetValue(m_nCurValue);
@@ -263,27 +259,24 @@ void CGainDlg::OnStep(int nDelta)
 
 void CGainDlg::OnMuteToggle()
 {
-    // The view holds back its item-list refreshes for a second, so the device's old byte does
-    // not flip the toggle back before the change has gone out.
-    GainEditBusy = 1;
-    if (MainViewPtr)
-        MainViewPtr->StartBusyTimer();
+    // First the view holds back its item-list refreshes, so the device's old byte does not flip
+    // the toggle back before the change has gone out.
+    if (m_pHost)
+        m_pHost->HoldItemListRefresh();
     const int muted = m_btnMute.GetCheck() ? 0 : 1;
     {
         std::lock_guard<std::recursive_mutex> lock(DataLock);
         system_data[MasterSwitchByte] = BYTE(muted ? 0 : 1);
     }
-    if (m_pView)
-        m_pView->MarkAdvancedPending(TRUE);
+    if (m_pHost)
+        m_pHost->MarkSystemPending();
     m_btnMute.SetCheck(muted);
 }
 
 void CGainDlg::FocusHighPassField()
 {
-    if (!m_pView)
-        return;
-    if (CWnd* field = m_pView->m_OutputDlg.GetDlgItem(HighPassFieldId))
-        field->SetFocus();
+    if (m_pHost)
+        m_pHost->FocusHighPassField();
 }
 
 void CGainDlg::PostGain(int nValue)

@@ -1,7 +1,8 @@
 #pragma once
 // The gain strip: the master volume on the main form, a level 0..66 (0 OFF, 1..66 -59..+6 dB) in
 // a vertical slider with its field, and the mute toggle. It stores nothing but the mute byte:
-// every level change goes to the view as WM_GAIN_CHANGED, and the view stores it.
+// every level change goes to the view as WM_GAIN_CHANGED, and the view stores it. What else it
+// needs of the view it asks through CGainHost.
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"
@@ -13,8 +14,8 @@
 
 #include <string>
 
+class CGainHost;
 class CKTV_Data;
-class CTRN470View;
 
 class CGainDlg : public CDialog
 {
@@ -31,8 +32,8 @@ public:
 
     CGainDlg();
 
-    // The owners.
-    CTRN470View* m_pView = nullptr;
+    // The owners: the view, through the host it gives the strip, and the model.
+    CGainHost* m_pHost = nullptr;
     CKTV_Data* m_pData = nullptr;
 
     // Pictures: background, drop-list button, slider channel and thumb.

@@ -1,15 +1,14 @@
 #include "pages/output/OutputDlg.h"
 
-#include "app/MessageBox.h"
-#include "app/TRN470App.h"
-#include "app/TRN470View.h"
+#include "controls/MessageBox.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/SpeakerRoles.h"
-#include "pages/input/JoDeSet_Dlg.h"
+#include "pages/output/JoDeSet_Dlg.h"
+#include "pages/output/OutputHost.h"
 #include "platform/Messages.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MsgParams.h"
@@ -386,8 +385,8 @@ CDelayDlg& COutputDlg::DelayPanel()
 
 void COutputDlg::RefusedValue()
 {
-    if (m_pView)
-        m_pView->SendCurrentPresetNo();
+    if (m_pHost)
+        m_pHost->RestorePresetNo();
 }
 
 BOOL COutputDlg::AskQuestion(const char* chinese, const char* english)
@@ -399,42 +398,38 @@ BOOL COutputDlg::AskQuestion(const char* chinese, const char* english)
 
 void COutputDlg::SendChannelBlock(int nChannel)
 {
-    if (!m_pView)
-        return;
-    m_pView->SendOutputMute(nChannel);
-    m_pView->SendOutputBlock(nChannel);
+    if (m_pHost)
+        m_pHost->SendChannelBlock(nChannel);
 }
 
 void COutputDlg::SendChannelBlockLocked(int nChannel)
 {
-    if (m_pView)
-        m_pView->SendOutputBlockLocked(nChannel, 0);
+    if (m_pHost)
+        m_pHost->SendChannelBlockLocked(nChannel);
 }
 
 void COutputDlg::ResetOutputEqFreqs()
 {
-    if (m_pView)
-        m_pView->ResetOutputEqFreqs();
+    if (m_pHost)
+        m_pHost->ResetEqFreqs();
 }
 
 void COutputDlg::SelectStrip(int nChannel, BOOL bSelected)
 {
-    if (!m_pView)
-        return;
-    m_pView->m_OutRouteDlg[std::size_t(nChannel)].SetSelected(bSelected);
-    m_pView->m_OutRouteDlg[std::size_t(nChannel)].SetHighlight(bSelected);
+    if (m_pHost)
+        m_pHost->SelectStrip(nChannel, bSelected);
 }
 
 void COutputDlg::FocusGainField()
 {
-    if (m_pView)
-        m_pView->m_GainDlg.m_editGain.SetFocus();
+    if (m_pHost)
+        m_pHost->FocusGainField();
 }
 
 void COutputDlg::MarkChannelEdited()
 {
-    if (CurOutChannel >= 0 && CurOutChannel < CTRN470App::LinkTableSize)
-        theApp.ChannelEditedFlags[CurOutChannel] = 1;
+    if (m_pHost)
+        m_pHost->MarkChannelEdited(CurOutChannel);
 }
 
 // ---- The hidden delay and limiter fields ------------------------------------------------------
@@ -609,7 +604,7 @@ void COutputDlg::OnLinkGroupEdited(int nChannel)
 // and later sent back.
 void COutputDlg::HoldLinkedOutputs(int nMask, BOOL bHold)
 {
-    if (!OnlineFlag || !m_pView)
+    if (!OnlineFlag || !m_pHost)
         return;
     for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
         if (!(nMask & (1 << j)))
@@ -623,7 +618,7 @@ void COutputDlg::HoldLinkedOutputs(int nMask, BOOL bHold)
         }
         out->SetMainPending(0);
         if (auto packet = out->WriteMainParams(TRUE))
-            m_pView->m_KTVCommand.AddPacket(std::move(packet));
+            m_pHost->QueuePacket(std::move(packet));
     }
 }
 
@@ -632,8 +627,8 @@ void COutputDlg::CopyToGroupMates(int nChannel)
     for (int j = 0; j < OUT_CHANNEL_COUNT; ++j) {
         if (!AreChannelsLinked(nChannel, j))
             continue;
-        if (m_pView)
-            m_pView->CopyChannelSettings(nChannel, j);
+        if (m_pHost)
+            m_pHost->CopyChannel(nChannel, j);
         LRLinkActive = 1;
     }
 }

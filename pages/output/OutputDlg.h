@@ -5,7 +5,8 @@
 // of parts, each a class of its own that reaches the page only through COutputPageHost: the band
 // columns, the crossover panel, the car plan and the keyboard walk. It keeps the graph, the
 // delay-unit panel, the hidden delay and limiter fields and the link-group editor's result, and
-// hands each control's messages to the part that owns it.
+// hands each control's messages to the part that owns it. What it needs of the view behind it, it
+// asks through COutputHost.
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
@@ -25,7 +26,7 @@
 
 class CKTV_Data;
 class CKTV_OutData;
-class CTRN470View;
+class COutputHost;
 
 class COutputDlg : public CDialog, private COutputPageHost
 {
@@ -63,8 +64,8 @@ public:
     COutputDlg();
     ~COutputDlg() override;
 
-    // The owners: the view that called, and the model the page edits.
-    CTRN470View* m_pView = nullptr;
+    // The owners: the view, through the host it gives the page, and the model the page edits.
+    COutputHost* m_pHost = nullptr;
     CKTV_Data* m_pData = nullptr;
     void SetData(CKTV_Data* pData);
 

@@ -247,7 +247,6 @@ TEST_F(GlobalsTest, ResetProgramStateLeavesAFreshProgramsState)
     PresetModified = 1;
     AdvancedPending = 1;
     UiChinese = 1;
-    LinkPickChannel = 3;
     TransportViewPtr = &window;
     ProgressBarPtr = &window;
     UsbOpen = 1;
@@ -271,7 +270,6 @@ TEST_F(GlobalsTest, ResetProgramStateLeavesAFreshProgramsState)
     EXPECT_EQ(PresetModified, 0);
     EXPECT_EQ(AdvancedPending, 0);
     EXPECT_EQ(UiChinese, 0);
-    EXPECT_EQ(LinkPickChannel, -1);
     EXPECT_EQ(TransportViewPtr, nullptr);
     EXPECT_EQ(ProgressBarPtr, nullptr);
     EXPECT_EQ(UsbOpen, 0);

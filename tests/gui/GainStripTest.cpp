@@ -4,12 +4,15 @@
 #include "ControlHarness.h"
 #include "ViewHarness.h"
 
+#include "pages/output/GainHost.h"
 #include "platform/MessageBoxHook.h"
 #include "res/ResourceIds.h"
 
 #include <QTest>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace viewharness;
 
@@ -171,7 +174,21 @@ TEST_F(GainStrip, TypedTextOutOfRangeFollowsTheSpinsQuestion)
     EXPECT_LE(asked.size(), 1u);
 }
 
-// The strip on its own: what it posts to its parent.
+// A host that notes what the strip asks of it, with the switch byte as it stood then.
+class CRecordingGainHost : public CGainHost
+{
+public:
+    std::vector<std::string> m_asked;
+    void RestorePresetNo() override { Note("restore"); }
+    void HoldItemListRefresh() override { Note("hold"); }
+    void MarkSystemPending() override { Note("pending"); }
+    void FocusHighPassField() override { Note("high-pass"); }
+
+private:
+    void Note(const char* what) { m_asked.push_back(std::string(what) + ":" + std::to_string(system_data[6])); }
+};
+
+// The strip on its own: what it posts to its parent and asks of its host.
 class GainStripAlone : public ControlTest
 {
 protected:
@@ -193,6 +210,24 @@ protected:
     static void ClickOn(CWnd& wnd) { Click(wnd, wnd.GetSafeHwnd()->rect().center()); }
     CGainDlg m_strip;
 };
+
+// The item list is held back before the byte changes, or the device's report of the old byte
+// could flip the toggle back; the device-wide values are marked once the byte holds the change.
+TEST_F(GainStripAlone, MuteToggleHoldsTheItemListBeforeItsByteChangesAndMarksTheDeviceValuesAfter)
+{
+    CRecordingGainHost host;
+    m_strip.m_pHost = &host;
+    system_data[6] = 1;
+    ClickOn(m_strip.m_btnMute);
+    EXPECT_EQ(host.m_asked, (std::vector<std::string>{"hold:1", "pending:0"}));
+    host.m_asked.clear();
+    m_strip.m_editGain.SetFocus();
+    QTest::keyClick(m_strip.m_editGain.GetSafeHwnd(), Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&host] { return !host.m_asked.empty(); }));
+    EXPECT_EQ(host.m_asked, (std::vector<std::string>{"high-pass:0"})) << "Enter walks on to the output page";
+    m_strip.m_pHost = nullptr;
+    system_data[6] = 1;
+}
 
 TEST_F(GainStripAlone, LoadingPostsNothingAndStepsAtTheEndsReportTheUnchangedValue)
 {

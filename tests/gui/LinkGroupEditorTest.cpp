@@ -5,7 +5,7 @@
 #include "tests/gui/ControlHarness.h"
 
 #include "model/DataDefine.h"
-#include "pages/input/JoDeSet_Dlg.h"
+#include "pages/output/JoDeSet_Dlg.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "platform/MessageBoxHook.h"
 #include "tests/core/CaseNames.h"

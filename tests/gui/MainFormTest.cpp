@@ -3,6 +3,7 @@
 // the master level; the menus; and the transfer-progress window with the bar the engine moves.
 
 #include "app/DisplayDlg.h"
+#include "app/GlobalsWindows.h"
 #include "app/MainFrm.h"
 #include "app/TRN470App.h"
 #include "app/TRN470View.h"

@@ -1,4 +1,4 @@
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "link/ProgramState.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"

@@ -7,7 +7,7 @@
 #include "model/DataDefine.h"
 #include "model/GlobalsUi.h"
 #include "model/SpeakerRoles.h"
-#include "pages/input/JoDeSet_Dlg.h"
+#include "pages/output/JoDeSet_Dlg.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "pages/output/OutputDlg.h"
 #include "platform/Messages.h"

@@ -10,6 +10,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ValueTables.h"
+#include "pages/GlobalsPages.h"
 #include "pages/output/CFStatic.h"
 #include "platform/ui/ColorRef.h"
 

@@ -2,6 +2,7 @@
 // the form is built, and the folders, firmware file, language and line setting kept in the
 // settings file, on a first start and after the file was edited or folders were deleted.
 
+#include "app/GlobalsWindows.h"
 #include "app/TRN470View.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
@@ -132,12 +133,10 @@ TEST_F(TRN470ViewTest, StartupSetsTheSharedPointersAndClearsThemAtTheEnd)
     CCountingView& view = StartView();
     EXPECT_EQ(MainViewPtr, &view);
     EXPECT_EQ(TransportViewPtr, static_cast<CMsgTarget*>(&view));
-    EXPECT_EQ(CommandEnginePtr, &view.m_KTVCommand);
     EXPECT_EQ(view.m_pData, m_pData.get());
     m_pView.reset();
     EXPECT_EQ(MainViewPtr, nullptr);
     EXPECT_EQ(TransportViewPtr, nullptr);
-    EXPECT_EQ(CommandEnginePtr, nullptr);
 }
 
 // First start with no settings at all, in each locale language.

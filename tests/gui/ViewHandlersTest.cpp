@@ -3,6 +3,7 @@
 // the busy second, the master level per source, the input source and delay unit, the paste onto a
 // tweeter, and a shutdown that runs once and ends the worker.
 
+#include "app/GlobalsWindows.h"
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ViewHarness.h"
 

@@ -4,11 +4,11 @@
 // frame; the message box and the modal dialogs are recorded instead of waiting for a user.
 
 #include "app/MainFrm.h"
-#include "app/MessageBox.h"
 #include "app/TRN470View.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DropListBox.h"
 #include "controls/DropWnd.h"
+#include "controls/MessageBox.h"
 #include "link/KTVCommand.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"

@@ -1,4 +1,4 @@
-#include "pages/input/JoDeSet_Dlg.h"
+#include "pages/output/JoDeSet_Dlg.h"
 
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"

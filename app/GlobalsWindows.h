@@ -1,0 +1,20 @@
+#pragma once
+// Program state of the main view: its busy second and the windows it makes that others reach by
+// name. Everything here belongs to the user-interface thread; ResetProgramState puts it back.
+//
+//   variable            written by                      read by                  guarded by
+//   GainEditBusy        the view (level and switch      the view (item list)     UI thread only
+//                       changes, timer 9999)
+//   MainViewPtr         the view (start, destruction)   the tests                UI thread only
+//   ProgressDlgPtr      the view (form built, exit)     the view                 UI thread only
+
+class CDisplayDlg;
+class CTRN470View;
+
+// 1 from a master level or switch change until timer 9999 fires: the device's item list is
+// ignored meanwhile, so it does not undo the change before it has gone out.
+extern int GainEditBusy;
+
+// The main view, and its transfer-progress window.
+extern CTRN470View* MainViewPtr;
+extern CDisplayDlg* ProgressDlgPtr;
