@@ -868,29 +868,13 @@ void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
     m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
 }
 
-namespace {
-
-// A tweeter's crossover never lets the lowest frequencies through.
-constexpr std::int16_t TweeterHpfMin = 20;
-constexpr std::int16_t LpfOpen = 20000;
-constexpr BYTE SlopeOff = 8;
-constexpr BYTE SlopeFirst = 1;
-
-} // namespace
-
 void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
 {
     CKTV_OutData* to = m_pData->GetOutData(nTo);
     to->CopyEqFrom(*m_pData->GetOutData(nFrom));
     if (IsTweeterRole(to->GetSpeakerRole())) {
         CrossoverRec rec = to->GetCrossover();
-        if (rec.m_nHpfFreq < TweeterHpfMin) {
-            rec.m_nHpfFreq = TweeterHpfMin;
-            if (rec.m_nLpfFreq < rec.m_nHpfFreq)
-                rec.m_nLpfFreq = LpfOpen;
-        }
-        if (rec.m_byHpfSlope == SlopeOff)
-            rec.m_byHpfSlope = SlopeFirst;
+        ApplyTweeterFloor(rec);
         to->SetCrossover(rec);
     }
     if (!m_bConnected)

@@ -1,6 +1,8 @@
 #include "model/SpeakerRoles.h"
 
+#include "model/BandSlots.h"
 #include "model/DataDefine.h"
+#include "model/FilterResponse.h"
 #include "model/GlobalsTexts.h"
 
 #include <algorithm>
@@ -30,11 +32,11 @@ constexpr int WAY_MT = 3;
 constexpr int WAY_MW = 4;
 constexpr int WAY_FULL = 5;
 
-// Crossover limits a tweeter channel is held to.
+// Crossover limits a tweeter channel is held to: the lowest high-pass, the low-pass a tweeter
+// opens to when its low-pass lies below that, and the slope that takes the place of "off".
 constexpr int TWEETER_MIN_HPF = 20;
 constexpr int TWEETER_LPF_RESET = 20000;
-constexpr BYTE SLOPE_OFF = 8;
-constexpr BYTE SLOPE_FIRST = 1;
+constexpr BYTE TWEETER_MIN_SLOPE = 1;
 
 constexpr TextPair NoText{"", ""};
 constexpr TextPair Front{"前置", "Front"};
@@ -358,13 +360,7 @@ void EnforceTweeterCrossover(int ch)
 {
     BYTE* slot = ParamImage + OutBlockOffset(ch) + OutChannelBlock::CROSSOVER;
     CrossoverRec xo = CrossoverRec::FromSlot(slot);
-    if (xo.m_nHpfFreq < TWEETER_MIN_HPF) {
-        xo.m_nHpfFreq = TWEETER_MIN_HPF;
-        if (xo.m_nLpfFreq < xo.m_nHpfFreq)
-            xo.m_nLpfFreq = TWEETER_LPF_RESET;
-    }
-    if (xo.m_byHpfSlope == SLOPE_OFF)
-        xo.m_byHpfSlope = SLOPE_FIRST;
+    ApplyTweeterFloor(xo);
     xo.ToSlot(slot);
 }
 
@@ -482,6 +478,17 @@ bool FindOrderedLRPairs()
         if (pair.m_nUsed && IsRightSideRole(ChannelSpeakerRole(pair.m_nChannel)))
             std::swap(pair.m_nChannel, pair.m_nPartner);
     return found;
+}
+
+void ApplyTweeterFloor(CrossoverRec& xo)
+{
+    if (xo.m_nHpfFreq < TWEETER_MIN_HPF) {
+        xo.m_nHpfFreq = TWEETER_MIN_HPF;
+        if (xo.m_nLpfFreq < xo.m_nHpfFreq)
+            xo.m_nLpfFreq = TWEETER_LPF_RESET;
+    }
+    if (xo.m_byHpfSlope == SLOPE_OFF)
+        xo.m_byHpfSlope = TWEETER_MIN_SLOPE;
 }
 
 void EnforceTweeterHpf()

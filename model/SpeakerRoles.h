@@ -7,6 +7,8 @@
 #include "model/GlobalsTexts.h"
 #include "platform/WinTypes.h"
 
+struct CrossoverRec;
+
 // Role codes: 0 none, then front left 1..6, front right 7..12, rear left 13..15, rear right
 // 16..18, centre 19..21, subwoofer 22..24. Codes above 24 are ignored by every rule.
 constexpr int SPEAKER_ROLE_NONE = 0;
@@ -66,4 +68,9 @@ bool AnyChannelHasRole();
 bool RemoveDuplicateRoles(int nChannels = SPEAKER_ROLE_CHANNELS);
 bool FindLRPairs();
 bool FindOrderedLRPairs();
+
+// A tweeter's crossover never lets the lowest frequencies through: the high-pass stays at 20 Hz or
+// above (a low-pass left below it opens fully) and is never switched off. One record, or the
+// crossover slot of every tweeter output in the live image.
+void ApplyTweeterFloor(CrossoverRec& xo);
 void EnforceTweeterHpf();
