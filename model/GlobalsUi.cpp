@@ -1,6 +1,7 @@
 #include "model/GlobalsUi.h"
 
 #include "model/DataDefine.h"
+#include "model/OutputLinks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,6 +20,7 @@ int CurrentPage = 0;
 int GainEditBusy = 0;
 int LRLinkActive = 0;
 int LRLinkLit = 0;
+COutputLinks OutputLinks;
 
 CTRN470View* MainViewPtr = nullptr;
 CMsgTarget* TransportViewPtr = nullptr;
@@ -38,6 +40,7 @@ void ResetUiState()
     GainEditBusy = 0;
     LRLinkActive = 0;
     LRLinkLit = 0;
+    OutputLinks.Reset();
     MainViewPtr = nullptr;
     CommandEnginePtr = nullptr;
     ProgressDlgPtr = nullptr;

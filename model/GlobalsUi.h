@@ -12,7 +12,8 @@
 //   CurrentPage,
 //   GainEditBusy,
 //   LRLinkActive,
-//   LRLinkLit           UI              UI                             UI thread only
+//   LRLinkLit,
+//   OutputLinks         UI              UI                             UI thread only
 //   UiChinese           UI              UI, worker (update texts)      atomic
 //   MainViewPtr,
 //   CommandEnginePtr,
@@ -27,6 +28,7 @@
 #include <atomic>
 
 class CMsgTarget;
+class COutputLinks;
 class CTRN470View;
 class CKTVCommand;
 class CDisplayDlg;
@@ -49,6 +51,9 @@ extern int CurrentPage;
 extern int GainEditBusy;
 extern int LRLinkActive;
 extern int LRLinkLit;
+
+// The strips' link slots with their work tables (model/OutputLinks.h).
+extern COutputLinks OutputLinks;
 
 // Who receives what: the view, the window the link posts to (see the rule above), the engine, the
 // progress dialog.
