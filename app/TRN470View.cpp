@@ -78,7 +78,7 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CLinkView(*this, data, hid, settings), m_document(data)
+    : CLinkView(*this, data, hid, settings), m_document(data), m_SpeakerRoles(data)
 {
 }
 
@@ -1509,40 +1509,6 @@ LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
 
 namespace {
 
-// The first role item carries outputs 1 to 8, the second all twelve.
-constexpr int RolesOfFirstItem = 8;
-constexpr BYTE MixFull = 100;
-constexpr BYTE MixHalf = 50;
-
-// The default input mix of a role: left roles take the left sources, right roles the right ones,
-// centres half of both and the subwoofers their side or both. A role the program does not know
-// mixes nothing.
-std::array<BYTE, MixSourceCount> RoleMixLevels(int nRole)
-{
-    std::array<BYTE, MixSourceCount> levels{};
-    const auto set = [&levels](std::initializer_list<int> sources, BYTE level) {
-        for (int source : sources)
-            levels[source - 1] = level;
-    };
-    if (nRole >= 1 && nRole <= 6)
-        set({1, 11, 13, 15}, MixFull);
-    else if (nRole >= 7 && nRole <= 12)
-        set({2, 12, 14, 16}, MixFull);
-    else if (nRole >= 13 && nRole <= 15)
-        set({3, 11, 13, 15}, MixFull);
-    else if (nRole >= 16 && nRole <= 18)
-        set({4, 12, 14, 16}, MixFull);
-    else if (nRole >= 19 && nRole <= 21)
-        set({1, 2, 11, 12, 13, 14, 15, 16}, MixHalf);
-    else if (nRole == 22)
-        set({1, 11, 13, 15}, MixFull);
-    else if (nRole == 23)
-        set({2, 12, 14, 16}, MixFull);
-    else if (nRole == 24)
-        set({1, 2, 11, 12, 13, 14, 15, 16}, MixFull);
-    return levels;
-}
-
 bool IsOutputChannel(int nChannel)
 {
     return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
@@ -1555,53 +1521,29 @@ bool IsOutputChannel(int nChannel)
 LRESULT CTRN470View::OnStripRole(WPARAM wParam, LPARAM lParam)
 {
     const int ch = int(wParam);
-    const int role = int(lParam);
-    if (!IsOutputChannel(ch) || role < 0 || role >= SPEAKER_ROLE_COUNT)
+    const int old = IsOutputChannel(ch) ? ChannelSpeakerRole(ch) : SPEAKER_ROLE_NONE;
+    if (!m_SpeakerRoles.ChooseRole(ch, int(lParam), m_bConnected))
         return 0;
-    MixBeforeCrossover = role == SPEAKER_ROLE_NONE ? 1 : 0;
-    ReleaseRole(ch);
-    AssignRole(ch, role);
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        system_spk_type[ch] = BYTE(role);
-    }
-    SendSpeakerRole(ch, 0);
+    m_OutputDlg.HideRoleButton(old);
+    m_OutputDlg.ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
+    m_OutRouteDlg[ch].UpdateRoleText();
     if (ch == CurOutChannel)
         m_OutputDlg.RefreshCrossover();
     m_OutputDlg.m_graph.Redraw(-1);
-    ApplyRoleMix(ch, role);
     return 0;
 }
 
 // The device's roles arrived: wParam 0 brought outputs 1 to 8, any other value outputs 9 to 12.
 // Roles the device holds twice are kept on the first output and the repaired item goes back.
-// The worker posts this and reads on, so when the first item's message is handled the second item
-// may or may not be in already: the first item is repaired within its own eight outputs, and the
-// second over all twelve once the first has been. What is repaired and sent back so depends only
-// on the roles read, never on when the messages are handled.
-// The reset of the role table also resets the role bytes, so the roles of outputs 9 to 12 come
-// back from what the program knows of them even when only the first item arrived: left at the
-// reset's value they would read as a real role and reach the model.
 LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
 {
-    const bool second = wParam != 0;
-    const int count = second ? SPEAKER_ROLE_CHANNELS : RolesOfFirstItem;
-    bool repaired = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        system_data[4] = 0;
-        ResetSpeakerRoleStates();
-        std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
-        repaired = RemoveDuplicateRoles(count);
-        if (repaired)
-            std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, count, system_spk_type);
-    }
-    if (repaired)
+    const BOOL second = wParam != 0;
+    if (m_SpeakerRoles.TakeDeviceRoles(second))
         SendSystemCommand(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1, 0);
-    for (int ch = second ? RolesOfFirstItem : 0; ch < count; ++ch)
+    const int first = second ? SPEAKER_ROLES_OF_FIRST_ITEM : 0;
+    const int last = second ? OUT_CHANNEL_COUNT : SPEAKER_ROLES_OF_FIRST_ITEM;
+    for (int ch = first; ch < last; ++ch)
         m_OutRouteDlg[ch].UpdateRoleText();
-    ApplyRolesToModel();
-    RecomputeSpeakerRoles();
     if (LRLinkLit) {
         LRLinkLit = 0;
         UpdateStripEnable();
@@ -1616,69 +1558,24 @@ LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
 // twice.
 void CTRN470View::ApplySpeakerRoles(BOOL bQuiet)
 {
-    bool repaired = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        ResetSpeakerRoleStates();
-        std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
-        repaired = RemoveDuplicateRoles();
-        if (repaired)
-            std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, SPEAKER_ROLE_CHANNELS, system_spk_type);
-    }
-    if (repaired) {
+    if (m_SpeakerRoles.TakePresetRoles()) {
         SendSystemCommand(SYS_SPEAKER_ROLES_1, 0);
         SendSystemCommand(SYS_SPEAKER_ROLES_2, 0);
     }
-    RecomputeSpeakerRoles();
     if (!bQuiet && LRLinkLit) {
         LRLinkLit = 0;
         UpdateStripEnable();
     }
 }
 
-// The device takes a new role with its crossover while its outputs are silent. With bAll the
-// roles and the crossovers of all twelve channels go as they stand.
 void CTRN470View::SendSpeakerRole(int nChannel, int bAll)
 {
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    if (!bAll) {
-        if (!IsOutputChannel(nChannel))
-            return;
-        StoreChannelRole(nChannel, ChannelSpeakerRole(nChannel));
-    }
-    if (!m_bConnected)
-        return;
-    HoldMasterVolume(FALSE);
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-        if (bAll || ch == nChannel)
-            m_KTVCommand.AddPacket(m_pData->GetOutData(ch)->CommitCrossover());
-    HoldMasterVolume(TRUE);
+    m_SpeakerRoles.SendSpeakerRole(nChannel, bAll, m_bConnected);
 }
 
 void CTRN470View::ApplyRoleMix(int nChannel, int nRole)
 {
-    if (!IsOutputChannel(nChannel))
-        return;
-    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
-    const std::array<BYTE, MixSourceCount> levels = RoleMixLevels(nRole);
-    for (int source = 1; source <= MixSourceCount; ++source)
-        channel->SetMixLevel(source, levels[source - 1]);
-}
-
-void CTRN470View::ApplyRolesToModel()
-{
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-        m_pData->GetOutData(ch)->SetSpeakerRole(BYTE(ChannelSpeakerRole(ch)));
-}
-
-void CTRN470View::ClearRoleButtons()
-{
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-        ReleaseRole(ch);
-        m_OutputDlg.ShowRoleButton(SPEAKER_ROLE_NONE, ch == CurOutChannel, ch);
-    }
+    m_SpeakerRoles.ApplyRoleMix(nChannel, nRole);
 }
 
 // Command 4702: the chooser empties the map or restores the default one; either way every output
@@ -1687,37 +1584,16 @@ void CTRN470View::OnResetOutputMap()
 {
     CReMap_Dlg dlg(this);
     dlg.DoModal();
-    if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty) {
-        MixBeforeCrossover = 1;
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            ApplyRoleMix(ch, SPEAKER_ROLE_NONE);
-        ClearRoleButtons();
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-            ReleaseRole(ch);
-            AssignRole(ch, SPEAKER_ROLE_NONE);
-            StoreChannelRole(ch, SPEAKER_ROLE_NONE);
-            if (ch == CurOutChannel)
-                m_OutputDlg.RefreshCrossover();
-        }
-        QueueRoleItems();
-    } else if (dlg.m_nChoice == CReMap_Dlg::ChoiceDefault) {
-        MixBeforeCrossover = 0;
-        ClearRoleButtons();
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-            ReleaseRole(ch);
-            const int role = SpeakerRoleDefaults[SPEAKER_ROLE_OF_CHANNEL + ch];
-            AssignRole(ch, role);
-            StoreChannelRole(ch, role);
-        }
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            ApplyRoleMix(ch, ChannelSpeakerRole(ch));
-        QueueRoleItems();
-        if (IsOutputChannel(CurOutChannel))
-            ApplyRoleMix(CurOutChannel, ChannelSpeakerRole(CurOutChannel));
-        m_OutputDlg.RefreshCrossover();
-    } else {
+    if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty)
+        m_SpeakerRoles.EmptyMap();
+    else if (dlg.m_nChoice == CReMap_Dlg::ChoiceDefault)
+        m_SpeakerRoles.RestoreDefaultMap();
+    else
         return;
-    }
+    m_OutputDlg.RefreshRoleButtons();
+    for (COutRoute_Dlg& strip : m_OutRouteDlg)
+        strip.UpdateRoleText();
+    m_OutputDlg.RefreshCrossover();
     FinishMapReset();
 }
 
@@ -1808,42 +1684,6 @@ void CTRN470View::RefreshLRLinkState()
     m_btnLRLink.SetCheck(0);
     m_OutputDlg.m_graph.Redraw(-1);
     DeselectOtherStrips(FALSE);
-}
-
-// The channel gives up its role: the rules free it and the page hides its button.
-void CTRN470View::ReleaseRole(int nChannel)
-{
-    const int old = ChannelSpeakerRole(nChannel);
-    DeselectSpeakerRole(old, nChannel);
-    m_OutputDlg.HideRoleButton(old);
-}
-
-// The channel takes a role in the table, on the page, in the rules and on its strip.
-void CTRN470View::AssignRole(int nChannel, int nRole)
-{
-    SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + nChannel] = BYTE(nRole);
-    m_OutputDlg.ShowRoleButton(nRole, nChannel == CurOutChannel, nChannel);
-    SelectSpeakerRole(nRole, nChannel);
-    m_OutRouteDlg[nChannel].UpdateRoleText();
-}
-
-// The channel's model takes the role with its default crossover, and the device's copy of the
-// roles follows. The role is also a byte of the channel's main group: marking that group sends it,
-// or the device's block would keep the old role and give it back at the next read.
-void CTRN470View::StoreChannelRole(int nChannel, int nRole)
-{
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
-    channel->ApplySpeakerRole(BYTE(nRole));
-    channel->SetMainPending(OnlineFlag);
-    system_spk_type[nChannel] = BYTE(nRole);
-}
-
-// Queued whether or not a device is there; a connection that starts clears the queue.
-void CTRN470View::QueueRoleItems()
-{
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
 }
 
 void CTRN470View::FinishMapReset()

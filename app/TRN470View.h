@@ -15,6 +15,7 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
+#include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
 #include "pages/output/OutRoute_Dlg.h"
@@ -162,8 +163,6 @@ public:
     void ApplySpeakerRoles(BOOL bQuiet);
     void SendSpeakerRole(int nChannel, int bAll);
     void ApplyRoleMix(int nChannel, int nRole);
-    void ApplyRolesToModel();
-    void ClearRoleButtons();
     void OnResetOutputMap();
     void OnLRLink();
     BOOL LinkLRPairs(int nDirection);
@@ -329,10 +328,6 @@ private:
     void ShowGainOnStrip(int nChannel, int nGain);
 
     // Pieces of the role and link handlers.
-    void ReleaseRole(int nChannel);
-    void AssignRole(int nChannel, int nRole);
-    void StoreChannelRole(int nChannel, int nRole);
-    void QueueRoleItems();
     void FinishMapReset();
     void EnableRoleButtons(BOOL bEnable);
     void DeselectOtherStrips(BOOL bSelectCurrent);
@@ -344,4 +339,6 @@ private:
     BOOL ReadLimited(const char* key, const char* name, int limit, std::string& value);
 
     CKTV_Data& m_document;
+    // The role rules over the model.
+    CSpeakerRoles m_SpeakerRoles;
 };
