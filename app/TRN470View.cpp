@@ -22,6 +22,7 @@
 #include "model/GlobalsLink.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/OutputLinks.h"
 #include "pages/input/InputNoise.h"
 #include "link/KTVCommand.h"
 #include "platform/Messages.h"
@@ -74,6 +75,11 @@ constexpr char EnglishName[] = "English";
 // The help files in the start folder.
 constexpr char HelpChineseName[] = "CH_Help.chm";
 constexpr char HelpEnglishName[] = "EN_Help.chm";
+
+bool IsOutputChannel(int nChannel)
+{
+    return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
+}
 
 } // namespace
 
@@ -857,33 +863,19 @@ void CTRN470View::SendCurrentPresetNo()
     m_KTVCommand.AddPacket(MakeSystemPacket(SYS_LOADED_PRESET, 0));
 }
 
+// The output page silences a group with packets it queues itself and copies the channel into its
+// mates in between, so the block is queued here, inside that silence, rather than left to the
+// pending scan, which would send it after the group sounds again.
 void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
 {
-    CKTV_OutData* to = m_pData->GetOutData(nTo);
-    to->CopyEqFrom(*m_pData->GetOutData(nFrom));
-    if (!m_bConnected)
-        return;
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    to->WriteToImage();
-    m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
+    OutputLinks.CopyChannelSettings(m_document, nFrom, nTo, FALSE);
+    if (m_bConnected && IsOutputChannel(nTo))
+        m_KTVCommand.AddPacket(m_pData->GetOutData(nTo)->WriteBlock());
 }
 
 void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
 {
-    CKTV_OutData* to = m_pData->GetOutData(nTo);
-    to->CopyEqFrom(*m_pData->GetOutData(nFrom));
-    if (IsTweeterRole(to->GetSpeakerRole())) {
-        CrossoverRec rec = to->GetCrossover();
-        ApplyTweeterFloor(rec);
-        to->SetCrossover(rec);
-    }
-    if (!m_bConnected)
-        return;
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    HoldMasterVolume(FALSE);
-    to->WriteToImage();
-    m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
-    HoldMasterVolume(TRUE);
+    OutputLinks.PasteChannelSettings(m_document, nFrom, nTo, m_bConnected);
 }
 
 // ---- Reports of the engine, the strips and the gain strip ----
@@ -1507,15 +1499,6 @@ LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
 
 // ---- Speaker roles, the output map and the left/right link ----
 
-namespace {
-
-bool IsOutputChannel(int nChannel)
-{
-    return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
-}
-
-} // namespace
-
 // A strip's role menu chose a role. A channel or role out of range comes from nowhere the program
 // knows and is dropped rather than written past the role table.
 LRESULT CTRN470View::OnStripRole(WPARAM wParam, LPARAM lParam)
@@ -1585,16 +1568,23 @@ void CTRN470View::OnResetOutputMap()
     CReMap_Dlg dlg(this);
     dlg.DoModal();
     if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty)
-        m_SpeakerRoles.EmptyMap();
+        OutputLinks.EmptyOutputMap(m_document);
     else if (dlg.m_nChoice == CReMap_Dlg::ChoiceDefault)
-        m_SpeakerRoles.RestoreDefaultMap();
+        OutputLinks.RestoreOutputMap(m_document);
     else
         return;
     m_OutputDlg.RefreshRoleButtons();
     for (COutRoute_Dlg& strip : m_OutRouteDlg)
         strip.UpdateRoleText();
     m_OutputDlg.RefreshCrossover();
-    FinishMapReset();
+    if (LRLinkLit) {
+        LRLinkLit = 0;
+        UpdateStripEnable();
+    }
+    m_OutputDlg.m_graph.Redraw(-1);
+    if (m_btnLRLink.GetCheck())
+        m_btnLRLink.SetCheck(0);
+    DeselectOtherStrips(TRUE);
 }
 
 // Command 4701: on, the left/right pairs are linked after the user chose which side is copied
@@ -1623,7 +1613,7 @@ void CTRN470View::OnLRLink()
         UpdateStripEnable();
     }
     if (FindOrderedLRPairs()) {
-        if (LinkLRPairs(dlg.m_nDirection))
+        if (OutputLinks.LinkLRPairs(m_document, dlg.m_nDirection, m_bConnected))
             RefreshOutputStrips();
         else
             m_OutputDlg.ReadPairOnState(dlg.m_nDirection);
@@ -1632,27 +1622,6 @@ void CTRN470View::OnLRLink()
     m_btnLRLink.SetCheck(1);
     if (IsOutputChannel(CurOutChannel))
         MarkGroup(CurOutChannel);
-}
-
-// Each used pair: the target joins the source's group and takes its settings. The target takes
-// the group the source is in, so a source that already follows another channel still shares one
-// group with its partner.
-BOOL CTRN470View::LinkLRPairs(int nDirection)
-{
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    BOOL linked = FALSE;
-    for (const ChannelPairRec& pair : OrderedChannelPairs) {
-        if (!pair.m_nUsed)
-            continue;
-        const int source = nDirection == 0 ? pair.m_nChannel : pair.m_nPartner;
-        const int target = nDirection == 0 ? pair.m_nPartner : pair.m_nChannel;
-        if (!IsOutputChannel(source) || !IsOutputChannel(target))
-            continue;
-        LinkGroup[target] = LinkGroup[source].load();
-        CopyChannelSettings(source, target);
-        linked = TRUE;
-    }
-    return linked;
 }
 
 // While the link is lit the roles may not change; the selection moves off a channel without a
@@ -1678,32 +1647,11 @@ void CTRN470View::RefreshLRLinkState()
 {
     if (IsOutputChannel(CurOutChannel))
         UnmarkGroup(CurOutChannel);
-    m_document.InitLinkGroups();
-    LRLinkLit = 0;
+    OutputLinks.UnlinkAll(m_document);
     EnableRoleButtons(TRUE);
     m_btnLRLink.SetCheck(0);
     m_OutputDlg.m_graph.Redraw(-1);
     DeselectOtherStrips(FALSE);
-}
-
-void CTRN470View::FinishMapReset()
-{
-    if (LRLinkLit) {
-        LRLinkLit = 0;
-        UpdateStripEnable();
-    }
-    m_OutputDlg.m_graph.Redraw(-1);
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = 0;
-    }
-    LRLinkActive = 0;
-    m_pData->GetOutData(0)->SetName(AppTitle);
-    if (m_btnLRLink.GetCheck())
-        m_btnLRLink.SetCheck(0);
-    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-        LinkGroup[i] = i;
-    DeselectOtherStrips(TRUE);
 }
 
 void CTRN470View::EnableRoleButtons(BOOL bEnable)

@@ -165,7 +165,6 @@ public:
     void ApplyRoleMix(int nChannel, int nRole);
     void OnResetOutputMap();
     void OnLRLink();
-    BOOL LinkLRPairs(int nDirection);
     void UpdateStripEnable();
     void RefreshLRLinkState();
 
@@ -328,7 +327,6 @@ private:
     void ShowGainOnStrip(int nChannel, int nGain);
 
     // Pieces of the role and link handlers.
-    void FinishMapReset();
     void EnableRoleButtons(BOOL bEnable);
     void DeselectOtherStrips(BOOL bSelectCurrent);
 

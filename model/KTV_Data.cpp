@@ -258,10 +258,8 @@ std::unique_ptr<CSendData> CKTV_Data::NextRulePacket()
     }
     if (const int ch = TakeChannelBit(CrossoverCommitPending); ch >= 0)
         return m_OutRoute.GetAt(ch)->CommitCrossover();
-    if (const int ch = TakeChannelBit(OutputBlockPending); ch >= 0) {
-        m_OutRoute.GetAt(ch)->WriteToImage();
-        return MakeBlockPacket(0, TYPE_OUTPUT, ch, TRUE, TRUE);
-    }
+    if (const int ch = TakeChannelBit(OutputBlockPending); ch >= 0)
+        return m_OutRoute.GetAt(ch)->WriteBlock();
     if (MasterHoldPending == MASTER_HOLD_ON) {
         MasterHoldPending = MASTER_HOLD_NONE;
         return MakeSystemPacket(SYS_ADVANCED, 0);

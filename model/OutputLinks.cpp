@@ -1,12 +1,21 @@
 #include "model/OutputLinks.h"
 
 #include "model/DataDefine.h"
+#include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
+#include "protocol/ImageLayout.h"
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace {
+
+using DataGuard = std::lock_guard<std::recursive_mutex>;
 
 bool IsChannel(int ch)
 {
@@ -215,4 +224,85 @@ void COutputLinks::WriteSlotLinks(int slot) const
                 leader = ch;
             LinkGroup[ch] = leader;
         }
+}
+
+void COutputLinks::CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend)
+{
+    CKTV_OutData* from = IsChannel(nFrom) ? data.GetOutData(nFrom) : nullptr;
+    CKTV_OutData* to = IsChannel(nTo) ? data.GetOutData(nTo) : nullptr;
+    if (!from || !to)
+        return;
+    DataGuard guard(DataLock);
+    to->CopyEqFrom(*from);
+    if (bSend)
+        MarkOutputBlock(nTo);
+}
+
+void COutputLinks::PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend)
+{
+    CKTV_OutData* to = IsChannel(nTo) ? data.GetOutData(nTo) : nullptr;
+    if (!to)
+        return;
+    DataGuard guard(DataLock);
+    CopyChannelSettings(data, nFrom, nTo, FALSE);
+    if (IsTweeterRole(to->GetSpeakerRole())) {
+        CrossoverRec rec = to->GetCrossover();
+        ApplyTweeterFloor(rec);
+        to->SetCrossover(rec);
+    }
+    if (!bSend)
+        return;
+    MarkMasterHold();
+    MarkOutputBlock(nTo);
+}
+
+// The target takes the group the source is in, so a source that already follows another channel
+// still shares one group with its partner.
+int COutputLinks::LinkLRPairs(CKTV_Data& data, int nDirection, int bSend)
+{
+    DataGuard guard(DataLock);
+    int linked = FALSE;
+    for (const ChannelPairRec& pair : OrderedChannelPairs) {
+        if (!pair.m_nUsed)
+            continue;
+        const int source = nDirection == 0 ? pair.m_nChannel : pair.m_nPartner;
+        const int target = nDirection == 0 ? pair.m_nPartner : pair.m_nChannel;
+        if (!IsChannel(source) || !IsChannel(target))
+            continue;
+        LinkGroup[target] = LinkGroup[source].load();
+        CopyChannelSettings(data, source, target, bSend);
+        linked = TRUE;
+    }
+    return linked;
+}
+
+void COutputLinks::UnlinkAll(CKTV_Data& data)
+{
+    data.InitLinkGroups();
+    LRLinkLit = 0;
+}
+
+void COutputLinks::EmptyOutputMap(CKTV_Data& data)
+{
+    CSpeakerRoles(data).EmptyMap();
+    FinishMapReset(data);
+}
+
+void COutputLinks::RestoreOutputMap(CKTV_Data& data)
+{
+    CSpeakerRoles(data).RestoreDefaultMap();
+    FinishMapReset(data);
+}
+
+// Output 1's name drops a lock carried by the data, as the cleared marker does in the image.
+void COutputLinks::FinishMapReset(CKTV_Data& data)
+{
+    {
+        DataGuard guard(DataLock);
+        ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = 0;
+    }
+    LRLinkActive = 0;
+    data.GetOutData(0)->SetName(AppTitle);
+    for (int ch = 0; ch < TableSize; ++ch)
+        LinkGroup[ch] = ch;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// How the output channels are linked beyond LinkGroup itself: the link slots the strips' link
-// buttons open, join and leave, with the tables behind them (which channel was edited since it
-// left its slot, which slots are in use, how many and which channels stand in each, and where a
-// channel is parked to rejoin). Every rule here changes the model and nothing else: the strips
-// ask it and redraw. LinkGroup stays the one meaning the rest of the program sees; the slots are
-// turned into it here.
+// How the output channels are linked and copied onto each other beyond LinkGroup itself: the
+// link slots the strips' link buttons open, join and leave, with the tables behind them (which
+// channel was edited since it left its slot, which slots are in use, how many and which channels
+// stand in each, and where a channel is parked to rejoin); the left/right link of the role pairs;
+// what resetting the output map leaves; and one channel's settings copied or pasted onto another.
+// Every rule here changes the model and marks what must reach the device, nothing else: the
+// windows ask and redraw. LinkGroup stays the one meaning the rest of the program sees; the slots
+// are turned into it here.
+
+class CKTV_Data;
 
 // One output channel's parking place: parked (1) in a slot it may rejoin with a single click, and
 // that slot.
@@ -45,6 +49,23 @@ public:
     int PressLinkButton(int ch, int bDouble, int bChecked);
     void GiveUpSlot(int ch);
 
+    // Output nTo takes output nFrom's bands and EQ mode; with bSend its whole block goes. A paste
+    // also holds a tweeter's crossover to the tweeter's floor, and sends the block while the
+    // outputs are silent.
+    void CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend);
+    void PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend);
+    // The left/right pairs the pair finder put in order: with direction 0 each right channel,
+    // with 1 each left one, joins its partner's group and takes its settings. TRUE when a pair was
+    // linked.
+    int LinkLRPairs(CKTV_Data& data, int nDirection, int bSend);
+    // Every output alone again and the left/right link's light off.
+    void UnlinkAll(CKTV_Data& data);
+    // The output map emptied or restored to its defaults (the roles, their crossovers and mixes),
+    // then every output alone, the left/right link off, no lock carried by the data and output 1
+    // named after the program.
+    void EmptyOutputMap(CKTV_Data& data);
+    void RestoreOutputMap(CKTV_Data& data);
+
 private:
     // Pieces of the link button's rules.
     void EnterSlot(int ch, int slot);
@@ -55,6 +76,7 @@ private:
     void DropFromSlot(int slot, int ch);
     void WriteSlotLinks(int slot) const;
     int SlotToJoin(int ch) const;
+    void FinishMapReset(CKTV_Data& data);
 
     // The link work tables.
     int m_ChannelEditedFlags[TableSize] = {};
