@@ -37,13 +37,13 @@ void COutputLinks::Reset()
     *this = COutputLinks();
 }
 
-void COutputLinks::SetEdited(int ch, int bEdited)
+void COutputLinks::SetEdited(int ch, BOOL bEdited)
 {
     if (IsChannel(ch))
         m_ChannelEditedFlags[ch] = bEdited;
 }
 
-int COutputLinks::IsEdited(int ch) const
+BOOL COutputLinks::IsEdited(int ch) const
 {
     return IsChannel(ch) ? m_ChannelEditedFlags[ch] : 0;
 }
@@ -65,7 +65,7 @@ void COutputLinks::SetGroupUsed(int slot, int used)
         m_LinkGroupUsed[slot] = used;
 }
 
-int COutputLinks::IsGroupUsed(int slot) const
+BOOL COutputLinks::IsGroupUsed(int slot) const
 {
     return IsChannel(slot) ? m_LinkGroupUsed[slot] : 0;
 }
@@ -94,7 +94,7 @@ int COutputLinks::SlotOf(int ch) const
 // it is parked in unless it was edited since, else joins the current channel's slot or the one
 // the open session started, else opens one. Checked, a double click moves the channel into a new
 // slot and a click parks it in the one it leaves.
-int COutputLinks::PressLinkButton(int ch, int bDouble, int bChecked)
+BOOL COutputLinks::PressLinkButton(int ch, BOOL bDouble, BOOL bChecked)
 {
     if (!IsChannel(ch))
         return FALSE;
@@ -149,7 +149,7 @@ int COutputLinks::SlotToJoin(int ch) const
         return parking.m_nGroup;
     if (IsChannel(CurOutChannel) && m_nSlotOfChannel[CurOutChannel] >= 0)
         return m_nSlotOfChannel[CurOutChannel];
-    if (ch != CurOutChannel && IsChannel(m_nLinkAnchorChannel) && m_bLinkSessionOpen == 1
+    if (ch != CurOutChannel && IsChannel(m_nLinkAnchorChannel) && m_bLinkSessionOpen
         && m_nSlotOfChannel[m_nLinkAnchorChannel] >= 0)
         return m_nSlotOfChannel[m_nLinkAnchorChannel];
     return -1;
@@ -184,13 +184,13 @@ void COutputLinks::LeaveSlot(int ch)
         }
     }
     m_ChannelEditedFlags[ch] = 0;
-    m_bLinkSessionOpen = 0;
+    m_bLinkSessionOpen = FALSE;
 }
 
 void COutputLinks::OpenSlot(int ch)
 {
     const int slot = FirstFreeLinkGroup();
-    m_bLinkSessionOpen = 1;
+    m_bLinkSessionOpen = TRUE;
     m_nLinkAnchorChannel = ch;
     m_LinkGroupUsed[slot] = 1;
     EnterSlot(ch, slot);
@@ -226,7 +226,7 @@ void COutputLinks::WriteSlotLinks(int slot) const
         }
 }
 
-void COutputLinks::CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend)
+void COutputLinks::CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, BOOL bSend)
 {
     CKTV_OutData* from = IsChannel(nFrom) ? data.GetOutData(nFrom) : nullptr;
     CKTV_OutData* to = IsChannel(nTo) ? data.GetOutData(nTo) : nullptr;
@@ -238,7 +238,7 @@ void COutputLinks::CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, int 
         MarkOutputBlock(nTo);
 }
 
-void COutputLinks::PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend)
+void COutputLinks::PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, BOOL bSend)
 {
     CKTV_OutData* to = IsChannel(nTo) ? data.GetOutData(nTo) : nullptr;
     if (!to)
@@ -258,10 +258,10 @@ void COutputLinks::PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, int
 
 // The target takes the group the source is in, so a source that already follows another channel
 // still shares one group with its partner.
-int COutputLinks::LinkLRPairs(CKTV_Data& data, int nDirection, int bSend)
+BOOL COutputLinks::LinkLRPairs(CKTV_Data& data, int nDirection, BOOL bSend)
 {
     DataGuard guard(DataLock);
-    int linked = FALSE;
+    BOOL linked = FALSE;
     for (const ChannelPairRec& pair : OrderedChannelPairs) {
         if (!pair.m_nUsed)
             continue;

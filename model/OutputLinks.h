@@ -8,6 +8,8 @@
 // windows ask and redraw. LinkGroup stays the one meaning the rest of the program sees; the slots
 // are turned into it here.
 
+#include "platform/WinTypes.h"
+
 class CKTV_Data;
 
 // One output channel's parking place: parked (1) in a slot it may rejoin with a single click, and
@@ -29,15 +31,15 @@ public:
     void Reset();
 
     // A channel edited since it left its slot does not rejoin the slot it is parked in.
-    void SetEdited(int ch, int bEdited);
-    int IsEdited(int ch) const;
+    void SetEdited(int ch, BOOL bEdited);
+    BOOL IsEdited(int ch) const;
     // The edited flags as one table, for the output page, which marks its channel by index.
     int (&EditedFlags())[TableSize];
 
     // The slots: the first one not in use (0 when all are), and what each holds.
     int FirstFreeLinkGroup() const;
     void SetGroupUsed(int slot, int used);
-    int IsGroupUsed(int slot) const;
+    BOOL IsGroupUsed(int slot) const;
     int GroupSize(int slot) const;
     int GroupMask(int slot) const;
     ChannelLinkRecord ChannelLink(int ch) const;
@@ -46,18 +48,18 @@ public:
     // A click (or a double click) on a channel's link button, checked or not: answers TRUE when
     // the channel stands in a slot afterwards. A right press takes the channel out of its slot
     // for good.
-    int PressLinkButton(int ch, int bDouble, int bChecked);
+    BOOL PressLinkButton(int ch, BOOL bDouble, BOOL bChecked);
     void GiveUpSlot(int ch);
 
     // Output nTo takes output nFrom's bands and EQ mode; with bSend its whole block goes. A paste
     // also holds a tweeter's crossover to the tweeter's floor, and sends the block while the
     // outputs are silent.
-    void CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend);
-    void PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, int bSend);
+    void CopyChannelSettings(CKTV_Data& data, int nFrom, int nTo, BOOL bSend);
+    void PasteChannelSettings(CKTV_Data& data, int nFrom, int nTo, BOOL bSend);
     // The left/right pairs the pair finder put in order: with direction 0 each right channel,
     // with 1 each left one, joins its partner's group and takes its settings. TRUE when a pair was
     // linked.
-    int LinkLRPairs(CKTV_Data& data, int nDirection, int bSend);
+    BOOL LinkLRPairs(CKTV_Data& data, int nDirection, BOOL bSend);
     // Every output alone again and the left/right link's light off.
     void UnlinkAll(CKTV_Data& data);
     // The output map emptied or restored to its defaults (the roles, their crossovers and mixes),
@@ -88,6 +90,6 @@ private:
     // The slot each channel stands in, and the session the last opened slot started: open until a
     // channel leaves a slot, anchored at the channel that opened it.
     int m_nSlotOfChannel[TableSize] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    int m_bLinkSessionOpen = 0;
+    BOOL m_bLinkSessionOpen = FALSE;
     int m_nLinkAnchorChannel = -1;
 };
