@@ -114,17 +114,6 @@ std::unique_ptr<CSendData> TakeOutputPacket(CKTV_OutData& output)
     return band >= 0 ? output.WriteBand(band, output.GetBand(band)->GetSlotId()) : nullptr;
 }
 
-// The advanced item with the master switch off; the switch itself stays as the user set it, so
-// the item that ends the hold carries it back.
-std::unique_ptr<CSendData> SilencedAdvancedPacket()
-{
-    const BYTE master = system_data[SYSTEM_MASTER_SWITCH];
-    system_data[SYSTEM_MASTER_SWITCH] = 0;
-    auto packet = MakeSystemPacket(SYS_ADVANCED, 0);
-    system_data[SYSTEM_MASTER_SWITCH] = master;
-    return packet;
-}
-
 // The lowest output channel whose bit is set, its bit cleared; -1 when none is.
 int TakeChannelBit(std::atomic<int>& mask)
 {
@@ -240,13 +229,14 @@ std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
 }
 
 // The rules mark their sends together under DataLock, so a hold never goes out without what it
-// holds; what is marked while the outputs are silent joins them.
+// holds; what is marked while the outputs are silent joins them. The master switch stays as the
+// user set it, so the item that ends the hold carries it back.
 std::unique_ptr<CSendData> CKTV_Data::NextRulePacket()
 {
     DataGuard guard(DataLock);
     if (MasterHoldPending == MASTER_HOLD_DUE) {
         MasterHoldPending = MASTER_HOLD_ON;
-        return SilencedAdvancedPacket();
+        return MakeSilencedAdvancedPacket();
     }
     if (RoleItemsPending & ROLE_ITEM_FIRST) {
         RoleItemsPending &= ~ROLE_ITEM_FIRST;
