@@ -16,7 +16,6 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 #include "model/DataDefine.h"
-#include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "model/GlobalsLink.h"
@@ -75,11 +74,6 @@ constexpr char EnglishName[] = "English";
 // The help files in the start folder.
 constexpr char HelpChineseName[] = "CH_Help.chm";
 constexpr char HelpEnglishName[] = "EN_Help.chm";
-
-bool IsOutputChannel(int nChannel)
-{
-    return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
-}
 
 } // namespace
 
@@ -869,8 +863,9 @@ void CTRN470View::SendCurrentPresetNo()
 void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
 {
     OutputLinks.CopyChannelSettings(m_document, nFrom, nTo, FALSE);
-    if (m_bConnected && IsOutputChannel(nTo))
-        m_KTVCommand.AddPacket(m_pData->GetOutData(nTo)->WriteBlock());
+    CKTV_OutData* to = m_pData->GetOutData(nTo);
+    if (m_bConnected && to)
+        m_KTVCommand.AddPacket(to->WriteBlock());
 }
 
 void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
@@ -1498,6 +1493,15 @@ LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
 }
 
 // ---- Speaker roles, the output map and the left/right link ----
+
+namespace {
+
+bool IsOutputChannel(int nChannel)
+{
+    return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
+}
+
+} // namespace
 
 // A strip's role menu chose a role. A channel or role out of range comes from nowhere the program
 // knows and is dropped rather than written past the role table.
