@@ -8,6 +8,7 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
+#include "model/OutputLinks.h"
 #include "platform/HidApiBackend.h"
 #include "platform/HidNoBackend.h"
 #include "platform/ui/DisplaySetup.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +63,7 @@ BOOL CTRN470App::InitInstance()
 {
     LoadDeviceAddressFromEnvironment();
     InstallMessageDlg();
-    ClearLinkTables();
+    OutputLinks.ClearLinkTables();
     InitDefaultData();
     m_pShared = std::make_unique<CSharedUiResources>();
     m_pShared->CreateFonts();
@@ -113,20 +113,6 @@ int CTRN470App::ExitInstance(int exitCode)
     m_pSettings.reset();
     m_pShared.reset();
     return exitCode;
-}
-
-void CTRN470App::ClearLinkTables()
-{
-    std::fill(std::begin(ChannelEditedFlags), std::end(ChannelEditedFlags), 0);
-    std::fill(std::begin(LinkGroupUsed), std::end(LinkGroupUsed), 0);
-    std::fill(std::begin(LinkGroupSize), std::end(LinkGroupSize), 0);
-    std::fill(std::begin(LinkGroupMask), std::end(LinkGroupMask), 0);
-}
-
-int CTRN470App::FirstFreeLinkGroup() const
-{
-    const auto free = std::find(std::begin(LinkGroupUsed), std::end(LinkGroupUsed), 0);
-    return free == std::end(LinkGroupUsed) ? 0 : int(free - std::begin(LinkGroupUsed));
 }
 
 std::string CTRN470App::CommandLineOf(int argc, char** argv)

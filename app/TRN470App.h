@@ -1,8 +1,8 @@
 #pragma once
 // The application object: the program's start-up and shutdown. It owns the parameter model (made
 // after the default data), the shared fonts, brush and role menu, the settings store, the HID
-// backend and the main window with the main view, and the link work tables the output strips'
-// link logic uses. Run is the whole life of the program and gives its exit status.
+// backend and the main window with the main view. Run is the whole life of the program and gives
+// its exit status.
 
 #include "platform/WinTypes.h"
 
@@ -29,18 +29,9 @@ enum class ServerSwitch
     UnregServer,
 };
 
-// One output channel's link state: a state flag and its group index.
-struct ChannelLinkRecord
-{
-    int m_nState = 0;
-    int m_nGroup = 0;
-};
-
 class CTRN470App
 {
 public:
-    static constexpr int LinkTableSize = 12;
-
     CTRN470App();
     ~CTRN470App();
     CTRN470App(const CTRN470App&) = delete;
@@ -54,9 +45,6 @@ public:
     BOOL InitInstance();
     int ExitInstance(int exitCode);
 
-    // The first unused link group, 0 when all are in use.
-    int FirstFreeLinkGroup() const;
-
     // The command line after the program name, its switch, and the start-up language.
     static std::string CommandLineOf(int argc, char** argv);
     static ServerSwitch MatchServerSwitch(const std::string& commandLine);
@@ -67,15 +55,7 @@ public:
     CMainFrame* GetMainFrame() const;
     CTRN470View* GetView() const;
 
-    // The link work tables of the output strips; start-up clears the first four.
-    int ChannelEditedFlags[LinkTableSize] = {};
-    int LinkGroupUsed[LinkTableSize] = {};
-    int LinkGroupSize[LinkTableSize] = {};
-    int LinkGroupMask[LinkTableSize] = {};
-    ChannelLinkRecord ChannelLinkState[LinkTableSize] = {};
-
 private:
-    void ClearLinkTables();
     BOOL CreateMainWindow();
 
     // Runs from the start of Run, for the start-up report.

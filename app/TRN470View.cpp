@@ -18,12 +18,12 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 #include "model/DataDefine.h"
-#include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "model/GlobalsLink.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/OutputLinks.h"
 #include "pages/input/InputNoise.h"
 #include "link/KTVCommand.h"
 #include "platform/Messages.h"
@@ -75,7 +75,7 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CLinkView(*this, data, hid, settings), m_formBuilder(*this), m_document(data)
+    : CLinkView(*this, data, hid, settings), m_formBuilder(*this), m_document(data), m_SpeakerRoles(data)
 {
     m_OutputDlg.m_pHost = this;
     m_GainDlg.m_pHost = this;
@@ -423,49 +423,20 @@ void CTRN470View::SendCurrentPresetNo()
     m_KTVCommand.AddPacket(MakeSystemPacket(SYS_LOADED_PRESET, 0));
 }
 
+// The output page silences a group with packets it queues itself and copies the channel into its
+// mates in between, so the block is queued here, inside that silence, rather than left to the
+// pending scan, which would send it after the group sounds again.
 void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
 {
+    OutputLinks.CopyChannelSettings(m_document, nFrom, nTo, FALSE);
     CKTV_OutData* to = m_pData->GetOutData(nTo);
-    to->CopyEqFrom(*m_pData->GetOutData(nFrom));
-    if (!m_bConnected)
-        return;
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    to->WriteToImage();
-    m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
+    if (m_bConnected && to)
+        m_KTVCommand.AddPacket(to->WriteBlock());
 }
-
-namespace {
-
-// A tweeter's crossover never lets the lowest frequencies through.
-constexpr std::int16_t TweeterHpfMin = 20;
-constexpr std::int16_t LpfOpen = 20000;
-constexpr BYTE SlopeOff = 8;
-constexpr BYTE SlopeFirst = 1;
-
-} // namespace
 
 void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
 {
-    CKTV_OutData* to = m_pData->GetOutData(nTo);
-    to->CopyEqFrom(*m_pData->GetOutData(nFrom));
-    if (IsTweeterRole(to->GetSpeakerRole())) {
-        CrossoverRec rec = to->GetCrossover();
-        if (rec.m_nHpfFreq < TweeterHpfMin) {
-            rec.m_nHpfFreq = TweeterHpfMin;
-            if (rec.m_nLpfFreq < rec.m_nHpfFreq)
-                rec.m_nLpfFreq = LpfOpen;
-        }
-        if (rec.m_byHpfSlope == SlopeOff)
-            rec.m_byHpfSlope = SlopeFirst;
-        to->SetCrossover(rec);
-    }
-    if (!m_bConnected)
-        return;
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    HoldMasterVolume(FALSE);
-    to->WriteToImage();
-    m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, nTo, 1, 1));
-    HoldMasterVolume(TRUE);
+    OutputLinks.PasteChannelSettings(m_document, nFrom, nTo, m_bConnected);
 }
 
 // ---- What the output page and the gain strip ask of the view ----
@@ -515,8 +486,7 @@ void CTRN470View::FocusGainField()
 
 void CTRN470View::MarkChannelEdited(int nChannel)
 {
-    if (nChannel >= 0 && nChannel < CTRN470App::LinkTableSize)
-        theApp.ChannelEditedFlags[nChannel] = 1;
+    OutputLinks.SetEdited(nChannel, TRUE);
 }
 
 // For a second the device's item list is ignored, so its report of the old level or switch does
@@ -1148,40 +1118,6 @@ LRESULT CTRN470View::OnSettingChange(WPARAM wParam, LPARAM)
 
 namespace {
 
-// The first role item carries outputs 1 to 8, the second all twelve.
-constexpr int RolesOfFirstItem = 8;
-constexpr BYTE MixFull = 100;
-constexpr BYTE MixHalf = 50;
-
-// The default input mix of a role: left roles take the left sources, right roles the right ones,
-// centres half of both and the subwoofers their side or both. A role the program does not know
-// mixes nothing.
-std::array<BYTE, MixSourceCount> RoleMixLevels(int nRole)
-{
-    std::array<BYTE, MixSourceCount> levels{};
-    const auto set = [&levels](std::initializer_list<int> sources, BYTE level) {
-        for (int source : sources)
-            levels[source - 1] = level;
-    };
-    if (nRole >= 1 && nRole <= 6)
-        set({1, 11, 13, 15}, MixFull);
-    else if (nRole >= 7 && nRole <= 12)
-        set({2, 12, 14, 16}, MixFull);
-    else if (nRole >= 13 && nRole <= 15)
-        set({3, 11, 13, 15}, MixFull);
-    else if (nRole >= 16 && nRole <= 18)
-        set({4, 12, 14, 16}, MixFull);
-    else if (nRole >= 19 && nRole <= 21)
-        set({1, 2, 11, 12, 13, 14, 15, 16}, MixHalf);
-    else if (nRole == 22)
-        set({1, 11, 13, 15}, MixFull);
-    else if (nRole == 23)
-        set({2, 12, 14, 16}, MixFull);
-    else if (nRole == 24)
-        set({1, 2, 11, 12, 13, 14, 15, 16}, MixFull);
-    return levels;
-}
-
 bool IsOutputChannel(int nChannel)
 {
     return nChannel >= 0 && nChannel < OUT_CHANNEL_COUNT;
@@ -1194,53 +1130,29 @@ bool IsOutputChannel(int nChannel)
 LRESULT CTRN470View::OnStripRole(WPARAM wParam, LPARAM lParam)
 {
     const int ch = int(wParam);
-    const int role = int(lParam);
-    if (!IsOutputChannel(ch) || role < 0 || role >= SPEAKER_ROLE_COUNT)
+    const int old = IsOutputChannel(ch) ? ChannelSpeakerRole(ch) : SPEAKER_ROLE_NONE;
+    if (!m_SpeakerRoles.ChooseRole(ch, int(lParam), m_bConnected))
         return 0;
-    MixBeforeCrossover = role == SPEAKER_ROLE_NONE ? 1 : 0;
-    ReleaseRole(ch);
-    AssignRole(ch, role);
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        system_spk_type[ch] = BYTE(role);
-    }
-    SendSpeakerRole(ch, 0);
+    m_OutputDlg.HideRoleButton(old);
+    m_OutputDlg.ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
+    m_OutRouteDlg[ch].UpdateRoleText();
     if (ch == CurOutChannel)
         m_OutputDlg.RefreshCrossover();
     m_OutputDlg.m_graph.Redraw(-1);
-    ApplyRoleMix(ch, role);
     return 0;
 }
 
 // The device's roles arrived: wParam 0 brought outputs 1 to 8, any other value outputs 9 to 12.
 // Roles the device holds twice are kept on the first output and the repaired item goes back.
-// The worker posts this and reads on, so when the first item's message is handled the second item
-// may or may not be in already: the first item is repaired within its own eight outputs, and the
-// second over all twelve once the first has been. What is repaired and sent back so depends only
-// on the roles read, never on when the messages are handled.
-// The reset of the role table also resets the role bytes, so the roles of outputs 9 to 12 come
-// back from what the program knows of them even when only the first item arrived: left at the
-// reset's value they would read as a real role and reach the model.
 LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
 {
-    const bool second = wParam != 0;
-    const int count = second ? SPEAKER_ROLE_CHANNELS : RolesOfFirstItem;
-    bool repaired = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        system_data[4] = 0;
-        ResetSpeakerRoleStates();
-        std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
-        repaired = RemoveDuplicateRoles(count);
-        if (repaired)
-            std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, count, system_spk_type);
-    }
-    if (repaired)
+    const BOOL second = wParam != 0;
+    if (m_SpeakerRoles.TakeDeviceRoles(second))
         SendSystemCommand(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1, 0);
-    for (int ch = second ? RolesOfFirstItem : 0; ch < count; ++ch)
+    const int first = second ? SPEAKER_ROLES_OF_FIRST_ITEM : 0;
+    const int last = second ? OUT_CHANNEL_COUNT : SPEAKER_ROLES_OF_FIRST_ITEM;
+    for (int ch = first; ch < last; ++ch)
         m_OutRouteDlg[ch].UpdateRoleText();
-    ApplyRolesToModel();
-    RecomputeSpeakerRoles();
     if (LRLinkLit) {
         LRLinkLit = 0;
         UpdateStripEnable();
@@ -1255,69 +1167,24 @@ LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
 // twice.
 void CTRN470View::ApplySpeakerRoles(BOOL bQuiet)
 {
-    bool repaired = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        ResetSpeakerRoleStates();
-        std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
-        repaired = RemoveDuplicateRoles();
-        if (repaired)
-            std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, SPEAKER_ROLE_CHANNELS, system_spk_type);
-    }
-    if (repaired) {
+    if (m_SpeakerRoles.TakePresetRoles()) {
         SendSystemCommand(SYS_SPEAKER_ROLES_1, 0);
         SendSystemCommand(SYS_SPEAKER_ROLES_2, 0);
     }
-    RecomputeSpeakerRoles();
     if (!bQuiet && LRLinkLit) {
         LRLinkLit = 0;
         UpdateStripEnable();
     }
 }
 
-// The device takes a new role with its crossover while its outputs are silent. With bAll the
-// roles and the crossovers of all twelve channels go as they stand.
 void CTRN470View::SendSpeakerRole(int nChannel, int bAll)
 {
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    if (!bAll) {
-        if (!IsOutputChannel(nChannel))
-            return;
-        StoreChannelRole(nChannel, ChannelSpeakerRole(nChannel));
-    }
-    if (!m_bConnected)
-        return;
-    HoldMasterVolume(FALSE);
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-        if (bAll || ch == nChannel)
-            m_KTVCommand.AddPacket(m_pData->GetOutData(ch)->CommitCrossover());
-    HoldMasterVolume(TRUE);
+    m_SpeakerRoles.SendSpeakerRole(nChannel, bAll, m_bConnected);
 }
 
 void CTRN470View::ApplyRoleMix(int nChannel, int nRole)
 {
-    if (!IsOutputChannel(nChannel))
-        return;
-    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
-    const std::array<BYTE, MixSourceCount> levels = RoleMixLevels(nRole);
-    for (int source = 1; source <= MixSourceCount; ++source)
-        channel->SetMixLevel(source, levels[source - 1]);
-}
-
-void CTRN470View::ApplyRolesToModel()
-{
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-        m_pData->GetOutData(ch)->SetSpeakerRole(BYTE(ChannelSpeakerRole(ch)));
-}
-
-void CTRN470View::ClearRoleButtons()
-{
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-        ReleaseRole(ch);
-        m_OutputDlg.ShowRoleButton(SPEAKER_ROLE_NONE, ch == CurOutChannel, ch);
-    }
+    m_SpeakerRoles.ApplyRoleMix(nChannel, nRole);
 }
 
 // Command 4702: the chooser empties the map or restores the default one; either way every output
@@ -1326,38 +1193,24 @@ void CTRN470View::OnResetOutputMap()
 {
     CReMap_Dlg dlg(this);
     dlg.DoModal();
-    if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty) {
-        MixBeforeCrossover = 1;
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            ApplyRoleMix(ch, SPEAKER_ROLE_NONE);
-        ClearRoleButtons();
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-            ReleaseRole(ch);
-            AssignRole(ch, SPEAKER_ROLE_NONE);
-            StoreChannelRole(ch, SPEAKER_ROLE_NONE);
-            if (ch == CurOutChannel)
-                m_OutputDlg.RefreshCrossover();
-        }
-        QueueRoleItems();
-    } else if (dlg.m_nChoice == CReMap_Dlg::ChoiceDefault) {
-        MixBeforeCrossover = 0;
-        ClearRoleButtons();
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-            ReleaseRole(ch);
-            const int role = SpeakerRoleDefaults[SPEAKER_ROLE_OF_CHANNEL + ch];
-            AssignRole(ch, role);
-            StoreChannelRole(ch, role);
-        }
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            ApplyRoleMix(ch, ChannelSpeakerRole(ch));
-        QueueRoleItems();
-        if (IsOutputChannel(CurOutChannel))
-            ApplyRoleMix(CurOutChannel, ChannelSpeakerRole(CurOutChannel));
-        m_OutputDlg.RefreshCrossover();
-    } else {
+    if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty)
+        OutputLinks.EmptyOutputMap(m_document);
+    else if (dlg.m_nChoice == CReMap_Dlg::ChoiceDefault)
+        OutputLinks.RestoreOutputMap(m_document);
+    else
         return;
+    m_OutputDlg.RefreshRoleButtons();
+    for (COutRoute_Dlg& strip : m_OutRouteDlg)
+        strip.UpdateRoleText();
+    m_OutputDlg.RefreshCrossover();
+    if (LRLinkLit) {
+        LRLinkLit = 0;
+        UpdateStripEnable();
     }
-    FinishMapReset();
+    m_OutputDlg.m_graph.Redraw(-1);
+    if (m_btnLRLink.GetCheck())
+        m_btnLRLink.SetCheck(0);
+    DeselectOtherStrips(TRUE);
 }
 
 // Command 4701: on, the left/right pairs are linked after the user chose which side is copied
@@ -1386,7 +1239,7 @@ void CTRN470View::OnLRLink()
         UpdateStripEnable();
     }
     if (FindOrderedLRPairs()) {
-        if (LinkLRPairs(dlg.m_nDirection))
+        if (OutputLinks.LinkLRPairs(m_document, dlg.m_nDirection, m_bConnected))
             RefreshOutputStrips();
         else
             m_OutputDlg.ReadPairOnState(dlg.m_nDirection);
@@ -1395,27 +1248,6 @@ void CTRN470View::OnLRLink()
     m_btnLRLink.SetCheck(1);
     if (IsOutputChannel(CurOutChannel))
         MarkGroup(CurOutChannel);
-}
-
-// Each used pair: the target joins the source's group and takes its settings. The target takes
-// the group the source is in, so a source that already follows another channel still shares one
-// group with its partner.
-BOOL CTRN470View::LinkLRPairs(int nDirection)
-{
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    BOOL linked = FALSE;
-    for (const ChannelPairRec& pair : OrderedChannelPairs) {
-        if (!pair.m_nUsed)
-            continue;
-        const int source = nDirection == 0 ? pair.m_nChannel : pair.m_nPartner;
-        const int target = nDirection == 0 ? pair.m_nPartner : pair.m_nChannel;
-        if (!IsOutputChannel(source) || !IsOutputChannel(target))
-            continue;
-        LinkGroup[target] = LinkGroup[source].load();
-        CopyChannelSettings(source, target);
-        linked = TRUE;
-    }
-    return linked;
 }
 
 // While the link is lit the roles may not change; the selection moves off a channel without a
@@ -1441,68 +1273,11 @@ void CTRN470View::RefreshLRLinkState()
 {
     if (IsOutputChannel(CurOutChannel))
         UnmarkGroup(CurOutChannel);
-    m_document.InitLinkGroups();
-    LRLinkLit = 0;
+    OutputLinks.UnlinkAll(m_document);
     EnableRoleButtons(TRUE);
     m_btnLRLink.SetCheck(0);
     m_OutputDlg.m_graph.Redraw(-1);
     DeselectOtherStrips(FALSE);
-}
-
-// The channel gives up its role: the rules free it and the page hides its button.
-void CTRN470View::ReleaseRole(int nChannel)
-{
-    const int old = ChannelSpeakerRole(nChannel);
-    DeselectSpeakerRole(old, nChannel);
-    m_OutputDlg.HideRoleButton(old);
-}
-
-// The channel takes a role in the table, on the page, in the rules and on its strip.
-void CTRN470View::AssignRole(int nChannel, int nRole)
-{
-    SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + nChannel] = BYTE(nRole);
-    m_OutputDlg.ShowRoleButton(nRole, nChannel == CurOutChannel, nChannel);
-    SelectSpeakerRole(nRole, nChannel);
-    m_OutRouteDlg[nChannel].UpdateRoleText();
-}
-
-// The channel's model takes the role with its default crossover, and the device's copy of the
-// roles follows. The role is also a byte of the channel's main group: marking that group sends it,
-// or the device's block would keep the old role and give it back at the next read.
-void CTRN470View::StoreChannelRole(int nChannel, int nRole)
-{
-    std::lock_guard<std::recursive_mutex> lock(DataLock);
-    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
-    channel->ApplySpeakerRole(BYTE(nRole));
-    channel->SetMainPending(OnlineFlag);
-    system_spk_type[nChannel] = BYTE(nRole);
-}
-
-// Queued whether or not a device is there; a connection that starts clears the queue.
-void CTRN470View::QueueRoleItems()
-{
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
-}
-
-void CTRN470View::FinishMapReset()
-{
-    if (LRLinkLit) {
-        LRLinkLit = 0;
-        UpdateStripEnable();
-    }
-    m_OutputDlg.m_graph.Redraw(-1);
-    {
-        std::lock_guard<std::recursive_mutex> lock(DataLock);
-        ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = 0;
-    }
-    LRLinkActive = 0;
-    m_pData->GetOutData(0)->SetName(AppTitle);
-    if (m_btnLRLink.GetCheck())
-        m_btnLRLink.SetCheck(0);
-    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-        LinkGroup[i] = i;
-    DeselectOtherStrips(TRUE);
 }
 
 void CTRN470View::EnableRoleButtons(BOOL bEnable)

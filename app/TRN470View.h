@@ -17,6 +17,7 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
+#include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
 #include "pages/output/GainHost.h"
@@ -164,11 +165,8 @@ public:
     void ApplySpeakerRoles(BOOL bQuiet);
     void SendSpeakerRole(int nChannel, int bAll);
     void ApplyRoleMix(int nChannel, int nRole);
-    void ApplyRolesToModel();
-    void ClearRoleButtons();
     void OnResetOutputMap();
     void OnLRLink();
-    BOOL LinkLRPairs(int nDirection);
     void UpdateStripEnable();
     void RefreshLRLinkState();
 
@@ -332,11 +330,6 @@ private:
     void ShowGainOnStrip(int nChannel, int nGain);
 
     // Pieces of the role and link handlers.
-    void ReleaseRole(int nChannel);
-    void AssignRole(int nChannel, int nRole);
-    void StoreChannelRole(int nChannel, int nRole);
-    void QueueRoleItems();
-    void FinishMapReset();
     void EnableRoleButtons(BOOL bEnable);
     void DeselectOtherStrips(BOOL bSelectCurrent);
 
@@ -349,4 +342,6 @@ private:
     // Builds the form's controls, menus, pages and strips above, and dresses them in the language.
     CMainFormBuilder m_formBuilder;
     CKTV_Data& m_document;
+    // The role rules over the model.
+    CSpeakerRoles m_SpeakerRoles;
 };

@@ -22,8 +22,6 @@ namespace {
 
 using DataGuard = std::unique_lock<std::recursive_mutex>;
 
-// The byte of system_data that holds the master output switch.
-constexpr int MASTER_SWITCH = 6;
 // A prompt that closes itself after two seconds.
 constexpr DWORD PromptMs = 2000;
 
@@ -162,7 +160,7 @@ void CTransferView::SendAllPresetsToDevice()
     if (!m_bConnected)
         return;
     m_nPacketSeq = 0;
-    const BYTE master = system_data[MASTER_SWITCH];
+    const BYTE master = system_data[SYSTEM_MASTER_SWITCH];
     HoldMasterVolume(FALSE);
 
     QueuePresetWrite(1, 0);
@@ -187,7 +185,7 @@ void CTransferView::SendAllPresetsToDevice()
         QueuePresetWrite(0, n);
     }
 
-    system_data[MASTER_SWITCH] = master;
+    system_data[SYSTEM_MASTER_SWITCH] = master;
     Queue(MakeSystemPacket(SYS_SOURCE, 0));
     Queue(MakeSystemPacket(SYS_ADVANCED, 0));
     PresetModified = 0;
@@ -256,10 +254,10 @@ void CTransferView::HoldMasterVolume(BOOL restore)
 {
     DataGuard lock(DataLock);
     if (restore) {
-        system_data[MASTER_SWITCH] = m_bySavedMaster;
+        system_data[SYSTEM_MASTER_SWITCH] = m_bySavedMaster;
     } else {
-        m_bySavedMaster = system_data[MASTER_SWITCH];
-        system_data[MASTER_SWITCH] = 0;
+        m_bySavedMaster = system_data[SYSTEM_MASTER_SWITCH];
+        system_data[SYSTEM_MASTER_SWITCH] = 0;
     }
     Queue(MakeSystemPacket(SYS_ADVANCED, 0));
 }

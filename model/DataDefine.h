@@ -41,6 +41,8 @@ extern BYTE system_spk_type[16];
 extern BYTE cur_password_data[8];
 extern BYTE PresetWriteBytes[8];
 extern BYTE ModeBytes[8];
+// The byte of system_data that holds the master output switch (0 silent).
+constexpr int SYSTEM_MASTER_SWITCH = 6;
 
 // Output link groups: outputs with equal numbers are linked.
 extern std::atomic<int> LinkGroup[OUT_CHANNEL_COUNT];

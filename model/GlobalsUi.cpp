@@ -1,6 +1,7 @@
 #include "model/GlobalsUi.h"
 
 #include "model/DataDefine.h"
+#include "model/OutputLinks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,6 +15,7 @@ int ChannelLineVisible[12] = {};
 int CurrentPage = 0;
 int LRLinkActive = 0;
 int LRLinkLit = 0;
+COutputLinks OutputLinks;
 
 CMsgTarget* TransportViewPtr = nullptr;
 
@@ -26,6 +28,7 @@ void ResetUiState()
     CurrentPage = 0;
     LRLinkActive = 0;
     LRLinkLit = 0;
+    OutputLinks.Reset();
     std::lock_guard<std::recursive_mutex> guard(DataLock);
     TransportViewPtr = nullptr;
 }

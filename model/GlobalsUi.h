@@ -10,7 +10,8 @@
 //   ChannelLineVisible,
 //   CurrentPage,
 //   LRLinkActive,
-//   LRLinkLit           UI              UI                             UI thread only
+//   LRLinkLit,
+//   OutputLinks         UI              UI                             UI thread only
 //   UiChinese           UI              UI, worker (update texts)      atomic
 //   TransportViewPtr    UI              UI, worker, ping thread        DataLock (the rule below)
 //
@@ -22,6 +23,7 @@
 #include <atomic>
 
 class CMsgTarget;
+class COutputLinks;
 
 // Language: 1 Chinese, 0 English. Atomic because the worker picks the update texts by it.
 extern std::atomic<int> UiChinese;
@@ -35,6 +37,9 @@ extern int ChannelLineVisible[12];
 extern int CurrentPage;
 extern int LRLinkActive;
 extern int LRLinkLit;
+
+// The strips' link slots with their work tables (model/OutputLinks.h).
+extern COutputLinks OutputLinks;
 
 // The window the link posts to (see the rule above).
 extern CMsgTarget* TransportViewPtr;

@@ -122,3 +122,12 @@ std::unique_ptr<CSendData> MakeSystemPacket(int item, int preset)
     FillSystemPayload(item, image, payload);
     return MakeSystemWrite(item, preset, payload);
 }
+
+std::unique_ptr<CSendData> MakeSilencedAdvancedPacket()
+{
+    BYTE payload[MAX_PAYLOAD_LEN] = {};
+    DataGuard guard(DataLock);
+    FillAdvancedPayload(payload);
+    payload[SYSTEM_MASTER_SWITCH] = 0;
+    return MakeSystemWrite(SYS_ADVANCED, 0, payload);
+}

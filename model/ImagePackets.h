@@ -17,3 +17,6 @@ std::unique_ptr<CSendData> MakeParamPacket(int type, int channel, int param);
 std::unique_ptr<CSendData> MakeBlockPacket(int preset, int type, int channel, BOOL fromLive, BOOL fromStore);
 // A write of one system item from its array.
 std::unique_ptr<CSendData> MakeSystemPacket(int item, int preset);
+// The advanced item of the live set with the master switch off, system_data itself untouched:
+// the outputs silent while something is written under them.
+std::unique_ptr<CSendData> MakeSilencedAdvancedPacket();

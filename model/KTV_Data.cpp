@@ -114,6 +114,19 @@ std::unique_ptr<CSendData> TakeOutputPacket(CKTV_OutData& output)
     return band >= 0 ? output.WriteBand(band, output.GetBand(band)->GetSlotId()) : nullptr;
 }
 
+// The lowest output channel whose bit is set, its bit cleared; -1 when none is.
+int TakeChannelBit(std::atomic<int>& mask)
+{
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        const int bit = 1 << ch;
+        if (mask & bit) {
+            mask &= ~bit;
+            return ch;
+        }
+    }
+    return -1;
+}
+
 std::unique_ptr<CSendData> SendDefaultPresetName()
 {
     StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
@@ -153,6 +166,7 @@ void CKTV_Data::ClearAllPending(int advanced)
     m_MicRoute.SetAllPending(0);
     m_MusicRoute.SetAllPending(0);
     m_OutRoute.SetAllPending(0);
+    ClearRuleSends();
     AdvancedPending = advanced;
     SourcePending = 0;
 }
@@ -193,6 +207,8 @@ void CKTV_Data::LayoutMusicCurves(const GraphRect& plot)
 std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
 {
     DataGuard guard(DataLock);
+    if (auto packet = NextRulePacket())
+        return packet;
     if (auto packet = TakeSystemPacket())
         return packet;
     if (auto packet = CheckPresetName())
@@ -210,6 +226,35 @@ std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
         }
     }
     return MakeParamPacket(TYPE_ITEM_POLL, 0, 0);
+}
+
+// The rules mark their sends together under DataLock, so a hold never goes out without what it
+// holds; what is marked while the outputs are silent joins them. The master switch stays as the
+// user set it, so the item that ends the hold carries it back.
+std::unique_ptr<CSendData> CKTV_Data::NextRulePacket()
+{
+    DataGuard guard(DataLock);
+    if (MasterHoldPending == MASTER_HOLD_DUE) {
+        MasterHoldPending = MASTER_HOLD_ON;
+        return MakeSilencedAdvancedPacket();
+    }
+    if (RoleItemsPending & ROLE_ITEM_FIRST) {
+        RoleItemsPending &= ~ROLE_ITEM_FIRST;
+        return MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0);
+    }
+    if (RoleItemsPending & ROLE_ITEM_SECOND) {
+        RoleItemsPending &= ~ROLE_ITEM_SECOND;
+        return MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0);
+    }
+    if (const int ch = TakeChannelBit(CrossoverCommitPending); ch >= 0)
+        return m_OutRoute.GetAt(ch)->CommitCrossover();
+    if (const int ch = TakeChannelBit(OutputBlockPending); ch >= 0)
+        return m_OutRoute.GetAt(ch)->WriteBlock();
+    if (MasterHoldPending == MASTER_HOLD_ON) {
+        MasterHoldPending = MASTER_HOLD_NONE;
+        return MakeSystemPacket(SYS_ADVANCED, 0);
+    }
+    return nullptr;
 }
 
 // Once the live set has changed, its name becomes the default name: written into the image,

@@ -49,15 +49,20 @@ public:
     void LayoutOutputCurves(const GraphRect& plot);
     void LayoutMusicCurves(const GraphRect& plot);
 
-    // Clears every channel's pending flags (bands still on their way take one more step), then
-    // AdvancedPending = advanced and SourcePending = 0. On connecting and disconnecting.
+    // Clears every channel's pending flags (bands still on their way take one more step) and the
+    // rule sends, then AdvancedPending = advanced and SourcePending = 0. On connecting and
+    // disconnecting.
     void ClearAllPending(int advanced);
 
     // The pending-change scan, for the I/O worker when its send queue is empty: the write packet
     // of the first pending item, or the status poll. Never null. Each call clears one flag before
     // it copies that group into the live image, so an edit made meanwhile is sent now or by a
-    // later call.
+    // later call. The rule sends go first.
     std::unique_ptr<CSendData> NextPendingPacket();
+    // The scan's first step alone: the next of the rule sends in their order (the outputs
+    // silenced, the role items, crossovers set at once, whole blocks, the outputs back), null
+    // when none is marked.
+    std::unique_ptr<CSendData> NextRulePacket();
 
 private:
     // The scan's name check: the live name becomes the default name once the set has changed.

@@ -372,6 +372,13 @@ void CKTV_OutData::WriteToImage()
     WriteMixLevelsA(0);
 }
 
+std::unique_ptr<CSendData> CKTV_OutData::WriteBlock()
+{
+    DataGuard guard(DataLock);
+    WriteToImage();
+    return MakeBlockPacket(0, TYPE_OUTPUT, m_byChannel, TRUE, TRUE);
+}
+
 void CKTV_OutData::LoadFromBlock(const BYTE* block)
 {
     LoadBandSlots(m_EQ, block, GetHPFIndex());

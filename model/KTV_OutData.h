@@ -162,8 +162,10 @@ public:
     std::unique_ptr<CSendData> CommitCrossover();
     // Slot 36 as the image holds it: the device's name text, lock marker and password.
     std::unique_ptr<CSendData> MakeNamePacket();
-    // Slots 0..35 without packets; slot 36 stays as it is.
+    // Slots 0..35 without packets; slot 36 stays as it is. WriteBlock also answers the whole
+    // block's write packet.
     void WriteToImage();
+    std::unique_ptr<CSendData> WriteBlock();
 
     // Image to model, marking nothing and leaving the curve as it is.
     void LoadFromBlock(const BYTE* block);

@@ -1,9 +1,19 @@
 #include "model/SpeakerRoles.h"
 
+#include "model/BandSlots.h"
 #include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/FilterResponse.h"
+#include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/PendingFlags.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <mutex>
 #include <utility>
 
 BYTE SpeakerRoleState[SPEAKER_ROLE_TABLE_SIZE] = {};
@@ -30,11 +40,11 @@ constexpr int WAY_MT = 3;
 constexpr int WAY_MW = 4;
 constexpr int WAY_FULL = 5;
 
-// Crossover limits a tweeter channel is held to.
+// Crossover limits a tweeter channel is held to: the lowest high-pass, the low-pass a tweeter
+// opens to when its low-pass lies below that, and the slope that takes the place of "off".
 constexpr int TWEETER_MIN_HPF = 20;
 constexpr int TWEETER_LPF_RESET = 20000;
-constexpr BYTE SLOPE_OFF = 8;
-constexpr BYTE SLOPE_FIRST = 1;
+constexpr BYTE TWEETER_MIN_SLOPE = 1;
 
 constexpr TextPair NoText{"", ""};
 constexpr TextPair Front{"前置", "Front"};
@@ -358,13 +368,7 @@ void EnforceTweeterCrossover(int ch)
 {
     BYTE* slot = ParamImage + OutBlockOffset(ch) + OutChannelBlock::CROSSOVER;
     CrossoverRec xo = CrossoverRec::FromSlot(slot);
-    if (xo.m_nHpfFreq < TWEETER_MIN_HPF) {
-        xo.m_nHpfFreq = TWEETER_MIN_HPF;
-        if (xo.m_nLpfFreq < xo.m_nHpfFreq)
-            xo.m_nLpfFreq = TWEETER_LPF_RESET;
-    }
-    if (xo.m_byHpfSlope == SLOPE_OFF)
-        xo.m_byHpfSlope = SLOPE_FIRST;
+    ApplyTweeterFloor(xo);
     xo.ToSlot(slot);
 }
 
@@ -484,9 +488,216 @@ bool FindOrderedLRPairs()
     return found;
 }
 
+void ApplyTweeterFloor(CrossoverRec& xo)
+{
+    if (xo.m_nHpfFreq < TWEETER_MIN_HPF) {
+        xo.m_nHpfFreq = TWEETER_MIN_HPF;
+        if (xo.m_nLpfFreq < xo.m_nHpfFreq)
+            xo.m_nLpfFreq = TWEETER_LPF_RESET;
+    }
+    if (xo.m_byHpfSlope == SLOPE_OFF)
+        xo.m_byHpfSlope = TWEETER_MIN_SLOPE;
+}
+
 void EnforceTweeterHpf()
 {
     for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
         if (IsTweeterRole(ChannelSpeakerRole(ch)))
             EnforceTweeterCrossover(ch);
+}
+
+// ---- CSpeakerRoles ----
+
+namespace {
+
+using DataGuard = std::lock_guard<std::recursive_mutex>;
+using MixLevels = std::array<BYTE, CKTV_OutData::MIX_SOURCES>;
+
+constexpr BYTE MIX_FULL = 100;
+constexpr BYTE MIX_HALF = 50;
+
+bool IsOutput(int ch)
+{
+    return ch >= 0 && ch < SPEAKER_ROLE_CHANNELS;
+}
+
+// Left roles take the left sources, right roles the right ones, centres half of both and the
+// subwoofers their side or both. A role the program does not know mixes nothing.
+MixLevels RoleMixLevels(int role)
+{
+    MixLevels levels{};
+    const auto set = [&levels](std::initializer_list<int> sources, BYTE level) {
+        for (int source : sources)
+            levels[source - 1] = level;
+    };
+    if (role >= FRONT_LEFT && role < FRONT_RIGHT)
+        set({1, 11, 13, 15}, MIX_FULL);
+    else if (role >= FRONT_RIGHT && role < REAR_LEFT)
+        set({2, 12, 14, 16}, MIX_FULL);
+    else if (role >= REAR_LEFT && role < REAR_RIGHT)
+        set({3, 11, 13, 15}, MIX_FULL);
+    else if (role >= REAR_RIGHT && role < CENTRE)
+        set({4, 12, 14, 16}, MIX_FULL);
+    else if (role >= CENTRE && role < SUBWOOFER)
+        set({1, 2, 11, 12, 13, 14, 15, 16}, MIX_HALF);
+    else if (role == SUBWOOFER)
+        set({1, 11, 13, 15}, MIX_FULL);
+    else if (role == SUBWOOFER + 1)
+        set({2, 12, 14, 16}, MIX_FULL);
+    else if (role == LAST_ROLE)
+        set({1, 2, 11, 12, 13, 14, 15, 16}, MIX_FULL);
+    return levels;
+}
+
+// The role table's roles into the device's copy, outputs 0 to nChannels - 1.
+void CopyRolesToDevice(int nChannels)
+{
+    std::copy_n(SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL, nChannels, system_spk_type);
+}
+
+} // namespace
+
+CSpeakerRoles::CSpeakerRoles(CKTV_Data& data) : m_data(data)
+{
+}
+
+BOOL CSpeakerRoles::ChooseRole(int ch, int role, BOOL bSend)
+{
+    if (!IsOutput(ch) || role < 0 || role >= SPEAKER_ROLE_COUNT)
+        return FALSE;
+    DataGuard guard(DataLock);
+    MixBeforeCrossover = role == SPEAKER_ROLE_NONE ? 1 : 0;
+    Reassign(ch, role);
+    system_spk_type[ch] = BYTE(role);
+    SendSpeakerRole(ch, FALSE, bSend);
+    ApplyRoleMix(ch, role);
+    return TRUE;
+}
+
+// The device takes a new role with its crossover while its outputs are silent.
+void CSpeakerRoles::SendSpeakerRole(int ch, BOOL bAll, BOOL bSend)
+{
+    DataGuard guard(DataLock);
+    if (!bAll) {
+        if (!IsOutput(ch))
+            return;
+        StoreChannelRole(ch, ChannelSpeakerRole(ch));
+    }
+    if (!bSend)
+        return;
+    MarkMasterHold();
+    MarkRoleItems();
+    for (int out = 0; out < SPEAKER_ROLE_CHANNELS; ++out)
+        if (bAll || out == ch)
+            MarkCrossoverCommit(out);
+}
+
+void CSpeakerRoles::ApplyRoleMix(int ch, int role)
+{
+    CKTV_OutData* output = IsOutput(ch) ? m_data.GetOutData(ch) : nullptr;
+    if (!output)
+        return;
+    const MixLevels levels = RoleMixLevels(role);
+    for (int source = 1; source <= CKTV_OutData::MIX_SOURCES; ++source)
+        output->SetMixLevel(source, levels[source - 1]);
+}
+
+void CSpeakerRoles::ApplyRolesToModel()
+{
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        m_data.GetOutData(ch)->SetSpeakerRole(BYTE(ChannelSpeakerRole(ch)));
+}
+
+// The worker stores the second item and reads on, so when the first item is taken the second may
+// or may not be in already: the first item is repaired within its own eight outputs, and the
+// second over all twelve once the first has been. What is repaired and sent back so depends only
+// on the roles read, never on when they are taken.
+// The reset of the role table also resets the role bytes, so the roles of outputs 9 to 12 come
+// back from what the program knows of them even when only the first item arrived: left at the
+// reset's value they would read as a real role and reach the model.
+BOOL CSpeakerRoles::TakeDeviceRoles(BOOL bSecondItem)
+{
+    DataGuard guard(DataLock);
+    system_data[4] = 0;
+    const BOOL repaired = TakeRolesRead(bSecondItem ? SPEAKER_ROLE_CHANNELS : SPEAKER_ROLES_OF_FIRST_ITEM);
+    ApplyRolesToModel();
+    RecomputeSpeakerRoles();
+    return repaired;
+}
+
+BOOL CSpeakerRoles::TakePresetRoles()
+{
+    DataGuard guard(DataLock);
+    const BOOL repaired = TakeRolesRead(SPEAKER_ROLE_CHANNELS);
+    RecomputeSpeakerRoles();
+    return repaired;
+}
+
+// Every role and mix goes and the scan sends mix levels before crossovers, so nothing sounds
+// through a crossover that no longer fits.
+void CSpeakerRoles::EmptyMap()
+{
+    DataGuard guard(DataLock);
+    MixBeforeCrossover = 1;
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        ApplyRoleMix(ch, SPEAKER_ROLE_NONE);
+    ReleaseAllRoles();
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch) {
+        Reassign(ch, SPEAKER_ROLE_NONE);
+        StoreChannelRole(ch, SPEAKER_ROLE_NONE);
+    }
+    MarkRoleItems();
+}
+
+void CSpeakerRoles::RestoreDefaultMap()
+{
+    DataGuard guard(DataLock);
+    MixBeforeCrossover = 0;
+    ReleaseAllRoles();
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch) {
+        const int role = SpeakerRoleDefaults[SPEAKER_ROLE_OF_CHANNEL + ch];
+        Reassign(ch, role);
+        StoreChannelRole(ch, role);
+    }
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        ApplyRoleMix(ch, ChannelSpeakerRole(ch));
+    MarkRoleItems();
+}
+
+// Every output gives up its role first; the entry states then take each new role in turn.
+void CSpeakerRoles::ReleaseAllRoles()
+{
+    for (int ch = 0; ch < SPEAKER_ROLE_CHANNELS; ++ch)
+        DeselectSpeakerRole(ChannelSpeakerRole(ch), ch);
+}
+
+// The output gives up its role and takes the new one in the table and the entry states.
+void CSpeakerRoles::Reassign(int ch, int role)
+{
+    DeselectSpeakerRole(ChannelSpeakerRole(ch), ch);
+    SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + ch] = BYTE(role);
+    SelectSpeakerRole(role, ch);
+}
+
+// The output's model takes the role with its default crossover, and the device's copy of the roles
+// follows. The role is also a byte of the output's main group: marking that group sends it, or the
+// device's block would keep the old role and give it back at the next read.
+void CSpeakerRoles::StoreChannelRole(int ch, int role)
+{
+    CKTV_OutData* output = m_data.GetOutData(ch);
+    output->ApplySpeakerRole(BYTE(role));
+    output->SetMainPending(OnlineFlag);
+    system_spk_type[ch] = BYTE(role);
+}
+
+// The device's copy into the role table (all twelve), a duplicate among the first nChannels
+// removed and the repair copied back.
+BOOL CSpeakerRoles::TakeRolesRead(int nChannels)
+{
+    ResetSpeakerRoleStates();
+    std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
+    if (!RemoveDuplicateRoles(nChannels))
+        return FALSE;
+    CopyRolesToDevice(nChannels);
+    return TRUE;
 }

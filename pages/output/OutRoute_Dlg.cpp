@@ -1,11 +1,11 @@
 #include "pages/output/OutRoute_Dlg.h"
 
-#include "app/TRN470App.h"
 #include "controls/NumEditValueType.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "model/KTV_OutData.h"
+#include "model/OutputLinks.h"
 #include "model/SpeakerRoles.h"
 #include "platform/Messages.h"
 #include "platform/ui/Menu.h"
@@ -90,13 +90,6 @@ int RouteToggleOf(UINT nId)
     return 0;
 }
 
-// The link button's slots in the strip's own terms: the slot a channel stands in (-1 none).
-// The model only ever sees the channel each member follows.
-int SlotOfChannel[OUT_CHANNEL_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-// 1 after a link button opened a slot, 0 after a channel left one; the channel that opened it.
-int LinkSessionOpen = 0;
-int LinkAnchorChannel = -1;
-
 COutRoute_Dlg::LinkEditorRunner& InstalledLinkEditorRunner()
 {
     static COutRoute_Dlg::LinkEditorRunner runner;
@@ -119,18 +112,6 @@ void LimitTyping(CWnd& field, int nChars)
 bool IsChannel(int ch)
 {
     return ch >= 0 && ch < OUT_CHANNEL_COUNT;
-}
-
-// Every member of a slot follows the slot's lowest channel.
-void WriteSlotLinks(int nSlot)
-{
-    int leader = -1;
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-        if (SlotOfChannel[ch] == nSlot) {
-            if (leader < 0)
-                leader = ch;
-            LinkGroup[ch] = leader;
-        }
 }
 
 } // namespace
@@ -357,7 +338,7 @@ UINT COutRoute_Dlg::GetLinkCheckedBitmap() const
 
 int COutRoute_Dlg::GetLinkSlot() const
 {
-    return IsChannel(m_nChannel) ? SlotOfChannel[m_nChannel] : -1;
+    return OutputLinks.SlotOf(m_nChannel);
 }
 
 void COutRoute_Dlg::SetRouteState(int k, int bOn)
@@ -445,8 +426,7 @@ void COutRoute_Dlg::Post(UINT message, LPARAM lParam)
 
 void COutRoute_Dlg::MarkEdited()
 {
-    if (IsChannel(m_nChannel))
-        theApp.ChannelEditedFlags[m_nChannel] = 1;
+    OutputLinks.SetEdited(m_nChannel, 1);
 }
 
 void COutRoute_Dlg::OnMuteButton()
@@ -687,66 +667,7 @@ void COutRoute_Dlg::ShowSlotPicture(int nSlot)
         SetLinkCheckedBitmap(UiChinese ? m_nLinkBitmapZh[nSlot] : m_nLinkBitmapEn[nSlot]);
 }
 
-void COutRoute_Dlg::EnterSlot(int nSlot)
-{
-    const int c = m_nChannel;
-    SlotOfChannel[c] = nSlot;
-    theApp.LinkGroupSize[nSlot] += 1;
-    theApp.LinkGroupMask[nSlot] |= 1 << c;
-    theApp.ChannelLinkState[c] = {0, nSlot};
-    WriteSlotLinks(nSlot);
-    ShowSlotPicture(nSlot);
-}
-
-// Joining a slot another channel opened links channels.
-void COutRoute_Dlg::JoinSlot(int nSlot)
-{
-    LRLinkActive = 1;
-    EnterSlot(nSlot);
-}
-
-void COutRoute_Dlg::LeaveSlot()
-{
-    const int c = m_nChannel;
-    const int slot = SlotOfChannel[c];
-    SlotOfChannel[c] = -1;
-    LinkGroup[c] = c;
-    if (slot >= 0) {
-        WriteSlotLinks(slot);
-        if (--theApp.LinkGroupSize[slot] <= 0) {
-            theApp.LinkGroupSize[slot] = 0;
-            theApp.LinkGroupUsed[slot] = 0;
-        }
-    }
-    theApp.ChannelEditedFlags[c] = 0;
-    LinkSessionOpen = 0;
-}
-
-void COutRoute_Dlg::OpenSlot()
-{
-    const int slot = theApp.FirstFreeLinkGroup();
-    LinkSessionOpen = 1;
-    LinkAnchorChannel = m_nChannel;
-    theApp.LinkGroupUsed[slot] = 1;
-    EnterSlot(slot);
-}
-
-namespace {
-
-// Channels still named in an emptied slot lose their parked place in it.
-void ForgetEmptiedSlot(int nSlot)
-{
-    if (nSlot < 0 || theApp.LinkGroupUsed[nSlot])
-        return;
-    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-        if (theApp.LinkGroupMask[nSlot] & (1 << ch)) {
-            theApp.ChannelLinkState[ch].m_nState = 0;
-            theApp.LinkGroupMask[nSlot] &= ~(1 << ch);
-        }
-}
-
-} // namespace
-
+// The model keeps the slots; the button shows whether the channel stands in one, and which.
 void COutRoute_Dlg::OnLinkButton(WPARAM nGesture)
 {
     const int c = m_nChannel;
@@ -756,57 +677,20 @@ void COutRoute_Dlg::OnLinkButton(WPARAM nGesture)
         m_nClickKind = 1;
     else if (nGesture == GestureDoubleClick)
         m_nClickKind = 2;
-    const int bit = 1 << c;
-    const bool checked = m_btnLink.GetCheck() != 0;
-    ChannelLinkRecord& parking = theApp.ChannelLinkState[c];
-    const int slot = SlotOfChannel[c];
-
+    const BOOL checked = m_btnLink.GetCheck() != 0;
     if (nGesture == GestureRightPress) {
         if (!checked)
             return;
-        LeaveSlot();
-        if (slot >= 0)
-            theApp.LinkGroupMask[slot] &= ~bit;
-        parking.m_nState = 0;
-        ForgetEmptiedSlot(slot);
+        OutputLinks.GiveUpSlot(c);
         if (m_pChannelData)
             m_pChannelData->SetLimiterPending(TRUE);
         m_btnLink.SetCheck(0);
         return;
     }
-    if (!checked) {
-        if (m_nClickKind == 2) {
-            if (parking.m_nState)
-                theApp.LinkGroupMask[parking.m_nGroup] &= ~bit;
-            OpenSlot();
-            CurOutChannel = c;
-        } else if (parking.m_nState && !theApp.ChannelEditedFlags[c]) {
-            JoinSlot(parking.m_nGroup);
-        } else if (IsChannel(CurOutChannel) && SlotOfChannel[CurOutChannel] >= 0) {
-            JoinSlot(SlotOfChannel[CurOutChannel]);
-        } else if (c != CurOutChannel && IsChannel(LinkAnchorChannel) && LinkSessionOpen == 1
-                   && SlotOfChannel[LinkAnchorChannel] >= 0) {
-            JoinSlot(SlotOfChannel[LinkAnchorChannel]);
-        } else {
-            OpenSlot();
-        }
-        m_btnLink.SetCheck(1);
+    if (!OutputLinks.PressLinkButton(c, m_nClickKind == 2, checked)) {
+        m_btnLink.SetCheck(0);
         return;
     }
-    if (m_nClickKind == 2) {
-        LeaveSlot();
-        if (slot >= 0)
-            theApp.LinkGroupMask[slot] &= ~bit;
-        parking.m_nState = 0;
-        OpenSlot();
-        CurOutChannel = c;
-        return;
-    }
-    LeaveSlot();
-    parking.m_nState = 1;
-    ForgetEmptiedSlot(slot);
-    if (std::find(std::begin(theApp.LinkGroupUsed), std::end(theApp.LinkGroupUsed), 1) == std::end(theApp.LinkGroupUsed))
-        for (ChannelLinkRecord& record : theApp.ChannelLinkState)
-            record.m_nState = 0;
-    m_btnLink.SetCheck(0);
+    ShowSlotPicture(OutputLinks.SlotOf(c));
+    m_btnLink.SetCheck(1);
 }

@@ -166,12 +166,8 @@ private:
     void ShowPolarityBitmaps();
     void ShowRouteBitmaps(int k);
 
-    // Link groups: a strip mask written as the model's links, and the link-button slots.
+    // Link groups: a strip mask written as the model's links, and the picture of a link slot.
     static void ApplyLinkMask(int nMask, int nChannel);
-    void EnterSlot(int nSlot);
-    void JoinSlot(int nSlot);
-    void LeaveSlot();
-    void OpenSlot();
     void ShowSlotPicture(int nSlot);
 
     // The background picture and its size, the delay unit and the role caption.

@@ -250,6 +250,11 @@ void COutputDlg::RedrawRoleButtons(int nRole, int nState)
     m_carPlan.RedrawRoleButtons(nRole, nState);
 }
 
+void COutputDlg::RefreshRoleButtons()
+{
+    m_carPlan.RefreshRoleButtons();
+}
+
 // The left (0) or right (1) channel's on/mute state of each pair in use; nothing changes.
 void COutputDlg::ReadPairOnState(int nDirection)
 {

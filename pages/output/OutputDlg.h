@@ -88,6 +88,7 @@ public:
     void HideRoleButton(int nRole);
     void ShowRoleButton(int nRole, BOOL bSelected, int nChannel);
     void RedrawRoleButtons(int nRole, int nState);
+    void RefreshRoleButtons();
     void ReadPairOnState(int nDirection);
     void CheckRoleView();
 

@@ -3,9 +3,9 @@
 // button leave links the rest of the program reads the same way. Also the row of twelve strips on
 // the real main form.
 
-#include "app/TRN470App.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsUi.h"
+#include "model/OutputLinks.h"
 #include "model/SpeakerRoles.h"
 #include "pages/output/JoDeSet_Dlg.h"
 #include "pages/output/OutRoute_Dlg.h"
@@ -42,8 +42,9 @@ protected:
         std::memcpy(m_savedRoles, SpeakerRoleState, sizeof m_savedRoles);
         for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
             m_savedLinks[i] = LinkGroup[i];
-        std::memcpy(m_savedEdited, theApp.ChannelEditedFlags, sizeof m_savedEdited);
-        std::fill(std::begin(theApp.ChannelEditedFlags), std::end(theApp.ChannelEditedFlags), 0);
+        m_savedSlots = OutputLinks;
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            OutputLinks.SetEdited(ch, 0);
         ASSERT_TRUE(m_strip.Create(COutRoute_Dlg::IDD, &m_top));
         m_strip.MoveWindow(QRect(10, 10, 89, 218));
         m_strip.ShowWindow(SW_SHOW);
@@ -57,7 +58,7 @@ protected:
         std::memcpy(SpeakerRoleState, m_savedRoles, sizeof m_savedRoles);
         for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
             LinkGroup[i] = m_savedLinks[i];
-        std::memcpy(theApp.ChannelEditedFlags, m_savedEdited, sizeof m_savedEdited);
+        OutputLinks = m_savedSlots;
         ControlTest::TearDown();
     }
 
@@ -78,7 +79,7 @@ protected:
     COutRoute_Dlg m_strip;
     BYTE m_savedRoles[SPEAKER_ROLE_TABLE_SIZE] = {};
     int m_savedLinks[OUT_CHANNEL_COUNT] = {};
-    int m_savedEdited[CTRN470App::LinkTableSize] = {};
+    COutputLinks m_savedSlots;
 };
 
 TEST_F(StripTest, MuteClicksPostTheirValuesAndSwitchPictures)
@@ -177,7 +178,7 @@ TEST_F(StripTest, TypingADelayPostsItsCodeAndMovesTheSliderWithoutMarkingAnEdit)
     EXPECT_EQ(Posted(WM_STRIP_DELAY).back(), (Heard{WM_STRIP_DELAY, Channel, 480, false})) << "10 ms is 480 samples";
     EXPECT_EQ(m_strip.m_sliderDelay.GetPos(), 480);
     EXPECT_EQ(TextOf(m_strip.m_editDelay), "10.000");
-    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 0) << "only sliders and the gain controls mark an edit";
+    EXPECT_EQ(OutputLinks.IsEdited(Channel), 0) << "only sliders and the gain controls mark an edit";
 }
 
 TEST_F(StripTest, EnterCommitsATypedGainWithoutClosingAnything)
@@ -186,7 +187,7 @@ TEST_F(StripTest, EnterCommitsATypedGainWithoutClosingAnything)
     TypeInto(m_strip.m_editGain, "-6", Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return !Posted(WM_STRIP_GAIN).empty(); }));
     EXPECT_EQ(Posted(WM_STRIP_GAIN).back(), (Heard{WM_STRIP_GAIN, Channel, 540, false}));
-    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Channel), 1);
     EXPECT_TRUE(m_strip.IsWindowVisible()) << "Enter closes nothing";
     EXPECT_TRUE(m_strip.GetSafeHwnd()->hasFocus()) << "the focus went to the strip";
 
@@ -219,7 +220,7 @@ TEST_F(StripTest, AClickInTheGainFieldIsNoChange)
     Key(m_strip.m_editGain, Qt::Key_Return);
     Pump(100);
     EXPECT_EQ(Posted(WM_STRIP_GAIN), std::vector<Heard>{}) << "the view would switch the linked channels on";
-    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 0);
+    EXPECT_EQ(OutputLinks.IsEdited(Channel), 0);
 }
 
 TEST_F(StripTest, DraggingTheDelaySliderPostsTheCodeAndMarksAnEdit)
@@ -232,7 +233,7 @@ TEST_F(StripTest, DraggingTheDelaySliderPostsTheCodeAndMarksAnEdit)
     ASSERT_TRUE(WaitFor([&] { return !Posted(WM_STRIP_DELAY).empty(); }));
     EXPECT_EQ(Posted(WM_STRIP_DELAY).back().m_lParam, 960) << "the right end is the longest delay";
     EXPECT_EQ(TextOf(m_strip.m_editDelay), "20.000");
-    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Channel), 1);
 }
 
 TEST_F(StripTest, DraggingTheGainSliderToTheBottomPostsTheOffCode)
@@ -247,7 +248,7 @@ TEST_F(StripTest, DraggingTheGainSliderToTheBottomPostsTheOffCode)
     Release(m_strip.m_sliderGain, QPoint(x, slider.height() - 1));
     ASSERT_TRUE(WaitFor([&] { return !Posted(WM_STRIP_GAIN).empty() && Posted(WM_STRIP_GAIN).back().m_lParam == 0; }));
     EXPECT_EQ(Posted(WM_STRIP_GAIN).back().m_wParam, WPARAM(Channel));
-    EXPECT_EQ(theApp.ChannelEditedFlags[Channel], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Channel), 1);
     m_strip.SetGain(0);
     EXPECT_EQ(TextOf(m_strip.m_editGain), "OFF") << "the view's answer shows the off text";
 }
@@ -458,10 +459,7 @@ protected:
     void SetUp() override
     {
         StripLinks::SetUp();
-        std::fill(std::begin(theApp.LinkGroupUsed), std::end(theApp.LinkGroupUsed), 0);
-        std::fill(std::begin(theApp.LinkGroupSize), std::end(theApp.LinkGroupSize), 0);
-        std::fill(std::begin(theApp.LinkGroupMask), std::end(theApp.LinkGroupMask), 0);
-        std::fill(std::begin(theApp.ChannelLinkState), std::end(theApp.ChannelLinkState), ChannelLinkRecord{});
+        OutputLinks.Reset();
         ASSERT_TRUE(m_other.Create(COutRoute_Dlg::IDD, &m_top));
         m_other.m_nChannel = 7;
         m_nSavedCurrent = CurOutChannel;
@@ -485,13 +483,13 @@ TEST_F(StripLinkButton, TwoClicksOnOneStripOpenASlotAndGiveItUpForGood)
 {
     m_strip.OnLinkButton(513);
     EXPECT_EQ(m_strip.m_btnLink.GetCheck(), 1);
-    EXPECT_EQ(theApp.LinkGroupUsed[0], 1);
+    EXPECT_EQ(OutputLinks.IsGroupUsed(0), 1);
     m_strip.OnLinkButton(513);
     EXPECT_EQ(m_strip.m_btnLink.GetCheck(), 0);
-    EXPECT_EQ(theApp.LinkGroupUsed[0], 0);
-    EXPECT_EQ(theApp.ChannelLinkState[Channel].m_nState, 0) << "no slot in use: nobody stays parked";
+    EXPECT_EQ(OutputLinks.IsGroupUsed(0), 0);
+    EXPECT_EQ(OutputLinks.ChannelLink(Channel).m_nState, 0) << "no slot in use: nobody stays parked";
     m_strip.OnLinkButton(513);
-    EXPECT_EQ(theApp.LinkGroupUsed[0], 1) << "the third click opens a slot rather than rejoining one";
+    EXPECT_EQ(OutputLinks.IsGroupUsed(0), 1) << "the third click opens a slot rather than rejoining one";
 }
 
 struct RejoinCase
@@ -510,9 +508,9 @@ TEST_P(StripRejoin, AParkedChannelRejoinsOnlyWhenNotEditedMeanwhile)
     m_strip.OnLinkButton(513);
     m_other.OnLinkButton(513);
     m_other.OnLinkButton(513);
-    ASSERT_EQ(theApp.ChannelLinkState[7].m_nState, 1) << "channel 7 is parked";
+    ASSERT_EQ(OutputLinks.ChannelLink(7).m_nState, 1) << "channel 7 is parked";
     ASSERT_FALSE(IsChannelLinked(7));
-    theApp.ChannelEditedFlags[7] = GetParam().m_nEdited;
+    OutputLinks.SetEdited(7, GetParam().m_nEdited);
     m_other.OnLinkButton(513);
     EXPECT_EQ(AreChannelsLinked(Channel, 7), GetParam().m_bRejoins);
     EXPECT_EQ(m_other.m_btnLink.GetCheck(), 1);
@@ -532,7 +530,7 @@ TEST_F(StripLinkButton, LinkButtonClicksMakeLinksTheModelSees)
     EXPECT_TRUE(AreChannelsLinked(Channel, 7)) << "the second click joins the slot the first opened";
     EXPECT_EQ(m_strip.m_btnLink.GetCheck(), 1);
     EXPECT_EQ(other.m_btnLink.GetCheck(), 1);
-    EXPECT_EQ(theApp.LinkGroupSize[0], 2);
+    EXPECT_EQ(OutputLinks.GroupSize(0), 2);
     EXPECT_EQ(other.GetLinkSlot(), 0);
     EXPECT_EQ(other.GetLinkCheckedBitmap(), UiChinese ? 1020u : 1028u) << "the picture of slot 1";
 

@@ -7,10 +7,10 @@
 
 #include "tests/core/CaseNames.h"
 
-#include "app/TRN470App.h"
 #include "controls/DropListBox.h"
 #include "controls/DropWnd.h"
 #include "model/Filter.h"
+#include "model/OutputLinks.h"
 #include "model/ValueTables.h"
 #include "pages/output/OutputDlg.h"
 #include "pages/output/PhaseSettingDlg.h"
@@ -43,7 +43,8 @@ protected:
     {
         ViewFixture::SetUp();
         ShowOutputPage();
-        std::fill(std::begin(theApp.ChannelEditedFlags), std::end(theApp.ChannelEditedFlags), 0);
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            OutputLinks.SetEdited(ch, 0);
     }
 
 public:
@@ -88,7 +89,7 @@ TEST_F(OutputCrossover, ASlopeChosenOnTheMiddleChannelOfAGroupReachesTheOthersWi
     }
     EXPECT_NE(Out(1).GetHPF()->GetSlope(), 3) << "output 2 is not in the group";
     EXPECT_EQ(Out(1).GetHPF()->IsPending(), 0);
-    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Shown), 1);
 }
 
 TEST_F(OutputCrossover, SixDecibelsLeavesNoAlignmentToChooseAndAnyOtherSlopeGivesItBack)
@@ -112,7 +113,7 @@ TEST_F(OutputCrossover, ChoosingWhatTheFilterHasMarksTheChannelEditedButNothingP
     ShowChannel(Shown);
     GoOnline();
     Choose(Crossover().m_btnHpfAlign, 1);
-    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Shown), 1);
     EXPECT_EQ(Out(Shown).GetHPF()->IsPending(), 0);
 
     Choose(Crossover().m_btnHpfAlign, 2);
@@ -192,7 +193,7 @@ TEST_P(OutputCrossoverTypedFrequency, IsHeldInsideThePassBandInFieldSliderModelA
     EXPECT_EQ((c.highPass ? Crossover().m_spinHpf : Crossover().m_spinLpf).GetValue(), c.stored);
     EXPECT_EQ((c.highPass ? Crossover().m_sliderHpf : Crossover().m_sliderLpf).GetPos(), XoverFreqIndex(c.stored));
     EXPECT_EQ((c.highPass ? Out(Linked).GetHPF() : Out(Linked).GetLPF())->GetFreq(), c.stored);
-    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Shown), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputCrossoverTypedFrequency,
@@ -224,7 +225,7 @@ TEST_F(OutputCrossover, APartnerOutsideTheFieldsRangeAsksAndOnYesStopsWithThePre
     const std::vector<QueuedFrame> frames = TakeQueue();
     ASSERT_EQ(frames.size(), 1u) << "the preset number only";
     EXPECT_EQ(frames[0].m_nType, TYPE_SYSTEM);
-    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 0);
+    EXPECT_EQ(OutputLinks.IsEdited(Shown), 0);
 }
 
 TEST_F(OutputCrossover, ACopiedFrequencyStaysInsideTheLinkedChannelsOwnPassBand)
@@ -253,7 +254,7 @@ TEST_F(OutputCrossover, TheHighPassSliderStopsAtTheLowPassFrequency)
     EXPECT_EQ(slider.GetPos(), XoverFreqIndex(1100)) << "the thumb jumps back to the partner's entry";
     EXPECT_EQ(Crossover().m_spinHpf.GetValue(), 1100);
     EXPECT_EQ(Out(Linked).GetHPF()->GetFreq(), 1100);
-    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Shown), 1);
 
     QTest::keyClick(slider.GetSafeHwnd(), Qt::Key_Home);
     EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetHPF()->GetFreq() == XoverFreqTable[0]; }));
@@ -695,7 +696,7 @@ TEST_F(OutputCrossover, AThirdOctaveHighPassChoiceMovesTheCrossoverAndItsFieldAn
     EXPECT_EQ(Out(Shown).GetLPF()->GetFreq(), 5000) << "the low-pass chooser moves nothing";
     EXPECT_EQ(Out(Linked).GetLPF()->GetFreq(), 5000);
     EXPECT_EQ(Crossover().m_spinLpf.GetValue(), 5000);
-    EXPECT_EQ(theApp.ChannelEditedFlags[Shown], 1);
+    EXPECT_EQ(OutputLinks.IsEdited(Shown), 1);
 }
 
 TEST_F(OutputCrossover, ThePhaseDialogOpensForTheShownChannel)

@@ -1,5 +1,5 @@
-// The application object's own rules: the server switches of the command line, the start-up
-// language from the locale variables, and the first free link group.
+// The application object's own rules: the server switches of the command line and the start-up
+// language from the locale variables.
 
 #include "app/TRN470App.h"
 #include "tests/core/CaseNames.h"
@@ -88,22 +88,6 @@ TEST(TRN470AppTest, LocaleLanguageFromTheFirstNonEmptyVariable)
     }
     for (size_t i = 0; i < std::size(names); ++i)
         saved[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
-}
-
-TEST(TRN470AppTest, FirstFreeLinkGroup)
-{
-    CTRN470App app;
-    EXPECT_EQ(app.FirstFreeLinkGroup(), 0);
-    app.LinkGroupUsed[0] = 1;
-    app.LinkGroupUsed[1] = 3;
-    app.LinkGroupUsed[3] = 1;
-    EXPECT_EQ(app.FirstFreeLinkGroup(), 2);
-    for (int& used : app.LinkGroupUsed)
-        used = 1;
-    app.LinkGroupUsed[11] = 0;
-    EXPECT_EQ(app.FirstFreeLinkGroup(), 11);
-    app.LinkGroupUsed[11] = 2;
-    EXPECT_EQ(app.FirstFreeLinkGroup(), 0) << "all in use gives 0";
 }
 
 } // namespace

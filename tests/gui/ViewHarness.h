@@ -140,15 +140,21 @@ protected:
         OnlineFlag = 1;
     }
 
-    // Takes every queued frame off the view's send queue, in order.
+    // Takes every frame due ahead of the other pending changes, in the order the worker sends them:
+    // the view's send queue, then the sends the model's rules marked.
     std::vector<QueuedFrame> TakeQueue()
     {
         std::vector<QueuedFrame> frames;
+        const auto take = [&frames](const CSendData& packet) {
+            const BYTE* buf = packet.GetBuf();
+            frames.push_back({buf[FRAME_TYPE], buf[FRAME_ITEM], std::vector<BYTE>(buf, buf + packet.GetLen())});
+        };
         while (auto head = m_pView->m_KTVCommand.GetHead()) {
-            const BYTE* buf = head->GetBuf();
-            frames.push_back({buf[FRAME_TYPE], buf[FRAME_ITEM], std::vector<BYTE>(buf, buf + head->GetLen())});
+            take(*head);
             m_pView->m_KTVCommand.RemoveHead();
         }
+        while (auto packet = m_pData->NextRulePacket())
+            take(*packet);
         return frames;
     }
 
