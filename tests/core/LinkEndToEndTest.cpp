@@ -120,7 +120,8 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     const DeviceIoLimits limits;
     const int expected = NetSendLimit * (limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
     EXPECT_GE(lostAfter, expected - 100);
-    EXPECT_LE(lostAfter, expected + 1500);
+    // A further round of waiting would add a whole cycle; a crowded machine adds far less.
+    EXPECT_LT(lostAfter, expected + limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
     EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
     EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
     EXPECT_EQ(LinkUp, 0);

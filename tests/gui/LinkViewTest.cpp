@@ -658,8 +658,11 @@ TEST_P(LinkViewButtonTest, FreeUsbPathsAndReachabilityChooseTheAction)
     const ButtonCase& c = GetParam();
     std::vector<std::shared_ptr<CHidFakeDevice>> extra;
     CLinkTestView& view = StartView(true);
+    // The start-up connect runs now, with nothing plugged, rather than whenever a crowded machine
+    // gets to its timer: after the devices below are plugged it would open one itself.
+    view.KillTimer(CTRN470View::AutoConnectTimerId);
+    view.SendMessage(WM_AUTO_CONNECT);
     view.m_netSocket.StopWatchdog(FALSE);
-    PumpFor(400);
     for (int i = 0; i < c.usbDevices; ++i) {
         if (i == 0) {
             PlugUsb();

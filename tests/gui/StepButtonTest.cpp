@@ -6,6 +6,7 @@
 
 #include "NumControlsHarness.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QWheelEvent>
 
@@ -122,17 +123,24 @@ TEST_F(StepButton, ZonesReactOnlyWhileTheFieldHasTheFocus)
 
 TEST_F(StepButton, HoldingAZoneStepsEveryHundredMillisecondsOnceThePointerMoves)
 {
+    constexpr int StepLimitMs = 10000;
     Activate();
     QWidget* button = m_button->GetSafeHwnd();
     QTest::mousePress(button, Qt::LeftButton, {}, InUp);
     Pump(300);
     EXPECT_EQ(m_field.GetValue(), 480) << "a pointer held still does not step";
 
+    // A crowded machine may step less often, never more: the rate is checked against the time
+    // the steps took, however long that was.
+    QElapsedTimer clock;
+    clock.start();
     Move(InUp + QPoint(1, 0));
-    Pump(540);
+    Pump(StepLimitMs, [this] { return m_field.GetValue() - 480 >= 2; });
+    const qint64 elapsed = clock.elapsed();
     const int stepped = m_field.GetValue() - 480;
     EXPECT_GE(stepped, 2);
-    EXPECT_LE(stepped, 7) << "no more than one step per 100 ms";
+    EXPECT_LE(stepped, elapsed / 100 + 1) << "no more than one step per 100 ms";
+    Pump(StepLimitMs, [&] { return m_top.Count(WM_COMMAND, SpinId) >= stepped; });
     EXPECT_EQ(m_top.Count(WM_COMMAND, SpinId), stepped) << "each step reaches the page through the spin";
 
     Leave();
@@ -141,7 +149,7 @@ TEST_F(StepButton, HoldingAZoneStepsEveryHundredMillisecondsOnceThePointerMoves)
     EXPECT_EQ(m_field.GetValue(), atLeave) << "leaving the button stops the steps";
 
     Move(InUp);
-    Pump(300);
+    Pump(StepLimitMs, [&] { return m_field.GetValue() > atLeave; });
     EXPECT_GT(m_field.GetValue(), atLeave) << "coming back before the release resumes them";
 
     QTest::mouseRelease(button, Qt::LeftButton, {}, InUp);
