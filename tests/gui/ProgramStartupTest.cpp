@@ -6,14 +6,10 @@
 
 #include "res/SharedUiResources.h"
 #include "tests/core/CaseNames.h"
+#include "tests/gui/ProgramHarness.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFontInfo>
 #include <QMap>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,112 +19,8 @@
 namespace {
 
 using casenames::PrintTo;
-
-// Generous limits: the program may run under the sanitizers on a busy machine.
-constexpr int StartLimitMs = 60000;
-constexpr int ExitLimitMs = 30000;
-
-// An X server of our own on a free display, for as long as the object lives.
-class CXvfb
-{
-public:
-    static bool IsInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
-
-    // The display name (":N"), or empty when the server did not come up.
-    QString Start()
-    {
-        // -displayfd makes the server pick a free display and write its number once it listens.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1600x900x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(StartLimitMs))
-            return {};
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(StartLimitMs))
-            number += m_server.readAllStandardOutput();
-        number = number.trimmed();
-        return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
-    }
-
-    ~CXvfb()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(ExitLimitMs))
-            m_server.kill();
-    }
-
-private:
-    QProcess m_server;
-};
-
-// One run of the program in folders of its own.
-class CProgramRun
-{
-public:
-    CProgramRun()
-    {
-        m_env.insert(QStringLiteral("HOME"), m_home.path());
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        m_env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
-        m_env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
-        m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-        m_env.remove(QStringLiteral("DISPLAY"));
-        m_program.setProcessChannelMode(QProcess::SeparateChannels);
-    }
-
-    QProcessEnvironment& Env() { return m_env; }
-    QProcess& Process() { return m_program; }
-    const QTemporaryDir& Home() const { return m_home; }
-
-    bool Start(const QStringList& arguments = {})
-    {
-        m_program.setProcessEnvironment(m_env);
-        m_program.start(QStringLiteral(VYJ_PROGRAM_PATH), arguments);
-        return m_program.waitForStarted(StartLimitMs);
-    }
-
-    // The report's fields once the first frame is painted; nothing if the program ended or
-    // stayed silent.
-    std::optional<QMap<QString, QString>> WaitForReport()
-    {
-        QByteArray out;
-        while (!out.contains('\n')) {
-            if (!m_program.waitForReadyRead(StartLimitMs))
-                return std::nullopt;
-            out += m_program.readAllStandardOutput();
-        }
-        QMap<QString, QString> fields;
-        for (const QByteArray& word : out.left(out.indexOf('\n')).split(' ')) {
-            const qsizetype eq = word.indexOf('=');
-            if (eq > 0)
-                fields.insert(QString::fromUtf8(word.left(eq)), QString::fromUtf8(word.mid(eq + 1)));
-        }
-        return fields;
-    }
-
-    // Waits for the end; false when it did not end in time.
-    bool WaitForExit() { return m_program.waitForFinished(ExitLimitMs); }
-
-    // Every file under the run's home, relative to it.
-    QStringList FilesWritten() const
-    {
-        QStringList files;
-        QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(m_home.path()).relativeFilePath(it.next());
-        return files;
-    }
-
-private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_runtime;
-    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
-    QProcess m_program;
-};
+using programharness::CProgramRun;
+using programharness::CXvfb;
 
 struct StartupCase
 {

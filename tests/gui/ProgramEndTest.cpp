@@ -1,0 +1,124 @@
+// The built program ended other than by its own close button: end requests repeated while it
+// closes. Each run talks to the simulated device on 127.0.0.1 and has its own home and
+// configuration folders. The program must end without a crash or a sanitizer report, and its
+// settings file must keep what it held.
+
+#include "link/ProgramState.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/KTV_Data.h"
+#include "protocol/FrameFormat.h"
+#include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimTcpServer.h"
+#include "tests/gui/ProgramHarness.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+using programharness::CProgramRun;
+using programharness::ExitLimitMs;
+
+// How often an end request is repeated while the program closes.
+constexpr int RepeatMs = 5;
+
+// Values the user chose before the run, which the program reads and keeps.
+constexpr char ChosenLanguage[] = "Chinese";
+constexpr char ChosenFirmware[] = "/nowhere/firmware.hex";
+
+class ProgramEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HoldDefaultsInTheDevice();
+        ASSERT_TRUE(m_server.Start());
+        m_run.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), QString::number(m_server.Port()));
+        m_run.Env().insert(QStringLiteral("VYJ_USB"), QStringLiteral("off"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_run.SettingsFile()).path()));
+        QFile file(m_run.SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[DspMcu]\n%25key=\nLanguage=") + ChosenLanguage + "\nName=" + ChosenFirmware + "\n");
+    }
+
+    void TearDown() override { ResetProgramState(); }
+
+    // The device holds the program's own defaults, so the read brings nothing the program would
+    // stop to ask the user about.
+    void HoldDefaultsInTheDevice()
+    {
+        ResetProgramState();
+        InitDefaultData();
+        CKTV_Data model;
+        std::lock_guard lock(DataLock);
+        model.WriteToImage();
+        m_device.SetImage(0, SimBytes(ParamImage, ParamImage + CSimDevice::ImageBytes));
+        m_device.SetItem(SYS_SPEAKER_ROLES_1, SimBytes(system_spk_type, system_spk_type + 8));
+        m_device.SetItem(SYS_SPEAKER_ROLES_2, SimBytes(system_spk_type + 8, system_spk_type + 16));
+    }
+
+    // Every value of the settings file by group and name; empty when it cannot be read as one.
+    QMap<QString, QString> Settings() const
+    {
+        QSettings settings(m_run.SettingsFile(), QSettings::IniFormat);
+        QMap<QString, QString> values;
+        if (settings.status() != QSettings::NoError)
+            return values;
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key).toString());
+        return values;
+    }
+
+    // The program has started and reached the line; the settings as it has written them by then.
+    void StartUntil(const QByteArray& line)
+    {
+        ASSERT_TRUE(m_run.Start());
+        ASSERT_FALSE(m_run.WaitForLine(line).isEmpty()) << m_run.Describe();
+        m_settingsBefore = Settings();
+        ASSERT_EQ(m_settingsBefore.value(QStringLiteral("DspMcu/Language")), ChosenLanguage);
+        ASSERT_EQ(m_settingsBefore.value(QStringLiteral("DspMcu/Name")), ChosenFirmware);
+    }
+
+    void ExpectCleanEnd()
+    {
+        EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit)
+            << "ended by signal " << m_run.Process().exitCode();
+        EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
+        EXPECT_EQ(Settings(), m_settingsBefore);
+    }
+
+    CSimDevice m_device;
+    CSimTcpServer m_server{m_device};
+    CProgramRun m_run;
+    QMap<QString, QString> m_settingsBefore;
+};
+
+// SIGTERM closes the program during the opening read, and the requests keep coming until it has
+// ended, so some land while it closes: they ask for what is already under way, and the program
+// ends once, with status 0.
+TEST_F(ProgramEndTest, EndRequestsRepeatedWhileClosingEndWithStatusZero)
+{
+    m_run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_NO_FATAL_FAILURE(StartUntil("link-report state=connected"));
+
+    const QDeadlineTimer limit(ExitLimitMs);
+    while (m_run.Process().state() != QProcess::NotRunning && !limit.hasExpired()) {
+        m_run.Process().terminate();
+        m_run.Process().waitForFinished(RepeatMs);
+    }
+
+    ASSERT_EQ(m_run.Process().state(), QProcess::NotRunning) << m_run.Describe();
+    ExpectCleanEnd();
+    EXPECT_EQ(m_run.Process().exitCode(), 0);
+}
+
+} // namespace
