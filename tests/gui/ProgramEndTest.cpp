@@ -1,13 +1,15 @@
-// The built program ended other than by its own close button: end requests repeated while it
-// closes. Each run talks to the simulated device on 127.0.0.1 and has its own home and
-// configuration folders. The program must end without a crash or a sanitizer report, and its
-// settings file must keep what it held.
+// The built program ended other than by its own close button: its display going away under it (a
+// logout, a dropped remote desktop) and end requests repeated while it closes. Each run talks to
+// the simulated device on 127.0.0.1, has its own home and configuration folders and, where it
+// needs one, an X server of its own that the test kills. The program must end without a crash or
+// a sanitizer report, and its settings file must keep what it held.
 
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/KTV_Data.h"
 #include "protocol/FrameFormat.h"
+#include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
 #include "tests/gui/ProgramHarness.h"
@@ -25,7 +27,9 @@
 
 namespace {
 
+using casenames::PrintTo;
 using programharness::CProgramRun;
+using programharness::CXvfb;
 using programharness::ExitLimitMs;
 
 // How often an end request is repeated while the program closes.
@@ -101,6 +105,42 @@ protected:
     CProgramRun m_run;
     QMap<QString, QString> m_settingsBefore;
 };
+
+struct DisplayLossCase
+{
+    const char* name;
+    const char* m_line; // what the program has printed when the display goes
+};
+
+class ProgramDisplayLossTest : public ProgramEndTest, public ::testing::WithParamInterface<DisplayLossCase>
+{
+};
+
+// Qt ends the process itself when its display goes, from the event loop or from inside a handler
+// that is showing a window. Whether the device's data are being read or have been, the program
+// ends with the status Qt gives, without a crash or a sanitizer report, its settings as they were.
+TEST_P(ProgramDisplayLossTest, ProgramEndsWithoutCrashAndKeepsItsSettings)
+{
+    if (!CXvfb::IsInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    CXvfb xvfb;
+    const QString display = xvfb.Start();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not come up";
+    m_run.Env().insert(QStringLiteral("DISPLAY"), display);
+    m_run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ASSERT_NO_FATAL_FAILURE(StartUntil(GetParam().m_line));
+
+    ASSERT_TRUE(xvfb.Kill());
+
+    ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
+    ExpectCleanEnd();
+    EXPECT_EQ(m_run.Process().exitCode(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramDisplayLossTest,
+                         ::testing::Values(DisplayLossCase{"DuringTheOpeningRead", "link-report state=connected"},
+                                           DisplayLossCase{"Online", "link-report state=online"}),
+                         casenames::CaseName());
 
 // SIGTERM closes the program during the opening read, and the requests keep coming until it has
 // ended, so some land while it closes: they ask for what is already under way, and the program
