@@ -21,6 +21,8 @@ namespace programharness {
 // Generous limits: the program may run under the sanitizers on a busy machine.
 constexpr int StartLimitMs = 60000;
 constexpr int ExitLimitMs = 30000;
+// The longest single wait for output while a line is awaited.
+constexpr int WaitSliceMs = 500;
 
 // An X server of our own on a free display, for as long as the object lives.
 class CXvfb
@@ -104,17 +106,19 @@ public:
     }
 
     // The first line of output that starts with prefix; empty when the program ended or stayed
-    // silent first.
+    // silent first. A wait for output may end without any (a busy machine, output on the other
+    // channel), so only the program's end or the limit ends the search.
     QByteArray WaitForLine(const QByteArray& prefix)
     {
         const QDeadlineTimer limit(StartLimitMs);
         for (;;) {
+            m_out += m_program.readAllStandardOutput();
             for (const QByteArray& line : m_out.left(qMax<qsizetype>(0, m_out.lastIndexOf('\n'))).split('\n'))
                 if (line.startsWith(prefix))
                     return line;
-            if (limit.hasExpired() || !m_program.waitForReadyRead(int(limit.remainingTime())))
+            if (limit.hasExpired() || m_program.state() == QProcess::NotRunning)
                 return {};
-            m_out += m_program.readAllStandardOutput();
+            m_program.waitForReadyRead(int(qMin<qint64>(limit.remainingTime(), WaitSliceMs)));
         }
     }
 
