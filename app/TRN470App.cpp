@@ -22,9 +22,11 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 CTRN470App theApp;
 
@@ -36,6 +38,19 @@ constexpr int StartupFailedStatus = 1;
 // The locale variables in the order the C library weighs them for messages.
 constexpr const char* LocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 constexpr char ChineseLocalePrefix[] = "zh_CN";
+
+// The status Qt and Xlib give exit() when the display goes away.
+constexpr int DisplayLostStatus = 1;
+
+// A thread-local object of the thread that runs the windows: exit() takes it down before anything
+// else when that thread calls it.
+struct CExitGuard
+{
+    CExitGuard() = default;
+    CExitGuard(const CExitGuard&) = delete;
+    CExitGuard& operator=(const CExitGuard&) = delete;
+    ~CExitGuard() { CTRN470App::OnExitWhileRunning(); }
+};
 
 } // namespace
 
@@ -53,10 +68,29 @@ int CTRN470App::Run(int argc, char** argv)
         return 0;
     PrepareDisplayFor96Dpi();
     QApplication app(argc, argv);
+    static thread_local CExitGuard exitGuard;
+    m_bRunning = true;
     int status = StartupFailedStatus;
     if (InitInstance())
         status = app.exec();
-    return ExitInstance(status);
+    status = ExitInstance(status);
+    m_bRunning = false;
+    return status;
+}
+
+// Qt, and Xlib beneath it, end the process with exit() when the display goes away (a logout, a
+// dropped remote desktop), from wherever the loss shows: in the event loop, or inside a handler
+// that holds the data lock while it shows a window. Nothing can be taken down in order from there:
+// handlers are still on the stack, the worker may wait for a lock an abandoned handler holds, and
+// what exit() runs next takes down Qt's static objects before this object's destructor would take
+// down the windows that need them. The settings are on disk already, as every change is written
+// at once by replacing the file, so the program ends here and now.
+void CTRN470App::OnExitWhileRunning()
+{
+    if (!theApp.m_bRunning)
+        return;
+    std::fflush(nullptr);
+    ::_exit(DisplayLostStatus);
 }
 
 BOOL CTRN470App::InitInstance()
@@ -78,8 +112,13 @@ BOOL CTRN470App::InitInstance()
     m_pData = std::make_unique<CKTV_Data>();
     if (!CreateMainWindow())
         return FALSE;
-    // An end request from the system closes the main window as the user would.
-    m_pQuitSignal = std::make_unique<CQuitSignal>([this] { m_pMainFrame->GetSafeHwnd()->close(); });
+    // An end request from the system closes the main window as the user would, then ends the event
+    // loops, a modal one included. Left to the closing of the last window, the end would never come
+    // when the link shows its transfer window or a question just after the main window went.
+    m_pQuitSignal = std::make_unique<CQuitSignal>([this] {
+        if (m_pMainFrame->GetSafeHwnd()->close())
+            QCoreApplication::exit(0);
+    });
     return TRUE;
 }
 

@@ -2,7 +2,8 @@
 // The application object: the program's start-up and shutdown. It owns the parameter model (made
 // after the default data), the shared fonts, brush and role menu, the settings store, the HID
 // backend and the main window with the main view. Run is the whole life of the program and gives
-// its exit status.
+// its exit status. When the display goes away, Qt ends the process from inside Run; the program
+// then ends at once, before anything is taken down out of order.
 
 #include "platform/WinTypes.h"
 
@@ -50,6 +51,9 @@ public:
     static ServerSwitch MatchServerSwitch(const std::string& commandLine);
     static int LocaleIsChinese();
 
+    // Ends the process at once when exit() is called while Run has not returned.
+    static void OnExitWhileRunning();
+
     // What start-up made.
     CKTV_Data* GetData() const;
     CMainFrame* GetMainFrame() const;
@@ -60,6 +64,8 @@ private:
 
     // Runs from the start of Run, for the start-up report.
     QElapsedTimer m_startClock;
+    // From the making of the Qt application to the end of the shutdown.
+    bool m_bRunning = false;
     // In the order start-up makes them; exit releases them the other way round.
     std::unique_ptr<CSharedUiResources> m_pShared;
     std::unique_ptr<CSettingsStoreQt> m_pSettings;

@@ -1,47 +1,73 @@
 #include "platform/ui/QuitSignal.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// The write end of the pipe, for the handler.
+// The write end of the pipe, for the handler. The pipe is made once and stays open for the life of
+// the process: a handler running on another thread may still hold the number, and a closed number
+// can come back as a file the program writes.
 volatile std::sig_atomic_t SignalPipeWrite = -1;
+int SignalPipeReadEnd = -1;
+
+void SetDisposition(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 } // namespace
 
 CQuitSignal::CQuitSignal(std::function<void()> onQuit) : m_onQuit(std::move(onQuit))
 {
-    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const int readEnd = PipeReadEnd();
+    if (readEnd < 0)
         return;
-    SignalPipeWrite = m_pipe[1];
-    m_pNotifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
+    // Marks an earlier instance left unread are no request to this one.
+    DrainPipe();
+    m_pNotifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
     QObject::connect(m_pNotifier.get(), &QSocketNotifier::activated, [this] { TakeSignal(); });
-    struct sigaction action = {};
-    action.sa_handler = &CQuitSignal::OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &m_oldTerm);
-    sigaction(SIGINT, &action, &m_oldInt);
+    SetDisposition(&CQuitSignal::OnSignal);
 }
 
 CQuitSignal::~CQuitSignal()
 {
     if (!IsWatching())
         return;
-    sigaction(SIGTERM, &m_oldTerm, nullptr);
-    sigaction(SIGINT, &m_oldInt, nullptr);
-    SignalPipeWrite = -1;
+    SetDisposition(SIG_IGN);
     m_pNotifier.reset();
-    ::close(m_pipe[0]);
-    ::close(m_pipe[1]);
 }
 
 bool CQuitSignal::IsWatching() const
 {
     return m_pNotifier != nullptr;
+}
+
+int CQuitSignal::PipeReadEnd()
+{
+    if (SignalPipeReadEnd < 0) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return -1;
+        SignalPipeReadEnd = ends[0];
+        SignalPipeWrite = ends[1];
+    }
+    return SignalPipeReadEnd;
+}
+
+void CQuitSignal::DrainPipe()
+{
+    char marks[64];
+    while (::read(SignalPipeReadEnd, marks, sizeof(marks)) > 0) {
+    }
 }
 
 void CQuitSignal::OnSignal(int)
@@ -59,9 +85,7 @@ void CQuitSignal::OnSignal(int)
 // Several signals in a row end the program once: the pipe is drained before the call.
 void CQuitSignal::TakeSignal()
 {
-    char marks[64];
-    while (::read(m_pipe[0], marks, sizeof(marks)) > 0) {
-    }
+    DrainPipe();
     if (m_onQuit)
         m_onQuit();
 }

@@ -1,18 +1,24 @@
 #include "tests/gui/ProgramRun.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 
 QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
 {
+    // A wait for output may end without any (a busy machine, output on the other channel), so only
+    // the program's end or the limit ends the search.
+    constexpr int WaitSliceMs = 200;
+    const QDeadlineTimer limit(waitMs);
     for (;;) {
+        seen += process.readAllStandardOutput();
         const QByteArray complete = seen.left(seen.lastIndexOf('\n') + 1);
         for (const QByteArray& line : complete.split('\n'))
             if (line.startsWith(prefix))
                 return line;
-        if (!process.waitForReadyRead(waitMs))
+        if (limit.hasExpired() || process.state() == QProcess::NotRunning)
             return {};
-        seen += process.readAllStandardOutput();
+        process.waitForReadyRead(int(qMin<qint64>(limit.remainingTime(), WaitSliceMs)));
     }
 }
 
@@ -83,4 +89,33 @@ QStringList CProgramRun::FilesWritten() const
     while (it.hasNext())
         files << QDir(m_home.path()).relativeFilePath(it.next());
     return files;
+}
+
+QString CProgramRun::SettingsFile() const
+{
+    return m_home.filePath(QStringLiteral("config/VYJ-W58T/VYJ-W58T.ini"));
+}
+
+QByteArray CProgramRun::ErrorOutput()
+{
+    m_errors += m_program.readAllStandardError();
+    return m_errors;
+}
+
+std::string CProgramRun::Describe()
+{
+    QByteArray state = m_program.state() == QProcess::NotRunning ? "ended" : "running";
+    if (m_program.state() == QProcess::NotRunning)
+        state += (m_program.exitStatus() == QProcess::CrashExit ? " by signal " : " with status ") +
+                 QByteArray::number(m_program.exitCode());
+    return (state + "; output:\n" + m_output + "error output:\n" + ErrorOutput()).toStdString();
+}
+
+QByteArray CProgramRun::SanitizerReport()
+{
+    for (const QByteArray& line : ErrorOutput().split('\n'))
+        if (line.contains("ERROR: AddressSanitizer") || line.contains("ERROR: LeakSanitizer") ||
+            line.contains("runtime error:"))
+            return line;
+    return {};
 }

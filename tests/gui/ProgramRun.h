@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <string>
 
 // Generous limits: the program may run under the sanitizers on a busy machine.
 constexpr int ProgramStartLimitMs = 60000;
@@ -47,8 +48,15 @@ public:
     // Waits for the end; false when it did not end in time.
     bool WaitForExit();
 
-    // Every file under the run's home, relative to it.
+    // Every file under the run's home, relative to it, and the settings file among them.
     QStringList FilesWritten() const;
+    QString SettingsFile() const;
+
+    // What the program wrote to its error output up to now; how it stands with that, for a
+    // failure's message; the first line of a sanitizer's report in it, empty when there is none.
+    QByteArray ErrorOutput();
+    std::string Describe();
+    QByteArray SanitizerReport();
 
 private:
     QString m_strProgram;
@@ -57,4 +65,5 @@ private:
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
     QProcess m_program;
     QByteArray m_output;
+    QByteArray m_errors;
 };

@@ -7,10 +7,10 @@
 #include "res/SharedUiResources.h"
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ProgramRun.h"
+#include "tests/gui/Xvfb.h"
 
 #include <QFontInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -19,35 +19,6 @@
 namespace {
 
 using casenames::PrintTo;
-
-// An X server of our own on a free display, for as long as the object lives.
-class CXvfb
-{
-public:
-    static bool IsInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
-
-    // The display name (":N"), or empty when the server did not come up.
-    QString Start()
-    {
-        // -displayfd makes the server pick a free display and write its number once it listens.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1600x900x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(ProgramStartLimitMs))
-            return {};
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(ProgramStartLimitMs))
-            number += m_server.readAllStandardOutput();
-        number = number.trimmed();
-        return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
-    }
-
-    ~CXvfb() { EndProcess(m_server); }
-
-private:
-    QProcess m_server;
-};
 
 struct StartupCase
 {

@@ -1,0 +1,162 @@
+// The built program ended other than by its own close button: its display going away under it (a
+// logout, a dropped remote desktop) and end requests repeated while it closes. Each run talks to
+// the simulated device on 127.0.0.1, has its own home and configuration folders and, where it
+// needs one, an X server of its own that the test kills. The program must end without a crash or
+// a sanitizer report, and its settings file must keep what it held.
+
+#include "link/ProgramState.h"
+#include "model/DataDefine.h"
+#include "model/DefaultData.h"
+#include "model/KTV_Data.h"
+#include "protocol/FrameFormat.h"
+#include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimDevice.h"
+#include "tests/devicesim/SimTcpServer.h"
+#include "tests/gui/ProgramRun.h"
+#include "tests/gui/Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+using casenames::PrintTo;
+
+// How often an end request is repeated while the program closes.
+constexpr int RepeatMs = 5;
+
+// Values the user chose before the run, which the program reads and keeps.
+constexpr char ChosenLanguage[] = "Chinese";
+constexpr char ChosenFirmware[] = "/nowhere/firmware.hex";
+
+class ProgramEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HoldDefaultsInTheDevice();
+        ASSERT_TRUE(m_server.Start());
+        m_run.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), QString::number(m_server.Port()));
+        m_run.Env().insert(QStringLiteral("VYJ_USB"), QStringLiteral("off"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_run.SettingsFile()).path()));
+        QFile file(m_run.SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[DspMcu]\n%25key=\nLanguage=") + ChosenLanguage + "\nName=" + ChosenFirmware + "\n");
+    }
+
+    void TearDown() override { ResetProgramState(); }
+
+    // The device holds the program's own defaults, so the read brings nothing the program would
+    // stop to ask the user about.
+    void HoldDefaultsInTheDevice()
+    {
+        ResetProgramState();
+        InitDefaultData();
+        CKTV_Data model;
+        std::lock_guard lock(DataLock);
+        model.WriteToImage();
+        m_device.SetImage(0, SimBytes(ParamImage, ParamImage + CSimDevice::ImageBytes));
+        m_device.SetItem(SYS_SPEAKER_ROLES_1, SimBytes(system_spk_type, system_spk_type + 8));
+        m_device.SetItem(SYS_SPEAKER_ROLES_2, SimBytes(system_spk_type + 8, system_spk_type + 16));
+    }
+
+    // Every value of the settings file by group and name; empty when it cannot be read as one.
+    QMap<QString, QString> Settings() const
+    {
+        QSettings settings(m_run.SettingsFile(), QSettings::IniFormat);
+        QMap<QString, QString> values;
+        if (settings.status() != QSettings::NoError)
+            return values;
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key).toString());
+        return values;
+    }
+
+    // The program has started and reached the line; the settings as it has written them by then.
+    void StartUntil(const QByteArray& line)
+    {
+        ASSERT_TRUE(m_run.Start());
+        ASSERT_FALSE(m_run.WaitForLine(line).isEmpty()) << m_run.Describe();
+        m_settingsBefore = Settings();
+        ASSERT_EQ(m_settingsBefore.value(QStringLiteral("DspMcu/Language")), ChosenLanguage);
+        ASSERT_EQ(m_settingsBefore.value(QStringLiteral("DspMcu/Name")), ChosenFirmware);
+    }
+
+    void ExpectCleanEnd()
+    {
+        EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit)
+            << "ended by signal " << m_run.Process().exitCode();
+        EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
+        EXPECT_EQ(Settings(), m_settingsBefore);
+    }
+
+    CSimDevice m_device;
+    CSimTcpServer m_server{m_device};
+    CProgramRun m_run{QStringLiteral(VYJ_PROGRAM_PATH)};
+    QMap<QString, QString> m_settingsBefore;
+};
+
+struct DisplayLossCase
+{
+    const char* name;
+    const char* m_line; // what the program has printed when the display goes
+};
+
+class ProgramDisplayLossTest : public ProgramEndTest, public ::testing::WithParamInterface<DisplayLossCase>
+{
+};
+
+// Qt ends the process itself when its display goes, from the event loop or from inside a handler
+// that is showing a window. Whether the device's data are being read or have been, the program
+// ends with the status Qt gives, without a crash or a sanitizer report, its settings as they were.
+TEST_P(ProgramDisplayLossTest, ProgramEndsWithoutCrashAndKeepsItsSettings)
+{
+    if (!CXvfb::IsInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    CXvfb xvfb;
+    const QString display = xvfb.Start();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not come up";
+    m_run.Env().insert(QStringLiteral("DISPLAY"), display);
+    m_run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ASSERT_NO_FATAL_FAILURE(StartUntil(GetParam().m_line));
+
+    ASSERT_TRUE(xvfb.Kill());
+
+    ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
+    ExpectCleanEnd();
+    EXPECT_EQ(m_run.Process().exitCode(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramDisplayLossTest,
+                         ::testing::Values(DisplayLossCase{"DuringTheOpeningRead", "link-report state=connected"},
+                                           DisplayLossCase{"Online", "link-report state=online"}),
+                         casenames::CaseName());
+
+// SIGTERM closes the program during the opening read, and the requests keep coming until it has
+// ended, so some land while it closes: they ask for what is already under way, and the program
+// ends once, with status 0.
+TEST_F(ProgramEndTest, EndRequestsRepeatedWhileClosingEndWithStatusZero)
+{
+    m_run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_NO_FATAL_FAILURE(StartUntil("link-report state=connected"));
+
+    const QDeadlineTimer limit(ProgramExitLimitMs);
+    while (m_run.Process().state() != QProcess::NotRunning && !limit.hasExpired()) {
+        m_run.Process().terminate();
+        m_run.Process().waitForFinished(RepeatMs);
+    }
+
+    ASSERT_EQ(m_run.Process().state(), QProcess::NotRunning) << m_run.Describe();
+    ExpectCleanEnd();
+    EXPECT_EQ(m_run.Process().exitCode(), 0);
+}
+
+} // namespace
