@@ -8,6 +8,7 @@
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
 #include "model/PendingFlags.h"
 #include "model/SpeakerRoles.h"
 #include "platform/MessageBoxHook.h"
@@ -145,4 +146,21 @@ protected:
 
 private:
     MessageBoxHandler m_SavedHandler;
+};
+
+// A model loaded from the start-up image and online, as after the live read.
+class COnlineModelTest : public CModelTest
+{
+protected:
+    void SetUp() override
+    {
+        CModelTest::SetUp();
+        m_pModel = std::make_unique<CKTV_Data>();
+        m_pModel->LoadFromImage(ParamImage, 0);
+        OnlineFlag = 1;
+    }
+
+    CKTV_OutData& Out(int ch) { return *m_pModel->GetOutData(ch); }
+
+    std::unique_ptr<CKTV_Data> m_pModel;
 };

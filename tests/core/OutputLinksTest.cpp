@@ -35,15 +35,12 @@ TEST(OutputLinksTest, FirstFreeLinkGroup)
 }
 
 // The start-up model, online as after the live read, the outputs sounding.
-class OutputLinksModel : public CModelTest
+class OutputLinksModel : public COnlineModelTest
 {
 protected:
     void SetUp() override
     {
-        CModelTest::SetUp();
-        m_pModel = std::make_unique<CKTV_Data>();
-        m_pModel->LoadFromImage(ParamImage, 0);
-        OnlineFlag = 1;
+        COnlineModelTest::SetUp();
         system_data[SYSTEM_MASTER_SWITCH] = 1;
     }
 
@@ -65,9 +62,7 @@ protected:
         return kinds;
     }
 
-    CKTV_OutData& Out(int ch) { return *m_pModel->GetOutData(ch); }
 
-    std::unique_ptr<CKTV_Data> m_pModel;
 };
 
 // A channel that stood in a slot, parked, edited: a fresh program knows none of it.

@@ -12,17 +12,9 @@
 namespace {
 
 // A model loaded from the start-up image, online, as after the live read.
-class PendingScanTest : public CModelTest
+class PendingScanTest : public COnlineModelTest
 {
 protected:
-    void SetUp() override
-    {
-        CModelTest::SetUp();
-        m_pModel = std::make_unique<CKTV_Data>();
-        m_pModel->LoadFromImage(ParamImage, 0);
-        OnlineFlag = 1;
-    }
-
     // The next frames the worker would send.
     std::vector<Bytes> Scan(int count)
     {
@@ -43,7 +35,6 @@ protected:
     CKTV_OutData& Out(int i) { return *m_pModel->GetOutData(i); }
     CMusic_InData& Music(int i) { return *m_pModel->GetMusicIn(i); }
 
-    std::unique_ptr<CKTV_Data> m_pModel;
 };
 
 // The crossover slot of a factory output: Butterworth 12 dB/Oct on both sides.

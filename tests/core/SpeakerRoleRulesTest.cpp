@@ -40,15 +40,12 @@ std::string SlotOf(int ch, int slot)
 }
 
 // The start-up model, online as after the live read, the outputs sounding.
-class SpeakerRoleRules : public CModelTest
+class SpeakerRoleRules : public COnlineModelTest
 {
 protected:
     void SetUp() override
     {
-        CModelTest::SetUp();
-        m_pModel = std::make_unique<CKTV_Data>();
-        m_pModel->LoadFromImage(ParamImage, 0);
-        OnlineFlag = 1;
+        COnlineModelTest::SetUp();
         system_data[SYSTEM_MASTER_SWITCH] = 1;
     }
 
@@ -69,10 +66,8 @@ protected:
         return kinds;
     }
 
-    CKTV_OutData& Out(int ch) { return *m_pModel->GetOutData(ch); }
     CSpeakerRoles Roles() { return CSpeakerRoles(*m_pModel); }
 
-    std::unique_ptr<CKTV_Data> m_pModel;
 };
 
 // Output 5, a front left woofer, becomes the front right mid-tweeter (600 Hz to 20 kHz, the right
