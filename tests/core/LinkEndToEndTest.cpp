@@ -122,10 +122,13 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     EXPECT_GE(lostAfter, expected - 100);
     // A further round of waiting would add a whole cycle; a crowded machine adds far less.
     EXPECT_LT(lostAfter, expected + limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
-    EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
-    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
+    // The server's own threads take the last connection and frame in their own time.
+    EXPECT_TRUE(WaitFor([this] { return m_server.AcceptCount() == 1 + NetSendLimit; }, 10000));
+    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_DEVICE_TAG) == 2u; }, 10000));
     EXPECT_EQ(LinkUp, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
+    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }
 
