@@ -79,6 +79,7 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 {
     m_OutputDlg.m_pHost = this;
     m_GainDlg.m_pHost = this;
+    SetFirmwareHost(this);
 }
 
 // The worker may still post to this window, so it ends first; no lock is held here.

@@ -17,6 +17,7 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
+#include "link/FirmwareHost.h"
 #include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
@@ -47,7 +48,7 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost
+class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost, private CFirmwareHost
 {
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -186,10 +187,6 @@ public:
     // The user's documents folder (not created when missing).
     static std::string DocumentsFolder();
 
-    // The firmware exchanges of the worker while an update runs.
-    BOOL UsbFirmwareExchange() override;
-    BOOL NetFirmwareExchange() override;
-
     // The model and the folders the file dialogs start in.
     CKTV_Data* m_pData = nullptr;
     std::array<std::string, 4> m_szLastFolder;
@@ -325,6 +322,10 @@ private:
     void HoldItemListRefresh() override;
     void MarkSystemPending() override;
     void FocusHighPassField() override;
+
+    // What the worker asks of the view while a firmware update runs.
+    BOOL UsbFirmwareExchange() override;
+    BOOL NetFirmwareExchange() override;
 
     // A gain from the strips: the channel takes it and sounds, and its strip shows it.
     void ShowGainOnStrip(int nChannel, int nGain);

@@ -1,5 +1,6 @@
 #include "link/DeviceIoView.h"
 
+#include "link/FirmwareHost.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
@@ -68,6 +69,11 @@ CDeviceIoView::~CDeviceIoView()
 void CDeviceIoView::SetIoModel(CKTV_Data* data)
 {
     m_pIoData = data;
+}
+
+void CDeviceIoView::SetFirmwareHost(CFirmwareHost* host)
+{
+    m_pFirmwareHost = host;
 }
 
 void CDeviceIoView::SetIoLimits(const DeviceIoLimits& limits)
@@ -179,8 +185,8 @@ void CDeviceIoView::SuspendPass()
     m_bIoAwake = 1;
 }
 
-// A link type without its link up, or none at all, pauses instead of exchanging, so the worker
-// never turns on the spot.
+// A link type without its link up, or none at all, or no firmware host, pauses instead of
+// exchanging, so the worker never turns on the spot.
 void CDeviceIoView::FirmwarePass()
 {
     if (JustUpdated)
@@ -188,10 +194,10 @@ void CDeviceIoView::FirmwarePass()
         m_ioThread.Reset(IO_EVENT_FIRMWARE);
         return;
     }
-    if (InterfaceType == InterfaceUsb && UsbOpen)
-        UsbFirmwareExchange();
-    else if (InterfaceType == InterfaceNet && LinkUp)
-        NetFirmwareExchange();
+    if (m_pFirmwareHost && InterfaceType == InterfaceUsb && UsbOpen)
+        m_pFirmwareHost->UsbFirmwareExchange();
+    else if (m_pFirmwareHost && InterfaceType == InterfaceNet && LinkUp)
+        m_pFirmwareHost->NetFirmwareExchange();
     else
         IoPause(m_ioLimits.m_nLinkDownPauseMs);
 }

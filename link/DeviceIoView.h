@@ -13,8 +13,9 @@
 // sends, to the view. Every wait of the worker is cut into short slices and ends once quit is
 // signalled, so StopIoThread returns promptly whatever the worker is doing, a reconnect's ping
 // and connect included. The worker takes DataLock to store replies
-// and build packets: never call StopIoThread while holding it. A derived view stops the worker
-// in its own destructor, as the worker calls the derived firmware exchanges.
+// and build packets: never call StopIoThread while holding it. The firmware exchanges are the
+// firmware host's; a view that is its own host stops the worker in its own destructor, as the
+// worker calls into it.
 
 #include "link/DeviceIoThread.h"
 #include "link/KTVCommand.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <mutex>
 
+class CFirmwareHost;
 class CKTV_Data;
 
 // The time limits of the worker and its data exchanges. The defaults are the device's; tests may
@@ -65,9 +67,11 @@ public:
     CDeviceIoView(CHidBackend& hid, CSettingsStore& settings);
     ~CDeviceIoView() override;
 
-    // Where pending changes come from (the document's model), and the time limits. Both are set
-    // while no worker runs.
+    // Where pending changes come from (the document's model), who runs the firmware exchanges, and
+    // the time limits. All are set while no worker runs; with no firmware host the worker idles
+    // through an update's passes.
     void SetIoModel(CKTV_Data* data);
+    void SetFirmwareHost(CFirmwareHost* host);
     void SetIoLimits(const DeviceIoLimits& limits);
 
     // Starting and stopping the worker. StartTransfer creates and starts it in firmware mode
@@ -94,10 +98,6 @@ public:
     BOOL NetExchange();
     BOOL NetWritePacket();
     BOOL NetReadReply();
-
-    // The firmware exchanges, one per pass while an update runs.
-    virtual BOOL UsbFirmwareExchange() = 0;
-    virtual BOOL NetFirmwareExchange() = 0;
 
     // The command engine with the send queue.
     CKTVCommand m_KTVCommand;
@@ -149,4 +149,5 @@ private:
     std::atomic<int> m_bIoRunning{0};
     std::atomic<int> m_bIoAwake{0};
     std::atomic<CKTV_Data*> m_pIoData{nullptr};
+    CFirmwareHost* m_pFirmwareHost = nullptr;
 };

@@ -252,7 +252,8 @@ TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
     EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, 2000)) << "the data exchange stopped";
 }
 
-// While an update runs the worker runs the firmware exchange of the open link.
+// While an update runs the worker runs the firmware host's exchange of the open link; with no
+// host it idles through the passes.
 struct FirmwareCase
 {
     const char* name;
@@ -260,6 +261,7 @@ struct FirmwareCase
     int linkUp;
     int usbCalls; // 1: some calls expected, 0: none
     int netCalls;
+    bool host = true;
 };
 
 class DeviceIoWorkerFirmwareTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<FirmwareCase>
@@ -269,6 +271,8 @@ class DeviceIoWorkerFirmwareTest : public DeviceIoWorkerTest, public ::testing::
 TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
 {
     const FirmwareCase& c = GetParam();
+    if (!c.host)
+        m_view.SetFirmwareHost(nullptr);
     UpdateInProgress = 1;
     InterfaceType = c.interfaceType;
     LinkUp = c.linkUp;
@@ -281,11 +285,14 @@ TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
     EXPECT_EQ(m_view.m_nUsbFirmware > 0, c.usbCalls == 1);
     EXPECT_EQ(m_view.m_nNetFirmware > 0, c.netCalls == 1);
     EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
+    EXPECT_EQ(m_view.IsIoRunning(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceIoWorkerFirmwareTest,
                          ::testing::Values(FirmwareCase{"Usb", 1, 0, 1, 0}, FirmwareCase{"Net", 2, 1, 0, 1},
-                                           FirmwareCase{"NetDown", 2, 0, 0, 0}, FirmwareCase{"NoLink", 0, 0, 0, 0}),
+                                           FirmwareCase{"NetDown", 2, 0, 0, 0}, FirmwareCase{"NoLink", 0, 0, 0, 0},
+                                           FirmwareCase{"UsbNoHost", 1, 0, 0, 0, false},
+                                           FirmwareCase{"NetNoHost", 2, 1, 0, 0, false}),
                          CaseName());
 
 TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)

@@ -1,5 +1,10 @@
 #include "tests/devicesim/SimIoView.h"
 
+CSimIoView::CSimIoView(CHidBackend& hid, CSettingsStore& settings) : CDeviceIoView(hid, settings)
+{
+    SetFirmwareHost(this);
+}
+
 CSimIoView::~CSimIoView()
 {
     StopIoThread(FALSE);

@@ -4,18 +4,16 @@
 // act in the gap between the suspend being asked for and the worker going to sleep.
 
 #include "link/DeviceIoView.h"
+#include "link/FirmwareHost.h"
 
 #include <atomic>
 #include <functional>
 
-class CSimIoView : public CDeviceIoView
+class CSimIoView : public CDeviceIoView, private CFirmwareHost
 {
 public:
-    using CDeviceIoView::CDeviceIoView;
+    CSimIoView(CHidBackend& hid, CSettingsStore& settings);
     ~CSimIoView() override;
-
-    BOOL UsbFirmwareExchange() override;
-    BOOL NetFirmwareExchange() override;
 
     // The calls so far, and whether the next ones ask to be suspended.
     std::atomic<int> m_nUsbFirmware{0};
@@ -25,5 +23,8 @@ public:
     std::function<void()> m_afterSuspendAsked;
 
 private:
+    // Its own firmware host.
+    BOOL UsbFirmwareExchange() override;
+    BOOL NetFirmwareExchange() override;
     BOOL FirmwareExchange(std::atomic<int>& calls);
 };
