@@ -47,6 +47,18 @@ protected:
         button.SetBitmaps(Normal, Hover, Pressed, CheckNormal, CheckHover, CheckPressed);
         button.SetDisabledBitmaps(Disabled, CheckDisabled);
     }
+    // m_button on a black face of the given size, enabled or not, with its caption in green.
+    void MakeBlackWithGreenCaption(QSize face)
+    {
+        QImage black(face, QImage::Format_ARGB32);
+        black.fill(Qt::black);
+        Picture(Normal, black);
+        Picture(Disabled, black);
+        ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD | WS_VISIBLE));
+        m_button.SetBitmaps(Normal, Normal, Normal);
+        m_button.SetDisabledBitmaps(Disabled, Disabled);
+        m_button.SetTextColors(RGB(0, 255, 0), 0, 0, 0, 0, 0);
+    }
     static QColor Face(CBitButton& button) { return PixelAt(button, QPoint(1, 1)); }
 
     CBitButton m_button;
@@ -127,14 +139,8 @@ TEST_F(BitButtonTest, TheButtonTakesTheSizeOfItsPictureAndAnUnknownIdShowsTheFac
 
 TEST_F(BitButtonTest, CaptionsFollowTheStateColourAndTheDisabledOneIsDrawnLowerAndIndented)
 {
-    QImage black(80, 30, QImage::Format_ARGB32);
-    black.fill(Qt::black);
-    Picture(Normal, black);
-    Picture(Disabled, black);
-    ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD | WS_VISIBLE));
-    m_button.SetBitmaps(Normal, Normal, Normal);
-    m_button.SetDisabledBitmaps(Disabled, Disabled);
-    m_button.SetTextColors(RGB(0, 255, 0), 0, 0, 0, 0, 0);
+    MakeBlackWithGreenCaption(QSize(80, 30));
+    ASSERT_FALSE(HasFatalFailure());
     m_button.SetWindowText("MM");
     // Where the caption's green lies in a shot.
     auto extent = [](const QImage& shot, const QColor&) {
@@ -173,14 +179,10 @@ QRect GreenInk(const QImage& shot)
 // As on the buttons of the system, two ampersands in a caption show as one.
 TEST_F(BitButtonTest, ADoubledAmpersandShowsAsOne)
 {
-    QImage black(120, 24, QImage::Format_ARGB32);
-    black.fill(Qt::black);
-    Picture(Normal, black);
     const QFont font = ArialCellFont(14);
-    ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD | WS_VISIBLE));
-    m_button.SetBitmaps(Normal, Normal, Normal);
+    MakeBlackWithGreenCaption(QSize(120, 24));
+    ASSERT_FALSE(HasFatalFailure());
     m_button.SetFonts(&font, &font, &font);
-    m_button.SetTextColors(RGB(0, 255, 0), 0, 0, 0, 0, 0);
     m_button.SetWindowText("MM && MM");
 
     const QFontMetrics metrics(font);
@@ -194,16 +196,10 @@ TEST_F(BitButtonTest, ADoubledAmpersandShowsAsOne)
 TEST_F(BitButtonTest, ADisabledCaptionInAFaceOneLineHighIsNotCut)
 {
     const QFont font = ArialCellFont(11, 700);
-    QImage black(80, 13, QImage::Format_ARGB32);
-    black.fill(Qt::black);
-    Picture(Normal, black);
-    Picture(Disabled, black);
-    ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD | WS_VISIBLE));
-    m_button.SetBitmaps(Normal, Normal, Normal);
-    m_button.SetDisabledBitmaps(Disabled, Disabled);
+    MakeBlackWithGreenCaption(QSize(80, 13));
+    ASSERT_FALSE(HasFatalFailure());
     m_button.SetFonts(&font, &font, &font);
     m_button.SetDisabledFont(&font);
-    m_button.SetTextColors(RGB(0, 255, 0), 0, 0, 0, 0, 0);
     m_button.SetDisabledTextColor(RGB(0, 255, 0));
     m_button.SetWindowText("Subwoofer");
     const QRect enabled = GreenInk(Shot(m_button));
