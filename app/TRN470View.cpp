@@ -75,11 +75,12 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CLinkView(*this, data, hid, settings), m_formBuilder(*this), m_document(data), m_SpeakerRoles(data)
+    : m_link(hid, settings), m_transfers(m_link, data, *this), m_connections(*this, m_link, m_transfers, data, *this),
+      m_formBuilder(*this), m_document(data), m_settings(settings), m_SpeakerRoles(data)
 {
     m_OutputDlg.m_pHost = this;
     m_GainDlg.m_pHost = this;
-    SetFirmwareHost(this);
+    m_link.SetFirmwareHost(this);
 }
 
 // The worker may still post to this window, so it ends first; no lock is held here.
@@ -87,12 +88,27 @@ CTRN470View::~CTRN470View()
 {
     COutRoute_Dlg::SetLinkEditorRunner(nullptr);
     OnDestroy();
-    StopIoThread(FALSE);
+    m_link.StopIoThread(FALSE);
     DestroyProgressDlg();
     if (MainViewPtr == this)
         MainViewPtr = nullptr;
     if (TransportViewPtr == this)
         TransportViewPtr = nullptr;
+}
+
+CDeviceLink& CTRN470View::Link()
+{
+    return m_link;
+}
+
+CTransferManager& CTRN470View::Transfers()
+{
+    return m_transfers;
+}
+
+CConnectionManager& CTRN470View::Connections()
+{
+    return m_connections;
 }
 
 void CTRN470View::PreSubclassWindow()
@@ -104,13 +120,13 @@ void CTRN470View::PreSubclassWindow()
 void CTRN470View::BindDocumentData()
 {
     m_pData = &m_document;
-    SetIoModel(m_pData);
+    m_link.SetIoModel(m_pData);
 }
 
 void CTRN470View::OnInitialUpdate()
 {
     MainViewPtr = this;
-    m_KTVCommand.SetOwner(this);
+    m_link.m_KTVCommand.SetOwner(this);
     m_bmpBackChinese = CSkinStore::Instance().Image(IDB_FORM_BACK_CHINESE);
     m_bmpBackEnglish = CSkinStore::Instance().Image(IDB_FORM_BACK_ENGLISH);
     BindDocumentData();
@@ -122,7 +138,7 @@ void CTRN470View::OnInitialUpdate()
     HelpFileEnglish = QDir(QString::fromStdString(m_szStartFolder)).filePath(HelpEnglishName).toStdString();
 
     m_szLastFolder[SlotFirmware] = DocumentsFolder();
-    m_bConnected = 0;
+    m_link.m_bConnected = 0;
     LoadDspMcuSettings();
     ApplyLanguageSetting();
 
@@ -141,7 +157,7 @@ void CTRN470View::OnInitialUpdate()
     TransportViewPtr = this;
 
     LoadDspMcuSettings();
-    CreateUsbRegistryKey();
+    m_link.CreateUsbRegistryKey();
     SaveLastFolder(FolderPcFileKey);
     LoadLineSet();
 
@@ -275,7 +291,7 @@ BOOL CTRN470View::PreTranslateMessage(MSG* pMsg)
 LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_AUTO_CONNECT: return OnAutoConnect(wParam, lParam);
+    case WM_AUTO_CONNECT: return m_connections.OnAutoConnect(wParam, lParam);
     case WM_SETTINGCHANGE: return OnSettingChange(wParam, lParam);
     case WM_ITEM_LIST: return OnItemList(wParam, lParam);
     case WM_STRIP_ON: return OnStripOn(wParam, lParam);
@@ -288,16 +304,16 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SELECT_PAGE_2: return OnSelectPage2(wParam, lParam);
     case WM_DROPLIST_SELECT: return OnDropListSelect(wParam, lParam);
     case WM_GAIN_CHANGED: return OnGainChanged(wParam, lParam);
-    case WM_DEVICE_TAG: return CheckDeviceTag(wParam, lParam);
-    case WM_NET_REACHABLE: return OnNetReachable(wParam, lParam);
-    case WM_STOP_LINK_WATCH: return OnStopLinkWatch(wParam, lParam);
-    case WM_DEVICE_DISCONNECTED: return OnDeviceDisconnected(wParam, lParam);
-    case WM_DEVICECHANGE: return OnDeviceChange(wParam, lParam);
-    case WM_TRANSFER_END: return OnTransferEnd(wParam, lParam);
-    case WM_READ_LIVE_DONE: return OnReadLiveDone(wParam, lParam);
-    case WM_DEVICE_NEEDS_UPDATE: return OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_DEVICE_TAG: return m_connections.CheckDeviceTag(wParam, lParam);
+    case WM_NET_REACHABLE: return m_connections.OnNetReachable(wParam, lParam);
+    case WM_STOP_LINK_WATCH: return m_connections.OnStopLinkWatch(wParam, lParam);
+    case WM_DEVICE_DISCONNECTED: return m_connections.OnDeviceDisconnected(wParam, lParam);
+    case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
+    case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
+    case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
+    case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
     case WM_COMMAND:
-        if (OnLinkCommand(LOWORD(wParam)))
+        if (m_connections.OnLinkCommand(LOWORD(wParam)))
             return 0;
         return CWnd::WindowProc(message, wParam, lParam);
     default: return CWnd::WindowProc(message, wParam, lParam);
@@ -311,7 +327,7 @@ void CTRN470View::OnTimer(UINT nIDEvent)
         PostMessage(WM_AUTO_CONNECT);
         return;
     }
-    if (OnLinkTimer(nIDEvent))
+    if (m_connections.OnLinkTimer(nIDEvent))
         return;
     if (nIDEvent == BusyTimerId) {
         KillTimer(BusyTimerId);
@@ -392,36 +408,36 @@ void CTRN470View::StartBusyTimer()
 
 void CTRN470View::SendSystemCommand(int nItem, int nPreset)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
-    m_KTVCommand.AddPacket(MakeSystemPacket(nItem, nPreset));
+    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(nItem, nPreset));
 }
 
 void CTRN470View::SendPresetNameResetCurrent(int nPreset)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, nPreset));
+    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, nPreset));
     cur_password_data[0] = 0;
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_CUR_PRESET, 0));
+    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(SYS_CUR_PRESET, 0));
 }
 
 // Callers hold DataLock and test the connection; the lock is taken again here all the same, which
 // costs nothing as it is recursive and keeps the bytes safe from a caller that forgot.
 void CTRN470View::MarkAdvancedPending(BOOL bSet)
 {
-    AdvancedPending = bSet && m_bConnected ? 1 : 0;
+    AdvancedPending = bSet && m_link.m_bConnected ? 1 : 0;
 }
 
 // Offline nothing is queued: the queue would only hold a stale number for the next connection.
 void CTRN470View::SendCurrentPresetNo()
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_LOADED_PRESET, 0));
+    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(SYS_LOADED_PRESET, 0));
 }
 
 // The output page silences a group with packets it queues itself and copies the channel into its
@@ -431,13 +447,13 @@ void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
 {
     OutputLinks.CopyChannelSettings(m_document, nFrom, nTo, FALSE);
     CKTV_OutData* to = m_pData->GetOutData(nTo);
-    if (m_bConnected && to)
-        m_KTVCommand.AddPacket(to->WriteBlock());
+    if (m_link.m_bConnected && to)
+        m_link.m_KTVCommand.AddPacket(to->WriteBlock());
 }
 
 void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
 {
-    OutputLinks.PasteChannelSettings(m_document, nFrom, nTo, m_bConnected);
+    OutputLinks.PasteChannelSettings(m_document, nFrom, nTo, m_link.m_bConnected);
 }
 
 // ---- What the output page and the gain strip ask of the view ----
@@ -449,23 +465,23 @@ void CTRN470View::RestorePresetNo()
 
 void CTRN470View::SendChannelBlock(int nChannel)
 {
-    SendOutputMute(nChannel);
-    SendOutputBlock(nChannel);
+    m_transfers.SendOutputMute(nChannel);
+    m_transfers.SendOutputBlock(nChannel);
 }
 
 void CTRN470View::SendChannelBlockLocked(int nChannel)
 {
-    SendOutputBlockLocked(nChannel, 0);
+    m_transfers.SendOutputBlockLocked(nChannel, 0);
 }
 
 void CTRN470View::QueuePacket(std::unique_ptr<CSendData> packet)
 {
-    m_KTVCommand.AddPacket(std::move(packet));
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
 }
 
 void CTRN470View::ResetEqFreqs()
 {
-    ResetOutputEqFreqs();
+    m_transfers.ResetOutputEqFreqs();
 }
 
 void CTRN470View::CopyChannel(int nFrom, int nTo)
@@ -514,7 +530,7 @@ void CTRN470View::FocusHighPassField()
 // While the user moves the level, the device's periodic report would pull it back.
 LRESULT CTRN470View::OnItemList(WPARAM, LPARAM)
 {
-    if (!m_bConnected || GainEditBusy)
+    if (!m_link.m_bConnected || GainEditBusy)
         return 0;
     // The worker stores replies into the same arrays; DataLock is recursive, so the refreshes
     // below may take it again.
@@ -724,9 +740,9 @@ void CTRN470View::ShutdownCleanup()
 {
     DestroyProgressDlg();
     m_cbSource.ResetContent();
-    StopIoThread(FALSE);
-    ForgetUsbDevice();
-    m_netSocket.StopWatchdog(FALSE);
+    m_link.StopIoThread(FALSE);
+    m_link.ForgetUsbDevice();
+    m_link.m_netSocket.StopWatchdog(FALSE);
 }
 
 void CTRN470View::OnMixerButton()
@@ -837,7 +853,7 @@ void CTRN470View::OnFactoryReset()
     if (dialog.DoModal() != IDOK)
         return;
     SendSystemCommand(SYS_FACTORY_RESET, 0);
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
                               NoticeCloseMs);
 }
@@ -891,13 +907,13 @@ void CTRN470View::OnPaint()
 // No firmware update can be started yet; a worker that meets one idles instead of spinning.
 BOOL CTRN470View::UsbFirmwareExchange()
 {
-    IoPause(m_ioLimits.m_nLinkDownPauseMs);
+    m_link.IoPause(m_link.IoLimits().m_nLinkDownPauseMs);
     return FALSE;
 }
 
 BOOL CTRN470View::NetFirmwareExchange()
 {
-    IoPause(m_ioLimits.m_nLinkDownPauseMs);
+    m_link.IoPause(m_link.IoLimits().m_nLinkDownPauseMs);
     return FALSE;
 }
 
@@ -1069,8 +1085,8 @@ UINT CTRN470View::TrackConnectionMenu(int x, int y)
         menu.AppendMenu(MF_STRING, ID_CONNECT_NETWORK, WifiLabel);
     } else {
         for (size_t i = 0; i < n; ++i)
-            menu.AppendMenu(MF_STRING, UsbChoiceFirstId + UINT(i), "USB" + std::to_string(i + 1));
-        if (m_netSocket.m_bReachable)
+            menu.AppendMenu(MF_STRING, CConnectionManager::UsbChoiceFirstId + UINT(i), "USB" + std::to_string(i + 1));
+        if (m_link.m_netSocket.m_bReachable)
             menu.AppendMenu(MF_STRING, ID_CONNECT_NETWORK, DeviceIp);
     }
     return menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this);
@@ -1132,7 +1148,7 @@ LRESULT CTRN470View::OnStripRole(WPARAM wParam, LPARAM lParam)
 {
     const int ch = int(wParam);
     const int old = IsOutputChannel(ch) ? ChannelSpeakerRole(ch) : SPEAKER_ROLE_NONE;
-    if (!m_SpeakerRoles.ChooseRole(ch, int(lParam), m_bConnected))
+    if (!m_SpeakerRoles.ChooseRole(ch, int(lParam), m_link.m_bConnected))
         return 0;
     m_OutputDlg.HideRoleButton(old);
     m_OutputDlg.ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
@@ -1160,7 +1176,7 @@ LRESULT CTRN470View::OnSystemBlockRead(WPARAM wParam, LPARAM)
     }
     CurInputSource = pc_source_set[0];
     SelectInputSource(CurInputSource, FALSE);
-    m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
+    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
     return 0;
 }
 
@@ -1180,7 +1196,7 @@ void CTRN470View::ApplySpeakerRoles(BOOL bQuiet)
 
 void CTRN470View::SendSpeakerRole(int nChannel, int bAll)
 {
-    m_SpeakerRoles.SendSpeakerRole(nChannel, bAll, m_bConnected);
+    m_SpeakerRoles.SendSpeakerRole(nChannel, bAll, m_link.m_bConnected);
 }
 
 void CTRN470View::ApplyRoleMix(int nChannel, int nRole)
@@ -1240,7 +1256,7 @@ void CTRN470View::OnLRLink()
         UpdateStripEnable();
     }
     if (FindOrderedLRPairs()) {
-        if (OutputLinks.LinkLRPairs(m_document, dlg.m_nDirection, m_bConnected))
+        if (OutputLinks.LinkLRPairs(m_document, dlg.m_nDirection, m_link.m_bConnected))
             RefreshOutputStrips();
         else
             m_OutputDlg.ReadPairOnState(dlg.m_nDirection);

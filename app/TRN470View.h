@@ -1,22 +1,27 @@
 #pragma once
-// The main form: the hub of the program. It fills the main window, owns the command engine, the
-// device I/O worker, the transports and the link's management (through CLinkView), and is the
-// window every part of the program posts to. It keeps the program's few settings in the settings
+// The main form: the hub of the program. It fills the main window, owns the device link (the
+// command engine, the I/O worker and the transports), the whole-set transfers and the connection
+// management, and is the window every part of the program posts to. It keeps the program's few settings in the settings
 // store: the last folders of the file dialogs, the firmware file, the interface language and the
 // line setting. The output page and the gain strip reach it only through the hosts it gives them
-// (COutputHost, CGainHost).
+// (COutputHost, CGainHost); the link, the transfers and the connection management reach it only
+// through the hosts it gives them (CFirmwareHost, CTransferHost, CConnectionHost).
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
+#include "app/ConnectionHost.h"
+#include "app/ConnectionManager.h"
 #include "app/Encryption.h"
-#include "app/LinkView.h"
 #include "app/MainFormBuilder.h"
+#include "app/TransferHost.h"
+#include "app/TransferManager.h"
 #include "controls/BitButton.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
+#include "link/DeviceLink.h"
 #include "link/FirmwareHost.h"
 #include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
@@ -48,8 +53,17 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost, private CFirmwareHost
+class CTRN470View : public CWnd,
+                    private COutputHost,
+                    private CGainHost,
+                    private CFirmwareHost,
+                    private CTransferHost,
+                    private CConnectionHost
 {
+    // The device link, first of the members so that it goes last: its worker and its device
+    // monitor outlive every window of the form and all that reads them.
+    CDeviceLink m_link;
+
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
     static constexpr UINT AutoConnectTimerId = 1024;
@@ -126,6 +140,12 @@ public:
 
     CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
     ~CTRN470View() override;
+
+    // The device link and the view's collaborators over it: the whole-set transfers and the
+    // connection management.
+    CDeviceLink& Link();
+    CTransferManager& Transfers();
+    CConnectionManager& Connections();
 
     // Start-up, once the window exists and before the main window shows.
     void OnInitialUpdate();
@@ -256,8 +276,9 @@ protected:
     void OnTimer(UINT nIDEvent) override;
     void OnPaint() override;
 
-    // The link's view of the form: the progress dialog, the connection button and its state
-    // label, the connect menu, and the reload after the device's data were read.
+    // What the transfers and the connection management ask of the form: the progress dialog, the
+    // connection button and its state label, the connect menu, and the reload after the device's
+    // data were read.
     void ShowTransferProgress(int mode) override;
     void HideTransferProgress() override;
     void ShowLinkState(const char* text, BOOL blink) override;
@@ -340,9 +361,13 @@ private:
     std::string* PcFileFolder(int kind);
     BOOL ReadLimited(const char* key, const char* name, int limit, std::string& value);
 
+    // The whole-set transfers and the connection management over the link.
+    CTransferManager m_transfers;
+    CConnectionManager m_connections;
     // Builds the form's controls, menus, pages and strips above, and dresses them in the language.
     CMainFormBuilder m_formBuilder;
     CKTV_Data& m_document;
+    CSettingsStore& m_settings;
     // The role rules over the model.
     CSpeakerRoles m_SpeakerRoles;
 };

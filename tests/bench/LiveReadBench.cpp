@@ -5,7 +5,7 @@
 // device) and everything else: the program's overhead, with the loopback and the simulated device
 // counted against the program. Goal: overhead under 5 % of the read.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"

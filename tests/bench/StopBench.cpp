@@ -11,7 +11,7 @@
 //   a stopped timer's pause: within 100 ms.
 // Each case prints its mean time (the benchmark's time), its slowest run and its goal.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/Ping_Net_Thread.h"
 #include "platform/LogHook.h"
 #include "platform/Socket.h"

@@ -4,7 +4,7 @@
 // for the window the worker posts to), and the clocks they read. The program state is a fresh
 // program's before each test and again after the worker has ended.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"

@@ -16,7 +16,7 @@
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/WaitFor.h"
-#include "tests/devicesim/SimIoView.h"
+#include "tests/devicesim/SimIoLink.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 
@@ -69,11 +69,11 @@ private:
 };
 
 // The view as the worker uses it, with its post to the transport view's window in reach.
-class CPostingView : public CSimIoView
+class CPostingView : public CSimIoLink
 {
 public:
-    using CSimIoView::CSimIoView;
-    using CDeviceIoView::PostToView;
+    using CSimIoLink::CSimIoLink;
+    using CDeviceLink::PostToView;
 };
 
 // An acknowledgement of the queued packet: the engine moves the transfer bar on it.

@@ -1,6 +1,6 @@
 #include "tests/devicesim/SimIoRig.h"
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"

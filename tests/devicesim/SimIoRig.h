@@ -6,7 +6,7 @@
 // for the reconnect's states. The view, and with it the worker, goes first.
 
 #include "model/KTV_Data.h"
-#include "tests/devicesim/SimIoView.h"
+#include "tests/devicesim/SimIoLink.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/devicesim/SimStuckPort.h"
 
@@ -48,7 +48,7 @@ public:
     CSimPingScript m_slowPing{PingReply, CPingTool::DefaultWaitMs};
     CSimStuckPort m_stuck;
     CKTV_Data m_model;
-    CSimIoView m_view{m_backend, m_store};
+    CSimIoLink m_view{m_backend, m_store};
 
 private:
     // The states of a silent device's link and of the network reconnect.

@@ -219,7 +219,7 @@ TEST_F(SpeakerRoles, AllRolesGoWithEveryCrossoverAsItStands)
     expected.push_back({TYPE_SYSTEM, SYS_ADVANCED});
     EXPECT_EQ(Kinds(TakeQueue()), expected);
     EXPECT_EQ(Out(7).GetCrossover().m_nHpfFreq, 123);
-    m_pView->m_bConnected = 0;
+    m_pView->Link().m_bConnected = 0;
     m_pView->SendSpeakerRole(0, 1);
     EXPECT_TRUE(TakeQueue().empty());
 }
@@ -384,7 +384,7 @@ protected:
         for (size_t k = first; k < first + 8; ++k)
             reply.m_payload.push_back(k < roles.size() ? std::uint8_t(roles[k]) : 0);
         const SimBytes bytes = reply.Encode();
-        ASSERT_TRUE(m_pView->m_KTVCommand.ParseBytes(bytes.data(), int(bytes.size())));
+        ASSERT_TRUE(m_pView->Link().m_KTVCommand.ParseBytes(bytes.data(), int(bytes.size())));
     }
 };
 
@@ -392,8 +392,8 @@ TEST_P(RoleItemsRead, RepairAndWritesDependOnTheRolesReadNotOnWhenTheMessagesAre
 {
     const auto& [c, order] = GetParam();
     GoOnline();
-    m_pView->m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_1, 0));
-    m_pView->m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_2, 0));
+    m_pView->Link().m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_1, 0));
+    m_pView->Link().m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_2, 0));
 
     Receive(SYS_SPEAKER_ROLES_1, c.device);
     if (order.firstBeforeSecondItem)
@@ -715,7 +715,7 @@ protected:
     void StartView()
     {
         m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-        Attach(*m_pView, false);
+        Attach(m_pView->Link(), false);
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
     }
@@ -767,7 +767,7 @@ TEST_F(SpeakerRoleDevice, RoleChosenOnStripFiveLandsInTheDevice)
 {
     StartView();
     ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
-    ASSERT_TRUE(WaitFor([this] { return m_pView->m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Link().m_KTVCommand.GetCount() == 0; }));
     const SimBytes crossoverBefore = DeviceSlot(OutChannelBlock::SLOT_CROSSOVER);
 
     ChooseRoleOnStrip();

@@ -324,11 +324,11 @@ TEST_F(TRN470ViewTest, DestroyingTheViewEndsItsWorker)
 {
     CCountingView& view = StartView();
     InterfaceType = 0;
-    ASSERT_TRUE(view.StartTransfer(FALSE));
+    ASSERT_TRUE(view.Link().StartTransfer(FALSE));
     const QDeadlineTimer limit(10000);
-    while (!view.IsIoRunning() && !limit.hasExpired())
+    while (!view.Link().IsIoRunning() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(view.HasIoThread());
+    ASSERT_TRUE(view.Link().HasIoThread());
     m_pView.reset();
     UsbOpen = 0;
     EXPECT_EQ(MainViewPtr, nullptr);
