@@ -54,8 +54,16 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : m_link(hid, settings), m_pageHosts(*this), m_transfers(m_link, data, *this), m_connections(*this, m_link, m_transfers, data, *this),
-      m_formBuilder(*this), m_document(data), m_programSettings(settings), m_rolesAndLinks(*this, data), m_settingsMenu(*this)
+    : m_link(hid, settings),
+      m_pageHosts(*this),
+      m_transfers(m_link, data, *this),
+      m_connections(*this, m_link, m_transfers, data, *this),
+      m_formBuilder(*this),
+      m_document(data),
+      m_programSettings(settings),
+      m_rolesAndLinks(*this, data),
+      m_settingsMenu(*this),
+      m_stripReports(*this)
 {
     m_OutputDlg.m_pHost = &m_pageHosts;
     m_GainDlg.m_pHost = &m_pageHosts;
@@ -271,11 +279,11 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_AUTO_CONNECT: return m_connections.OnAutoConnect(wParam, lParam);
     case WM_SETTINGCHANGE: return OnSettingChange(wParam, lParam);
     case WM_ITEM_LIST: return OnItemList(wParam, lParam);
-    case WM_STRIP_ON: return OnStripOn(wParam, lParam);
-    case WM_STRIP_SELECT: return OnSelectChannel(wParam, lParam);
-    case WM_STRIP_GAIN: return OnStripGain(wParam, lParam);
-    case WM_STRIP_POLARITY: return OnStripPolarity(wParam, lParam);
-    case WM_STRIP_DELAY: return OnStripDelay(wParam, lParam);
+    case WM_STRIP_ON: return m_stripReports.OnStripOn(wParam, lParam);
+    case WM_STRIP_SELECT: return m_stripReports.OnSelectChannel(wParam, lParam);
+    case WM_STRIP_GAIN: return m_stripReports.OnStripGain(wParam, lParam);
+    case WM_STRIP_POLARITY: return m_stripReports.OnStripPolarity(wParam, lParam);
+    case WM_STRIP_DELAY: return m_stripReports.OnStripDelay(wParam, lParam);
     case WM_STRIP_ROLE: return m_rolesAndLinks.OnStripRole(wParam, lParam);
     case WM_SYSTEM_BLOCK_READ: return m_rolesAndLinks.OnSystemBlockRead(wParam, lParam);
     case WM_SELECT_PAGE_2: return OnSelectPage2(wParam, lParam);
@@ -494,83 +502,6 @@ LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
     m_btnMasterSwitch.SetCheck(0);
     MarkAdvancedPending(TRUE);
     SendSystemCommand(SYS_SOURCE, 0);
-    return 0;
-}
-
-LRESULT CTRN470View::OnStripOn(WPARAM wParam, LPARAM lParam)
-{
-    m_OutputDlg.SetChannelOn(int(wParam), int(lParam));
-    return 0;
-}
-
-LRESULT CTRN470View::OnStripPolarity(WPARAM wParam, LPARAM lParam)
-{
-    m_OutputDlg.SetChannelPolarity(int(wParam), int(lParam));
-    return 0;
-}
-
-void CTRN470View::ShowGainOnStrip(int nChannel, int nGain)
-{
-    COutRoute_Dlg& strip = m_OutRouteDlg[nChannel];
-    if (!strip.m_bOn)
-        strip.SetMute(1);
-    CKTV_OutData* channel = m_pData->GetOutData(nChannel);
-    channel->SetGain(std::int16_t(nGain));
-    channel->SetChannelOn(1);
-    strip.SetGain(nGain);
-}
-
-// Linked channels follow by the same difference, each clamped on its own; all end up sounding.
-LRESULT CTRN470View::OnStripGain(WPARAM wParam, LPARAM lParam)
-{
-    const int ch = int(wParam);
-    if (ch < 0 || ch >= OUT_CHANNEL_COUNT)
-        return 0;
-    const int gain = std::clamp(int(lParam), 0, GainCodeMax);
-    int difference = 0;
-    if (m_pData->GetOutData(ch)->GetGain() != gain) {
-        difference = gain - m_OutRouteDlg[ch].m_nLastGain;
-        ShowGainOnStrip(ch, gain);
-    }
-    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-        if (i != ch && LinkGroup[i] == LinkGroup[ch])
-            ShowGainOnStrip(i, std::clamp(m_pData->GetOutData(i)->GetGain() + difference, 0, GainCodeMax));
-    return 0;
-}
-
-LRESULT CTRN470View::OnStripDelay(WPARAM wParam, LPARAM lParam)
-{
-    const int ch = int(wParam);
-    if (ch < 0 || ch >= OUT_CHANNEL_COUNT)
-        return 0;
-    CKTV_OutData* channel = m_pData->GetOutData(ch);
-    const std::int16_t delay = std::int16_t(lParam);
-    if (channel->GetDelay() != delay)
-        channel->SetDelay(delay);
-    return 0;
-}
-
-LRESULT CTRN470View::OnSelectChannel(WPARAM wParam, LPARAM)
-{
-    const int ch = int(wParam);
-    if (ch == CurOutChannel || ch < 0 || ch >= OUT_CHANNEL_COUNT)
-        return 0;
-    for (COutRoute_Dlg& strip : m_OutRouteDlg) {
-        strip.SetSelected(FALSE);
-        strip.SetHighlight(FALSE);
-    }
-    if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT)
-        m_rolesAndLinks.UnmarkGroup(CurOutChannel);
-    CurOutChannel = ch;
-    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-        if (LinkGroup[i] == LinkGroup[ch]) {
-            m_OutRouteDlg[i].SetSelected(TRUE);
-            m_OutRouteDlg[i].SetHighlight(TRUE);
-        }
-    m_rolesAndLinks.MarkGroup(ch);
-    // The reload lights the channel's own button on the car plan.
-    m_OutputDlg.RefreshChannel();
-    m_OutputDlg.Invalidate();
     return 0;
 }
 

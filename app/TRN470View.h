@@ -18,6 +18,7 @@
 #include "app/ProgramSettings.h"
 #include "app/RolesAndLinks.h"
 #include "app/SettingsMenuCommands.h"
+#include "app/StripReports.h"
 #include "app/TransferHost.h"
 #include "app/TransferManager.h"
 #include "controls/BitButton.h"
@@ -61,7 +62,8 @@ class CTRN470View : public CWnd,
     // The device link, first of the members so that it goes last: its worker and its device
     // monitor outlive every window of the form and all that reads them.
     CDeviceLink m_link;
-    // What the output page and the gain strip ask of the view, answered from the view's parts.
+    // What the output page and the gain strip ask of the view, answered from the view's parts;
+    // before the pages, which point at it.
     CPageHosts m_pageHosts;
 
 public:
@@ -71,8 +73,6 @@ public:
     // The busy second after a master-level change, in which the device's item list is ignored.
     static constexpr UINT BusyTimerId = 9999;
     static constexpr UINT BusyDelayMs = 1000;
-    // The highest gain code of an output.
-    static constexpr int GainCodeMax = 600;
 
     // The controls of the form.
     enum ControlId : UINT
@@ -255,13 +255,8 @@ protected:
     void SetMainTitle();
     LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
 
-    // What the engine, the strips, the gain strip, the pages and the drop-down lists report.
+    // What the engine, the gain strip, the pages and the drop-down lists report.
     LRESULT OnItemList(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripOn(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSelectChannel(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripGain(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripPolarity(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripDelay(WPARAM wParam, LPARAM lParam);
     LRESULT OnSelectPage2(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnGainChanged(WPARAM wParam, LPARAM lParam);
@@ -291,9 +286,6 @@ private:
     BOOL UsbFirmwareExchange() override;
     BOOL NetFirmwareExchange() override;
 
-    // A gain from the strips: the channel takes it and sounds, and its strip shows it.
-    void ShowGainOnStrip(int nChannel, int nGain);
-
     // The whole-set transfers and the connection management over the link.
     CTransferManager m_transfers;
     CConnectionManager m_connections;
@@ -305,4 +297,6 @@ private:
     CRolesAndLinks m_rolesAndLinks;
     // The settings menu's commands.
     CSettingsMenuCommands m_settingsMenu;
+    // What the output strips report: on, polarity, gain, delay, a channel selected.
+    CStripReports m_stripReports;
 };
