@@ -187,7 +187,7 @@ public:
     std::atomic<int> m_nNetRxCount{0};
 
 protected:
-    // For the exchanges: the exchange's start and age; telling the view.
+    // For the exchanges: the exchange's start and age; a post to the window TransportViewPtr names.
     void TakeExchangeStart();
     std::int64_t MsSinceExchangeStart() const;
     void PostToView(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
