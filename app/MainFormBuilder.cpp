@@ -415,7 +415,7 @@ void CMainFormBuilder::ApplyFormLanguage()
                          chinese ? IDB_SETTINGS_MENU_HOT_ZH : IDB_SETTINGS_MENU_HOT_EN);
     // The state already shown, in the new language; the blinking goes on as it was.
     ShowConnectButton();
-    const TextPair& state = v.IsConnectionShown() ? ConnectedText : NotConnectedText;
+    const TextPair& state = v.Connections().IsConnectionShown() ? ConnectedText : NotConnectedText;
     v.m_ShowLink.SetText(chinese ? state.Chinese : state.English);
 
     v.m_GainDlg.SetBackgroundBitmap(chinese ? IDB_GAIN_BACK_CHINESE : IDB_GAIN_BACK_ENGLISH);
@@ -463,8 +463,8 @@ void CMainFormBuilder::ApplyMenuLanguage()
 // The connection button's pictures for the state the link shows, in the language of the moment.
 void CMainFormBuilder::ShowConnectButton()
 {
-    SetXPButtonLanguage(m_view.m_btnConnect, m_view.IsConnectionShown() ? ConnectOnlineBitmaps : ConnectOfflineBitmaps,
-                        UiChinese != 0);
+    const BOOL connected = m_view.Connections().IsConnectionShown();
+    SetXPButtonLanguage(m_view.m_btnConnect, connected ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, UiChinese != 0);
 }
 
 void CMainFormBuilder::OpenMenuBelow(CMenu& menu, const CWnd& button)

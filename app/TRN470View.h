@@ -1,30 +1,38 @@
 #pragma once
-// The main form: the hub of the program. It fills the main window, owns the command engine, the
-// device I/O worker, the transports and the link's management (through CLinkView), and is the
-// window every part of the program posts to. It keeps the program's few settings in the settings
-// store: the last folders of the file dialogs, the firmware file, the interface language and the
-// line setting. The output page and the gain strip reach it only through the hosts it gives them
-// (COutputHost, CGainHost).
+// The main form: the hub of the program. It fills the main window and is the window every part of
+// the program posts to. It owns the device link (the command engine, the I/O worker and the
+// transports) and its collaborators: the whole-set transfers, the connection management, the
+// program's settings (CProgramSettings: the last folders of the file dialogs, the firmware file,
+// the interface language and the line setting) and the hosts of its pages. The output page and the
+// gain strip reach it only through those hosts (CPageHosts); the link, the transfers and the
+// connection management only through the hosts it implements (CFirmwareHost, CTransferHost,
+// CConnectionHost).
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
+#include "app/ConnectionHost.h"
+#include "app/ConnectionManager.h"
 #include "app/Encryption.h"
-#include "app/LinkView.h"
 #include "app/MainFormBuilder.h"
+#include "app/PageHosts.h"
+#include "app/ProgramSettings.h"
+#include "app/RolesAndLinks.h"
+#include "app/SettingsMenuCommands.h"
+#include "app/StripReports.h"
+#include "app/TransferHost.h"
+#include "app/TransferManager.h"
 #include "controls/BitButton.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EnTabCtrl.h"
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
+#include "link/DeviceLink.h"
 #include "link/FirmwareHost.h"
-#include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
-#include "pages/output/GainHost.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "pages/output/OutputDlg.h"
-#include "pages/output/OutputHost.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
@@ -41,15 +49,23 @@
 class CDisplayDlg;
 class CKTV_Data;
 
-// The line setting: an int kept in the settings; nothing else in the program reads it.
-extern int LineSetting;
 // The current directory at start, and the help files beside it.
 extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost, private CFirmwareHost
+class CTRN470View : public CWnd,
+                    private CFirmwareHost,
+                    private CTransferHost,
+                    private CConnectionHost
 {
+    // The device link, first of the members so that it goes last: its worker and its device
+    // monitor outlive every window of the form and all that reads them.
+    CDeviceLink m_link;
+    // What the output page and the gain strip ask of the view, answered from the view's parts;
+    // before the pages, which point at it.
+    CPageHosts m_pageHosts;
+
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
     static constexpr UINT AutoConnectTimerId = 1024;
@@ -57,24 +73,6 @@ public:
     // The busy second after a master-level change, in which the device's item list is ignored.
     static constexpr UINT BusyTimerId = 9999;
     static constexpr UINT BusyDelayMs = 1000;
-    // The highest gain code of an output.
-    static constexpr int GainCodeMax = 600;
-
-    // The kinds of the last-folder buffers.
-    enum FolderKind
-    {
-        FolderPcFileKey = 0, // only makes sure "PC_File" exists
-        FolderPreset = 1,
-        FolderAllPresets = 2,
-    };
-    // The slots of m_szLastFolder.
-    enum FolderSlot
-    {
-        SlotPreset = 0,
-        SlotAllPresets = 1,
-        SlotMap = 2,
-        SlotFirmware = 3,
-    };
 
     // The controls of the form.
     enum ControlId : UINT
@@ -127,6 +125,12 @@ public:
     CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
     ~CTRN470View() override;
 
+    // The device link and the view's collaborators over it: the whole-set transfers and the
+    // connection management.
+    CDeviceLink& Link();
+    CTransferManager& Transfers();
+    CConnectionManager& Connections();
+
     // Start-up, once the window exists and before the main window shows.
     void OnInitialUpdate();
     void BindDocumentData();
@@ -155,21 +159,8 @@ public:
     void CopyChannelSettings(int nFrom, int nTo);
     void PasteChannelSettings(int nFrom, int nTo);
 
-    // The selected channel's link group on the strips and the output page.
-    void MarkGroup(int nChannel);
-    void UnmarkGroup(int nChannel);
-
-    // Speaker roles, the output map and the left/right link of the strips (buttons 4701, 4702).
-    static constexpr UINT StripRoleButtonId = 2847;
-    LRESULT OnStripRole(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSystemBlockRead(WPARAM wParam, LPARAM lParam);
-    void ApplySpeakerRoles(BOOL bQuiet);
-    void SendSpeakerRole(int nChannel, int bAll);
-    void ApplyRoleMix(int nChannel, int nRole);
-    void OnResetOutputMap();
-    void OnLRLink();
-    void UpdateStripEnable();
-    void RefreshLRLinkState();
+    // The speaker roles, the output map and the left/right link as the form shows them.
+    CRolesAndLinks& Roles();
 
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -177,19 +168,11 @@ public:
     // The progress window goes before the view's window; also for the exit paths.
     void DestroyProgressDlg();
 
-    // Settings (all answer 1 but IsNotFolder).
-    int LoadLastFolder(int kind);
-    int SaveLastFolder(int kind);
-    static BOOL IsNotFolder(const std::string& path);
-    int LoadDspMcuSettings();
-    int SaveDspMcuSettings();
-    int LoadLineSet();
-    // The user's documents folder (not created when missing).
-    static std::string DocumentsFolder();
+    // The program's settings: the last folders, the firmware file, the language, the line setting.
+    CProgramSettings& Settings();
 
-    // The model and the folders the file dialogs start in.
+    // The model and the folder the program started in.
     CKTV_Data* m_pData = nullptr;
-    std::array<std::string, 4> m_szLastFolder;
     std::string m_szStartFolder;
 
     // The connection's button, state label and menu, for the connection code.
@@ -256,8 +239,9 @@ protected:
     void OnTimer(UINT nIDEvent) override;
     void OnPaint() override;
 
-    // The link's view of the form: the progress dialog, the connection button and its state
-    // label, the connect menu, and the reload after the device's data were read.
+    // What the transfers and the connection management ask of the form: the progress dialog, the
+    // connection button and its state label, the connect menu, and the reload after the device's
+    // data were read.
     void ShowTransferProgress(int mode) override;
     void HideTransferProgress() override;
     void ShowLinkState(const char* text, BOOL blink) override;
@@ -271,13 +255,8 @@ protected:
     void SetMainTitle();
     LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
 
-    // What the engine, the strips, the gain strip, the pages and the drop-down lists report.
+    // What the engine, the gain strip, the pages and the drop-down lists report.
     LRESULT OnItemList(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripOn(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSelectChannel(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripGain(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripPolarity(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStripDelay(WPARAM wParam, LPARAM lParam);
     LRESULT OnSelectPage2(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnGainChanged(WPARAM wParam, LPARAM lParam);
@@ -295,54 +274,29 @@ protected:
     void OnPresetBarLoad();
     void OnPresetBarSave();
 
-    // The two menu buttons and the settings menu's commands.
+    // The two menu buttons.
     void OnPresetFileMenu();
     void OnSettingsMenu();
-    void OnAdvanced();
-    void OnFirmwareUpdate();
-    void OnDefaultSource();
-    void OnFactoryReset();
-    void OnHelp();
-    void OnAbout();
 
     // What the exit button and the window's going both run, once: the worker and the watchdog end.
     virtual void ShutdownCleanup();
 
 private:
-    // What the output page and the gain strip ask of the view.
-    void RestorePresetNo() override;
-    void SendChannelBlock(int nChannel) override;
-    void SendChannelBlockLocked(int nChannel) override;
-    void QueuePacket(std::unique_ptr<CSendData> packet) override;
-    void ResetEqFreqs() override;
-    void CopyChannel(int nFrom, int nTo) override;
-    void SelectStrip(int nChannel, BOOL bSelected) override;
-    void FocusGainField() override;
-    void MarkChannelEdited(int nChannel) override;
-    void HoldItemListRefresh() override;
-    void MarkSystemPending() override;
-    void FocusHighPassField() override;
-
     // What the worker asks of the view while a firmware update runs.
     BOOL UsbFirmwareExchange() override;
     BOOL NetFirmwareExchange() override;
 
-    // A gain from the strips: the channel takes it and sounds, and its strip shows it.
-    void ShowGainOnStrip(int nChannel, int nGain);
-
-    // Pieces of the role and link handlers.
-    void EnableRoleButtons(BOOL bEnable);
-    void DeselectOtherStrips(BOOL bSelectCurrent);
-
-    // Pieces of the settings routines.
-    void ApplyLanguageSetting();
-    void ResetPcFileKey();
-    std::string* PcFileFolder(int kind);
-    BOOL ReadLimited(const char* key, const char* name, int limit, std::string& value);
-
+    // The whole-set transfers and the connection management over the link.
+    CTransferManager m_transfers;
+    CConnectionManager m_connections;
     // Builds the form's controls, menus, pages and strips above, and dresses them in the language.
     CMainFormBuilder m_formBuilder;
     CKTV_Data& m_document;
-    // The role rules over the model.
-    CSpeakerRoles m_SpeakerRoles;
+    CProgramSettings m_programSettings;
+    // The roles and links as the form shows them, over the role rules.
+    CRolesAndLinks m_rolesAndLinks;
+    // The settings menu's commands.
+    CSettingsMenuCommands m_settingsMenu;
+    // What the output strips report: on, polarity, gain, delay, a channel selected.
+    CStripReports m_stripReports;
 };

@@ -1,9 +1,8 @@
 #include "link/ProgramState.h"
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
-#include "link/TransportView.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"

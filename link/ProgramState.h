@@ -6,7 +6,7 @@
 //   model/GlobalsUi.h     user-interface state the core reads, and the window the link posts to
 //   model/GlobalsTexts.h  texts and identity (constants, and the paths kept while running)
 //   model/DefaultData.h, model/SpeakerRoles.h   tables derived from the defaults and the roles
-//   link/KTVCommand.h, link/DeviceIoView.h, link/TransportView.h, link/Net_Socket.h
+//   link/KTVCommand.h, link/DeviceLink.h, link/Net_Socket.h
 //                         the link's own: connection flags, reports, buffers, progress windows
 // and, above the core, the window layer's own groups, which add their resets (AddStateReset).
 // Each model group's header carries the table of who writes and reads each variable, under which

@@ -5,7 +5,7 @@
 // device) and everything else: the program's overhead, with the loopback and the simulated device
 // counted against the program. Goal: overhead under 5 % of the read.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
@@ -74,7 +74,7 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
     for (auto _ : state) {
         const std::size_t framesBefore = rig.m_device.FrameCount();
         const Clock::time_point start = Clock::now();
-        QueueLiveRead(rig.m_view.m_KTVCommand);
+        QueueLiveRead(rig.m_link.m_KTVCommand);
         if (!rig.m_target.WaitFor(WM_READ_LIVE_DONE, reads + 1, ReadLimitMs)) {
             state.SkipWithError("the live read did not end");
             break;
@@ -85,7 +85,7 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
         waitMs += double(rig.m_device.FrameCount() - framesBefore) * pauseMs;
         ++reads;
     }
-    rig.m_view.StopIoThread(TRUE);
+    rig.m_link.StopIoThread(TRUE);
     if (reads == 0)
         return;
     const double overheadMs = totalMs - waitMs;

@@ -11,7 +11,7 @@
 //   a stopped timer's pause: within 100 ms.
 // Each case prints its mean time (the benchmark's time), its slowest run and its goal.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/Ping_Net_Thread.h"
 #include "platform/LogHook.h"
 #include "platform/Socket.h"
@@ -88,7 +88,7 @@ void BM_WorkerStop(benchmark::State& state)
         if (!rig.Serve() || !rig.Arrange(goal.state))
             return -1.0;
         const Clock::time_point start = Clock::now();
-        rig.m_view.StopIoThread(TRUE);
+        rig.m_link.StopIoThread(TRUE);
         return MsSince(start);
     });
 }
@@ -121,7 +121,7 @@ void BM_ReconnectAfterHangUp(benchmark::State& state)
         DeviceIoLimits limits;
         limits.m_nNetReconnectPauseMs = 20;
         rig.m_device.Silence(1);
-        rig.m_view.m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+        rig.m_link.m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
         if (!rig.Serve() || !rig.OpenNetLink() || !rig.StartWorker(limits) ||
             !rig.m_device.WaitForFrames(1, CSimIoRig::ArrangeLimitMs))
             return -1.0;

@@ -1,10 +1,10 @@
 #pragma once
 // What the I/O worker's tests share: a fixture on the I/O rig (the simulated device behind the fake
-// HID backend and a TCP server on 127.0.0.1, the model, the worker's view and a recording stand-in
+// HID backend and a TCP server on 127.0.0.1, the model, the device link and a recording stand-in
 // for the window the worker posts to), and the clocks they read. The program state is a fresh
 // program's before each test and again after the worker has ended.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
@@ -57,7 +57,7 @@ inline double ThreadCpuMs()
 }
 
 // The worker's tests run on the I/O rig: the simulated device behind both transports, the model,
-// and the worker's view with its stand-in firmware exchanges, posting to a recording message
+// and the device link with its stand-in firmware exchanges, posting to a recording message
 // target. The device is served on 127.0.0.1 before each test.
 class CDeviceIoFixture : public ::testing::Test, protected CSimIoRig
 {
@@ -68,19 +68,19 @@ protected:
     void OpenUsb() { ASSERT_TRUE(OpenUsbLink()); }
     void OpenNet() { ASSERT_TRUE(OpenNetLink()); }
 
-    void Queue(std::unique_ptr<CSendData> packet) { m_view.m_KTVCommand.AddPacket(std::move(packet)); }
-    void Start() { m_view.StartTransfer(TRUE); }
+    void Queue(std::unique_ptr<CSendData> packet) { m_link.m_KTVCommand.AddPacket(std::move(packet)); }
+    void Start() { m_link.StartTransfer(TRUE); }
     void Limit(const std::function<void(DeviceIoLimits&)>& change)
     {
         DeviceIoLimits limits;
         change(limits);
-        m_view.SetIoLimits(limits);
+        m_link.SetIoLimits(limits);
     }
 
     bool WaitForLoss(int waitMs) { return m_target.WaitFor(WM_DEVICE_DISCONNECTED, 1, waitMs); }
     bool QueueEmpties(int waitMs)
     {
-        return WaitFor([this] { return m_view.m_KTVCommand.GetCount() == 0; }, waitMs);
+        return WaitFor([this] { return m_link.m_KTVCommand.GetCount() == 0; }, waitMs);
     }
 };
 

@@ -92,7 +92,7 @@ TEST_F(DeviceIoWorkerTest, SilentDeviceIsReportedLostAfterTheFullReadWait)
     const long long lostAfter = MsSince(sent);
     EXPECT_GE(lostAfter, DeviceIoLimits().m_nUsbReadWaitMs - 100);
     EXPECT_LE(lostAfter, DeviceIoLimits().m_nUsbReadWaitMs + 1500);
-    EXPECT_EQ(m_view.m_KTVCommand.GetCount(), 1) << "an unanswered packet stays queued";
+    EXPECT_EQ(m_link.m_KTVCommand.GetCount(), 1) << "an unanswered packet stays queued";
 }
 
 // A device that stays silent is given up after the read wait; one that keeps sending reports
@@ -178,7 +178,7 @@ TEST_F(DeviceIoWorkerTest, StopWhileReportsAreRefusedIsPrompt)
     ASSERT_TRUE(WaitFor([this] { return m_hid->WritesWaiting() == 1; }, 5000)) << "no report is refused";
 
     const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
     const long long tookMs = MsSince(start);
     std::printf("[ stop time ] %-18s %4lld ms\n", "UsbRefusingReports", tookMs);
     EXPECT_LT(tookMs, 3 * writeWaitMs);
@@ -192,7 +192,7 @@ TEST_F(DeviceIoWorkerTest, ClosedDeviceIsReopenedAndTheHeadSentAgain)
     std::unique_ptr<CSendData> tag = MakeSystemReadRequest(SYS_DEVICE_TAG, 0);
     tag->SetSendPos(tag->GetLen());
     Queue(std::move(tag));
-    m_view.CloseUsbDevice();
+    m_link.CloseUsbDevice();
     Start();
 
     EXPECT_TRUE(QueueEmpties(2000));
@@ -206,7 +206,7 @@ TEST_F(DeviceIoWorkerTest, DeviceThatCannotBeReopenedIsReportedLost)
 {
     OpenUsb();
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
-    m_view.CloseUsbDevice();
+    m_link.CloseUsbDevice();
     m_backend.Unplug(HidPath);
     Start();
 
@@ -219,23 +219,23 @@ TEST_F(DeviceIoWorkerTest, StopForgetsTheWorkerAndTheNextStartMakesANewOne)
     OpenUsb();
     Start();
     ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
-    EXPECT_TRUE(m_view.HasIoThread());
-    EXPECT_TRUE(m_view.IsIoEventSet(IO_EVENT_DATA));
+    EXPECT_TRUE(m_link.HasIoThread());
+    EXPECT_TRUE(m_link.IsIoEventSet(IO_EVENT_DATA));
 
-    EXPECT_TRUE(m_view.StopIoThread(TRUE));
-    EXPECT_FALSE(m_view.HasIoThread());
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
+    EXPECT_FALSE(m_link.HasIoThread());
     for (int event = 0; event < IO_EVENT_COUNT; ++event)
-        EXPECT_FALSE(m_view.IsIoEventSet(event)) << "event " << event;
-    EXPECT_EQ(m_view.IsIoRunning(), 0);
-    EXPECT_EQ(m_view.m_bConnected, 0);
+        EXPECT_FALSE(m_link.IsIoEventSet(event)) << "event " << event;
+    EXPECT_EQ(m_link.IsIoRunning(), 0);
+    EXPECT_EQ(m_link.m_bConnected, 0);
     EXPECT_EQ(UsbOpen, 0);
     const std::size_t framesWhenStopped = m_device.FrameCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(m_device.FrameCount(), framesWhenStopped) << "a stopped worker still sends";
 
     Start();
-    EXPECT_TRUE(m_view.HasIoThread());
-    EXPECT_EQ(m_view.m_bConnected, 1);
+    EXPECT_TRUE(m_link.HasIoThread());
+    EXPECT_EQ(m_link.m_bConnected, 1);
     EXPECT_TRUE(m_device.WaitForFrames(framesWhenStopped + 2, 2000));
 }
 
@@ -247,8 +247,8 @@ TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
     UpdateInProgress = 1;
     Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_FIRMWARE));
-    EXPECT_EQ(m_view.m_nUsbFirmware, 0);
+    EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_FIRMWARE));
+    EXPECT_EQ(m_link.m_nUsbFirmware, 0);
     EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, 2000)) << "the data exchange stopped";
 }
 
@@ -272,20 +272,20 @@ TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
 {
     const FirmwareCase& c = GetParam();
     if (!c.host)
-        m_view.SetFirmwareHost(nullptr);
+        m_link.SetFirmwareHost(nullptr);
     UpdateInProgress = 1;
     InterfaceType = c.interfaceType;
     LinkUp = c.linkUp;
     Start();
-    EXPECT_TRUE(m_view.IsIoEventSet(IO_EVENT_FIRMWARE));
+    EXPECT_TRUE(m_link.IsIoEventSet(IO_EVENT_FIRMWARE));
     if (c.usbCalls == 1 || c.netCalls == 1)
-        EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware + m_view.m_nNetFirmware > 0; }, 2000));
+        EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware + m_link.m_nNetFirmware > 0; }, 2000));
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // nothing may run meanwhile
-    EXPECT_EQ(m_view.m_nUsbFirmware > 0, c.usbCalls == 1);
-    EXPECT_EQ(m_view.m_nNetFirmware > 0, c.netCalls == 1);
+    EXPECT_EQ(m_link.m_nUsbFirmware > 0, c.usbCalls == 1);
+    EXPECT_EQ(m_link.m_nNetFirmware > 0, c.netCalls == 1);
     EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
-    EXPECT_EQ(m_view.IsIoRunning(), 1);
+    EXPECT_EQ(m_link.IsIoRunning(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceIoWorkerFirmwareTest,
@@ -301,9 +301,9 @@ TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
     JustUpdated = 1;
     InterfaceType = 1;
     Start();
-    EXPECT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
-    EXPECT_EQ(m_view.m_nUsbFirmware, 0);
-    EXPECT_EQ(m_view.IsIoRunning(), 1);
+    EXPECT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+    EXPECT_EQ(m_link.m_nUsbFirmware, 0);
+    EXPECT_EQ(m_link.IsIoRunning(), 1);
 }
 
 // A device that answers with an empty payload wants new firmware: the worker stops exchanging and
@@ -317,59 +317,59 @@ TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinni
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
     ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
-    ASSERT_TRUE(WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_DATA); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_DATA); }, 1000));
     const std::size_t frames = m_device.FrameCount();
-    const double cpuBefore = m_view.IoThreadCpuMs();
+    const double cpuBefore = m_link.IoThreadCpuMs();
     const Clock::time_point idleFrom = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const double idleMs = double(std::max(1LL, MsSince(idleFrom)));
-    const double cpuMsPerSecond = (m_view.IoThreadCpuMs() - cpuBefore) * 1000.0 / idleMs;
+    const double cpuMsPerSecond = (m_link.IoThreadCpuMs() - cpuBefore) * 1000.0 / idleMs;
     std::printf("[ idle cpu  ] %.2f ms a second\n", cpuMsPerSecond);
     EXPECT_LT(cpuMsPerSecond, 20.0);
     EXPECT_EQ(m_device.FrameCount(), frames);
-    EXPECT_EQ(m_view.IsIoRunning(), 1);
+    EXPECT_EQ(m_link.IsIoRunning(), 1);
 }
 
 TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
 {
-    m_view.m_bSuspendOnFirmware = true;
+    m_link.m_bSuspendOnFirmware = true;
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(m_view.m_nUsbFirmware, 1);
-    EXPECT_EQ(m_view.IsIoRunning(), 1);
+    EXPECT_EQ(m_link.m_nUsbFirmware, 1);
+    EXPECT_EQ(m_link.IsIoRunning(), 1);
 
     const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
     EXPECT_LT(MsSince(start), StopLimitMs) << "a suspended worker that missed the stop sleeps for good";
-    EXPECT_FALSE(m_view.HasIoThread());
+    EXPECT_FALSE(m_link.HasIoThread());
 }
 
 // A worker that suspended itself runs on after a resume instead of suspending again at once.
 TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
 {
-    m_view.m_bSuspendOnFirmware = true;
+    m_link.m_bSuspendOnFirmware = true;
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
-    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
 
-    m_view.m_bSuspendOnFirmware = false;
-    m_view.ResumeIoThread();
-    EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
-    EXPECT_EQ(m_view.IsIoAwake(), 1);
-    EXPECT_EQ(m_view.IsIoRunning(), 1);
+    m_link.m_bSuspendOnFirmware = false;
+    m_link.ResumeIoThread();
+    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
+    EXPECT_EQ(m_link.IsIoAwake(), 1);
+    EXPECT_EQ(m_link.IsIoRunning(), 1);
 
     // And it can suspend itself and be resumed once more.
-    m_view.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
-    const int callsAsleep = m_view.m_nUsbFirmware;
-    m_view.m_bSuspendOnFirmware = false;
-    m_view.ResumeIoThread();
-    EXPECT_TRUE(WaitFor([&] { return m_view.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
+    m_link.m_bSuspendOnFirmware = true;
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    const int callsAsleep = m_link.m_nUsbFirmware;
+    m_link.m_bSuspendOnFirmware = false;
+    m_link.ResumeIoThread();
+    EXPECT_TRUE(WaitFor([&] { return m_link.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
 }
 
 // A resume from another thread that lands after the worker asked to be suspended but before it
@@ -377,21 +377,21 @@ TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
 TEST_F(DeviceIoWorkerTest, ResumeJustBeforeTheWorkerSleepsIsKept)
 {
     std::atomic<int> resumes{0};
-    m_view.m_afterSuspendAsked = [this, &resumes] {
-        m_view.m_bSuspendOnFirmware = false;
-        std::thread resumer([this] { m_view.ResumeIoThread(); });
+    m_link.m_afterSuspendAsked = [this, &resumes] {
+        m_link.m_bSuspendOnFirmware = false;
+        std::thread resumer([this] { m_link.ResumeIoThread(); });
         resumer.join();
         ++resumes;
     };
-    m_view.m_bSuspendOnFirmware = true;
+    m_link.m_bSuspendOnFirmware = true;
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
 
-    EXPECT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
+    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
     EXPECT_EQ(resumes, 1);
-    EXPECT_EQ(m_view.IsIoAwake(), 1);
-    EXPECT_FALSE(m_view.IsIoEventSet(IO_EVENT_SUSPEND));
+    EXPECT_EQ(m_link.IsIoAwake(), 1);
+    EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_SUSPEND));
 }
 
 // A resume of a worker that is busy and not asked to suspend leaves nothing behind: its next
@@ -401,13 +401,13 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_view.m_nUsbFirmware >= 2; }, 1000));
-    m_view.ResumeIoThread();
-    m_view.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitFor([this] { return m_view.IsIoAwake() == 0; }, 1000));
-    const int callsAsleep = m_view.m_nUsbFirmware;
+    ASSERT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 2; }, 1000));
+    m_link.ResumeIoThread();
+    m_link.m_bSuspendOnFirmware = true;
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    const int callsAsleep = m_link.m_nUsbFirmware;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(m_view.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
+    EXPECT_EQ(m_link.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
 }
 
 // Stopping the worker: in each state it ends within a slice of its wait, a reconnect's ping and
@@ -429,19 +429,19 @@ TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
 {
     const StopCase& c = GetParam();
     ASSERT_TRUE(Arrange(c.state)) << "the worker never got into the state";
-    ASSERT_TRUE(m_view.HasIoThread());
+    ASSERT_TRUE(m_link.HasIoThread());
 
     const double cpuBefore = ThreadCpuMs();
     const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
     const long long tookMs = MsSince(start);
     const double cpuMs = ThreadCpuMs() - cpuBefore;
     std::printf("[ stop time ] %-18s %4lld ms (stopping thread's CPU %.1f ms)\n", c.name, tookMs, cpuMs);
 
     EXPECT_LT(tookMs, StopLimitMs);
     EXPECT_LT(cpuMs, 5.0 + tookMs / 4.0);
-    EXPECT_FALSE(m_view.HasIoThread());
-    EXPECT_EQ(m_view.IsIoRunning(), 0);
+    EXPECT_FALSE(m_link.HasIoThread());
+    EXPECT_EQ(m_link.IsIoRunning(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, DeviceIoWorkerStopTest,

@@ -1,7 +1,7 @@
+#include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
 #include "link/ProgramState.h"
 #include "link/ProgressSink.h"
-#include "link/TransportView.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"

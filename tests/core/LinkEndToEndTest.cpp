@@ -85,7 +85,7 @@ TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
     for (const CSimFrame& frame : frames)
         EXPECT_TRUE(frame.m_bIntact);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
-    EXPECT_TRUE(m_view.StopIoThread(TRUE));
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkEndToEndTest,

@@ -1,7 +1,7 @@
 // Failures of the platform layer keep their reason and write it to the log: the socket's connect,
 // the HID backend's open and transfers (through the fake backend), and the ping tool.
 
-#include "link/TransportView.h"
+#include "link/DeviceLink.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/HidFakeDevice.h"
 #include "platform/LogHook.h"
@@ -144,7 +144,7 @@ TEST_F(PlatformErrorTest, UsbConnectRefusedByPermissionsIsNamedAsSuch)
     device->FailOpens(EACCES);
     backend.Plug(device);
     CSettingsStoreMemory store;
-    CTransportView view(backend, store);
+    CDeviceLink view(backend, store);
     view.CreateUsbRegistryKey();
 
     EXPECT_FALSE(view.ConnectUsb());

@@ -1,5 +1,5 @@
 #include "link/ProgramState.h"
-#include "link/TransportView.h"
+#include "link/DeviceLink.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "platform/HidApiBackend.h"
@@ -52,7 +52,7 @@ protected:
 
     CHidFakeBackend m_backend;
     CSettingsStoreMemory m_store;
-    CTransportView m_view{m_backend, m_store};
+    CDeviceLink m_view{m_backend, m_store};
 };
 
 TEST_F(UsbTransportTest, ListingKeepsTheMatchingDevicesInSystemOrder)
@@ -96,7 +96,7 @@ TEST_F(UsbTransportTest, TwoCopiesTakeTwoDevices)
     EXPECT_EQ(value, "0");
 
     ResetProgramState(); // the second copy starts with globals of its own
-    CTransportView secondCopy(m_backend, m_store);
+    CDeviceLink secondCopy(m_backend, m_store);
     ASSERT_TRUE(secondCopy.ConnectUsb());
     EXPECT_EQ(CurrentHidPath, PathB);
     EXPECT_TRUE(second->IsOpen());
@@ -137,7 +137,7 @@ TEST_F(UsbTransportTest, NormalEndReleasesTheDeviceAndAnUnreleasedOneStaysTakenU
     ASSERT_TRUE(m_view.ConnectUsb());
     m_view.CloseUsbDevice(); // ends without releasing its path
     ResetProgramState();
-    CTransportView nextCopy(m_backend, m_store);
+    CDeviceLink nextCopy(m_backend, m_store);
     EXPECT_FALSE(nextCopy.ConnectUsb());
 
     m_backend.Unplug(PathA);
@@ -300,8 +300,8 @@ TEST_F(UsbTransportTest, SilentDeviceTimesOutAfterTheReadWait)
     ASSERT_EQ(m_view.UsbWriteReport(request), HidWait::Completed);
     auto start = Clock::now();
     EXPECT_EQ(m_view.UsbReadReport(HidInReport), HidWait::TimedOut);
-    EXPECT_GE(MsSince(start), CTransportView::UsbReadWaitMs - 50);
-    EXPECT_LT(MsSince(start), CTransportView::UsbReadWaitMs + 2000);
+    EXPECT_GE(MsSince(start), UsbReadWaitMs - 50);
+    EXPECT_LT(MsSince(start), UsbReadWaitMs + 2000);
     EXPECT_EQ(device.FrameCount(), 1u);
 }
 
@@ -318,7 +318,7 @@ TEST_F(UsbTransportTest, PullingThePlugEndsAWaitingReadAtOnce)
     reader.join();
     ASSERT_TRUE(waiting) << "the read never waited on the device";
     EXPECT_EQ(result, HidWait::Failed);
-    EXPECT_LT(MsSince(pulled), CTransportView::UsbReadWaitMs / 2);
+    EXPECT_LT(MsSince(pulled), UsbReadWaitMs / 2);
 }
 
 TEST_F(UsbTransportTest, PurgeDropsUnreadInput)

@@ -16,7 +16,7 @@
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/WaitFor.h"
-#include "tests/devicesim/SimIoView.h"
+#include "tests/devicesim/SimIoLink.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 
@@ -68,12 +68,12 @@ private:
     int m_nPos = 0;
 };
 
-// The view as the worker uses it, with its post to the transport view's window in reach.
-class CPostingView : public CSimIoView
+// The link as the worker uses it, with its post to the window TransportViewPtr names in reach.
+class CPostingLink : public CSimIoLink
 {
 public:
-    using CSimIoView::CSimIoView;
-    using CDeviceIoView::PostToView;
+    using CSimIoLink::CSimIoLink;
+    using CDeviceLink::PostToView;
 };
 
 // An acknowledgement of the queued packet: the engine moves the transfer bar on it.
@@ -114,16 +114,16 @@ protected:
     {
         auto packet = FinishPacket(PacketHeader(CMD_WRITE, 0, TYPE_SYSTEM, SYS_MODE, SLOT_SIZE));
         packet->SetProgress(1);
-        m_view.m_KTVCommand.AddPacket(std::move(packet));
-        m_view.m_KTVCommand.ParseBytes(m_ack.data(), static_cast<int>(m_ack.size()));
-        m_view.m_KTVCommand.FinishUpdate();
-        m_view.PostToView(WM_USER);
+        m_link.m_KTVCommand.AddPacket(std::move(packet));
+        m_link.m_KTVCommand.ParseBytes(m_ack.data(), static_cast<int>(m_ack.size()));
+        m_link.m_KTVCommand.FinishUpdate();
+        m_link.PostToView(WM_USER);
     }
 
     void Place(CDyingWindow* window)
     {
         DataGuard guard(DataLock);
-        GetParam().place(m_view.m_KTVCommand, window);
+        GetParam().place(m_link.m_KTVCommand, window);
     }
 
     // Replaces the window once it has been called, then destroys it as a closing window would.
@@ -133,7 +133,7 @@ protected:
         ASSERT_TRUE(WaitFor([window] { DataGuard guard(DataLock); return window->m_nCalls > 0; }, 5000));
         {
             DataGuard guard(DataLock);
-            GetParam().place(m_view.m_KTVCommand, nullptr);
+            GetParam().place(m_link.m_KTVCommand, nullptr);
             window->m_bCleared = true;
         }
         delete window;
@@ -141,7 +141,7 @@ protected:
 
     CHidFakeBackend m_backend;
     CSettingsStoreMemory m_store;
-    CPostingView m_view{m_backend, m_store};
+    CPostingLink m_link{m_backend, m_store};
     const std::vector<BYTE> m_ack = AckFrame();
 };
 

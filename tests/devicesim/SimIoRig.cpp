@@ -1,6 +1,6 @@
 #include "tests/devicesim/SimIoRig.h"
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"
@@ -19,20 +19,20 @@ constexpr int MinuteMs = 60000;
 CSimIoRig::CSimIoRig()
 {
     PlugUsb();
-    LendPing(m_view.m_netSocket);
-    m_view.SetIoModel(&m_model);
-    TakePosts(m_view);
+    LendPing(m_link.m_netSocket);
+    m_link.SetIoModel(&m_model);
+    TakePosts(m_link);
 }
 
 bool CSimIoRig::OpenUsbLink()
 {
-    return m_view.ConnectUsb() == TRUE;
+    return m_link.ConnectUsb() == TRUE;
 }
 
 bool CSimIoRig::OpenNetLink()
 {
-    m_view.m_netSocket.m_bReachable = 1;
-    if (!m_view.m_netSocket.NetConnect())
+    m_link.m_netSocket.m_bReachable = 1;
+    if (!m_link.m_netSocket.NetConnect())
         return false;
     InterfaceType = 2;
     LinkUp = 1;
@@ -41,8 +41,8 @@ bool CSimIoRig::OpenNetLink()
 
 bool CSimIoRig::StartWorker(const DeviceIoLimits& limits)
 {
-    m_view.SetIoLimits(limits);
-    return m_view.StartTransfer(TRUE) == TRUE;
+    m_link.SetIoLimits(limits);
+    return m_link.StartTransfer(TRUE) == TRUE;
 }
 
 bool CSimIoRig::Arrange(SimWorkerState state)
@@ -55,7 +55,7 @@ bool CSimIoRig::Arrange(SimWorkerState state)
         UpdateInProgress = 1;
         JustUpdated = 1;
         InterfaceType = 1;
-        return StartWorker(limits) && WaitFor([this] { return !m_view.IsIoEventSet(IO_EVENT_FIRMWARE); }, ArrangeLimitMs);
+        return StartWorker(limits) && WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_FIRMWARE); }, ArrangeLimitMs);
     case SimWorkerState::Polling:
         return OpenUsbLink() && StartWorker(limits) && m_device.WaitForFrames(3, ArrangeLimitMs);
     case SimWorkerState::UsbSilent:
@@ -70,13 +70,13 @@ bool CSimIoRig::Arrange(SimWorkerState state)
         if (!OpenUsbLink())
             return false;
         m_hid->TakeReports(false);
-        m_view.m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
+        m_link.m_KTVCommand.AddPacket(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
         return StartWorker(limits) && WaitFor([this] { return m_hid->WritesWaiting() == 1; }, ArrangeLimitMs);
     case SimWorkerState::Suspended:
-        m_view.m_bSuspendOnFirmware = true;
+        m_link.m_bSuspendOnFirmware = true;
         UpdateInProgress = 1;
         InterfaceType = 1;
-        return StartWorker(limits) && WaitFor([this] { return m_view.IsIoAwake() == 0; }, ArrangeLimitMs);
+        return StartWorker(limits) && WaitFor([this] { return m_link.IsIoAwake() == 0; }, ArrangeLimitMs);
     }
     return false;
 }
@@ -111,7 +111,7 @@ bool CSimIoRig::ArrangeReconnect(SimWorkerState state, DeviceIoLimits& limits)
     switch (state)
     {
     case SimWorkerState::NetReconnectPing:
-        m_view.m_netSocket.SetPingTool(m_slowPing.Tool());
+        m_link.m_netSocket.SetPingTool(m_slowPing.Tool());
         return StartWorker(limits) && WaitFor([this] { return !m_slowPing.Calls().empty(); }, ArrangeLimitMs);
     case SimWorkerState::NetReconnectConnect:
         if (m_stuck.Port() == 0)

@@ -1,12 +1,12 @@
 #pragma once
 // The I/O worker against the simulated device, with no window: the rig with the device plugged in
-// over USB, a model, and the worker's view posting to the rig's message target; the links opened as
+// over USB, a model, and the device link posting to the rig's message target; the links opened as
 // connection management opens them, and the states a stop may find the worker in brought about on
 // demand. A ping that takes as long as the tool may take and a port whose connects hang are at hand
-// for the reconnect's states. The view, and with it the worker, goes first.
+// for the reconnect's states. The link, and with it the worker, goes first.
 
 #include "model/KTV_Data.h"
-#include "tests/devicesim/SimIoView.h"
+#include "tests/devicesim/SimIoLink.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/devicesim/SimStuckPort.h"
 
@@ -48,7 +48,7 @@ public:
     CSimPingScript m_slowPing{PingReply, CPingTool::DefaultWaitMs};
     CSimStuckPort m_stuck;
     CKTV_Data m_model;
-    CSimIoView m_view{m_backend, m_store};
+    CSimIoLink m_link{m_backend, m_store};
 
 private:
     // The states of a silent device's link and of the network reconnect.

@@ -1,6 +1,6 @@
 #include "tests/devicesim/SimRig.h"
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/Net_Socket.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
@@ -58,17 +58,17 @@ void CSimRig::LendPing(CNet_Socket& net, bool answers) const
     net.SetPingTool(answers ? m_ping.Tool() : m_silentPing.Tool());
 }
 
-void CSimRig::TakePosts(CDeviceIoView& view)
+void CSimRig::TakePosts(CDeviceLink& link)
 {
-    view.m_KTVCommand.SetOwner(&m_target);
+    link.m_KTVCommand.SetOwner(&m_target);
     TransportViewPtr = &m_target;
 }
 
-void CSimRig::Attach(CDeviceIoView& view, bool pingAnswers)
+void CSimRig::Attach(CDeviceLink& link, bool pingAnswers)
 {
-    LendPing(view.m_netSocket, pingAnswers);
-    view.m_netSocket.SetWatchPauses(QuickWatchPauseMs, QuickWatchPauseMs);
-    view.SetIoLimits(QuickLimits());
+    LendPing(link.m_netSocket, pingAnswers);
+    link.m_netSocket.SetWatchPauses(QuickWatchPauseMs, QuickWatchPauseMs);
+    link.SetIoLimits(QuickLimits());
 }
 
 DeviceIoLimits CSimRig::QuickLimits()

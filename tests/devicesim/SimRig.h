@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-class CDeviceIoView;
+class CDeviceLink;
 class CHidFakeDevice;
 class CKTV_Data;
 class CNet_Socket;
@@ -43,12 +43,12 @@ public:
     void ReplugUsb();
     bool Serve();
 
-    // A view on the rig: its pings go to the stand-in that answers or to the one that does not; its
-    // worker posts to the rig's message target, where no window takes the posts. A whole view gets
-    // short waits besides, so that a lost link is over soon.
+    // A device link on the rig: its pings go to the stand-in that answers or to the one that does
+    // not; its engine posts to the rig's message target, where no window takes the posts. An
+    // attached link gets short waits besides, so that a lost link is over soon.
     void LendPing(CNet_Socket& net, bool answers = true) const;
-    void TakePosts(CDeviceIoView& view);
-    void Attach(CDeviceIoView& view, bool pingAnswers);
+    void TakePosts(CDeviceLink& link);
+    void Attach(CDeviceLink& link, bool pingAnswers);
     static DeviceIoLimits QuickLimits();
 
     // The device holding the program's own set: the model's live image and the speaker roles.

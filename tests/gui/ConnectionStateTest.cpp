@@ -127,7 +127,7 @@ protected:
         m_pFrame = std::make_unique<CMainFrame>();
         auto view = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
         m_pView = view.get();
-        Attach(*m_pView, pingAnswers);
+        Attach(m_pView->Link(), pingAnswers);
         ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
         ASSERT_EQ(UiChinese.load(), chinese ? 1 : 0);
         // The references are drawn by a field of the form's own kind and font, never shown.
@@ -140,7 +140,7 @@ protected:
     bool WaitOnline()
     {
         return WaitFor([this] {
-            return OnlineFlag == 1 && TransferActive == 0 && m_pView->m_KTVCommand.GetCount() == 0 &&
+            return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&
                    m_pView->IsWindowEnabled();
         });
     }
@@ -148,7 +148,7 @@ protected:
     bool WaitLost()
     {
         return WaitFor([this] {
-            return !m_notices.empty() && InterfaceType == 0 && !m_pView->m_bConnected && !m_pView->HasIoThread();
+            return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected && !m_pView->Link().HasIoThread();
         });
     }
 
@@ -179,7 +179,7 @@ protected:
             break;
         case Step::PressConnect:
             m_device.Silence(0);
-            m_pView->SendMessage(WM_COMMAND, CLinkView::ConnectButtonId, 0);
+            m_pView->SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
             ASSERT_TRUE(WaitOnline());
             break;
         case Step::SwitchLanguage:

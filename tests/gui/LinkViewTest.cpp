@@ -94,7 +94,7 @@ public:
 
     void InjectDeviceChange(const char* action, const std::string& path)
     {
-        m_udev.Deliver(action, path.c_str());
+        Link().DeviceMonitor().Deliver(action, path.c_str());
         PostMessage(WM_DEVICECHANGE, std::string(action) == "add" ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
     }
 
@@ -182,11 +182,11 @@ protected:
     CLinkTestView& StartView(bool pingAnswers, const std::function<void(DeviceIoLimits&)>& change = {})
     {
         m_pView = std::make_unique<CLinkTestView>(m_model, m_backend, m_store);
-        Attach(*m_pView, pingAnswers);
+        Attach(m_pView->Link(), pingAnswers);
         if (change) {
             DeviceIoLimits limits = QuickLimits();
             change(limits);
-            m_pView->SetIoLimits(limits);
+            m_pView->Link().SetIoLimits(limits);
         }
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
@@ -201,7 +201,7 @@ protected:
     bool WaitOnline() { return Pump([] { return OnlineFlag == 1; }); }
     bool WaitClosed()
     {
-        return Pump([this] { return InterfaceType == 0 && !m_pView->m_bConnected && !m_pView->HasIoThread(); });
+        return Pump([this] { return InterfaceType == 0 && !m_pView->Link().m_bConnected && !m_pView->Link().HasIoThread(); });
     }
 
     // The opening dialogue in order: handshake, tag, six names, the system items and the mode,
@@ -323,7 +323,7 @@ TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
     EXPECT_EQ(DialogueFrames().size(), 2u);
     EXPECT_EQ(BlockReads(), 0u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes), DEVICE_TAG_LEN), std::string(12, ' '));
-    EXPECT_EQ(view.m_KTVCommand.GetCount(), 0);
+    EXPECT_EQ(view.Link().m_KTVCommand.GetCount(), 0);
     EXPECT_TRUE(m_notices.empty());
     EXPECT_EQ(view.m_nMenus, 0);
     EXPECT_EQ(OnlineFlag, 0);
@@ -353,14 +353,14 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
         std::lock_guard lock(DataLock);
         m_model.WriteToImage();
     }
-    view.SendAllToDevice(0, FALSE);
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.m_KTVCommand.GetCount() == 0; }));
+    view.Transfers().SendAllToDevice(0, FALSE);
+    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
     EXPECT_EQ(m_bar.GetRangeUpper(), 16);
 
     // Stored as machine preset 3, blocks from the live image.
-    view.SendAllToDevice(3, TRUE);
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.m_KTVCommand.GetCount() == 0; }));
+    view.Transfers().SendAllToDevice(3, TRUE);
+    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(BlocksOf(m_device.Image(3).data()), LiveBlocks());
     EXPECT_EQ(cur_password_data[0], 3);
     EXPECT_EQ(m_bar.GetRangeUpper(), 18);
@@ -376,8 +376,8 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
     preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN] = 77;
     preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN + 1] = 0;
     m_device.SetImage(2, preset2);
-    view.ReadPresetFromDevice(2);
-    ASSERT_TRUE(Pump([&] { return OnlineFlag == 1 && view.m_KTVCommand.GetCount() == 0; }));
+    view.Transfers().ReadPresetFromDevice(2);
+    ASSERT_TRUE(Pump([&] { return OnlineFlag == 1 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(LiveBlocks(), BlocksOf(preset2.data()));
     EXPECT_EQ(m_model.GetOutData(0)->GetGain(), 77);
     EXPECT_TRUE(m_notices.empty());
@@ -394,8 +394,8 @@ TEST_F(LinkViewTest, AllPresetsWriteLandsInEveryStoredPreset)
             for (int k = 0; k < PARAM_IMAGE_SIZE; ++k)
                 MachinePresets[n - 1][k] = BYTE(n * 31 + k % 200);
     }
-    view.SendAllPresetsToDevice();
-    ASSERT_TRUE(Pump([&] { return view.m_KTVCommand.GetCount() == 0; }));
+    view.Transfers().SendAllPresetsToDevice();
+    ASSERT_TRUE(Pump([&] { return view.Link().m_KTVCommand.GetCount() == 0; }));
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
         EXPECT_EQ(BlocksOf(m_device.Image(n).data()), BlocksOf(MachinePresets[n - 1])) << n;
     EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
@@ -420,7 +420,7 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
 
     const CFileDialogST::FileHook saved =
         CFileDialogST::SetFileHook([](const CFileDialogST&, std::vector<std::string>&) { return IDCANCEL; });
-    EXPECT_FALSE(view.ReadAllPresetsFromDevice());
+    EXPECT_FALSE(view.Transfers().ReadAllPresetsFromDevice());
     PumpFor(300);
     EXPECT_EQ(BlockReads(), readsBefore) << "a cancelled choice reads nothing";
 
@@ -429,11 +429,11 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
         chosen.push_back("/tmp/vyj-all-presets.qxha");
         return IDOK;
     });
-    EXPECT_TRUE(view.ReadAllPresetsFromDevice());
+    EXPECT_TRUE(view.Transfers().ReadAllPresetsFromDevice());
     CFileDialogST::SetFileHook(saved);
     EXPECT_EQ(AllPresetsFilePath, "/tmp/vyj-all-presets.qxha");
     EXPECT_EQ(m_bar.GetRangeUpper(), 96);
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(BlockReads() - readsBefore, 96u);
     std::lock_guard lock(DataLock);
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
@@ -478,7 +478,7 @@ protected:
         };
         ASSERT_TRUE(Pump([&] { return CountFrames(heldRead) == 1; })) << "the held read never came";
         EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + HeldOutput + 1));
-        EXPECT_GE(view.m_KTVCommand.GetCount(), OUT_CHANNEL_COUNT - HeldOutput) << "the held read and those after it";
+        EXPECT_GE(view.Link().m_KTVCommand.GetCount(), OUT_CHANNEL_COUNT - HeldOutput) << "the held read and those after it";
         EXPECT_LT(m_bar.GetPos(), m_bar.GetRangeUpper());
         EXPECT_EQ(OnlineFlag, 0);
     }
@@ -514,7 +514,7 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
     EXPECT_EQ(m_notices, std::vector<std::string>{c.notice});
     EXPECT_EQ(OnlineFlag, 0);
     EXPECT_EQ(Writes(), 0u);
-    EXPECT_FALSE(view.HasIoThread());
+    EXPECT_FALSE(view.Link().HasIoThread());
     EXPECT_EQ(view.m_linkStates.back(), "Not connected devices");
 
     // The device comes back well: everything is read again.
@@ -525,13 +525,13 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
         if (!m_hid->IsPlugged())
             ReplugUsb();
         m_device.ClearFrames();
-        view.OnConnectUsbCommand();
+        view.Connections().OnConnectUsbCommand();
     } else {
         m_server.Stop();
         ASSERT_TRUE(Serve());
         m_device.ClearFrames();
-        view.m_netSocket.m_bReachable = 1;
-        view.OnConnectNetworkCommand();
+        view.Link().m_netSocket.m_bReachable = 1;
+        view.Connections().OnConnectNetworkCommand();
     }
     ASSERT_TRUE(WaitOnline());
     EXPECT_EQ(BlockReads(), 16u);
@@ -662,7 +662,7 @@ TEST_P(LinkViewButtonTest, FreeUsbPathsAndReachabilityChooseTheAction)
     // gets to its timer: after the devices below are plugged it would open one itself.
     view.KillTimer(CTRN470View::AutoConnectTimerId);
     view.SendMessage(WM_AUTO_CONNECT);
-    view.m_netSocket.StopWatchdog(FALSE);
+    view.Link().m_netSocket.StopWatchdog(FALSE);
     for (int i = 0; i < c.usbDevices; ++i) {
         if (i == 0) {
             PlugUsb();
@@ -671,9 +671,9 @@ TEST_P(LinkViewButtonTest, FreeUsbPathsAndReachabilityChooseTheAction)
             m_backend.Plug(extra.back());
         }
     }
-    view.m_netSocket.m_bReachable = c.reachable;
+    view.Link().m_netSocket.m_bReachable = c.reachable;
 
-    view.SendMessage(WM_COMMAND, CLinkView::ConnectButtonId, 0);
+    view.SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
     PumpFor(200);
     EXPECT_EQ(UsbChoicePaths.size(), size_t(c.usbDevices));
     EXPECT_EQ(view.m_nMenus, c.menu ? 1 : 0);
@@ -684,7 +684,7 @@ TEST_P(LinkViewButtonTest, FreeUsbPathsAndReachabilityChooseTheAction)
         EXPECT_TRUE(m_notices.empty());
     }
     // An entry the menu did not offer opens nothing.
-    view.SendMessage(WM_COMMAND, CLinkView::UsbChoiceFirstId + 5, 0);
+    view.SendMessage(WM_COMMAND, CConnectionManager::UsbChoiceFirstId + 5, 0);
     EXPECT_EQ(InterfaceType, c.interfaceAfter);
 }
 
@@ -707,10 +707,10 @@ TEST_F(LinkViewTest, ButtonWhileConnectedClosesAfterThePauseWithoutBlocking)
     ASSERT_TRUE(WaitOnline());
     QElapsedTimer pressed;
     pressed.start();
-    view.SendMessage(WM_COMMAND, CLinkView::ConnectButtonId, 0);
-    EXPECT_LT(pressed.elapsed(), qint64(CLinkView::CloseLinkPauseMs / 2));
+    view.SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
+    EXPECT_LT(pressed.elapsed(), qint64(CConnectionManager::CloseLinkPauseMs / 2));
     EXPECT_EQ(InterfaceType, 1) << "closed only after the pause";
-    EXPECT_FALSE(view.HasIoThread());
+    EXPECT_FALSE(view.Link().HasIoThread());
     ASSERT_TRUE(WaitClosed());
     EXPECT_TRUE(m_notices.empty());
     EXPECT_FALSE(m_hid->IsOpen());

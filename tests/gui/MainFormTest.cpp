@@ -506,7 +506,7 @@ TEST_P(ConnectMenuTest, OffersTheFoundDevicesAndTheNetwork)
     CHidFakeBackend backend;
     CSettingsStoreMemory store;
     ConnectMenuView view(model, backend, store);
-    view.m_netSocket.m_bReachable = c.bReachable;
+    view.Link().m_netSocket.m_bReachable = c.bReachable;
     const std::string savedIp = DeviceIp;
     DeviceIp = "127.0.0.1";
     UsbChoicePaths.clear();

@@ -86,7 +86,7 @@ protected:
         LastSentPresetName.clear();
         InitDefaultData();
         m_pData->LoadFromImage(ParamImage, 0);
-        m_pView->m_bConnected = GetParam().connected;
+        m_pView->Link().m_bConnected = GetParam().connected;
         OnlineFlag = GetParam().connected;
     }
 

@@ -84,13 +84,13 @@ TEST_P(RoleMixTest, SetsTheSixteenLevelsOfTheRole)
     for (int role : GetParam().roles) {
         for (int source = 1; source <= 16; ++source)
             Out(3).SetMixLevel(source, 7);
-        m_pView->ApplyRoleMix(3, role);
+        m_pView->Roles().ApplyRoleMix(3, role);
         ExpectMix(Out(3), role);
 
         // The same levels again change nothing, so nothing is marked for sending.
         Out(3).SetMixAPending(0);
         Out(3).SetMixBPending(0);
-        m_pView->ApplyRoleMix(3, role);
+        m_pView->Roles().ApplyRoleMix(3, role);
         EXPECT_FALSE(Out(3).IsMixAPending()) << role;
         EXPECT_FALSE(Out(3).IsMixBPending()) << role;
     }
@@ -209,7 +209,7 @@ TEST_F(SpeakerRoles, AllRolesGoWithEveryCrossoverAsItStands)
     own.m_nHpfFreq = 123;
     Out(7).SetCrossover(own);
 
-    m_pView->SendSpeakerRole(0, 1);
+    m_pView->Roles().SendSpeakerRole(0, 1);
 
     std::vector<std::pair<int, int>> expected = {{TYPE_SYSTEM, SYS_ADVANCED},
                                                  {TYPE_SYSTEM, SYS_SPEAKER_ROLES_1},
@@ -219,8 +219,8 @@ TEST_F(SpeakerRoles, AllRolesGoWithEveryCrossoverAsItStands)
     expected.push_back({TYPE_SYSTEM, SYS_ADVANCED});
     EXPECT_EQ(Kinds(TakeQueue()), expected);
     EXPECT_EQ(Out(7).GetCrossover().m_nHpfFreq, 123);
-    m_pView->m_bConnected = 0;
-    m_pView->SendSpeakerRole(0, 1);
+    m_pView->Link().m_bConnected = 0;
+    m_pView->Roles().SendSpeakerRole(0, 1);
     EXPECT_TRUE(TakeQueue().empty());
 }
 
@@ -384,7 +384,7 @@ protected:
         for (size_t k = first; k < first + 8; ++k)
             reply.m_payload.push_back(k < roles.size() ? std::uint8_t(roles[k]) : 0);
         const SimBytes bytes = reply.Encode();
-        ASSERT_TRUE(m_pView->m_KTVCommand.ParseBytes(bytes.data(), int(bytes.size())));
+        ASSERT_TRUE(m_pView->Link().m_KTVCommand.ParseBytes(bytes.data(), int(bytes.size())));
     }
 };
 
@@ -392,8 +392,8 @@ TEST_P(RoleItemsRead, RepairAndWritesDependOnTheRolesReadNotOnWhenTheMessagesAre
 {
     const auto& [c, order] = GetParam();
     GoOnline();
-    m_pView->m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_1, 0));
-    m_pView->m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_2, 0));
+    m_pView->Link().m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_1, 0));
+    m_pView->Link().m_KTVCommand.AddPacket(MakeSystemReadRequest(SYS_SPEAKER_ROLES_2, 0));
 
     Receive(SYS_SPEAKER_ROLES_1, c.device);
     if (order.firstBeforeSecondItem)
@@ -432,14 +432,14 @@ TEST_F(SpeakerRoles, PresetRolesAreRepairedAndBothItemsSent)
     std::copy(std::begin(roles), std::end(roles), system_spk_type);
     LRLinkLit = 1;
 
-    m_pView->ApplySpeakerRoles(TRUE);
+    m_pView->Roles().ApplySpeakerRoles(TRUE);
 
     EXPECT_EQ(ChannelSpeakerRole(11), 0);
     EXPECT_EQ(system_spk_type[11], 0);
     EXPECT_EQ(Kinds(TakeQueue()), (std::vector<std::pair<int, int>>{{TYPE_SYSTEM, SYS_SPEAKER_ROLES_1},
                                                                      {TYPE_SYSTEM, SYS_SPEAKER_ROLES_2}}));
     EXPECT_EQ(LRLinkLit, 1) << "quiet leaves the link's light";
-    m_pView->ApplySpeakerRoles(FALSE);
+    m_pView->Roles().ApplySpeakerRoles(FALSE);
     EXPECT_EQ(LRLinkLit, 0);
     EXPECT_TRUE(TakeQueue().empty()) << "nothing left to repair";
 }
@@ -671,7 +671,7 @@ TEST_F(SpeakerRoles, RefreshAfterALoadLeavesEveryOutputAlone)
     ASSERT_EQ(LRLinkActive, 1);
     RoleButton(0)->EnableWindow(FALSE);
 
-    m_pView->RefreshLRLinkState();
+    m_pView->Roles().RefreshLRLinkState();
 
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(LinkGroup[i], i);
@@ -715,7 +715,7 @@ protected:
     void StartView()
     {
         m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-        Attach(*m_pView, false);
+        Attach(m_pView->Link(), false);
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
     }
@@ -767,7 +767,7 @@ TEST_F(SpeakerRoleDevice, RoleChosenOnStripFiveLandsInTheDevice)
 {
     StartView();
     ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
-    ASSERT_TRUE(WaitFor([this] { return m_pView->m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Link().m_KTVCommand.GetCount() == 0; }));
     const SimBytes crossoverBefore = DeviceSlot(OutChannelBlock::SLOT_CROSSOVER);
 
     ChooseRoleOnStrip();

@@ -231,22 +231,22 @@ TEST_F(TRN470ViewTest, LastFolderFallsBackToDocuments)
             m_pSettings->DeleteValue(RegKeyPcFile, RegValueFilePath);
         else
             Store(RegKeyPcFile, RegValueFilePath, c.stored);
-        view.LoadLastFolder(CTRN470View::FolderPreset);
-        EXPECT_EQ(view.m_szLastFolder[CTRN470View::SlotPreset], c.expected);
+        view.Settings().LoadLastFolder(CProgramSettings::FolderPreset);
+        EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotPreset], c.expected);
         EXPECT_EQ(Stored(RegKeyPcFile, RegValueFilePath), c.expected);
     }
     Store(RegKeyPcFile, RegValueAllFilePath, gone);
-    view.LoadLastFolder(CTRN470View::FolderAllPresets);
-    EXPECT_EQ(view.m_szLastFolder[CTRN470View::SlotAllPresets], m_documents);
+    view.Settings().LoadLastFolder(CProgramSettings::FolderAllPresets);
+    EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotAllPresets], m_documents);
     EXPECT_EQ(Stored(RegKeyPcFile, RegValueAllFilePath), m_documents);
 }
 
 TEST_F(TRN470ViewTest, SavingAFolderStoresItsBuffer)
 {
     CCountingView& view = StartView();
-    view.m_szLastFolder[CTRN470View::SlotAllPresets] = MakeFolder("all");
-    view.SaveLastFolder(CTRN470View::FolderAllPresets);
-    EXPECT_EQ(Stored(RegKeyPcFile, RegValueAllFilePath), view.m_szLastFolder[CTRN470View::SlotAllPresets]);
+    view.Settings().m_szLastFolder[CProgramSettings::SlotAllPresets] = MakeFolder("all");
+    view.Settings().SaveLastFolder(CProgramSettings::FolderAllPresets);
+    EXPECT_EQ(Stored(RegKeyPcFile, RegValueAllFilePath), view.Settings().m_szLastFolder[CProgramSettings::SlotAllPresets]);
     EXPECT_EQ(Stored(RegKeyPcFile, RegValueFilePath), m_documents) << "the other kind is untouched";
 }
 
@@ -259,7 +259,7 @@ TEST_F(TRN470ViewTest, MissingPcFileResetsTheFirmwareFolderToo)
     Store(RegKeyDspMcu, RegValueName, firmware + "/update.bin");
     Store(RegKeyDspMcu, RegValueLanguage, "English");
     CCountingView& view = StartView();
-    EXPECT_EQ(view.m_szLastFolder[CTRN470View::SlotFirmware], m_documents);
+    EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware], m_documents);
     EXPECT_EQ(FirmwareFilePath, firmware + "/update.bin");
 }
 
@@ -271,14 +271,14 @@ TEST_F(TRN470ViewTest, FirmwareSettingsOfDeletedFolderOrOverLongName)
 
     Store(RegKeyDspMcu, RegValuePath, firmware);
     Store(RegKeyDspMcu, RegValueName, std::string(299, 'n'));
-    view.LoadDspMcuSettings();
-    EXPECT_EQ(view.m_szLastFolder[CTRN470View::SlotFirmware], firmware);
+    view.Settings().LoadDspMcuSettings();
+    EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware], firmware);
     EXPECT_EQ(FirmwareFilePath, std::string(299, 'n')) << "299 bytes and the zero fit the 300-byte buffer";
 
     ASSERT_TRUE(QDir(QString::fromStdString(firmware)).removeRecursively());
     Store(RegKeyDspMcu, RegValueName, std::string(300, 'n'));
-    view.LoadDspMcuSettings();
-    EXPECT_EQ(view.m_szLastFolder[CTRN470View::SlotFirmware], m_documents);
+    view.Settings().LoadDspMcuSettings();
+    EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware], m_documents);
     EXPECT_EQ(Stored(RegKeyDspMcu, RegValuePath), firmware) << "the firmware folder is not written back";
     EXPECT_EQ(FirmwareFilePath, "") << "an over-long name counts as none";
 }
@@ -289,7 +289,7 @@ TEST_F(TRN470ViewTest, SavingFirmwareSettingsWithoutTheKeyWritesNothing)
     CCountingView& view = StartView();
     ASSERT_TRUE(m_pSettings->DeleteKey(RegKeyDspMcu));
     FirmwareFilePath = "/somewhere/update.bin";
-    view.SaveDspMcuSettings();
+    view.Settings().SaveDspMcuSettings();
     EXPECT_FALSE(m_pSettings->OpenKey(RegKeyDspMcu));
 }
 
@@ -309,7 +309,7 @@ TEST_F(TRN470ViewTest, LineSettingReadsTheLeadingNumber)
             m_pSettings->DeleteValue(RegKeyLineSet, RegValueLineSet);
         else
             Store(RegKeyLineSet, RegValueLineSet, c.stored);
-        view.LoadLineSet();
+        view.Settings().LoadLineSet();
         EXPECT_EQ(LineSetting, c.expected);
     }
 }
@@ -324,11 +324,11 @@ TEST_F(TRN470ViewTest, DestroyingTheViewEndsItsWorker)
 {
     CCountingView& view = StartView();
     InterfaceType = 0;
-    ASSERT_TRUE(view.StartTransfer(FALSE));
+    ASSERT_TRUE(view.Link().StartTransfer(FALSE));
     const QDeadlineTimer limit(10000);
-    while (!view.IsIoRunning() && !limit.hasExpired())
+    while (!view.Link().IsIoRunning() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(view.HasIoThread());
+    ASSERT_TRUE(view.Link().HasIoThread());
     m_pView.reset();
     UsbOpen = 0;
     EXPECT_EQ(MainViewPtr, nullptr);

@@ -148,7 +148,7 @@ TEST_F(ViewHandlers, ItemListTakesTheDeviceSourceWithoutSending)
     EXPECT_EQ(m_pView->m_cbSource.GetCurSel(), 2) << "Player";
     EXPECT_TRUE(TakeQueue().empty());
 
-    m_pView->m_bConnected = 0;
+    m_pView->Link().m_bConnected = 0;
     ItemListValues[0] = 2;
     m_pView->SendMessage(WM_ITEM_LIST, 0, 30);
     EXPECT_EQ(pc_source_set[0], 5) << "offline the report is ignored";
@@ -299,13 +299,13 @@ TEST_F(ViewHandlers, OfflineSendsQueueNothing)
 // The exit button ends the worker and runs the clean-up; the window's going later does not again.
 TEST_F(ViewHandlers, ShutdownRunsOnceAndEndsTheWorker)
 {
-    ASSERT_TRUE(m_pView->StartTransfer(FALSE));
-    ASSERT_TRUE(WaitFor([this] { return m_pView->IsIoRunning() != 0; }));
+    ASSERT_TRUE(m_pView->Link().StartTransfer(FALSE));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Link().IsIoRunning() != 0; }));
 
     m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_EXIT, 0);
     EXPECT_EQ(m_pView->m_nCleanups, 1);
     EXPECT_EQ(m_pView->m_bShutdownDone, 1);
-    EXPECT_EQ(m_pView->IsIoRunning(), 0);
+    EXPECT_EQ(m_pView->Link().IsIoRunning(), 0);
     EXPECT_EQ(m_pView->m_cbSource.GetCount(), 0);
     EXPECT_EQ(ProgressDlgPtr, nullptr);
     EXPECT_FALSE(m_pFrame->GetSafeHwnd()->isVisible()) << "the main window closed";

@@ -136,7 +136,7 @@ protected:
     // Connected with the live data read: setters mark, sends queue.
     void GoOnline()
     {
-        m_pView->m_bConnected = 1;
+        m_pView->Link().m_bConnected = 1;
         OnlineFlag = 1;
     }
 
@@ -149,9 +149,9 @@ protected:
             const BYTE* buf = packet.GetBuf();
             frames.push_back({buf[FRAME_TYPE], buf[FRAME_ITEM], std::vector<BYTE>(buf, buf + packet.GetLen())});
         };
-        while (auto head = m_pView->m_KTVCommand.GetHead()) {
+        while (auto head = m_pView->Link().m_KTVCommand.GetHead()) {
             take(*head);
-            m_pView->m_KTVCommand.RemoveHead();
+            m_pView->Link().m_KTVCommand.RemoveHead();
         }
         while (auto packet = m_pData->NextRulePacket())
             take(*packet);

@@ -70,7 +70,7 @@ TEST_F(ViewMenus, MenusOpenBelowTheirButtonsWithTheirItemsOnlineAndOffline)
     MenuRecorder menus;
     for (int connected : {0, 1}) {
         SCOPED_TRACE(connected);
-        m_pView->m_bConnected = connected;
+        m_pView->Link().m_bConnected = connected;
         m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_PRESET_FILE_MENU, 0);
         m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_SETTINGS_MENU, 0);
         ASSERT_EQ(menus.m_positions.size(), 2u);
@@ -372,7 +372,7 @@ TEST_F(ViewMenus, ClickingTheFormsOwnControlsReachesTheSendQueue)
     CDropListBox* list = m_pView->m_cbSource.GetListBox();
     const int height = list->GetItemHeight();
     Click(*list, QPoint(10, 2 * height + height / 2));
-    ASSERT_TRUE(WaitFor([this] { return m_pView->m_KTVCommand.GetCount() > 0; }));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Link().m_KTVCommand.GetCount() > 0; }));
     auto frames = TakeQueue();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].m_nItem, SYS_SOURCE);

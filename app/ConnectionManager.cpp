@@ -1,6 +1,9 @@
-#include "app/LinkView.h"
+#include "app/ConnectionManager.h"
 
+#include "app/ConnectionHost.h"
 #include "app/StartupReport.h"
+#include "app/TransferManager.h"
+#include "link/DeviceLink.h"
 #include "link/ProgramState.h"
 #include "link/StatusTextSink.h"
 #include "model/DataDefine.h"
@@ -49,36 +52,24 @@ constexpr TextPair PermissionText{
 
 } // namespace
 
-CLinkView::CLinkView(CWnd& wnd, CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CTransferView(data, hid, settings), m_wnd(wnd)
+CConnectionManager::CConnectionManager(CWnd& wnd, CDeviceLink& link, CTransferManager& transfers, CKTV_Data& data,
+                                       CConnectionHost& host)
+    : m_wnd(wnd), m_link(link), m_transfers(transfers), m_linkData(data), m_host(host)
 {
 }
 
 // The notifier reads the monitor, so it goes first.
-CLinkView::~CLinkView()
+CConnectionManager::~CConnectionManager()
 {
     m_pDeviceNotifier.reset();
 }
 
-void CLinkView::ShowLinkState(const char*, BOOL)
-{
-}
-
-UINT CLinkView::TrackConnectionMenu(int, int)
-{
-    return 0;
-}
-
-void CLinkView::RefreshAfterLiveRead()
-{
-}
-
-void CLinkView::ShowPrompt(const TextPair& text)
+void CConnectionManager::ShowPrompt(const TextPair& text)
 {
     MessageBoxTimeoutShim(nullptr, UiText(text), "", MB_OK, 0, PromptMs);
 }
 
-void CLinkView::ShowWarning(const TextPair& text)
+void CConnectionManager::ShowWarning(const TextPair& text)
 {
     MessageBoxTimeoutShim(nullptr, UiText(text), "", MB_OK, 0, WarningMs);
 }
@@ -87,37 +78,38 @@ void CLinkView::ShowWarning(const TextPair& text)
 
 // The monitor's socket is watched on this thread: each readable turn takes one change and posts
 // it to the view as WM_DEVICECHANGE, with the node waiting in the monitor.
-BOOL CLinkView::WatchDeviceChanges()
+BOOL CConnectionManager::WatchDeviceChanges()
 {
     if (m_pDeviceNotifier)
         return TRUE;
-    if (!m_udev.OpenPolled(&m_wnd))
+    if (!m_link.DeviceMonitor().OpenPolled(&m_wnd))
         return FALSE;
-    m_pDeviceNotifier = std::make_unique<QSocketNotifier>(m_udev.Fd(), QSocketNotifier::Read);
-    QObject::connect(m_pDeviceNotifier.get(), &QSocketNotifier::activated, [this] { m_udev.ReceiveOne(); });
+    m_pDeviceNotifier = std::make_unique<QSocketNotifier>(m_link.DeviceMonitor().Fd(), QSocketNotifier::Read);
+    QObject::connect(m_pDeviceNotifier.get(), &QSocketNotifier::activated,
+                     [this] { m_link.DeviceMonitor().ReceiveOne(); });
     return TRUE;
 }
 
 // ---- Opening links ----
 
 // Nothing shown when no device is there; a device the user may not open is named in a notice.
-LRESULT CLinkView::OnAutoConnect(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnAutoConnect(WPARAM, LPARAM)
 {
     WatchDeviceChanges();
-    if (ConnectUsb())
+    if (m_link.ConnectUsb())
         StartUsbLink();
     else
         NoticeIfPermissionDenied();
-    m_netSocket.StartWatchdog();
+    m_link.m_netSocket.StartWatchdog();
     return 0;
 }
 
-void CLinkView::StartUsbLink()
+void CConnectionManager::StartUsbLink()
 {
-    m_KTVCommand.ClearQueue();
+    m_link.m_KTVCommand.ClearQueue();
     m_linkData.ClearAllPending(FALSE);
-    m_nPacketSeq = 0;
-    m_bConnected = 1;
+    m_transfers.m_nPacketSeq = 0;
+    m_link.m_bConnected = 1;
     InterfaceType = InterfaceUsb;
     {
         std::lock_guard lock(DataLock);
@@ -125,37 +117,37 @@ void CLinkView::StartUsbLink()
     }
     std::memset(HidInReport, 0, sizeof HidInReport);
     ShowConnectionState(TRUE);
-    StartTransfer(TRUE);
+    m_link.StartTransfer(TRUE);
 }
 
-BOOL CLinkView::ConnectUsbPath(const std::string& path)
+BOOL CConnectionManager::ConnectUsbPath(const std::string& path)
 {
-    if (!IsUsbPathFree(path))
+    if (!m_link.IsUsbPathFree(path))
         return FALSE;
     CurrentHidPath = path;
-    if (!OpenUsbDevice())
+    if (!m_link.OpenUsbDevice())
         return FALSE;
     StartUsbLink();
     return TRUE;
 }
 
-BOOL CLinkView::ConnectNetwork()
+BOOL CConnectionManager::ConnectNetwork()
 {
     if (InterfaceType != InterfaceNone)
         return FALSE;
     InterfaceType = InterfaceNet;
-    if (m_netSocket.IsDeviceOnLocalSubnet() && m_netSocket.NetConnect()) {
-        m_KTVCommand.SetOwner(&m_wnd);
-        m_KTVCommand.ClearQueue();
+    if (m_link.m_netSocket.IsDeviceOnLocalSubnet() && m_link.m_netSocket.NetConnect()) {
+        m_link.m_KTVCommand.SetOwner(&m_wnd);
+        m_link.m_KTVCommand.ClearQueue();
         m_linkData.ClearAllPending(FALSE);
-        m_nPacketSeq = 0;
-        m_bConnected = 1;
+        m_transfers.m_nPacketSeq = 0;
+        m_link.m_bConnected = 1;
         {
             std::lock_guard lock(DataLock);
             LinkUp = 1;
             RequestDeviceInfo(FALSE);
         }
-        StartTransfer(TRUE);
+        m_link.StartTransfer(TRUE);
         ShowConnectionState(TRUE);
         return TRUE;
     }
@@ -167,37 +159,37 @@ BOOL CLinkView::ConnectNetwork()
 // ---- Closing links ----
 
 // What both closings share after the transport itself is closed.
-void CLinkView::ResetLinkState()
+void CConnectionManager::ResetLinkState()
 {
-    m_bConnected = 0;
+    m_link.m_bConnected = 0;
     TransferActive = 0;
     OnlineFlag = 0;
     m_linkData.ClearAllPending(FALSE);
 }
 
-BOOL CLinkView::DisconnectUsb()
+BOOL CConnectionManager::DisconnectUsb()
 {
-    CloseUsbDevice();
+    m_link.CloseUsbDevice();
     ResetLinkState();
-    HideTransferProgress();
+    m_transfers.HideTransferProgress();
     ShowConnectionState(FALSE);
-    ForgetUsbDevice();
+    m_link.ForgetUsbDevice();
     InterfaceType = InterfaceNone;
     return TRUE;
 }
 
-BOOL CLinkView::DisconnectNetwork()
+BOOL CConnectionManager::DisconnectNetwork()
 {
-    m_netSocket.NetClose();
+    m_link.m_netSocket.NetClose();
     ResetLinkState();
     ShowConnectionState(FALSE);
-    HideTransferProgress();
+    m_transfers.HideTransferProgress();
     InterfaceType = InterfaceNone;
     LinkUp = 0;
     return TRUE;
 }
 
-void CLinkView::CloseLinkByType()
+void CConnectionManager::CloseLinkByType()
 {
     if (InterfaceType == InterfaceUsb)
         DisconnectUsb();
@@ -206,20 +198,20 @@ void CLinkView::CloseLinkByType()
 }
 
 // Closing as the connect button does, without its pause: for a device that is not ours.
-void CLinkView::CloseLinkNow()
+void CConnectionManager::CloseLinkNow()
 {
     HandshakePending = 0;
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
-    StopIoThread(TRUE);
+    m_link.StopIoThread(TRUE);
     CloseLinkByType();
 }
 
-BOOL CLinkView::DropLinkAfterRemoval()
+BOOL CConnectionManager::DropLinkAfterRemoval()
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return TRUE;
-    StopIoThread(TRUE);
+    m_link.StopIoThread(TRUE);
     CloseLinkByType();
     if (UpdateInProgress)
         ReportUpdateFailed();
@@ -227,7 +219,7 @@ BOOL CLinkView::DropLinkAfterRemoval()
 }
 
 // The notice, and the same text in the firmware-update dialog while it is open.
-void CLinkView::ReportUpdateFailed()
+void CConnectionManager::ReportUpdateFailed()
 {
     ShowWarning(UpdateFailedText);
     std::lock_guard windows(DataLock);
@@ -237,26 +229,26 @@ void CLinkView::ReportUpdateFailed()
 
 // ---- The connect button ----
 
-void CLinkView::ShowConnectionMenu()
+void CConnectionManager::ShowConnectionMenu()
 {
     if (m_bClosePending)
         return;
     HandshakePending = 0;
-    if (m_bConnected) {
+    if (m_link.m_bConnected) {
         // The worker stops at once; the link is closed when the pause is over, on the timer, so
         // the window keeps painting meanwhile.
-        StopIoThread(TRUE);
+        m_link.StopIoThread(TRUE);
         m_bClosePending = TRUE;
         m_wnd.SetTimer(CloseLinkTimerId, CloseLinkPauseMs);
         return;
     }
     UsbChoicePaths.clear();
-    EnumHidDevices();
+    m_link.EnumHidDevices();
     for (const std::string& path : HidDevicePaths)
-        if (IsUsbPathFree(path))
+        if (m_link.IsUsbPathFree(path))
             UsbChoicePaths.push_back(path);
     const size_t n = UsbChoicePaths.size();
-    const BOOL reachable = m_netSocket.m_bReachable;
+    const BOOL reachable = m_link.m_netSocket.m_bReachable;
     if (n == 1 && !reachable) {
         if (!ConnectUsbPath(UsbChoicePaths.front())) {
             ShowPrompt(UsbConnectFailText);
@@ -276,14 +268,14 @@ void CLinkView::ShowConnectionMenu()
         const QRect rect = button->GetWindowRect();
         at = QPoint(rect.left(), rect.bottom() + 1 + MenuGapPx);
     }
-    if (const UINT chosen = TrackConnectionMenu(at.x(), at.y()))
+    if (const UINT chosen = m_host.TrackConnectionMenu(at.x(), at.y()))
         OnLinkCommand(chosen);
 }
 
-void CLinkView::OnConnectUsbCommand()
+void CConnectionManager::OnConnectUsbCommand()
 {
     InterfaceType = InterfaceUsb;
-    if (ConnectUsb()) {
+    if (m_link.ConnectUsb()) {
         StartUsbLink();
         return;
     }
@@ -292,13 +284,13 @@ void CLinkView::OnConnectUsbCommand()
     InterfaceType = InterfaceNone;
 }
 
-void CLinkView::OnConnectNetworkCommand()
+void CConnectionManager::OnConnectNetworkCommand()
 {
     ConnectNetwork();
 }
 
 // Only entries the last menu offered are opened.
-void CLinkView::OnConnectUsbChoice(UINT id)
+void CConnectionManager::OnConnectUsbChoice(UINT id)
 {
     if (id < UsbChoiceFirstId || id > UsbChoiceLastId)
         return;
@@ -311,7 +303,7 @@ void CLinkView::OnConnectUsbChoice(UINT id)
     }
 }
 
-BOOL CLinkView::OnLinkCommand(UINT id)
+BOOL CConnectionManager::OnLinkCommand(UINT id)
 {
     if (id == ConnectButtonId)
         ShowConnectionMenu();
@@ -326,7 +318,7 @@ BOOL CLinkView::OnLinkCommand(UINT id)
     return TRUE;
 }
 
-BOOL CLinkView::OnLinkTimer(UINT id)
+BOOL CConnectionManager::OnLinkTimer(UINT id)
 {
     if (id != CloseLinkTimerId)
         return FALSE;
@@ -336,14 +328,14 @@ BOOL CLinkView::OnLinkTimer(UINT id)
     return TRUE;
 }
 
-void CLinkView::ShowConnectionState(BOOL connected)
+void CConnectionManager::ShowConnectionState(BOOL connected)
 {
     m_bConnectionShown = connected;
     CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
-    ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
+    m_host.ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
 }
 
-BOOL CLinkView::IsConnectionShown() const
+BOOL CConnectionManager::IsConnectionShown() const
 {
     return m_bConnectionShown;
 }
@@ -352,35 +344,35 @@ BOOL CLinkView::IsConnectionShown() const
 
 // Before the tag: the handshake and the tag, without progress numbers. After it: the six stored
 // presets' names, the system items and the mode, each numbered.
-void CLinkView::RequestDeviceInfo(BOOL afterTag)
+void CConnectionManager::RequestDeviceInfo(BOOL afterTag)
 {
     if (!afterTag) {
         HandshakePending = 1;
-        Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
-        Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+        m_transfers.Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
+        m_transfers.Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
         return;
     }
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
-        QueueProgress(MakeSystemReadRequest(SYS_NAME, n));
+        m_transfers.QueueProgress(MakeSystemReadRequest(SYS_NAME, n));
     for (int i = 0; i < SYSTEM_READ_COUNT - 1; ++i)
-        QueueProgress(MakeSystemReadRequest(SystemReadList[i], 0));
-    QueueProgress(MakeSystemReadRequest(SYS_MODE, 0));
+        m_transfers.QueueProgress(MakeSystemReadRequest(SystemReadList[i], 0));
+    m_transfers.QueueProgress(MakeSystemReadRequest(SYS_MODE, 0));
 }
 
 // The program goes online when the live read is done (OnReadLiveDone), not here.
-LRESULT CLinkView::CheckDeviceTag(WPARAM, LPARAM)
+LRESULT CConnectionManager::CheckDeviceTag(WPARAM, LPARAM)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return 0;
     if (std::memcmp(DeviceTagBytes, ExpectedDeviceTag, ComparedTagBytes) != 0) {
         CloseLinkNow();
-        m_KTVCommand.ClearQueue();
+        m_link.m_KTVCommand.ClearQueue();
         std::memset(DeviceTagBytes, ' ', DEVICE_TAG_LEN);
         return 0;
     }
     std::lock_guard lock(DataLock);
     RequestDeviceInfo(TRUE);
-    ReadPresetFromDevice(0);
+    m_transfers.ReadPresetFromDevice(0);
     return 0;
 }
 
@@ -388,13 +380,13 @@ LRESULT CLinkView::CheckDeviceTag(WPARAM, LPARAM)
 
 // A node that arrives is opened only when it is the device; the node of the open device leaving
 // closes the link, any other leaving refreshes the list.
-LRESULT CLinkView::OnDeviceChange(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnDeviceChange(WPARAM, LPARAM)
 {
     DeviceChange change;
-    if (!TakeDeviceChange(change))
+    if (!m_link.TakeDeviceChange(change))
         return TRUE;
     if (change.m_nEvent == DBT_DEVICEARRIVAL) {
-        if (InterfaceType == InterfaceNone && !m_bConnected && IsDeviceInterface(change.m_strPath) &&
+        if (InterfaceType == InterfaceNone && !m_link.m_bConnected && m_link.IsDeviceInterface(change.m_strPath) &&
             !ConnectUsbPath(change.m_strPath))
             NoticeIfPermissionDenied();
         return TRUE;
@@ -402,78 +394,70 @@ LRESULT CLinkView::OnDeviceChange(WPARAM, LPARAM)
     if (change.m_nEvent != DBT_DEVICEREMOVECOMPLETE)
         return TRUE;
     if (strcasecmp(change.m_strPath.c_str(), CurrentHidPath.c_str()) == 0 && InterfaceType == InterfaceUsb) {
-        if (UsbOpen && m_bConnected) {
+        if (UsbOpen && m_link.m_bConnected) {
             UsbOpen = 0;
             DropLinkAfterRemoval();
             if (!UpdateInProgress)
                 ShowPrompt(UsbConnectFailText);
-            ForgetUsbDevice();
-            EnumHidDevices();
+            m_link.ForgetUsbDevice();
+            m_link.EnumHidDevices();
             UpdateInProgress = 0;
             CurrentHidPath.clear();
         }
         return TRUE;
     }
-    EnumHidDevices();
+    m_link.EnumHidDevices();
     return TRUE;
 }
 
-BOOL CLinkView::IsDeviceInterface(const std::string& path)
+void CConnectionManager::NoticeIfPermissionDenied()
 {
-    for (const HidDeviceInfo& info : m_hid.Enumerate())
-        if (info.m_strPath == path)
-            return IsMatchingDevice(info);
-    return FALSE;
-}
-
-void CLinkView::NoticeIfPermissionDenied()
-{
-    if (LastUsbError().IsPermissionDenied())
+    if (m_link.LastUsbError().IsPermissionDenied())
         ShowWarning(PermissionText);
 }
 
 // Posted by the worker, possibly after the link was closed already.
-LRESULT CLinkView::OnDeviceDisconnected(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnDeviceDisconnected(WPARAM, LPARAM)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return 0;
-    StopIoThread(TRUE);
+    m_link.StopIoThread(TRUE);
     // The form shows the link lost before any notice waits for the user: nothing edited from now
     // on may look as if it reached the device.
     const int lostType = InterfaceType;
     CloseLinkByType();
-    m_KTVCommand.ClearQueue();
+    m_link.m_KTVCommand.ClearQueue();
     if (UpdateInProgress)
         ReportUpdateFailed();
     UpdateInProgress = 0;
-    ShowConnectFailed(lostType);
+    m_transfers.ShowConnectFailed(lostType);
     return 0;
 }
 
-LRESULT CLinkView::OnNetReachable(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnNetReachable(WPARAM, LPARAM)
 {
     if (ConnectNetwork())
         m_wnd.PostMessage(WM_STOP_LINK_WATCH, 0, 0);
     return 0;
 }
 
-LRESULT CLinkView::OnStopLinkWatch(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnStopLinkWatch(WPARAM, LPARAM)
 {
-    m_netSocket.StopWatchdog(TRUE);
+    m_link.m_netSocket.StopWatchdog(TRUE);
     return 0;
 }
 
-LRESULT CLinkView::OnDeviceNeedsUpdate(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnDeviceNeedsUpdate(WPARAM, LPARAM)
 {
-    if (m_bConnected) {
-        StopIoThread(TRUE);
+    if (m_link.m_bConnected) {
+        m_link.StopIoThread(TRUE);
         CloseLinkByType();
     }
     ShowWarning(NeedsUpdateText);
     return 0;
 }
 
-LRESULT CLinkView::OnTransferEnd(WPARAM, LPARAM)
+LRESULT CConnectionManager::OnTransferEnd(WPARAM, LPARAM)
 {
     TransferActive = 0;
     return 0;
@@ -481,9 +465,9 @@ LRESULT CLinkView::OnTransferEnd(WPARAM, LPARAM)
 
 // Only a read that ended on a link still open counts: a done message left over from a link
 // that was closed meanwhile loads nothing.
-LRESULT CLinkView::OnReadLiveDone(WPARAM wParam, LPARAM)
+LRESULT CConnectionManager::OnReadLiveDone(WPARAM wParam, LPARAM)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return 0;
     {
         std::lock_guard lock(DataLock);
@@ -491,6 +475,6 @@ LRESULT CLinkView::OnReadLiveDone(WPARAM wParam, LPARAM)
     }
     OnlineFlag = 1;
     CStartupReport::ReportLinkState("online", InterfaceType);
-    RefreshAfterLiveRead();
+    m_host.RefreshAfterLiveRead();
     return 0;
 }

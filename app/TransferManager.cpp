@@ -1,5 +1,7 @@
-#include "app/TransferView.h"
+#include "app/TransferManager.h"
 
+#include "app/TransferHost.h"
+#include "link/DeviceLink.h"
 #include "link/ProgressSink.h"
 #include "model/DataDefine.h"
 #include "model/Filter.h"
@@ -27,49 +29,41 @@ constexpr DWORD PromptMs = 2000;
 
 } // namespace
 
-CTransferView::CTransferView(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CDeviceIoView(hid, settings), m_linkData(data)
+CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host)
+    : m_link(link), m_linkData(data), m_host(host)
 {
 }
 
-void CTransferView::ShowTransferProgress(int)
+void CTransferManager::HideTransferProgress()
 {
+    m_host.HideTransferProgress();
 }
 
-void CTransferView::HideTransferProgress()
+void CTransferManager::Queue(std::unique_ptr<CSendData> packet)
 {
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
 }
 
-BOOL CTransferView::ChooseAllPresetsFile()
-{
-    return FALSE;
-}
-
-void CTransferView::Queue(std::unique_ptr<CSendData> packet)
-{
-    m_KTVCommand.AddPacket(std::move(packet));
-}
-
-CSendData* CTransferView::QueueProgress(std::unique_ptr<CSendData> packet)
+CSendData* CTransferManager::QueueProgress(std::unique_ptr<CSendData> packet)
 {
     CSendData* queued = packet.get();
     if (queued)
         queued->SetProgress(m_nPacketSeq++);
-    m_KTVCommand.AddPacket(std::move(packet));
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
     return queued;
 }
 
-CSendData* CTransferView::QueueLastProgress(std::unique_ptr<CSendData> packet)
+CSendData* CTransferManager::QueueLastProgress(std::unique_ptr<CSendData> packet)
 {
     CSendData* queued = packet.get();
     if (queued)
         queued->SetProgress(m_nPacketSeq);
-    m_KTVCommand.AddPacket(std::move(packet));
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
     return queued;
 }
 
 // start 1 opens the bracket of preset n's write, 0 closes it.
-void CTransferView::QueuePresetWrite(BYTE start, int n)
+void CTransferManager::QueuePresetWrite(BYTE start, int n)
 {
     PresetWriteBytes[0] = start;
     PresetWriteBytes[1] = static_cast<BYTE>(n);
@@ -78,7 +72,7 @@ void CTransferView::QueuePresetWrite(BYTE start, int n)
 
 // Four music inputs and twelve outputs into device preset n, each a progress packet; with
 // markLast the last output ends the write and carries the range's end value.
-void CTransferView::QueueBlocks(int n, BOOL fromLive, BOOL markLast)
+void CTransferManager::QueueBlocks(int n, BOOL fromLive, BOOL markLast)
 {
     for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
         QueueProgress(MakeBlockPacket(n, TYPE_MUSIC, i, fromLive, !fromLive));
@@ -93,7 +87,7 @@ void CTransferView::QueueBlocks(int n, BOOL fromLive, BOOL markLast)
     }
 }
 
-void CTransferView::QueueBlockReads(int n, BOOL recall)
+void CTransferManager::QueueBlockReads(int n, BOOL recall)
 {
     for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
         QueueProgress(MakeReadRequest(n, TYPE_MUSIC, i, recall));
@@ -103,7 +97,7 @@ void CTransferView::QueueBlockReads(int n, BOOL recall)
         last->SetLastOfRead(1);
 }
 
-void CTransferView::ResetTransferProgress(int)
+void CTransferManager::ResetTransferProgress(int)
 {
     std::lock_guard windows(DataLock);
     if (CProgressSink* bar = ProgressBarPtr.load()) {
@@ -112,16 +106,16 @@ void CTransferView::ResetTransferProgress(int)
     }
 }
 
-void CTransferView::FinishBulk(int mode)
+void CTransferManager::FinishBulk(int mode)
 {
     ResetTransferProgress();
     TransferActive = 1;
-    ShowTransferProgress(mode);
+    m_host.ShowTransferProgress(mode);
 }
 
-void CTransferView::SendAllToDevice(int n, BOOL full)
+void CTransferManager::SendAllToDevice(int n, BOOL full)
 {
-    if (!m_bConnected) {
+    if (!m_link.m_bConnected) {
         if (n != 0)
             ShowConnectFailed();
         return;
@@ -155,9 +149,9 @@ void CTransferView::SendAllToDevice(int n, BOOL full)
 
 // The bar's range ends one past the last value, and the transfer's end is announced before the
 // last three packets are answered: the device takes them as it takes any other.
-void CTransferView::SendAllPresetsToDevice()
+void CTransferManager::SendAllPresetsToDevice()
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     m_nPacketSeq = 0;
     const BYTE master = system_data[SYSTEM_MASTER_SWITCH];
@@ -194,10 +188,10 @@ void CTransferView::SendAllPresetsToDevice()
 
 // For the live set (n 0) the numbers go on after those of the identification reads queued just
 // before, and the model stops marking changes until the read is done.
-void CTransferView::ReadPresetFromDevice(int n, int)
+void CTransferManager::ReadPresetFromDevice(int n, int)
 {
     OnlineFlag = 0;
-    if (!m_bConnected) {
+    if (!m_link.m_bConnected) {
         ShowConnectFailed();
         return;
     }
@@ -216,22 +210,22 @@ void CTransferView::ReadPresetFromDevice(int n, int)
         QueueProgress(MakeSystemPacket(SYS_NAME, 0));
         HoldMasterVolume(TRUE);
         lock.unlock();
-        ShowTransferProgress(1);
+        m_host.ShowTransferProgress(1);
     } else {
-        ShowTransferProgress(0);
+        m_host.ShowTransferProgress(0);
     }
     PresetModified = 0;
 }
 
 // The six stored presets, block by block, into MachinePresets; the reply to the last one ends the
 // transfer and the view writes the file.
-BOOL CTransferView::ReadAllPresetsFromDevice()
+BOOL CTransferManager::ReadAllPresetsFromDevice()
 {
-    if (!m_bConnected) {
+    if (!m_link.m_bConnected) {
         ShowConnectFailed();
         return FALSE;
     }
-    if (!ChooseAllPresetsFile())
+    if (!m_host.ChooseAllPresetsFile())
         return FALSE;
     DataGuard lock(DataLock);
     m_nPacketSeq = 0;
@@ -250,7 +244,7 @@ BOOL CTransferView::ReadAllPresetsFromDevice()
 
 // The worker reads system_data while it builds the advanced item, so the switch changes under
 // DataLock (which callers in the middle of a transfer already hold).
-void CTransferView::HoldMasterVolume(BOOL restore)
+void CTransferManager::HoldMasterVolume(BOOL restore)
 {
     DataGuard lock(DataLock);
     if (restore) {
@@ -263,7 +257,7 @@ void CTransferView::HoldMasterVolume(BOOL restore)
 }
 
 // Mute, the whole block, unmute: the channel is silent while its block is replaced.
-void CTransferView::SendOutputBlockSteps(int ch)
+void CTransferManager::SendOutputBlockSteps(int ch)
 {
     CKTV_OutData* out = m_linkData.GetOutData(ch);
     const BYTE on = out->GetChannelOn();
@@ -277,15 +271,15 @@ void CTransferView::SendOutputBlockSteps(int ch)
     Queue(out->WriteMainParams(1));
 }
 
-void CTransferView::SendOutputBlock(int ch)
+void CTransferManager::SendOutputBlock(int ch)
 {
-    if (m_bConnected)
+    if (m_link.m_bConnected)
         SendOutputBlockSteps(ch);
 }
 
-void CTransferView::SendOutputBlockLocked(int ch, int)
+void CTransferManager::SendOutputBlockLocked(int ch, int)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     std::lock_guard lock(DataLock);
     SendOutputBlockSteps(ch);
@@ -293,9 +287,9 @@ void CTransferView::SendOutputBlockLocked(int ch, int)
 
 // The device's channel stays muted while the model keeps its switch; the block write that follows
 // unmutes it.
-void CTransferView::SendOutputMute(int ch)
+void CTransferManager::SendOutputMute(int ch)
 {
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     CKTV_OutData* out = m_linkData.GetOutData(ch);
     const BYTE on = out->GetChannelOn();
@@ -306,13 +300,13 @@ void CTransferView::SendOutputMute(int ch)
     out->SetMainPending(0);
 }
 
-void CTransferView::ResetOutputEqFreqs()
+void CTransferManager::ResetOutputEqFreqs()
 {
     const int ch = CurOutChannel;
     {
         std::lock_guard lock(DataLock);
         // Offline there is no device to keep silent: nothing is queued at all.
-        const bool connected = m_bConnected;
+        const bool connected = m_link.m_bConnected;
         if (connected)
             HoldMasterVolume(FALSE);
         ResetChannelEqFreqs(ch);
@@ -324,23 +318,23 @@ void CTransferView::ResetOutputEqFreqs()
     }
 }
 
-void CTransferView::ResetChannelEqFreqs(int ch)
+void CTransferManager::ResetChannelEqFreqs(int ch)
 {
     CKTV_OutData* out = m_linkData.GetOutData(ch);
     for (int b = 0; b < ISO_BANDS; ++b)
         out->GetBand(b)->ResetBand(IsoFreqTable[b]);
-    if (!m_bConnected)
+    if (!m_link.m_bConnected)
         return;
     out->WriteToImage();
     Queue(MakeBlockPacket(0, TYPE_OUTPUT, ch, TRUE, FALSE));
 }
 
-void CTransferView::ShowConnectFailed()
+void CTransferManager::ShowConnectFailed()
 {
     ShowConnectFailed(InterfaceType);
 }
 
-void CTransferView::ShowConnectFailed(int interfaceType)
+void CTransferManager::ShowConnectFailed(int interfaceType)
 {
     if (interfaceType == 1)
         MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);
@@ -348,7 +342,7 @@ void CTransferView::ShowConnectFailed(int interfaceType)
         MessageBoxTimeoutShim(nullptr, UiText(WifiConnectFailText), "", MB_OK, 0, PromptMs);
 }
 
-void CTransferView::ShowUsbConnectFailed()
+void CTransferManager::ShowUsbConnectFailed()
 {
     if (!UpdateInProgress)
         MessageBoxTimeoutShim(nullptr, UiText(UsbConnectFailText), "", MB_OK, 0, PromptMs);

@@ -1,24 +1,29 @@
 #pragma once
-// The whole-set transfers of the main view: writing the current set into the device's live set or
-// a stored preset, writing all six stored presets, reading the live set or recalling a stored
-// preset, and single output channels as whole blocks. Each only builds packets and queues them in
-// order; the worker sends them and the engine stores the replies, moves the progress bar and
-// reports the end. The bulk transfers number their packets (m_nPacketSeq) so that the bar
-// advances, and show the progress dialog through the form.
+// The whole-set transfers, a collaborator of the main view: writing the current set into the
+// device's live set or a stored preset, writing all six stored presets, reading the live set or
+// recalling a stored preset, and single output channels as whole blocks. Each only builds packets
+// and queues them in order on the view's device link; the worker sends them and the engine stores
+// the replies, moves the progress bar and reports the end. The bulk transfers number their packets
+// (m_nPacketSeq) so that the bar advances, and show the progress dialog through the form
+// (CTransferHost).
 //
 // Everything here runs on the user-interface thread and may hold DataLock while it queues.
 
-#include "link/DeviceIoView.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 
+class CDeviceLink;
 class CKTV_Data;
 class CSendData;
+class CTransferHost;
 
-class CTransferView : public CDeviceIoView
+class CTransferManager
 {
 public:
-    CTransferView(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
+    CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host);
+    CTransferManager(const CTransferManager&) = delete;
+    CTransferManager& operator=(const CTransferManager&) = delete;
 
     // The bulk transfers.
     void SendAllToDevice(int n, BOOL full);
@@ -43,18 +48,8 @@ public:
     void ShowConnectFailed(int interfaceType);
     void ShowUsbConnectFailed();
     void ResetTransferProgress(int unused = 0);
-
-    // The progress number the next packet of a transfer gets.
-    int m_nPacketSeq = 0;
-
-protected:
-    // The form's progress dialog: shown for a transfer (mode 0 also disables the main view until
-    // it ends), and hidden when the link goes.
-    virtual void ShowTransferProgress(int mode);
-    virtual void HideTransferProgress();
-    // The file an all-presets read is saved to, chosen by the user (AllPresetsFilePath); FALSE when
-    // none was chosen.
-    virtual BOOL ChooseAllPresetsFile();
+    // The form's progress dialog hidden, when the link goes.
+    void HideTransferProgress();
 
     // Queueing: as it is, as a numbered progress packet, and as the last one, which shares the
     // range's end value.
@@ -62,7 +57,8 @@ protected:
     CSendData* QueueProgress(std::unique_ptr<CSendData> packet);
     CSendData* QueueLastProgress(std::unique_ptr<CSendData> packet);
 
-    CKTV_Data& m_linkData;
+    // The progress number the next packet of a transfer gets.
+    int m_nPacketSeq = 0;
 
 private:
     // The bracket around a preset's blocks, and the blocks themselves.
@@ -72,5 +68,8 @@ private:
     void FinishBulk(int mode);
     void SendOutputBlockSteps(int ch);
 
+    CDeviceLink& m_link;
+    CKTV_Data& m_linkData;
+    CTransferHost& m_host;
     BYTE m_bySavedMaster = 0;
 };

@@ -1,4 +1,4 @@
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 
 #include "link/FirmwareHost.h"
 #include "model/DataDefine.h"
@@ -8,14 +8,19 @@
 #include "platform/HidHandle.h"
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
+#include "platform/SettingsStore.h"
 #include "protocol/SendData.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 std::atomic<std::int64_t> ExchangeStartCount{0};
 std::atomic<int> UpdateInProgress{0};
+std::atomic<int> UsbOpen{0};
+BYTE HidInReport[HidReportBytes];
+BYTE HidOutReport[HidReportBytes];
 
 namespace {
 
@@ -24,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int InterfaceUsb = 1;
 constexpr int InterfaceNet = 2;
 
+// The data of a path's value in the "USB" key.
+constexpr char TakenMark[] = "0";
+
 long long MsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -31,25 +39,25 @@ long long MsSince(Clock::time_point start)
 
 } // namespace
 
-int DeviceIoThreadProc(CDeviceIoView* view)
+int DeviceIoThreadProc(CDeviceLink* link)
 {
-    view->m_bIoRunning = 1;
-    view->m_bIoAwake = 1;
+    link->m_bIoRunning = 1;
+    link->m_bIoAwake = 1;
     for (;;)
     {
-        switch (view->m_ioThread.WaitAny(view->m_ioLimits.m_nIdleWaitMs))
+        switch (link->m_ioThread.WaitAny(link->m_ioLimits.m_nIdleWaitMs))
         {
         case IO_EVENT_QUIT:
-            view->m_bIoRunning = 0;
+            link->m_bIoRunning = 0;
             return IoThreadExitCode;
         case IO_EVENT_SUSPEND:
-            view->SuspendPass();
+            link->SuspendPass();
             break;
         case IO_EVENT_FIRMWARE:
-            view->FirmwarePass();
+            link->FirmwarePass();
             break;
         case IO_EVENT_DATA:
-            view->DataPass();
+            link->DataPass();
             break;
         default:
             break;
@@ -57,31 +65,221 @@ int DeviceIoThreadProc(CDeviceIoView* view)
     }
 }
 
-CDeviceIoView::CDeviceIoView(CHidBackend& hid, CSettingsStore& settings) : CTransportView(hid, settings)
+CDeviceLink::CDeviceLink(CHidBackend& hid, CSettingsStore& settings) : m_hid(hid), m_settings(settings)
 {
 }
 
-CDeviceIoView::~CDeviceIoView()
+CDeviceLink::~CDeviceLink()
 {
     StopIoThread(FALSE);
 }
 
-void CDeviceIoView::SetIoModel(CKTV_Data* data)
+void CDeviceLink::CreateUsbRegistryKey()
+{
+    if (!m_settings.OpenKey(RegKeyUsb))
+        m_settings.CreateKey(RegKeyUsb);
+}
+
+void CDeviceLink::ResetUsbRegistryKey()
+{
+    m_settings.DeleteKey(RegKeyUsb);
+    m_settings.CreateKey(RegKeyUsb);
+}
+
+// A store that cannot be read makes every path free.
+BOOL CDeviceLink::IsUsbPathFree(const std::string& path)
+{
+    if (!m_settings.OpenKey(RegKeyUsb))
+    {
+        m_settings.CreateKey(RegKeyUsb);
+        return TRUE;
+    }
+    std::string value;
+    return !m_settings.ReadValue(RegKeyUsb, path, value);
+}
+
+BOOL CDeviceLink::RememberUsbDevice()
+{
+    std::lock_guard lock(m_usbMutex);
+    if (m_settings.OpenKey(RegKeyUsb))
+        m_settings.WriteValue(RegKeyUsb, CurrentHidPath, TakenMark);
+    return TRUE;
+}
+
+BOOL CDeviceLink::ForgetUsbDevice()
+{
+    std::lock_guard lock(m_usbMutex);
+    if (m_settings.OpenKey(RegKeyUsb))
+        m_settings.DeleteValue(RegKeyUsb, CurrentHidPath);
+    return TRUE;
+}
+
+bool CDeviceLink::IsMatchingDevice(const HidDeviceInfo& info)
+{
+    return info.m_wVendorId == UsbVendorId && info.m_wProductId == UsbProductId &&
+           info.m_wVersion == UsbVersionNumber;
+}
+
+// The open device keeps its handle: the listing only refreshes the paths. When no matching
+// device is present at all, the paths left in the "USB" key by copies that ended without
+// releasing their device are dropped.
+BOOL CDeviceLink::EnumHidDevices()
+{
+    std::lock_guard lock(m_usbMutex);
+    HidDevicePaths.clear();
+    for (const HidDeviceInfo& info : m_hid.Enumerate())
+        if (IsMatchingDevice(info))
+            HidDevicePaths.push_back(info.m_strPath);
+    if (!HidDevicePaths.empty())
+        return TRUE;
+    ResetUsbRegistryKey();
+    UsbOpen = 0;
+    return FALSE;
+}
+
+BOOL CDeviceLink::SelectUsbDevicePath()
+{
+    std::lock_guard lock(m_usbMutex);
+    if (!CurrentHidPath.empty() && IsUsbPathFree(CurrentHidPath))
+        return TRUE;
+    EnumHidDevices();
+    for (const std::string& path : HidDevicePaths)
+    {
+        if (IsUsbPathFree(path))
+        {
+            CurrentHidPath = path;
+            return TRUE;
+        }
+    }
+    CurrentHidPath.clear();
+    return FALSE;
+}
+
+// A handle still open from before (a device that dropped off) is closed first, so that it is
+// neither lost nor left holding the device.
+BOOL CDeviceLink::OpenUsbDevice()
+{
+    std::lock_guard lock(m_usbMutex);
+    CloseUsbDevice();
+    HidHandle handle = m_hid.Open(CurrentHidPath);
+    if (handle == InvalidHidHandle)
+        return FALSE;
+    m_hid.Purge(handle);
+    HidReadHandle = handle;
+    HidWriteHandle = handle;
+    UsbOpen = 1;
+    RememberUsbDevice();
+    return TRUE;
+}
+
+// The fallback walks the list of the last listing, which the first attempt may not have renewed.
+BOOL CDeviceLink::ConnectUsb()
+{
+    std::lock_guard lock(m_usbMutex);
+    BOOL opened = SelectUsbDevicePath() && OpenUsbDevice();
+    const std::vector<std::string> listed = HidDevicePaths;
+    for (auto path = listed.begin(); !opened && path != listed.end(); ++path)
+        opened = OpenIfFree(*path);
+    if (opened)
+        InterfaceType = 1;
+    else
+        CurrentHidPath.clear();
+    return opened;
+}
+
+BOOL CDeviceLink::IsDeviceInterface(const std::string& path)
+{
+    for (const HidDeviceInfo& info : m_hid.Enumerate())
+        if (info.m_strPath == path)
+            return IsMatchingDevice(info);
+    return FALSE;
+}
+
+BOOL CDeviceLink::OpenIfFree(const std::string& path)
+{
+    if (!IsUsbPathFree(path))
+        return FALSE;
+    CurrentHidPath = path;
+    return OpenUsbDevice();
+}
+
+// CurrentHidPath stays, so the next connect prefers the same device.
+BOOL CDeviceLink::ReopenUsbDevice()
+{
+    std::lock_guard lock(m_usbMutex);
+    CloseUsbDevice();
+    return ConnectUsb();
+}
+
+void CDeviceLink::CloseUsbDevice()
+{
+    std::lock_guard lock(m_usbMutex);
+    HidHandle handle = HidReadHandle.exchange(InvalidHidHandle);
+    if (handle != InvalidHidHandle)
+    {
+        m_hid.Close(handle);
+        std::memset(HidInReport, 0, sizeof HidInReport);
+    }
+    if (HidWriteHandle.exchange(InvalidHidHandle) != InvalidHidHandle)
+        std::memset(HidOutReport, 0, sizeof HidOutReport);
+}
+
+HidWait CDeviceLink::UsbWriteReport(const BYTE* report, int waitMs)
+{
+    return m_hid.Write(HidWriteHandle, report, waitMs);
+}
+
+HidWait CDeviceLink::UsbReadReport(BYTE* report, int waitMs)
+{
+    return m_hid.Read(HidReadHandle, report, waitMs);
+}
+
+void CDeviceLink::PurgeUsbDevice()
+{
+    m_hid.Purge(HidReadHandle);
+}
+
+CPlatformError CDeviceLink::LastUsbError() const
+{
+    return m_hid.LastError();
+}
+
+BOOL CDeviceLink::RegisterHidNotification(CMsgTarget* view)
+{
+    return m_udev.Start(view);
+}
+
+BOOL CDeviceLink::TakeDeviceChange(DeviceChange& change)
+{
+    return m_udev.TakeChange(change);
+}
+
+CUdevMonitor& CDeviceLink::DeviceMonitor()
+{
+    return m_udev;
+}
+
+void CDeviceLink::SetIoModel(CKTV_Data* data)
 {
     m_pIoData = data;
 }
 
-void CDeviceIoView::SetFirmwareHost(CFirmwareHost* host)
+void CDeviceLink::SetFirmwareHost(CFirmwareHost* host)
 {
     m_pFirmwareHost = host;
 }
 
-void CDeviceIoView::SetIoLimits(const DeviceIoLimits& limits)
+void CDeviceLink::SetIoLimits(const DeviceIoLimits& limits)
 {
     m_ioLimits = limits;
 }
 
-BOOL CDeviceIoView::CreateIoThread()
+const DeviceIoLimits& CDeviceLink::IoLimits() const
+{
+    return m_ioLimits;
+}
+
+BOOL CDeviceLink::CreateIoThread()
 {
     m_ioThread.Create([this] { DeviceIoThreadProc(this); });
     m_bIoRunning = 1;
@@ -91,12 +289,12 @@ BOOL CDeviceIoView::CreateIoThread()
 
 // The awake flag alone would lose a resume that comes after the worker was told to suspend but
 // before it went to sleep; the thread object knows both and ignores a resume of a busy worker.
-void CDeviceIoView::ResumeIoThread()
+void CDeviceLink::ResumeIoThread()
 {
     m_ioThread.Resume();
 }
 
-BOOL CDeviceIoView::StartTransfer(BOOL)
+BOOL CDeviceLink::StartTransfer(BOOL)
 {
     DeviceNeedsUpdate = 0;
     {
@@ -115,7 +313,7 @@ BOOL CDeviceIoView::StartTransfer(BOOL)
 
 // The worker sees quit within one slice of whatever wait it is in, and a suspended worker wakes
 // to it, so this blocks only briefly and never spins.
-BOOL CDeviceIoView::StopIoThread(BOOL full)
+BOOL CDeviceLink::StopIoThread(BOOL full)
 {
     {
         std::lock_guard control(m_ioControl);
@@ -136,49 +334,49 @@ BOOL CDeviceIoView::StopIoThread(BOOL full)
     return TRUE;
 }
 
-BOOL CDeviceIoView::HasIoThread() const
+BOOL CDeviceLink::HasIoThread() const
 {
     return m_ioThread.Exists();
 }
 
-BOOL CDeviceIoView::IsIoEventSet(int event) const
+BOOL CDeviceLink::IsIoEventSet(int event) const
 {
     return m_ioThread.IsSignalled(event);
 }
 
-void CDeviceIoView::SignalIoSuspend()
+void CDeviceLink::SignalIoSuspend()
 {
     m_ioThread.Signal(IO_EVENT_SUSPEND);
 }
 
-BOOL CDeviceIoView::IoPause(int ms)
+BOOL CDeviceLink::IoPause(int ms)
 {
     return m_ioThread.Pause(ms);
 }
 
-BOOL CDeviceIoView::IsIoQuitting() const
+BOOL CDeviceLink::IsIoQuitting() const
 {
     return m_ioThread.IsQuitting();
 }
 
-void CDeviceIoView::TakeExchangeStart()
+void CDeviceLink::TakeExchangeStart()
 {
     ExchangeStartCount = QueryPerfCounter();
 }
 
-std::int64_t CDeviceIoView::MsSinceExchangeStart() const
+std::int64_t CDeviceLink::MsSinceExchangeStart() const
 {
     return (QueryPerfCounter() - ExchangeStartCount) * 1000 / PerfCounterFrequency;
 }
 
-void CDeviceIoView::PostToView(UINT msg, WPARAM wParam, LPARAM lParam)
+void CDeviceLink::PostToView(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (CMsgTarget* view = TransportViewPtr)
         view->PostMessage(msg, wParam, lParam);
 }
 
-void CDeviceIoView::SuspendPass()
+void CDeviceLink::SuspendPass()
 {
     m_bIoAwake = 0;
     m_ioThread.SuspendSelf();
@@ -187,7 +385,7 @@ void CDeviceIoView::SuspendPass()
 
 // A link type without its link up, or none at all, or no firmware host, pauses instead of
 // exchanging, so the worker never turns on the spot.
-void CDeviceIoView::FirmwarePass()
+void CDeviceLink::FirmwarePass()
 {
     if (JustUpdated)
     {
@@ -202,7 +400,7 @@ void CDeviceIoView::FirmwarePass()
         IoPause(m_ioLimits.m_nLinkDownPauseMs);
 }
 
-void CDeviceIoView::DataPass()
+void CDeviceLink::DataPass()
 {
     if (UpdateAborting || DeviceNeedsUpdate)
     {
@@ -219,13 +417,13 @@ void CDeviceIoView::DataPass()
 }
 
 // The pending packet goes out with the next exchange.
-void CDeviceIoView::QueueNextPending()
+void CDeviceLink::QueueNextPending()
 {
     if (CKTV_Data* data = m_pIoData)
         m_KTVCommand.AddPacket(data->NextPendingPacket());
 }
 
-BOOL CDeviceIoView::UsbExchange()
+BOOL CDeviceLink::UsbExchange()
 {
     TakeExchangeStart();
     return UsbWriteReports() ? UsbReadReports() : FALSE;
@@ -234,7 +432,7 @@ BOOL CDeviceIoView::UsbExchange()
 // A head packet whose bytes have all gone out is not written again unless it was rewound: the
 // step answers TRUE at once and the exchange goes on reading. A device that stops taking reports
 // costs each report its write limit; a stop is heard after the report in hand.
-BOOL CDeviceIoView::UsbWriteReports()
+BOOL CDeviceLink::UsbWriteReports()
 {
     if (HidWriteHandle == InvalidHidHandle)
     {
@@ -262,7 +460,7 @@ BOOL CDeviceIoView::UsbWriteReports()
 }
 
 // A read that fails outright ends the exchange; reading on would turn on the spot.
-BOOL CDeviceIoView::UsbReadReports()
+BOOL CDeviceLink::UsbReadReports()
 {
     for (;;)
     {
@@ -294,7 +492,7 @@ BOOL CDeviceIoView::UsbReadReports()
 }
 
 // One report, waited for in slices so that a stop or a device given up ends the wait early.
-CDeviceIoView::ReportRead CDeviceIoView::ReadReport()
+CDeviceLink::ReportRead CDeviceLink::ReadReport()
 {
     const Clock::time_point start = Clock::now();
     for (;;)
@@ -317,13 +515,13 @@ CDeviceIoView::ReportRead CDeviceIoView::ReadReport()
     }
 }
 
-BOOL CDeviceIoView::NetExchange()
+BOOL CDeviceLink::NetExchange()
 {
     TakeExchangeStart();
     return NetWritePacket() ? NetReadReply() : FALSE;
 }
 
-BOOL CDeviceIoView::NetWritePacket()
+BOOL CDeviceLink::NetWritePacket()
 {
     const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
     if (!head)
@@ -351,7 +549,7 @@ BOOL CDeviceIoView::NetWritePacket()
 }
 
 // Bytes that arrive without completing a reply keep the exchange going until its limit.
-BOOL CDeviceIoView::NetReadReply()
+BOOL CDeviceLink::NetReadReply()
 {
     m_netSocket.SetRecvTimeout(IoWaitSliceMs);
     for (;;)
@@ -379,7 +577,7 @@ BOOL CDeviceIoView::NetReadReply()
 
 // One receive with the network time-out, waited for in slices so that a stop ends it early. The
 // answer is the byte count, 0 when the device closed the link, -1 on a failure or time-out.
-int CDeviceIoView::ReceiveNet()
+int CDeviceLink::ReceiveNet()
 {
     const Clock::time_point start = Clock::now();
     int count = 0;
@@ -396,7 +594,7 @@ int CDeviceIoView::ReceiveNet()
 // receiving again on those would return at once and turn on the spot. While an adapter still
 // covers the device the link is reopened and the packet goes out again with the next exchange;
 // otherwise the link is lost.
-BOOL CDeviceIoView::OnNetSilence()
+BOOL CDeviceLink::OnNetSilence()
 {
     if (m_netSocket.IsDeviceOnLocalSubnet())
     {
@@ -409,14 +607,14 @@ BOOL CDeviceIoView::OnNetSilence()
 
 // The ping and the connect each ask whether the worker is told to quit, so a stop never waits
 // for a reconnect to finish.
-void CDeviceIoView::ReconnectNet()
+void CDeviceLink::ReconnectNet()
 {
     m_netSocket.NetClose();
     if (IoPause(m_ioLimits.m_nNetReconnectPauseMs))
         m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; });
 }
 
-void CDeviceIoView::LoseNetLink(LPARAM lParam)
+void CDeviceLink::LoseNetLink(LPARAM lParam)
 {
     LinkUp = 0;
     PostToView(WM_DEVICE_DISCONNECTED, 0, lParam);

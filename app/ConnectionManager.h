@@ -1,19 +1,23 @@
 #pragma once
-// The connection management and device identification of the main view: which link to the
-// device is open, opening it at start-up (USB first, then the network when the watchdog finds the
-// device), the connect button's choice of link, the system's device arrivals and removals, a lost
-// link, and closing a link with every piece of state that belongs to it. Every newly opened link
-// starts with the handshake and the device tag; a device with the right tag is then read
-// completely, and only then is the program online.
+// The connection management and device identification, a collaborator of the main view: which
+// link to the device is open, opening it at start-up (USB first, then the network when the
+// watchdog finds the device), the connect button's choice of link, the system's device arrivals
+// and removals, a lost link, and closing a link with every piece of state that belongs to it.
+// Every newly opened link starts with the handshake and the device tag; a device with the right
+// tag is then read completely, and only then is the program online.
 //
-// Runs on the user-interface thread. What the link needs from the form goes through the
-// protected hooks below, which do nothing here; the main form overrides them.
+// Runs on the user-interface thread. It works the view's device link and transfer manager; what it
+// needs from the form goes through CConnectionHost, which the view implements.
 
-#include "app/TransferView.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 #include <string>
 
+class CConnectionHost;
+class CDeviceLink;
+class CKTV_Data;
+class CTransferManager;
 class CWnd;
 class QSocketNotifier;
 struct TextPair;
@@ -21,7 +25,7 @@ struct TextPair;
 // The rule that lets a normal user open the device, as the notice names it.
 inline constexpr char UdevRuleName[] = "70-vyj-w58t.rules";
 
-class CLinkView : public CTransferView
+class CConnectionManager
 {
 public:
     // The command ids and timers the link handles.
@@ -34,8 +38,11 @@ public:
     static constexpr UINT CloseLinkPauseMs = 500;
 
     // wnd is the view's own window: messages, timers and the device-change notices go to it.
-    CLinkView(CWnd& wnd, CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
-    ~CLinkView() override;
+    CConnectionManager(CWnd& wnd, CDeviceLink& link, CTransferManager& transfers, CKTV_Data& data,
+                       CConnectionHost& host);
+    ~CConnectionManager();
+    CConnectionManager(const CConnectionManager&) = delete;
+    CConnectionManager& operator=(const CConnectionManager&) = delete;
 
     // Opening links.
     LRESULT OnAutoConnect(WPARAM wParam, LPARAM lParam);
@@ -78,24 +85,20 @@ public:
     // Device-change notices from the system's device-node monitor, read on this thread.
     BOOL WatchDeviceChanges();
 
-protected:
-    // The form: the connection-state button (text and blinking), the connect menu popped up at a
-    // point (the chosen command id, or 0), and the strips and pages reloaded from the model.
-    virtual void ShowLinkState(const char* text, BOOL blink);
-    virtual UINT TrackConnectionMenu(int x, int y);
-    virtual void RefreshAfterLiveRead();
-
 private:
     // Pieces of the openings and closings.
     void ResetLinkState();
     void CloseLinkByType();
-    BOOL IsDeviceInterface(const std::string& path);
     void NoticeIfPermissionDenied();
     void ReportUpdateFailed();
     void ShowPrompt(const TextPair& text);
     void ShowWarning(const TextPair& text);
 
     CWnd& m_wnd;
+    CDeviceLink& m_link;
+    CTransferManager& m_transfers;
+    CKTV_Data& m_linkData;
+    CConnectionHost& m_host;
     std::unique_ptr<QSocketNotifier> m_pDeviceNotifier;
     // The connect button closes a link after a pause; a second press meanwhile does nothing.
     BOOL m_bClosePending = FALSE;

@@ -1,19 +1,19 @@
 #pragma once
-// The I/O worker's view with no window, for tests: its firmware exchanges count their calls and,
+// The device link with no window, for tests, its own firmware host: its firmware exchanges count their calls and,
 // when asked, have the worker suspend itself as the firmware loops do after a failure; a test may
 // act in the gap between the suspend being asked for and the worker going to sleep.
 
-#include "link/DeviceIoView.h"
+#include "link/DeviceLink.h"
 #include "link/FirmwareHost.h"
 
 #include <atomic>
 #include <functional>
 
-class CSimIoView : public CDeviceIoView, private CFirmwareHost
+class CSimIoLink : public CDeviceLink, private CFirmwareHost
 {
 public:
-    CSimIoView(CHidBackend& hid, CSettingsStore& settings);
-    ~CSimIoView() override;
+    CSimIoLink(CHidBackend& hid, CSettingsStore& settings);
+    ~CSimIoLink() override;
 
     // The calls so far, and whether the next ones ask to be suspended.
     std::atomic<int> m_nUsbFirmware{0};

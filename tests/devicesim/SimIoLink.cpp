@@ -1,26 +1,26 @@
-#include "tests/devicesim/SimIoView.h"
+#include "tests/devicesim/SimIoLink.h"
 
-CSimIoView::CSimIoView(CHidBackend& hid, CSettingsStore& settings) : CDeviceIoView(hid, settings)
+CSimIoLink::CSimIoLink(CHidBackend& hid, CSettingsStore& settings) : CDeviceLink(hid, settings)
 {
     SetFirmwareHost(this);
 }
 
-CSimIoView::~CSimIoView()
+CSimIoLink::~CSimIoLink()
 {
     StopIoThread(FALSE);
 }
 
-BOOL CSimIoView::UsbFirmwareExchange()
+BOOL CSimIoLink::UsbFirmwareExchange()
 {
     return FirmwareExchange(m_nUsbFirmware);
 }
 
-BOOL CSimIoView::NetFirmwareExchange()
+BOOL CSimIoLink::NetFirmwareExchange()
 {
     return FirmwareExchange(m_nNetFirmware);
 }
 
-BOOL CSimIoView::FirmwareExchange(std::atomic<int>& calls)
+BOOL CSimIoLink::FirmwareExchange(std::atomic<int>& calls)
 {
     ++calls;
     if (m_bSuspendOnFirmware)

@@ -1,0 +1,51 @@
+#pragma once
+// The speaker roles, the output map and the left/right link as the form shows them, a collaborator
+// of the main view: it asks the rules (CSpeakerRoles, COutputLinks) and redraws what they changed,
+// the role texts of the strips, the car plan of the output page, the link button and the strips
+// selected with the current channel's link group. A strip's role (WM_STRIP_ROLE) and the device's
+// roles (WM_SYSTEM_BLOCK_READ) come to it from the view's message map, buttons 4701 and 4702 from
+// its commands. Runs on the user-interface thread.
+
+#include "model/SpeakerRoles.h"
+#include "platform/WinTypes.h"
+
+class CKTV_Data;
+class CTRN470View;
+
+class CRolesAndLinks
+{
+public:
+    // The role button of a strip, disabled while the left/right link is lit.
+    static constexpr UINT StripRoleButtonId = 2847;
+
+    CRolesAndLinks(CTRN470View& view, CKTV_Data& data);
+    CRolesAndLinks(const CRolesAndLinks&) = delete;
+    CRolesAndLinks& operator=(const CRolesAndLinks&) = delete;
+
+    // The selected channel's link group on the strips and the output page.
+    void MarkGroup(int nChannel);
+    void UnmarkGroup(int nChannel);
+
+    // Speaker roles: a strip's choice, the device's and a preset file's roles.
+    LRESULT OnStripRole(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSystemBlockRead(WPARAM wParam, LPARAM lParam);
+    void ApplySpeakerRoles(BOOL bQuiet);
+    void SendSpeakerRole(int nChannel, int bAll);
+    void ApplyRoleMix(int nChannel, int nRole);
+
+    // The output map and the left/right link of the strips (buttons 4702, 4701).
+    void OnResetOutputMap();
+    void OnLRLink();
+    void UpdateStripEnable();
+    void RefreshLRLinkState();
+
+private:
+    // Pieces of the role and link handlers.
+    void EnableRoleButtons(BOOL bEnable);
+    void DeselectOtherStrips(BOOL bSelectCurrent);
+
+    CTRN470View& m_view;
+    CKTV_Data& m_data;
+    // The role rules over the model.
+    CSpeakerRoles m_SpeakerRoles;
+};

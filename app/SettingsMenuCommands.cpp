@@ -1,0 +1,103 @@
+#include "app/SettingsMenuCommands.h"
+
+#include "app/INIT.h"
+#include "app/TRN470View.h"
+#include "app/UpgradeDlg.h"
+#include "app/VersionDlg.h"
+#include "controls/MessageBox.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "pages/input/DefSourceDlg.h"
+#include "pages/input/InputNoise.h"
+#include "platform/MessageBoxHook.h"
+#include "protocol/FrameFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <mutex>
+
+namespace {
+
+// The help box's button set (the single Quit button) and the closing time of the factory-reset
+// notice, which also gives it the prompt caption of the language.
+constexpr UINT HelpBoxType = 6;
+constexpr DWORD NoticeCloseMs = 2000;
+
+} // namespace
+
+CSettingsMenuCommands::CSettingsMenuCommands(CTRN470View& view) : m_view(view)
+{
+}
+
+void CSettingsMenuCommands::OnAdvanced()
+{
+    CInputNoise dialog;
+    dialog.m_pView = &m_view;
+    dialog.m_pModel = m_view.m_pData;
+    dialog.DoModal();
+}
+
+void CSettingsMenuCommands::OnFirmwareUpdate()
+{
+    {
+        CUpgradeDlg dialog;
+        dialog.DoModal();
+    }
+    std::lock_guard<std::recursive_mutex> lock(DataLock);
+    UpdateProgressPtr = nullptr;
+    m_pCurHexUpTip = nullptr;
+    UpdateInProgress = 0;
+}
+
+void CSettingsMenuCommands::OnDefaultSource()
+{
+    CDefSourceDlg dialog;
+    dialog.DoModal();
+}
+
+void CSettingsMenuCommands::OnFactoryReset()
+{
+    CINIT dialog;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_view.SendSystemCommand(SYS_FACTORY_RESET, 0);
+    if (!m_view.Link().m_bConnected)
+        MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
+                              NoticeCloseMs);
+}
+
+void CSettingsMenuCommands::OnAbout()
+{
+    CVersionDlg dialog;
+    dialog.SetParentWnd(&m_view);
+    dialog.DoModal();
+}
+
+namespace {
+
+// The help file of the language: beside the program first, then in the start folder.
+QString FindHelpFile(const std::string& startFolderFile)
+{
+    const QString name = QFileInfo(QString::fromStdString(startFolderFile)).fileName();
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString start = QString::fromStdString(startFolderFile);
+    return QFileInfo(start).isFile() ? start : QString();
+}
+
+} // namespace
+
+// The file goes to the desktop's opener as one argument, never through a shell.
+void CSettingsMenuCommands::OnHelp()
+{
+    const QString file = FindHelpFile(UiChinese ? HelpFileChinese : HelpFileEnglish);
+    if (!file.isEmpty() && QProcess::startDetached(QStringLiteral("xdg-open"), {file}))
+        return;
+    CMessageDlg box(UiChinese ? "没有发现帮助文件!" : "Not find help file!", HelpBoxType, UiChinese ? "帮助" : "Help", 0);
+    box.DoModal();
+}

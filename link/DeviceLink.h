@@ -1,0 +1,229 @@
+#pragma once
+// The device link, free of any window; the main view owns one. It holds the USB HID transport
+// (finding matching devices, choosing a free one, opening it once for reading and writing, closing
+// and reopening it, and the "USB" settings key in which every running copy of the program records
+// the device path it holds, so that a second copy takes another device), the device-change
+// notices, the TCP link with its watchdog, the command engine with the send queue, and the I/O
+// worker with its two data exchanges.
+//
+// The user-interface thread never writes to the link: it queues packets in the command engine and
+// starts the worker, which repeats one exchange after the other over USB HID reports or the TCP
+// link, as InterfaceType says: send the head packet of the queue, then read until the engine has
+// accepted the device's reply or a time limit runs out. With an empty queue the worker asks the
+// model for its next pending change, which is the status poll when nothing is pending, so a
+// connected device is polled without pause. Every loss of the link is posted to the window
+// TransportViewPtr names (WM_DEVICE_DISCONNECTED), which closes it.
+//
+// What the link asks of the program goes through interfaces it declares: the firmware exchanges
+// through CFirmwareHost, the bars and the status line through CProgressSink and CStatusTextSink,
+// and every notice is a message posted to a CMsgTarget. Nothing of the program derives from it.
+//
+// Threads: StartTransfer runs on the user-interface thread or the firmware reconnect poller's,
+// StopIoThread on the user-interface thread; the worker runs the exchanges and posts, never
+// sends, to the view. Every wait of the worker is cut into short slices and ends once quit is
+// signalled, so StopIoThread returns promptly whatever the worker is doing, a reconnect's ping
+// and connect included. The worker takes DataLock to store replies and build packets: never call
+// StopIoThread while holding it. The worker calls the firmware host: its owner stops the worker
+// before the host goes; the link's own destructor stops it too.
+
+#include "link/DeviceIoThread.h"
+#include "link/KTVCommand.h"
+#include "link/Net_Socket.h"
+#include "platform/HidBackend.h"
+#include "platform/UdevMonitor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class CFirmwareHost;
+class CKTV_Data;
+class CMsgTarget;
+class CSettingsStore;
+
+// 1 while the HID device is open and the I/O worker may use it; the report loops end when it
+// reads 0.
+extern std::atomic<int> UsbOpen;
+// The report being read and the report being written (byte 0 the report number, 0).
+extern BYTE HidInReport[HidReportBytes];
+extern BYTE HidOutReport[HidReportBytes];
+
+// How long one report write and one report read may take.
+constexpr int UsbWriteWaitMs = 20;
+constexpr int UsbReadWaitMs = 5000;
+
+// The time limits of the worker and its data exchanges. The defaults are the device's; tests may
+// shorten them.
+struct DeviceIoLimits
+{
+    int m_nIdleWaitMs = 5000;          // the worker's wait on its events
+    int m_nExchangePauseMs = 5;        // after each data exchange
+    int m_nLinkDownPauseMs = 50;       // instead of an exchange while no link is up
+    int m_nUsbWriteWaitMs = UsbWriteWaitMs; // one report write
+    int m_nUsbReadWaitMs = UsbReadWaitMs;   // one report read: a silent device is lost after it
+    int m_nUsbReplyLimitMs = 3000;     // reports arrive but no reply is accepted: lost after it
+    int m_nUsbLostPauseMs = 10;        // before that loss is reported
+    int m_nNetRecvTimeoutMs = 1000;    // no bytes from the network for this long: reconnect
+    int m_nNetReplyLimitMs = 4000;     // bytes arrive but no reply is accepted: reconnect
+    int m_nNetReconnectPauseMs = 2000; // between dropping and reopening the network link
+};
+
+// Sends over the network per packet: the next attempt reports the link lost.
+constexpr int NetSendLimit = 2;
+// The longest single wait of the worker, and so how long a stop may take to be seen.
+constexpr int IoWaitSliceMs = 50;
+// The worker's exit code once it saw quit.
+constexpr int IoThreadExitCode = 100;
+
+// Taken at the start of each exchange; every time limit of an exchange is measured from it.
+extern std::atomic<std::int64_t> ExchangeStartCount;
+// 1 while a firmware update transfer runs: a worker started then runs the firmware exchange.
+extern std::atomic<int> UpdateInProgress;
+
+class CDeviceLink;
+
+// The worker's loop, run on its own thread with the link as its parameter.
+int DeviceIoThreadProc(CDeviceLink* link);
+
+class CDeviceLink
+{
+public:
+    CDeviceLink(CHidBackend& hid, CSettingsStore& settings);
+    virtual ~CDeviceLink();
+    CDeviceLink(const CDeviceLink&) = delete;
+    CDeviceLink& operator=(const CDeviceLink&) = delete;
+
+    // The "USB" settings key: a value named by each device path a running copy holds open.
+    void CreateUsbRegistryKey();
+    void ResetUsbRegistryKey();
+    BOOL IsUsbPathFree(const std::string& path);
+    BOOL RememberUsbDevice();
+    BOOL ForgetUsbDevice();
+
+    // Finding, choosing, opening and closing the device (CurrentHidPath, HidDevicePaths and the
+    // two handles of the shared globals), and whether a listed node is the device.
+    BOOL EnumHidDevices();
+    BOOL SelectUsbDevicePath();
+    BOOL OpenUsbDevice();
+    BOOL ConnectUsb();
+    BOOL ReopenUsbDevice();
+    void CloseUsbDevice();
+    BOOL IsDeviceInterface(const std::string& path);
+
+    // Report transfers of the I/O worker on the open device.
+    HidWait UsbWriteReport(const BYTE* report, int waitMs = UsbWriteWaitMs);
+    HidWait UsbReadReport(BYTE* report, int waitMs = UsbReadWaitMs);
+    void PurgeUsbDevice();
+    // Why the last USB call that failed failed; a notice names a device the user may not open.
+    CPlatformError LastUsbError() const;
+
+    // Device-change notices: WM_DEVICECHANGE posted to a target, the path taken here. The monitor
+    // watches on a thread of its own (RegisterHidNotification), or the owner's event loop reads
+    // it (the monitor's OpenPolled, Fd and ReceiveOne).
+    BOOL RegisterHidNotification(CMsgTarget* view);
+    BOOL TakeDeviceChange(DeviceChange& change);
+    CUdevMonitor& DeviceMonitor();
+
+    // The TCP link and the network watchdog.
+    CNet_Socket m_netSocket;
+
+    // Where pending changes come from (the document's model), who runs the firmware exchanges, and
+    // the time limits. All are set while no worker runs; with no firmware host the worker idles
+    // through an update's passes.
+    void SetIoModel(CKTV_Data* data);
+    void SetFirmwareHost(CFirmwareHost* host);
+    void SetIoLimits(const DeviceIoLimits& limits);
+    const DeviceIoLimits& IoLimits() const;
+
+    // Starting and stopping the worker. StartTransfer creates and starts it in firmware mode
+    // while UpdateInProgress is set, else in data mode; with a worker already there it signals
+    // nothing. StopIoThread(TRUE) closes the worker's side of the link and forgets the worker;
+    // StopIoThread(FALSE), at exit, only ends it.
+    BOOL CreateIoThread();
+    void ResumeIoThread();
+    BOOL StartTransfer(BOOL unused);
+    BOOL StopIoThread(BOOL full);
+
+    // The worker as its owner sees it, its processor time so far included.
+    BOOL HasIoThread() const;
+    int IsIoRunning() const { return m_bIoRunning; }
+    int IsIoAwake() const { return m_bIoAwake; }
+    BOOL IsIoEventSet(int event) const;
+    double IoThreadCpuMs() { return m_ioThread.CpuMs(); }
+
+    // The data exchanges, one per pass of the worker: the write step, and the read step only when
+    // the frame went out. The write steps answer TRUE when a reply is to be read.
+    BOOL UsbExchange();
+    BOOL UsbWriteReports();
+    BOOL UsbReadReports();
+    BOOL NetExchange();
+    BOOL NetWritePacket();
+    BOOL NetReadReply();
+
+    // For the firmware host's exchanges, on the worker: the worker suspends itself on the next
+    // pass; a pause and a test that end early on quit.
+    void SignalIoSuspend();
+    BOOL IoPause(int ms);
+    BOOL IsIoQuitting() const;
+
+protected:
+    // Whether a listed interface is the device, and opening a path unless another copy has it.
+    static bool IsMatchingDevice(const HidDeviceInfo& info);
+    BOOL OpenIfFree(const std::string& path);
+
+    CHidBackend& m_hid;
+    CSettingsStore& m_settings;
+    CUdevMonitor m_udev;
+    // The worker reopens and forgets the device while the user-interface thread may list it.
+    std::recursive_mutex m_usbMutex;
+
+public:
+    // The command engine with the send queue.
+    CKTVCommand m_KTVCommand;
+    // 1 while a link is open and the worker may use it.
+    std::atomic<int> m_bConnected{0};
+    // The last network receive: bytes received, 0 when the device closed the link, -1 on error.
+    std::atomic<int> m_nNetRxCount{0};
+
+protected:
+    // For the exchanges: the exchange's start and age; a post to the window TransportViewPtr names.
+    void TakeExchangeStart();
+    std::int64_t MsSinceExchangeStart() const;
+    void PostToView(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    DeviceIoLimits m_ioLimits;
+
+private:
+    friend int DeviceIoThreadProc(CDeviceLink* link);
+
+    // How one report read ended.
+    enum class ReportRead
+    {
+        Completed,
+        TimedOut,
+        Failed,
+        Abandoned, // quit, or the device was given up meanwhile
+    };
+
+    // The passes of the worker's loop.
+    void SuspendPass();
+    void FirmwarePass();
+    void DataPass();
+
+    // Pieces of the exchanges.
+    void QueueNextPending();
+    ReportRead ReadReport();
+    int ReceiveNet();
+    BOOL OnNetSilence();
+    void ReconnectNet();
+    void LoseNetLink(LPARAM lParam);
+
+    CDeviceIoThread m_ioThread;
+    // Serialises starting and stopping, which two threads may do.
+    std::mutex m_ioControl;
+    std::atomic<int> m_bIoRunning{0};
+    std::atomic<int> m_bIoAwake{0};
+    std::atomic<CKTV_Data*> m_pIoData{nullptr};
+    CFirmwareHost* m_pFirmwareHost = nullptr;
+};
