@@ -828,6 +828,7 @@ void CTRN470View::OnFirmwareUpdate()
 void CTRN470View::OnDefaultSource()
 {
     CDefSourceDlg dialog;
+    dialog.m_pView = this;
     dialog.DoModal();
 }
 

@@ -4,7 +4,7 @@
 // window every part of the program posts to. It keeps the program's few settings in the settings
 // store: the last folders of the file dialogs, the firmware file, the interface language and the
 // line setting. The output page and the gain strip reach it only through the hosts it gives them
-// (COutputHost, CGainHost).
+// (COutputHost, CGainHost); the device-wide dialogs through CSystemHost.
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
@@ -20,6 +20,7 @@
 #include "link/FirmwareHost.h"
 #include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
+#include "pages/input/SystemHost.h"
 #include "pages/output/GainDlg.h"
 #include "pages/output/GainHost.h"
 #include "pages/output/OutRoute_Dlg.h"
@@ -48,7 +49,8 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost, private CFirmwareHost
+class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost, private CFirmwareHost,
+                    private CSystemHost
 {
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -148,9 +150,9 @@ public:
 
     // The busy second, and queueing through the send queue (behind the hosts of the pages).
     void StartBusyTimer();
-    void SendSystemCommand(int nItem, int nPreset);
+    void SendSystemCommand(int nItem, int nPreset) override;
     void SendPresetNameResetCurrent(int nPreset);
-    void MarkAdvancedPending(BOOL bSet);
+    void MarkAdvancedPending(BOOL bSet) override;
     void SendCurrentPresetNo();
     void CopyChannelSettings(int nFrom, int nTo);
     void PasteChannelSettings(int nFrom, int nTo);
