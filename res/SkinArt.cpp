@@ -7,6 +7,7 @@
 #include "res/OutputPageArt.h"
 #include "res/GraphArt.h"
 #include "res/InputArt.h"
+#include "res/LineToggleArt.h"
 #include "res/PanelArt.h"
 #include "res/RolePlanArt.h"
 #include "res/ButtonArt.h"
@@ -44,6 +45,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CStripArt::DefineAll(store);
     CRolePlanArt::DefineAll(store);
     CInputArt::DefineAll(store);
+    CLineToggleArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
