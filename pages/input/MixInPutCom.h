@@ -36,6 +36,11 @@ public:
     CButton m_CancelButton;
     std::array<CRouteMixCom, StripCount> m_Strip;
 
+    // The zone a drag starts in, the drag under way and the client point it began at.
+    QRect m_rcDragZone;
+    BOOL m_bDragging = FALSE;
+    QPoint m_ptGrab;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void CreateControls() override;
@@ -51,9 +56,4 @@ protected:
 private:
     // The panel's top-left corner kept so that the whole panel stays on its screen.
     QPoint OnScreen(QPoint topLeft) const;
-
-    // The zone a drag starts in, the drag under way and the client point it began at.
-    QRect m_rcDragZone;
-    BOOL m_bDragging = FALSE;
-    QPoint m_ptGrab;
 };
