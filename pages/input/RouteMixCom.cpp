@@ -10,9 +10,7 @@
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
 
-#include <QEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -79,35 +77,15 @@ int RowOf(int id, Control kind)
 
 } // namespace
 
-// Sees the left-button presses bound for the strip's controls before they do.
-class CRouteMixCom::CPressWatch : public QObject
-{
-public:
-    explicit CPressWatch(CRouteMixCom& strip) : m_strip(strip) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            m_strip.SetFocus();
-        return false;
-    }
-
-private:
-    CRouteMixCom& m_strip;
-};
-
 UINT CRouteMixCom::LevelEditId(int nRow) { return Rows[nRow].m_nEdit; }
 UINT CRouteMixCom::MuteButtonId(int nRow) { return Rows[nRow].m_nMute; }
 UINT CRouteMixCom::LevelSliderId(int nRow) { return Rows[nRow].m_nSlider; }
 UINT CRouteMixCom::LevelSpinId(int nRow) { return Rows[nRow].m_nSpin; }
 
-CRouteMixCom::CRouteMixCom(CWnd* pParent) : CDialog(IDD, pParent), m_pPressWatch(std::make_unique<CPressWatch>(*this))
+CRouteMixCom::CRouteMixCom(CWnd* pParent) : CDialog(IDD, pParent)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints), WS_CHILD);
 }
-
-CRouteMixCom::~CRouteMixCom() = default;
 
 void CRouteMixCom::CreateControls()
 {
@@ -122,8 +100,11 @@ void CRouteMixCom::CreateControls()
     }
 }
 
+// A press on the strip takes the focus to it, which commits a field being typed in; the toggles
+// and the fields take it themselves when pressed, which commits the same way.
 void CRouteMixCom::InitControls()
 {
+    GetSafeHwnd()->setFocusPolicy(Qt::ClickFocus);
     const bool chinese = UiChinese != 0;
     for (int k = 0; k < SourceCount; ++k) {
         SourceRow& row = m_Rows[std::size_t(k)];
@@ -145,8 +126,6 @@ void CRouteMixCom::InitControls()
         row.m_LevelSlider.SetRange(0, LevelMax);
         row.m_LevelSlider.SetMargins(2, 2, 1, 2);
         row.m_LevelSlider.SetBuddyEdit(&row.m_LevelEdit);
-        for (CWnd* control : {static_cast<CWnd*>(&row.m_LevelEdit), static_cast<CWnd*>(&row.m_MuteButton)})
-            control->GetSafeHwnd()->installEventFilter(m_pPressWatch.get());
     }
 }
 

@@ -13,7 +13,6 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
-#include <memory>
 
 class CKTV_OutData;
 
@@ -37,7 +36,6 @@ public:
     static UINT LevelSpinId(int nRow);
 
     explicit CRouteMixCom(CWnd* pParent = nullptr);
-    ~CRouteMixCom() override;
 
     // The output channel edited, set by the panel before InitControls; not owned.
     CKTV_OutData* m_pOutData = nullptr;
@@ -63,8 +61,6 @@ protected:
     void OnCancel() override;
 
 private:
-    class CPressWatch;
-
     // What a row's controls report.
     void OnLevelEdit(int nRow);
     void OnLevelSpin(int nRow);
@@ -74,7 +70,4 @@ private:
     // A row's level into the model, and the toggle showing whether the source sounds.
     void StoreLevel(int nRow, int nLevel);
     void ShowSounding(int nRow, int nLevel);
-
-    // A press anywhere on the strip first takes the focus to it, committing a field being typed in.
-    std::unique_ptr<CPressWatch> m_pPressWatch;
 };

@@ -197,6 +197,23 @@ TEST_F(InputMix, TheCloseCrossCommitsAFieldBeingTyped)
     EXPECT_EQ(Out(2).GetMixLevel(4), 17);
 }
 
+// A press on a strip between its cells commits the field being typed in.
+TEST_F(InputMix, APressOnAStripCommitsAFieldBeingTyped)
+{
+    WithPanel([&](CMixInPutCom& panel) {
+        CRouteMixCom::SourceRow& row = Row(panel, 4, 7);
+        row.m_LevelEdit.SetFocus();
+        QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(row.m_LevelEdit.GetSafeHwnd(), "9");
+        CRouteMixCom& strip = panel.m_Strip[4];
+        const QPoint between(CInputArt::StripWidth / 2, CInputArt::StripToggleRect(8).top() - 3);
+        ASSERT_EQ(strip.GetSafeHwnd()->childAt(between), nullptr) << "a point between the cells";
+        QTest::mouseClick(strip.GetSafeHwnd(), Qt::LeftButton, {}, between);
+        EXPECT_EQ(Out(4).GetMixLevel(8), 9);
+        EXPECT_EQ(Checked(row), 1);
+    });
+}
+
 // Escape asks for the disabled Cancel and leaves the panel open; Enter commits the field and runs
 // the close cross's OK.
 TEST_F(InputMix, EscapeKeepsThePanelAndEnterCommitsAndCloses)
