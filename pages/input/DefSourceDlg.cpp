@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/ui/ColorRef.h"
 #include "protocol/FrameFormat.h"
+#include "res/FormArt.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
 #include "res/UiFonts.h"
@@ -28,6 +29,9 @@ const QRect SourceRect(62, 42, 50, 14);
 const TextPair TitleText{"开机默认音源", "Boot default source"};
 const TextPair PromptText{"请选择开机默认音源：", "Please select the default source \nfor powering up:"};
 constexpr COLORREF PromptInk = 0x484849;
+// The source button's caption on its light face, as the form's own selectors write theirs.
+constexpr COLORREF SourceText = RGB(46, 52, 71);
+constexpr COLORREF SourceHoverText = RGB(38, 100, 153);
 
 // The list in its order, with the code each entry stores in byte 0 of ModeBytes.
 struct SourceEntry
@@ -75,6 +79,9 @@ BOOL CDefSourceDlg::OnInitDialog()
     CDialog::OnInitDialog();
     // The form's own source selector's faces, wide enough for every entry's name.
     m_btnSource.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
+    m_btnSource.SetTextColors(SourceText, SourceHoverText);
+    m_btnSource.SetCaptionInsets(CFormArt::DropCaptionLeft, CFormArt::DropCaptionRight);
+    m_btnSource.SetFonts(FontArial12, FontArial12);
     m_btnSource.CreateDropList(this, IDL_SOURCE);
     m_btnSource.ResetContent();
     m_btnSource.EnableMoveNotify(TRUE);

@@ -7,10 +7,12 @@
 
 #include "pages/input/DefSourceDlg.h"
 #include "pages/input/InputNoise.h"
+#include "res/FormArt.h"
 #include "res/MainMenus.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/WireFrame.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <cstring>
@@ -211,6 +213,17 @@ struct SourceCase
 
 class PowerUpSource : public DeviceWideDialogs, public testing::WithParamInterface<SourceCase>
 {
+protected:
+    // Dark pixels on the button left of its arrow zone, where its caption is written.
+    static int DarkPixels(CComBoxBtn& button)
+    {
+        const QImage face = button.GetSafeHwnd()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width() - CFormArt::DropCaptionRight; ++x)
+                dark += face.pixelColor(x, y).lightness() < 110 ? 1 : 0;
+        return dark;
+    }
 };
 
 TEST_P(PowerUpSource, AChoiceStoresItsCodeAndSendsTheModeItem)
@@ -235,6 +248,7 @@ TEST_P(PowerUpSource, TheStoredCodeIsSelectedInEitherLanguage)
         WithDialog<CDefSourceDlg>(ID_DEFAULT_SOURCE, [&](CDefSourceDlg& dialog) {
             EXPECT_EQ(dialog.m_btnSource.GetCurSel(), c.entry);
             EXPECT_EQ(dialog.m_btnSource.GetWindowText(), chinese ? c.chinese : c.english);
+            EXPECT_GT(DarkPixels(dialog.m_btnSource), 8) << "the caption stands out from its light face";
             EXPECT_EQ(dialog.GetWindowText(), chinese ? "开机默认音源" : "Boot default source");
             EXPECT_EQ(dialog.m_stPrompt.GetWindowText(),
                       chinese ? "请选择开机默认音源：" : "Please select the default source \nfor powering up:");
