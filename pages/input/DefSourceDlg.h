@@ -26,16 +26,15 @@ public:
     CStatic m_stPrompt;
     CComBoxBtn m_btnSource;
 
-    // The source code stored for list entry nIndex (an index outside the list is taken as the
-    // code itself), and the entry of a code (-1: none).
-    static int CodeOfEntry(int nIndex);
-    static int EntryOfCode(int nCode);
-
 protected:
     void CreateControls() override;
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The source code stored for list entry nIndex (an index outside the list is taken as the
+    // code itself), and the entry of a code (-1: none).
+    static int CodeOfEntry(int nIndex);
+    static int EntryOfCode(int nCode);
     void OnSourceChosen(int nIndex);
 };

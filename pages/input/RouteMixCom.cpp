@@ -77,11 +77,6 @@ int RowOf(int id, Control kind)
 
 } // namespace
 
-UINT CRouteMixCom::LevelEditId(int nRow) { return Rows[nRow].m_nEdit; }
-UINT CRouteMixCom::MuteButtonId(int nRow) { return Rows[nRow].m_nMute; }
-UINT CRouteMixCom::LevelSliderId(int nRow) { return Rows[nRow].m_nSlider; }
-UINT CRouteMixCom::LevelSpinId(int nRow) { return Rows[nRow].m_nSpin; }
-
 CRouteMixCom::CRouteMixCom(CWnd* pParent) : CDialog(IDD, pParent)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints), WS_CHILD);

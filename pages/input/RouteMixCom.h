@@ -22,7 +22,7 @@ public:
     static constexpr UINT IDD = 966;
     static constexpr int SourceCount = 16;
 
-    // The controls of one source row, and their ids by row (0..15).
+    // The controls of one source row.
     struct SourceRow
     {
         CNumEdit m_LevelEdit;
@@ -30,10 +30,6 @@ public:
         CBitmapSlider m_LevelSlider;
         CNumSpin m_LevelSpin;
     };
-    static UINT LevelEditId(int nRow);
-    static UINT MuteButtonId(int nRow);
-    static UINT LevelSliderId(int nRow);
-    static UINT LevelSpinId(int nRow);
 
     explicit CRouteMixCom(CWnd* pParent = nullptr);
 
@@ -56,7 +52,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // A strip is a piece of the panel: Enter and Escape never end it.
+    // A strip lives inside the panel: Enter and Escape never end it.
     void OnOK() override;
     void OnCancel() override;
 

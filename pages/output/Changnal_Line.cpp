@@ -26,11 +26,6 @@ CChangnal_Line::CChangnal_Line() : CDialog(IDD)
     SetTemplate(0, 0, ArialPointFont(TemplateFontPoints), WS_CHILD);
 }
 
-UINT CChangnal_Line::ToggleId(int nChannel)
-{
-    return ToggleIds[nChannel];
-}
-
 void CChangnal_Line::CreateControls()
 {
     for (int k = 0; k < ChannelCount; ++k)

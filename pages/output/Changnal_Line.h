@@ -21,9 +21,6 @@ public:
 
     CChangnal_Line();
 
-    // The toggle id of output channel k (0..11).
-    static UINT ToggleId(int nChannel);
-
     // The output page, set by the page right after creating the column.
     COutputDlg* m_pOwner = nullptr;
 
