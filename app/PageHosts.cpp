@@ -71,6 +71,16 @@ void CPageHosts::MarkSystemPending()
     m_view.MarkAdvancedPending(TRUE);
 }
 
+void CPageHosts::SendSystemCommand(int nItem, int nPreset)
+{
+    m_view.SendSystemCommand(nItem, nPreset);
+}
+
+void CPageHosts::MarkAdvancedPending(BOOL bSet)
+{
+    m_view.MarkAdvancedPending(bSet);
+}
+
 void CPageHosts::FocusHighPassField()
 {
     if (CWnd* field = m_view.m_OutputDlg.GetDlgItem(COutputDlg::IDC_HPF_FREQ))

@@ -1,17 +1,20 @@
 #pragma once
-// The hosts the main view gives its output page and its gain strip, a collaborator of the view:
+// The hosts the main view gives its output page, its gain strip and its device-wide dialogs, a
+// collaborator of the view:
 // what the page and the strip ask of the program beyond the model (the preset number sent again,
 // a channel's block sent or a packet queued, the band frequencies reset, a channel copied onto
 // another, a strip selected, a field focused, a channel marked edited for the strips' links, the
-// item list held back for the busy second and the device-wide values marked pending). Each answer
+// item list held back for the busy second and the device-wide values marked pending, a system item
+// sent for the advanced and power-up source dialogs). Each answer
 // goes to the view's link, transfers or controls. Runs on the user-interface thread.
 
+#include "pages/input/SystemHost.h"
 #include "pages/output/GainHost.h"
 #include "pages/output/OutputHost.h"
 
 class CTRN470View;
 
-class CPageHosts : public COutputHost, public CGainHost
+class CPageHosts : public COutputHost, public CGainHost, public CSystemHost
 {
 public:
     explicit CPageHosts(CTRN470View& view);
@@ -33,6 +36,10 @@ public:
     void HoldItemListRefresh() override;
     void MarkSystemPending() override;
     void FocusHighPassField() override;
+
+    // What the advanced and power-up source dialogs ask.
+    void SendSystemCommand(int nItem, int nPreset) override;
+    void MarkAdvancedPending(BOOL bSet) override;
 
 private:
     CTRN470View& m_view;

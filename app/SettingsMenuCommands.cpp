@@ -36,7 +36,7 @@ CSettingsMenuCommands::CSettingsMenuCommands(CTRN470View& view) : m_view(view)
 void CSettingsMenuCommands::OnAdvanced()
 {
     CInputNoise dialog;
-    dialog.m_pView = &m_view;
+    dialog.m_pView = &m_view.PageHosts();
     dialog.m_pModel = m_view.m_pData;
     dialog.DoModal();
 }
@@ -56,6 +56,7 @@ void CSettingsMenuCommands::OnFirmwareUpdate()
 void CSettingsMenuCommands::OnDefaultSource()
 {
     CDefSourceDlg dialog;
+    dialog.m_pView = &m_view.PageHosts();
     dialog.DoModal();
 }
 

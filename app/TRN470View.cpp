@@ -103,6 +103,11 @@ CProgramSettings& CTRN470View::Settings()
     return m_programSettings;
 }
 
+CPageHosts& CTRN470View::PageHosts()
+{
+    return m_pageHosts;
+}
+
 CRolesAndLinks& CTRN470View::Roles()
 {
     return m_rolesAndLinks;

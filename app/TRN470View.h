@@ -162,6 +162,9 @@ public:
     // The speaker roles, the output map and the left/right link as the form shows them.
     CRolesAndLinks& Roles();
 
+    // The hosts the view gives its pages and its device-wide dialogs.
+    CPageHosts& PageHosts();
+
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

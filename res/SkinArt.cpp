@@ -6,6 +6,8 @@
 #include "res/GainArt.h"
 #include "res/OutputPageArt.h"
 #include "res/GraphArt.h"
+#include "res/InputArt.h"
+#include "res/LineToggleArt.h"
 #include "res/PanelArt.h"
 #include "res/RolePlanArt.h"
 #include "res/ButtonArt.h"
@@ -42,6 +44,8 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CDialogArt::DefineAll(store);
     CStripArt::DefineAll(store);
     CRolePlanArt::DefineAll(store);
+    CInputArt::DefineAll(store);
+    CLineToggleArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

@@ -1,36 +1,66 @@
 #pragma once
-// The device-wide advanced values dialog: the input noise level and three values of ModeBytes.
+// The device-wide advanced values dialog: the input noise level, in dBu, kept in bytes 3 and 7 of
+// system_data and sent as the advanced item. Three more values of ModeBytes (bytes 6, 7 and 1)
+// and a source list stand hidden beside it; nothing shows them. While the dialog is open the
+// view pushes freshly read device values into it through AdvancedDlgPtr.
 
+#include "controls/ComBoxBtn.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
 #include "platform/ui/Dialog.h"
 
+#include <array>
+
 class CKTV_Data;
-class CTRN470View;
+class CSystemHost;
 
 class CInputNoise : public CDialog
 {
 public:
     static constexpr UINT IDD = 1189;
+    // The controls: the level field and its spin, the hidden fields A, B, C and their spins, the
+    // hidden source list and the id of its drop list.
+    static constexpr UINT IDC_LEVEL = 3584, IDC_LEVEL_SPIN = 2852;
+    static constexpr UINT IDC_FIELD_A = 3581, IDC_SPIN_A = 2855;
+    static constexpr UINT IDC_FIELD_B = 3582, IDC_SPIN_B = 2853;
+    static constexpr UINT IDC_FIELD_C = 3583, IDC_SPIN_C = 2854;
+    static constexpr UINT IDC_SOURCE_LIST = 2819, IDL_SOURCE_LIST = 1311;
+    // The values in the order of GetFieldValue: the level, then A, B and C.
+    static constexpr int ValueCount = 4;
 
     CInputNoise();
     ~CInputNoise() override;
 
-    // The owners, set by the view before the dialog runs.
-    CTRN470View* m_pView = nullptr;
+    // The owners, set by the view before the dialog runs: the view, through the host it gives the
+    // dialog for its sends, and the model (which the dialog does not need).
+    CSystemHost* m_pView = nullptr;
     CKTV_Data* m_pModel = nullptr;
 
     // Running: AdvancedDlgPtr points to the dialog while its window exists.
     int DoModal() override;
 
-    // Reloads the four fields from their bytes; GetFieldValue reads field 0..3 back.
+    // Reloads the four fields from their bytes; GetFieldValue reads value 0..3 back as shown.
     void RefreshValues();
-    int GetFieldValue(int nField) const;
+    int GetFieldValue(int nValue);
+
+    // The controls, in the order the values are listed above.
+    std::array<CNumEdit, ValueCount> m_editValue;
+    std::array<CNumSpin, ValueCount> m_spinValue;
+    CComBoxBtn m_btnSourceList;
 
 protected:
+    void CreateControls() override;
     BOOL OnInitDialog() override;
+    void OnPaint() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
-    // The values the fields show: system_data byte 3, then ModeBytes bytes 6, 7 and 1.
-    int m_nFieldValue[4] = {};
+    // A value's field or spin reported; the level goes to the write loop, the others at once.
+    void OnLevel();
+    void OnHiddenValue(int nValue);
+    static BYTE& StoredByte(int nValue);
+    int ShownValue(int nValue);
 };
 
 // The open advanced values dialog, or null.

@@ -32,11 +32,12 @@ constexpr int TemplateHeight = 247;
 constexpr int TemplateFontPoints = 7;
 
 // Where the page's own controls sit, in page pixels. The page fills the main form's page area
-// (1220 by 435): the graph, the car plan and the crossover panel share the top, the 31 band
-// columns the bottom; each part places its own controls. The background (res/OutputPageArt.cpp,
+// (1220 by 435): the graph with the column of its curve toggles, the car plan and the crossover
+// panel share the top, the 31 band columns the bottom; each part places its own controls. The background (res/OutputPageArt.cpp,
 // res/RolePlanArt.cpp) frames the same regions and titles the band rows.
 namespace Layout {
-const QRect Graph(6, 4, 690, 196);
+const QRect Graph(6, 4, 644, 196);
+const QRect ChannelLines(656, 4, CChangnal_Line::Width, CChangnal_Line::Height);
 // The delay-unit panel stays hidden; it is placed inside the page all the same.
 const QRect DelayPanel(13, 222, 130, 211);
 } // namespace Layout
@@ -135,6 +136,10 @@ BOOL COutputDlg::OnInitDialog()
     m_dlgDelay.MoveWindow(Layout::DelayPanel);
     m_dlgDelay.ShowWindow(SW_HIDE);
     m_dlgDelay.SetMsState(1);
+    m_dlgChannelLine.Create(CChangnal_Line::IDD, this);
+    m_dlgChannelLine.m_pOwner = this;
+    m_dlgChannelLine.MoveWindow(Layout::ChannelLines);
+    m_dlgChannelLine.ShowWindow(SW_SHOW);
     m_carPlan.InitRoleButtons();
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "controls/NumSpin.h"
 #include "pages/output/CFStatic.h"
 #include "pages/output/CarPlan.h"
+#include "pages/output/Changnal_Line.h"
 #include "pages/output/CrossoverPanel.h"
 #include "pages/output/DelayDlg.h"
 #include "pages/output/OutBandColumns.h"
@@ -104,8 +105,9 @@ public:
     CCrossoverPanel& Crossover();
     CCarPlan& CarPlan();
 
-    // The graph and the delay-unit panel.
+    // The graph, the toggles of the other outputs' curves on it, and the delay-unit panel.
     CFStatic m_graph;
+    CChangnal_Line m_dlgChannelLine;
     CDelayDlg m_dlgDelay;
 
     // The on/mute state ReadPairOnState read last.

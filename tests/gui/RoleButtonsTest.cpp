@@ -574,7 +574,8 @@ const ChoiceCase ChoiceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Roads, PlanFollowsChannel, testing::ValuesIn(ChoiceCases), casenames::CaseName());
 
-// Every button of the plan, shown at once, lies on the page and clear of every other control.
+// Every button of the plan, shown at once, and the column of the channel line toggles lie on the
+// page and clear of every other control.
 TEST_F(RoleButtons, ThePlanFitsThePageAndOverlapsNothingInBothLanguages)
 {
     for (int role = 1; role <= 24; ++role)
@@ -595,6 +596,18 @@ TEST_F(RoleButtons, ThePlanFitsThePageAndOverlapsNothingInBothLanguages)
             EXPECT_FALSE(r.intersects(other->geometry())) << "meets the control at " << other->x() << "," << other->y();
         }
     }
+    // The column of the channel line toggles, beside the graph, holds its twelve toggles.
+    QWidget* column = Page().m_dlgChannelLine.GetSafeHwnd();
+    ASSERT_TRUE(column->isVisible());
+    EXPECT_TRUE(pageRect.contains(column->geometry()));
+    for (QWidget* other : controls) {
+        if (other == column)
+            continue;
+        EXPECT_FALSE(column->geometry().intersects(other->geometry()))
+            << "the toggles meet the control at " << other->x() << "," << other->y();
+    }
+    for (CBitButton& toggle : Page().m_dlgChannelLine.m_btnLine)
+        EXPECT_TRUE(column->rect().contains(toggle.GetSafeHwnd()->geometry())) << toggle.GetDlgCtrlID();
     for (int chinese : {1, 0}) {
         UiChinese = chinese;
         m_pView->ApplyFormLanguage();
