@@ -161,8 +161,10 @@ BOOL CGridCtrl::PasteTextToGrid(GridCellId cell, const QMimeData* pData)
             text = " ";
         const std::vector<std::string> tokens = Tokens(text);
         for (size_t k = 0; k < tokens.size(); ++k) {
+            // Cells outside the grid are passed over, and so are read-only ones: a paste never
+            // writes where the user could not type.
             const GridCellId target{cell.row + line, cell.col + int(k)};
-            if (!IsValidCell(target))
+            if (!IsValidCell(target) || !IsCellEditable(target))
                 continue;
             SendNotifyToParent(target.row, target.col, LVN_BEGINLABELEDIT);
             SetItemText(target.row, target.col, Trimmed(tokens[k]));

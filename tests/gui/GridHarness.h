@@ -9,6 +9,7 @@
 #include "controls/GridNotify.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 
 #include <string>
 #include <tuple>
