@@ -138,17 +138,18 @@ void CGridCtrl::PrintPage(QPainter& dc, int nPage)
     const int textWidth = m_LogicalPageSize.width() - 8 * m_CharSize.width();
 
     PrintPageHeader(dc, QRect(0, 0, textWidth, 2 * m_CharSize.height()));
+    dc.save();
     dc.translate(0, 3 * m_CharSize.height());
     PrintHeadings(dc);
     dc.translate(0, GetFixedRowsHeight());
-
     const int first = FirstRowOfPage(nPage);
     if (first < m_nRows) {
         const int last = FirstRowOfPage(nPage + 1) - 1;
         PrintRowsFrom(dc, first, last, 0, false);
     }
+    dc.restore();
 
-    dc.resetTransform();
+    // The footer takes the page's last two character heights.
     dc.translate(0, m_LogicalPageSize.height() - 2 * m_CharSize.height());
     PrintPageFooter(dc, QRect(0, 0, textWidth, 2 * m_CharSize.height()), nPage);
     dc.restore();

@@ -11,6 +11,7 @@
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/DrawText.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
@@ -739,7 +740,12 @@ BOOL CGridCtrl::PaintCell(QPainter& dc, int nRow, int nCol, QRect rect, BOOL)
 
 void CGridCtrl::DrawCellContents(QPainter& dc, int, int, QRect rect, const CGridCell& cell)
 {
-    dc.setFont(cell.m_font);
+    // On paper the cell's font keeps its size in the grid's own units, which the page scales;
+    // a size in points would be scaled by the printer's resolution as well.
+    QFont font = cell.m_font;
+    if (IsPrinting(dc))
+        font.setPixelSize(QFontInfo(cell.m_font).pixelSize());
+    dc.setFont(font);
     rect.adjust(m_nMargin, 0, -m_nMargin, 0);
     DrawText(dc, QString::fromStdString(cell.m_strText), rect, cell.m_nFormat);
 }
