@@ -503,8 +503,12 @@ void CGridCtrl::OnSize(UINT, int, int)
 void CGridCtrl::OnPaint()
 {
     CGridArea* area = Area();
-    if (!area)
+    // The scroll area's own paint (its frame) is the area's business; the cells are painted
+    // when the client area is.
+    if (!area || area->PaintRect().isNull()) {
+        Default();
         return;
+    }
     QPainter dc(area->viewport());
     DrawGrid(dc, area->PaintRect());
 }

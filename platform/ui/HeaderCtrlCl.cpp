@@ -42,9 +42,6 @@ void CHeaderCtrlCl::SetHeightScale(float scale)
 {
     m_fHeight = scale;
     updateGeometry();
-    // The list lays its rows out below the bar again.
-    if (parentWidget())
-        parentWidget()->updateGeometry();
 }
 
 QColor CHeaderCtrlCl::BandColor(int n) const

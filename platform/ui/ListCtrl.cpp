@@ -239,6 +239,8 @@ void CListCtrl::OwnerDraw()
     for (int c = 0; c < tree->columnCount(); ++c)
         widths.push_back(tree->columnWidth(c));
     tree->setHeader(m_pHeader);
+    // A header put into a list already on screen starts hidden.
+    m_pHeader->show();
     for (int c = 0; c < int(widths.size()); ++c)
         tree->setColumnWidth(c, widths[size_t(c)]);
     tree->setItemDelegate(new CListItemPainter(this, tree));
@@ -346,6 +348,9 @@ void CListCtrl::SetHeaderHeight(float scale)
     OwnerDraw();
     if (m_pHeader)
         m_pHeader->SetHeightScale(scale);
+    // The list lays its rows out below the bar's new height.
+    if (QTreeWidget* tree = Tree())
+        tree->doItemsLayout();
 }
 
 void CListCtrl::SetHeaderTextColor(COLORREF cr)
