@@ -128,7 +128,7 @@ TEST_F(GridViewTest, CellsHeadingsLinesAndBackgroundInTheirColours)
     m_grid.SetSelectedRange(2, 2, 2, 2);
     m_grid.SetFocusCell(3, 1);
     const QImage shot = ClientShot(m_grid);
-    KeepForALook(shot, "grid.png");
+    KeepForALook(m_owner.GetSafeHwnd()->grab().toImage(), "grid.png");
     struct Probe
     {
         const char* what;

@@ -84,6 +84,7 @@ TEST_F(ReportListTest, ASelectedRowShowsTheHighlightWithItsOwnTextColours)
     m_list.SetItemSelected(3, TRUE);
     QCoreApplication::processEvents();
     EXPECT_EQ(CellBackground(3, 1), ColorFromRef(ListHighlightColor));
+    EXPECT_TRUE(KeepForALook(m_list.GetSafeHwnd()->grab().toImage(), "report_list.png"));
     COLORREF text = 0;
     EXPECT_TRUE(m_list.FindItemTextColor(1, 3, text));
     EXPECT_EQ(text, RGB(255, 255, 0));
