@@ -403,6 +403,8 @@ private:
 
     // Mouse and focus.
     int m_MouseMode = 0;
+    int m_nModeBeforePress = 0;
+    bool m_bLeftPressed = false;
     QPoint m_LeftClickDownPoint;
     GridCellId m_LeftClickDownCell;
     GridCellId m_SelectionStartCell;

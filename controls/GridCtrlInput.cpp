@@ -184,6 +184,8 @@ GridCellRange CGridCtrl::GetWholeRange() const
 void CGridCtrl::OnLButtonDown(UINT nFlags, QPoint point)
 {
     const bool hadFocus = GetFocus() == this;
+    m_nModeBeforePress = m_MouseMode;
+    m_bLeftPressed = true;
     m_MouseMode = MOUSE_SELECT_ROW;
     m_LeftClickDownPoint = point;
     m_LeftClickDownCell = CellFromPoint(point);
@@ -220,6 +222,7 @@ void CGridCtrl::OnLButtonDown(UINT nFlags, QPoint point)
 
 void CGridCtrl::OnLButtonUp(UINT, QPoint)
 {
+    m_bLeftPressed = false;
     if (GetSafeHwnd() && QWidget::mouseGrabber() == GetSafeHwnd())
         ReleaseCapture();
     if (m_nTimerID != 0) {
@@ -240,8 +243,11 @@ void CGridCtrl::OnLButtonUp(UINT, QPoint)
 
 void CGridCtrl::OnLButtonDblClk(UINT, QPoint point)
 {
+    // The second press of a double click comes as a press of its own first: the double click is
+    // judged by the mode that press found, not by the one it set.
+    const int mode = m_bLeftPressed ? m_nModeBeforePress : m_MouseMode;
     const GridCellId cell = CellFromPoint(point);
-    if (!IsValidCell(cell) || m_MouseMode != MOUSE_NOTHING)
+    if (!IsValidCell(cell) || mode != MOUSE_NOTHING)
         return;
     if (m_bEditable) {
         if (IsValidCell(m_LeftClickDownCell) && !IsCellFixed(m_LeftClickDownCell.row, m_LeftClickDownCell.col)) {

@@ -147,10 +147,8 @@ bool CInPlaceList::FocusStaysInside() const
 void CInPlaceList::OnKillFocus(CWnd*)
 {
     Default();
-    if (FocusStaysInside())
-        return;
-    // With an edit part, the edit part's loss of the focus ends the edit.
-    if ((m_dwStyle & 0x3) == CBS_DROPDOWNLIST)
+    // The combo box holds the focus for its edit part too: the edit ends when the focus leaves both.
+    if (!FocusStaysInside())
         EndEdit();
 }
 

@@ -116,12 +116,17 @@ protected:
     {
         QTest::mouseClick(Client(grid), Qt::LeftButton, mods, CellCentre(row, col));
     }
+    // A double click as the window system delivers it: press, release, press, double click, release.
     static void DoubleClickCell(CGridCtrl& grid, int row, int col)
     {
         QWidget* client = Client(grid);
         const QPoint at = CellCentre(row, col);
         QTest::mouseClick(client, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(client, Qt::LeftButton, {}, at);
+        QTest::mousePress(client, Qt::LeftButton, {}, at);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(client->mapToGlobal(at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &dbl);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, at);
     }
     static void RightClickCell(CGridCtrl& grid, int row, int col)
     {
