@@ -322,7 +322,6 @@ protected:
     void OnLButtonDblClk(UINT nFlags, QPoint point) override;
     void OnRButtonDown(UINT nFlags, QPoint point) override;
     void OnMouseMove(UINT nFlags, QPoint point) override;
-    void OnTimer(UINT nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, QPoint point) override;
@@ -410,7 +409,6 @@ private:
     GridCellId m_SelectionStartCell;
     GridCellId m_RightClickDownCell;
     GridCellId m_idCurrentCell;
-    UINT m_nTimerID = 0;
     int m_nRowsPerWheelNotch;
 
     // The selection: every selected cell, and the one kept while Ctrl adds to it.

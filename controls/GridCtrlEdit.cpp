@@ -294,7 +294,9 @@ void CGridCtrl::StartDrag()
     m_MouseMode = MOUSE_DRAGGING;
     auto* drag = new QDrag(GetSafeHwnd());
     drag->setMimeData(data.release());
-    if (drag->exec(Qt::CopyAction | Qt::MoveAction) == Qt::MoveAction)
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction);
+    m_MouseMode = MOUSE_NOTHING;
+    if (done == Qt::MoveAction)
         CutSelectedText();
 }
 

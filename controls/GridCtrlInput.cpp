@@ -14,12 +14,17 @@
 
 namespace {
 
-// The timer that would extend a selection dragged past the edges.
-constexpr UINT SelectionTimerId = 0x201;
-
 bool Held(int virtualKey)
 {
     return GetKeyState(virtualKey) < 0;
+}
+
+// A cell the focus or a click picks shows as selected and nothing else, but keeps what the owner
+// marked: a read-only cell stays read-only (else the Delete key would empty it), an edited one
+// stays modified.
+UINT SelectedKeepingMarks(UINT state)
+{
+    return (state & (GVIS_READONLY | GVIS_MODIFIED)) | GVIS_SELECTED;
 }
 
 } // namespace
@@ -32,7 +37,7 @@ GridCellId CGridCtrl::SetFocusCell(GridCellId cell)
         if (m_bEditable)
             SetItemState(id.row, id.col, GetItemState(id.row, id.col) | GVIS_FOCUSED);
         else
-            SetItemState(id.row, id.col, GVIS_SELECTED);
+            SetItemState(id.row, id.col, SelectedKeepingMarks(GetItemState(id.row, id.col)));
     };
     if (cell == m_idCurrentCell) {
         if (IsValidCell(cell)) {
@@ -200,7 +205,8 @@ void CGridCtrl::OnLButtonDown(UINT nFlags, QPoint point)
     SetFocus();
     SetFocusCell(-1, -1);
     SetFocusCell(m_LeftClickDownCell);
-    SetItemState(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GVIS_SELECTED);
+    SetItemState(m_LeftClickDownCell.row, m_LeftClickDownCell.col,
+                 SelectedKeepingMarks(GetItemState(m_LeftClickDownCell.row, m_LeftClickDownCell.col)));
     Invalidate();
     if (m_bAllowDragAndDrop && hadFocus && (GetItemState(m_LeftClickDownCell.row, m_LeftClickDownCell.col) & GVIS_SELECTED)) {
         m_MouseMode = MOUSE_PREPARE_DRAG;
@@ -225,10 +231,6 @@ void CGridCtrl::OnLButtonUp(UINT, QPoint)
     m_bLeftPressed = false;
     if (GetSafeHwnd() && QWidget::mouseGrabber() == GetSafeHwnd())
         ReleaseCapture();
-    if (m_nTimerID != 0) {
-        KillTimer(m_nTimerID);
-        m_nTimerID = 0;
-    }
     if (m_MouseMode == MOUSE_PREPARE_EDIT)
         BeginEditCell(m_idCurrentCell.row, m_idCurrentCell.col, VK_LBUTTON);
     else if (m_MouseMode == MOUSE_PREPARE_DRAG)
@@ -294,34 +296,11 @@ void CGridCtrl::OnMouseMove(UINT, QPoint)
     // A press makes the selection by itself; moving the pointer changes nothing.
 }
 
-void CGridCtrl::OnTimer(UINT nIDEvent)
-{
-    if (nIDEvent != SelectionTimerId)
-        return;
-    const QRect client = GetGridClientRect();
-    const QPoint pt = GetSafeHwnd() ? GetSafeHwnd()->mapFromGlobal(QCursor::pos()) : QPoint();
-    const int fixedHeight = GetFixedRowsHeight();
-    const int fixedWidth = GetFixedColumnsWidth();
-    if (pt.y() > client.bottom()) {
-        SendMessage(WM_KEYDOWN, VK_DOWN);
-        ExtendSelection(CellFromPoint(QPoint(std::clamp(pt.x(), 0, client.right()), client.bottom())));
-    } else if (pt.y() < fixedHeight) {
-        SendMessage(WM_KEYDOWN, VK_UP);
-        ExtendSelection(CellFromPoint(QPoint(std::clamp(pt.x(), 0, client.right()), fixedHeight + 1)));
-    }
-    if (pt.x() > client.right()) {
-        SendMessage(WM_KEYDOWN, VK_RIGHT);
-        ExtendSelection(CellFromPoint(QPoint(client.right(), std::clamp(pt.y(), 0, client.bottom()))));
-    } else if (pt.x() < fixedWidth) {
-        SendMessage(WM_KEYDOWN, VK_LEFT);
-        ExtendSelection(CellFromPoint(QPoint(fixedWidth + 1, std::clamp(pt.y(), 0, client.bottom()))));
-    }
-}
-
 // ---- Keys ----
 
 void CGridCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 {
+    m_TitleTip.Hide();
     if (!IsValidCell(m_idCurrentCell)) {
         Default();
         return;

@@ -2,7 +2,6 @@
 
 #include "controls/SysColors.h"
 
-#include "platform/Messages.h"
 
 #include "platform/ui/ColorRef.h"
 
@@ -81,13 +80,6 @@ void CTitleTip::OnLButtonDown(UINT, QPoint point)
 void CTitleTip::OnRButtonDown(UINT, QPoint point)
 {
     PassMouseOn(QEvent::MouseButtonPress, Qt::RightButton, point);
-}
-
-void CTitleTip::OnKeyDown(UINT nChar, UINT, UINT)
-{
-    Hide();
-    if (m_pParentWnd)
-        m_pParentWnd->PostMessage(WM_KEYDOWN, nChar, MAKELPARAM(1, 0));
 }
 
 void CTitleTip::PassMouseOn(QEvent::Type type, Qt::MouseButton button, QPoint point)

@@ -1,7 +1,8 @@
 #pragma once
 // The title tip: a small bordered pop-up showing a cell's whole text over the cell when the cell
-// cuts it off. It never takes the focus; a click or a key on it, or the pointer leaving the cell,
-// hides it and goes on to the window underneath as if the tip were not there.
+// cuts it off. It never takes the focus, so keys stay with the grid, which hides it; a click on
+// it, or the pointer leaving the cell, hides it and goes on to the window underneath as if the
+// tip were not there.
 
 #include "platform/ui/Wnd.h"
 
@@ -27,7 +28,6 @@ protected:
     void OnMouseMove(UINT nFlags, QPoint point) override;
     void OnLButtonDown(UINT nFlags, QPoint point) override;
     void OnRButtonDown(UINT nFlags, QPoint point) override;
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
 private:
     // Hides the tip and hands a mouse event at a point of the tip to the window under it.

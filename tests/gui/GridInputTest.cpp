@@ -198,10 +198,16 @@ TEST_F(GridInputTest, DeleteEmptiesTheFocusCellUnlessItIsReadOnly)
     EXPECT_EQ(m_grid.GetItemText(3, 2), "");
     EXPECT_TRUE(m_grid.GetModified(3, 2));
     EXPECT_EQ(m_owner.NotesOf(LVN_DELETEITEM), (std::vector<CellNote>{{LVN_DELETEITEM, 3, 2}}));
+    // A read-only cell stays read-only when a click or the keys pick it.
+    m_grid.SetItemState(4, 2, GVIS_READONLY);
+    m_grid.SetItemState(5, 2, GVIS_READONLY);
     ClickCell(m_grid, 4, 2);
-    m_grid.SetItemState(4, 2, m_grid.GetItemState(4, 2) | GVIS_READONLY);
+    EXPECT_EQ(m_grid.GetItemState(4, 2), UINT(GVIS_READONLY | GVIS_SELECTED));
+    Key(m_grid, Qt::Key_Delete);
+    Key(m_grid, Qt::Key_Down);
     Key(m_grid, Qt::Key_Delete);
     EXPECT_EQ(m_grid.GetItemText(4, 2), "4:2");
+    EXPECT_EQ(m_grid.GetItemText(5, 2), "5:2");
     EXPECT_EQ(m_owner.NotesOf(LVN_DELETEITEM).size(), 1u);
 }
 
