@@ -40,6 +40,8 @@ BOOL CInPlaceEdit::Open(CWnd* pParent, const QRect& rect, DWORD dwStyle, UINT nI
         return FALSE;
     auto* line = static_cast<QLineEdit*>(GetSafeHwnd());
     line->setAlignment((dwStyle & ES_RIGHT) ? Qt::AlignRight : (dwStyle & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+    // No context menu while editing a cell.
+    line->setContextMenuPolicy(Qt::NoContextMenu);
     SetFont(pParent->GetFont());
     SetLimitText(EditTextLimit);
     SetWindowText(m_sInitText);
@@ -107,11 +109,6 @@ void CInPlaceEdit::OnChar(UINT nChar, UINT, UINT)
         return;
     Default();
     GrowToText();
-}
-
-void CInPlaceEdit::OnRButtonDown(UINT, QPoint)
-{
-    // No context menu while editing a cell.
 }
 
 void CInPlaceEdit::GrowToText()

@@ -26,7 +26,6 @@ protected:
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnRButtonDown(UINT nFlags, QPoint point) override;
 
 private:
     void PlaceCaret();
