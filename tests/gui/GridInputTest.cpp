@@ -190,6 +190,21 @@ TEST_F(GridInputTest, CtrlCCopiesTheSelectionAndCtrlASelectsEveryCell)
     EXPECT_EQ(m_grid.GetSelectionBounds(), (GridCellRange{1, 1, 5, 3}));
 }
 
+TEST_F(GridInputTest, CtrlXCutsTheSelectionOfAnEditableGridOnly)
+{
+    ClickCell(m_grid, 1, 1);
+    ClickCell(m_grid, 1, 2, Qt::ShiftModifier);
+    Key(m_grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1:1\t1:2");
+    EXPECT_EQ(m_grid.GetItemText(1, 1), "");
+    EXPECT_EQ(m_grid.GetItemText(1, 2), "");
+    EXPECT_TRUE(m_grid.GetModified(1, 2));
+    m_grid.SetEditable(FALSE);
+    ClickCell(m_grid, 2, 1);
+    Key(m_grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(m_grid.GetItemText(2, 1), "2:1");
+}
+
 TEST_F(GridInputTest, DeleteEmptiesTheFocusCellUnlessItIsReadOnly)
 {
     m_grid.SetEditable(FALSE);
@@ -248,6 +263,20 @@ TEST_F(GridInputTest, AKeyOpensAnEditorThatEnterClosesIntoTheCell)
     EXPECT_EQ(m_owner.NotesOf(LVN_BEGINLABELEDIT), (std::vector<CellNote>{{LVN_BEGINLABELEDIT, 2, 1}}));
     EXPECT_EQ(m_owner.NotesOf(LVN_ENDLABELEDIT), (std::vector<CellNote>{{LVN_ENDLABELEDIT, 2, 1}}));
     EXPECT_EQ(QApplication::focusWidget(), m_grid.GetSafeHwnd());
+}
+
+TEST_F(GridInputTest, TheEditorGrowsWithItsTextUpToTheGridsEdge)
+{
+    ClickCell(m_grid, 2, 3);
+    Key(m_grid, Qt::Key_W);
+    QLineEdit* editor = WaitForEditor();
+    ASSERT_NE(editor, nullptr);
+    const int cellRight = editor->geometry().right();
+    QTest::keyClicks(editor, "WWWWWWW");
+    EXPECT_GT(editor->geometry().right(), cellRight);
+    EXPECT_LE(editor->geometry().right(), m_grid.GetClientRect().right()) << "never past the grid's edge";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(WaitForNoEditor());
 }
 
 TEST_F(GridInputTest, EscapePutsTheTextBackAndMarksNothing)
