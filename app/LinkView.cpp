@@ -8,6 +8,8 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/KTV_Data.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
 #include "platform/HidHandle.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
@@ -69,7 +71,15 @@ UINT CLinkView::TrackConnectionMenu(int, int)
     return 0;
 }
 
+void CLinkView::CheckLockState()
+{
+}
+
 void CLinkView::RefreshAfterLiveRead()
+{
+}
+
+void CLinkView::ClearPresetDisplay()
 {
 }
 
@@ -172,6 +182,7 @@ void CLinkView::ResetLinkState()
     m_bConnected = 0;
     TransferActive = 0;
     OnlineFlag = 0;
+    ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
 }
 
@@ -485,8 +496,11 @@ LRESULT CLinkView::OnReadLiveDone(WPARAM wParam, LPARAM)
 {
     if (!m_bConnected)
         return 0;
+    LastReadPresetNo = static_cast<int>(wParam);
+    CheckLockState();
     {
         std::lock_guard lock(DataLock);
+        EnforceTweeterHpf();
         m_linkData.LoadFromImage(ParamImage, static_cast<int>(wParam));
     }
     OnlineFlag = 1;

@@ -80,10 +80,13 @@ public:
 
 protected:
     // The form: the connection-state button (text and blinking), the connect menu popped up at a
-    // point (the chosen command id, or 0), and the strips and pages reloaded from the model.
+    // point (the chosen command id, or 0), the lock state of the live blocks just read, the strips
+    // and pages reloaded from the model, and the preset's name and progress cleared as a link closes.
     virtual void ShowLinkState(const char* text, BOOL blink);
     virtual UINT TrackConnectionMenu(int x, int y);
+    virtual void CheckLockState();
     virtual void RefreshAfterLiveRead();
+    virtual void ClearPresetDisplay();
 
 private:
     // Pieces of the openings and closings.

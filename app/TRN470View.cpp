@@ -296,6 +296,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TRANSFER_END: return OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return OnReadLiveDone(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);
+    case WM_PRESET_FILE_LOADED: return m_DeviceDataLock.OnPresetFileLoaded(wParam, lParam);
     case WM_COMMAND:
         if (OnLinkCommand(LOWORD(wParam)))
             return 0;
@@ -694,6 +696,7 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ABOUT: OnAbout(); return TRUE;
     case IDC_LR_LINK: OnLRLink(); return TRUE;
     case IDC_MAP_RESET: OnResetOutputMap(); return TRUE;
+    case IDC_LOCK: m_DeviceDataLock.OnLockButton(); return TRUE;
     default: return CWnd::OnCommand(wParam, lParam);
     }
 }
@@ -1076,10 +1079,22 @@ UINT CTRN470View::TrackConnectionMenu(int x, int y)
     return menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this);
 }
 
+void CTRN470View::CheckLockState()
+{
+    m_DeviceDataLock.CheckLockState();
+}
+
 void CTRN470View::RefreshAfterLiveRead()
 {
     RefreshOutputStrips();
     RefreshLRLinkState();
+    m_PresetNameBox.RefreshPresetName();
+}
+
+void CTRN470View::ClearPresetDisplay()
+{
+    m_progressBar.SetPos(0);
+    m_PresetNameBox.ClearPresetName();
 }
 
 // A save dialog for the all-presets file, starting in the folder used last; the choice is kept in

@@ -8,9 +8,12 @@
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
+#include "app/DeviceDataLock.h"
 #include "app/Encryption.h"
 #include "app/LinkView.h"
+#include "app/MachinePresets.h"
 #include "app/MainFormBuilder.h"
+#include "app/PresetNameBox.h"
 #include "controls/BitButton.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EnTabCtrl.h"
@@ -248,6 +251,10 @@ public:
     // The master switch held while whole blocks are written, and whether the exit ran the
     int m_bShutdownDone = 0;
     CLoadSaveDlg m_LoadSaveDlg;
+    // The machine presets behind the bar, the preset's name on the form and the device-data lock.
+    CMachinePresets m_MachinePresets{*this};
+    CPresetNameBox m_PresetNameBox{m_btnPresetName, m_editPresetName};
+    CDeviceDataLock m_DeviceDataLock{*this};
     // The progress window (ProgressDlgPtr points at it).
     std::unique_ptr<CDisplayDlg> m_pProgressDlg;
 
@@ -262,7 +269,9 @@ protected:
     void HideTransferProgress() override;
     void ShowLinkState(const char* text, BOOL blink) override;
     UINT TrackConnectionMenu(int x, int y) override;
+    void CheckLockState() override;
     void RefreshAfterLiveRead() override;
+    void ClearPresetDisplay() override;
     BOOL ChooseAllPresetsFile() override;
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
