@@ -61,6 +61,8 @@ void CDeviceDataLock::CheckLockState()
         m_view.m_OutputDlg.Show(SW_SHOW);
         m_view.m_EncryptionDlg.ShowWindow(SW_HIDE);
     }
+    // The button follows the data, as after a file load, so that it next offers the unlock.
+    m_view.m_btnLock.SetCheck(locked);
 }
 
 void CDeviceDataLock::OnLockButton()
