@@ -48,9 +48,11 @@ void CINIT::CreateControls()
 BOOL CINIT::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The dialog's own font reaches no control: the message and the buttons keep the template's.
     SetFont(FontArial16Bold);
+    const QFont templateFont = ArialPointFont(TemplateFontPoints);
     for (CWnd* control : {static_cast<CWnd*>(&m_btnOk), static_cast<CWnd*>(&m_btnCancel), static_cast<CWnd*>(&m_stMessage)})
-        control->SetFont(FontArial16Bold);
+        control->SetFont(templateFont);
     m_stTitle.SetFont(FontArial24);
     m_stTitle.SetTextColor(TitleRed);
     m_stTitle.SetText(UiText(TitleText));

@@ -4,6 +4,7 @@
 // form, so the tests send the command it would send; the dialogs are answered with real keys and
 // clicks.
 
+#include "LookFolder.h"
 #include "ViewHarness.h"
 
 #include "app/GlobalsWindows.h"
@@ -130,6 +131,7 @@ protected:
     std::vector<Box> m_boxes;
     std::vector<int> m_modes;
     std::string m_secondButton;
+    CLookFolder m_look;
 };
 
 // ---- locking ----------------------------------------------------------------------------------
@@ -387,6 +389,9 @@ TEST_F(DataLock, PasswordDialogTexts)
             auto* edit = static_cast<QLineEdit*>(dialog.m_editPassword.GetSafeHwnd());
             EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
             EXPECT_EQ(edit->maxLength(), 6);
+            TypeInto(dialog.m_editPassword, "12");
+            const std::string name = std::string("password_") + (c.chinese ? "zh_" : "en_") + std::to_string(c.mode) + ".png";
+            EXPECT_TRUE(m_look.Keep(dialog.GetSafeHwnd()->grab().toImage(), name.c_str()));
             return IDCANCEL;
         });
         dialog.DoModal();
@@ -494,6 +499,7 @@ TEST_F(DataLock, FactoryResetConfirmationTexts)
                 for (int x = title.left(); x <= title.right() && !red; ++x)
                     red = look.pixelColor(x, y) == QColor(255, 0, 0);
             EXPECT_TRUE(red);
+            EXPECT_TRUE(m_look.Keep(look, c.chinese ? "confirm_zh.png" : "confirm_en.png"));
             return IDCANCEL;
         });
         dialog.DoModal();
