@@ -11,6 +11,7 @@
 #include "presets/SaveDlg.h"
 #include "tests/devicesim/SimRig.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <cctype>
@@ -190,6 +191,25 @@ TEST_F(MachinePresetBar, SixDigitButtonsInRecallModeReportingRightPresses)
     EXPECT_EQ(m_pView->m_btnPresetSaveMode.GetCheck(), 1);
     ClickOn(m_pView->m_btnPresetLoadMode);
     EXPECT_EQ(Bar().GetMode(), 1);
+}
+
+// Enter and Escape on a preset button only take the focus to the bar: nothing is recalled or ended.
+TEST_F(MachinePresetBar, EnterAndEscapeOnlyFocusTheBar)
+{
+    GoOnline();
+    m_pFrame->GetSafeHwnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        PresetButton(2).SetFocus();
+        ASSERT_EQ(QApplication::focusWidget(), PresetButton(2).GetSafeHwnd());
+        QTest::keyClick(PresetButton(2).GetSafeHwnd(), key);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(QApplication::focusWidget(), Bar().GetSafeHwnd());
+        EXPECT_TRUE(Bar().GetSafeHwnd()->isVisible());
+        EXPECT_TRUE(TakeQueue().empty());
+        EXPECT_TRUE(m_boxes.empty());
+    }
 }
 
 TEST_F(MachinePresetBar, CaptionsWrapAtThirteenCharactersAndDigitsNever)
