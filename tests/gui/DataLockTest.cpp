@@ -177,7 +177,9 @@ struct EntryCase
 
 TEST_F(DataLock, PasswordMustBeSixCharacters)
 {
-    const EntryCase cases[] = {{"12345", false}, {"", false}, {"1234567", true}, {"a-b c!", true}};
+    // Six bytes in the device's code page: three Chinese characters make a password, six do not.
+    const EntryCase cases[] = {{"12345", false}, {"", false},        {"1234567", true},
+                               {"a-b c!", true}, {"中文字", true}, {"中文中文中文", false}};
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.typed);
         m_boxes.clear();
@@ -196,7 +198,7 @@ TEST_F(DataLock, PasswordMustBeSixCharacters)
         EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
         if (c.accepted) {
             EXPECT_TRUE(m_boxes.empty());
-            EXPECT_EQ(dialog.m_strPassword, std::string(c.typed).substr(0, 6));
+            EXPECT_EQ(Utf8ToGbk(dialog.m_strPassword), Utf8ToGbk(c.typed).substr(0, 6));
         } else {
             ASSERT_EQ(m_boxes.size(), 1u);
             EXPECT_EQ(m_boxes[0].text, "The password error, Please enter a 6-digit password!");
@@ -250,6 +252,24 @@ TEST_F(DataLock, RightPasswordUnlocksAndTheFirstBlockGoesOutWithABlankLockCharac
         EXPECT_EQ(textSlots[std::size_t(ch)][FRAME_HEADER_LEN + 1], OutChannelBlock::LOCK_MARKER_CLEAR) << ch;
     const std::unique_ptr<CSendData> block = MakeBlockPacket(0, TYPE_OUTPUT, 0, TRUE, FALSE);
     EXPECT_EQ(block->GetBuf()[FRAME_HEADER_LEN + OutChannelBlock::LOCK_CHAR], ' ');
+}
+
+// A password of Chinese characters lives in the blocks as its six code-page bytes and unlocks again.
+TEST_F(DataLock, ChinesePasswordGoesInAsItsCodePageBytes)
+{
+    LockWith(QString::fromUtf8("中文字"));
+    const std::string bytes = Utf8ToGbk("中文字");
+    ASSERT_EQ(bytes.size(), 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Block(0) + OutChannelBlock::PASSWORD), 6), bytes);
+    EXPECT_EQ(LockPassword, bytes);
+    AnswerPassword([](CUnEncryptionDlg& d) {
+        TypeInto(d.m_editPassword, QString::fromUtf8("中文字"));
+        ClickOn(d.m_btnOk);
+    });
+    PressLockButton();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(DataLocked, 0);
+    EXPECT_TRUE(Uncovered());
 }
 
 TEST_F(DataLock, WrongPasswordKeepsTheLock)
