@@ -1,7 +1,8 @@
 #pragma once
 // What the connection management asks of the form: the connection-state button (text and
-// blinking), the connect menu popped up at a point (the chosen command id, or 0), and the strips
-// and pages reloaded from the model once the device's data were read. The main view implements it
+// blinking), the connect menu popped up at a point (the chosen command id, or 0), the lock state of
+// the live blocks just read, the strips and pages reloaded from the model once the device's data
+// were read, and the preset's name and progress cleared as a link closes. The main view implements it
 // privately and hands it to its connection manager.
 
 #include "platform/WinTypes.h"
@@ -13,5 +14,7 @@ public:
 
     virtual void ShowLinkState(const char* text, BOOL blink) = 0;
     virtual UINT TrackConnectionMenu(int x, int y) = 0;
+    virtual void CheckLockState() = 0;
     virtual void RefreshAfterLiveRead() = 0;
+    virtual void ClearPresetDisplay() = 0;
 };

@@ -11,6 +11,8 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/KTV_Data.h"
+#include "model/PendingFlags.h"
+#include "model/SpeakerRoles.h"
 #include "platform/HidHandle.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
@@ -164,6 +166,7 @@ void CConnectionManager::ResetLinkState()
     m_link.m_bConnected = 0;
     TransferActive = 0;
     OnlineFlag = 0;
+    m_host.ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
 }
 
@@ -469,8 +472,11 @@ LRESULT CConnectionManager::OnReadLiveDone(WPARAM wParam, LPARAM)
 {
     if (!m_link.m_bConnected)
         return 0;
+    LastReadPresetNo = static_cast<int>(wParam);
+    m_host.CheckLockState();
     {
         std::lock_guard lock(DataLock);
+        EnforceTweeterHpf();
         m_linkData.LoadFromImage(ParamImage, static_cast<int>(wParam));
     }
     OnlineFlag = 1;

@@ -5,6 +5,8 @@
 int GainEditBusy = 0;
 CTRN470View* MainViewPtr = nullptr;
 CDisplayDlg* ProgressDlgPtr = nullptr;
+int LockCommandIssued = 0;
+std::string EnteredPassword;
 
 namespace {
 
@@ -13,6 +15,8 @@ void ResetViewState()
     GainEditBusy = 0;
     MainViewPtr = nullptr;
     ProgressDlgPtr = nullptr;
+    LockCommandIssued = 0;
+    EnteredPassword.clear();
 }
 
 [[maybe_unused]] const bool ResetAdded = (AddStateReset(ResetViewState), true);

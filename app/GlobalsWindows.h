@@ -7,6 +7,10 @@
 //                       changes, timer 9999)
 //   MainViewPtr         the view (start, destruction)   the tests                UI thread only
 //   ProgressDlgPtr      the view (form built, exit)     the view                 UI thread only
+//   LockCommandIssued   the lock button                 the password dialog      UI thread only
+//   EnteredPassword     the unlock                      the unlock               UI thread only
+
+#include <string>
 
 class CDisplayDlg;
 class CTRN470View;
@@ -18,3 +22,8 @@ extern int GainEditBusy;
 // The main view, and its transfer-progress window.
 extern CTRN470View* MainViewPtr;
 extern CDisplayDlg* ProgressDlgPtr;
+
+// Set once the user pressed the lock button: only then may the password dialog ask for a reset.
+extern int LockCommandIssued;
+// The password typed at the last unlock.
+extern std::string EnteredPassword;

@@ -324,7 +324,7 @@ void CMainFormBuilder::CreatePresetBar()
 {
     CTRN470View& v = m_view;
     v.m_LoadSaveDlg.Create(CLoadSaveDlg::IDD, &v);
-    v.m_LoadSaveDlg.m_pView = &v;
+    v.m_LoadSaveDlg.m_pHost = &v.m_MachinePresets;
     v.m_LoadSaveDlg.MoveWindow(PresetBarRect);
     v.m_LoadSaveDlg.ShowWindow(SW_SHOW);
 }

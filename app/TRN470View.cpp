@@ -302,6 +302,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);
+    case WM_PRESET_FILE_LOADED: return m_DeviceDataLock.OnPresetFileLoaded(wParam, lParam);
     case WM_COMMAND:
         if (m_connections.OnLinkCommand(LOWORD(wParam)))
             return 0;
@@ -537,6 +539,7 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ABOUT: m_settingsMenu.OnAbout(); return TRUE;
     case IDC_LR_LINK: m_rolesAndLinks.OnLRLink(); return TRUE;
     case IDC_MAP_RESET: m_rolesAndLinks.OnResetOutputMap(); return TRUE;
+    case IDC_LOCK: m_DeviceDataLock.OnLockButton(); return TRUE;
     default: return CWnd::OnCommand(wParam, lParam);
     }
 }
@@ -714,6 +717,18 @@ void CTRN470View::RefreshAfterLiveRead()
 {
     RefreshOutputStrips();
     m_rolesAndLinks.RefreshLRLinkState();
+    m_PresetNameBox.RefreshPresetName();
+}
+
+void CTRN470View::CheckLockState()
+{
+    m_DeviceDataLock.CheckLockState();
+}
+
+void CTRN470View::ClearPresetDisplay()
+{
+    m_progressBar.SetPos(0);
+    m_PresetNameBox.ClearPresetName();
 }
 
 // A save dialog for the all-presets file, starting in the folder used last; the choice is kept in

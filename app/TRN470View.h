@@ -12,9 +12,12 @@
 
 #include "app/ConnectionHost.h"
 #include "app/ConnectionManager.h"
+#include "app/DeviceDataLock.h"
 #include "app/Encryption.h"
+#include "app/MachinePresets.h"
 #include "app/MainFormBuilder.h"
 #include "app/PageHosts.h"
+#include "app/PresetNameBox.h"
 #include "app/ProgramSettings.h"
 #include "app/RolesAndLinks.h"
 #include "app/SettingsMenuCommands.h"
@@ -234,6 +237,10 @@ public:
     // The master switch held while whole blocks are written, and whether the exit ran the
     int m_bShutdownDone = 0;
     CLoadSaveDlg m_LoadSaveDlg;
+    // The machine presets behind the bar, the preset's name on the form and the device-data lock.
+    CMachinePresets m_MachinePresets{*this};
+    CPresetNameBox m_PresetNameBox{m_btnPresetName, m_editPresetName};
+    CDeviceDataLock m_DeviceDataLock{*this};
     // The progress window (ProgressDlgPtr points at it).
     std::unique_ptr<CDisplayDlg> m_pProgressDlg;
 
@@ -249,7 +256,9 @@ protected:
     void HideTransferProgress() override;
     void ShowLinkState(const char* text, BOOL blink) override;
     UINT TrackConnectionMenu(int x, int y) override;
+    void CheckLockState() override;
     void RefreshAfterLiveRead() override;
+    void ClearPresetDisplay() override;
     BOOL ChooseAllPresetsFile() override;
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

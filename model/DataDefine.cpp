@@ -18,6 +18,7 @@ std::atomic<int> LinkGroup[OUT_CHANNEL_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1
 
 int DataLocked = 0;
 std::string LockPassword;
+int JustUnlocked = 0;
 
 std::recursive_mutex DataLock;
 
@@ -72,4 +73,5 @@ void ResetDeviceArrays()
         LinkGroup[ch] = ch;
     DataLocked = 0;
     LockPassword.clear();
+    JustUnlocked = 0;
 }

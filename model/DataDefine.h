@@ -17,6 +17,7 @@
 //   LinkGroup           UI                              UI, worker (builders)        atomic
 //   DataLocked          UI                              UI, worker (block builder)   DataLock
 //   LockPassword        UI                              UI, worker (block builder)   DataLock
+//   JustUnlocked        UI                              UI, worker (block builder)   DataLock
 //   DataLock            the recursive lock itself; taken before the engine's receiver and queue
 //                       locks, never held while waiting for the worker.
 
@@ -54,9 +55,11 @@ bool AreChannelsLinked(int a, int b);
 // outside 0..11 change nothing.
 void SetLinkLeader(int ch, int leader);
 
-// The data lock marker and the password a locked first output block carries.
+// The data lock marker and the password a locked first output block carries; JustUnlocked is 1
+// from an unlock by password until the next lock or reset.
 extern int DataLocked;
 extern std::string LockPassword;
+extern int JustUnlocked;
 
 // The one lock around the images, the arrays and building and queueing packets; the holder may
 // take it again.

@@ -50,6 +50,7 @@ inline constexpr TextPair GeqToPeqText{"是否把图示均衡模式转换为参�
                                        "Whether the G.EQ Mode convert to P.EQ Mode?"};
 inline constexpr TextPair ConnectedText{"已连接设备", "Connected device"};
 inline constexpr TextPair NotConnectedText{"未连接设备", "Not connected devices"};
+inline constexpr TextPair DeviceNotConnectedText{"未连接设备!", "Not connected to device!"};
 inline constexpr TextPair PromptCaption{"提示", "Prompting"};
 inline constexpr TextPair WarningCaption{"警告", "Warning"};
 

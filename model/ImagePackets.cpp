@@ -107,6 +107,8 @@ std::unique_ptr<CSendData> MakeBlockPacket(int preset, int type, int channel, BO
     std::memcpy(payload, image + block->m_nOffset, static_cast<size_t>(block->m_nSize));
     if (fromLive && type == TYPE_OUTPUT && channel == 0 && DataLocked)
         StampLock(payload);
+    else if (fromLive && type == TYPE_OUTPUT && channel == 0 && JustUnlocked)
+        payload[OutChannelBlock::LOCK_CHAR] = OutChannelBlock::LOCK_MARKER_CLEAR;
     if (fromLive)
         PresetModified = 1;
     return MakeBlockWrite(preset, type, channel, LinkFlag(type, channel), payload);

@@ -14,7 +14,8 @@
 namespace {
 
 // Sizes of the pictures.
-const QSize PresetButtonSize(44, 28);
+// The preset bar's buttons fill their 21 by 14 dialog-unit places in the bar's template.
+const QSize PresetButtonSize(32, 25);
 
 } // namespace
 

@@ -85,8 +85,10 @@ QWidget* CEdit::CreateWidget(QWidget* parent)
 
 void CEdit::ApplyStyle()
 {
-    if (QLineEdit* line = Line())
+    if (QLineEdit* line = Line()) {
         line->setReadOnly(IsReadOnly());
+        line->setEchoMode((GetStyle() & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+    }
 }
 
 void CEdit::OnUpdate()

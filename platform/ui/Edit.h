@@ -1,5 +1,6 @@
 #pragma once
-// The edit control: one line of text the user types into, on a Qt line edit.
+// The edit control: one line of text the user types into, on a Qt line edit; with the ES_PASSWORD
+// style it shows a mark for each character.
 
 #include "platform/ui/Wnd.h"
 

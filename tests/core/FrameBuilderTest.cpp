@@ -288,6 +288,33 @@ TEST_F(FrameBuilderTest, LockTouchesOnlyTheFirstLiveOutputBlock)
     EXPECT_EQ(0, std::memcmp(unlocked.data() + FRAME_HEADER_LEN, OutBlock(ParamImage, 0), OutChannelBlock::SIZE));
 }
 
+// After an unlock by password the first live output block goes out with a blank at byte 288, the
+// image keeping its own byte; blocks of other channels and of stored presets go out as they are.
+TEST_F(FrameBuilderTest, JustUnlockedFirstLiveOutputBlockCarriesABlankLockCharacter)
+{
+    std::memset(OutBlock(ParamImage, 0), '!', OutChannelBlock::SIZE);
+    std::memset(OutBlock(ParamImage, 1), '!', OutChannelBlock::SIZE);
+    std::memset(OutBlock(MachinePresets[2], 0), '!', OutChannelBlock::SIZE);
+    JustUnlocked = 1;
+    LockPassword = "abcdef";
+    const Bytes imageBefore(ParamImage, ParamImage + PARAM_IMAGE_SIZE);
+
+    struct Case { int preset; int channel; BOOL live; BYTE byte288; };
+    const Case cases[] = {{0, 0, TRUE, ' '}, {0, 1, TRUE, '!'}, {3, 0, FALSE, '!'}};
+    for (const Case& c : cases) {
+        const Bytes frame = FrameOf(MakeBlockPacket(c.preset, TYPE_OUTPUT, c.channel, c.live, !c.live));
+        ASSERT_EQ(frame.size(), 312u);
+        const BYTE* payload = frame.data() + FRAME_HEADER_LEN;
+        EXPECT_EQ(payload[288], c.byte288) << c.preset << "/" << c.channel;
+        for (int k = 0; k < OutChannelBlock::SIZE; ++k) {
+            if (k != 288) {
+                EXPECT_EQ(payload[k], '!') << "byte " << k << " of " << c.preset << "/" << c.channel;
+            }
+        }
+    }
+    EXPECT_EQ(Bytes(ParamImage, ParamImage + PARAM_IMAGE_SIZE), imageBefore);
+}
+
 TEST_F(FrameBuilderTest, BlockWritesFromPresetsOrUnitsThatDoNotExistAreRefused)
 {
     struct Case { int preset; int type; int channel; BOOL live; BOOL store; };

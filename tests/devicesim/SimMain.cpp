@@ -6,7 +6,8 @@
 //
 // With --factory-data after the record file, the device starts with the program's own start-up
 // values instead of the test pattern, so a person trying the program sees a plausible device
-// rather than a stream of out-of-range questions.
+// rather than a stream of out-of-range questions. With --locked besides, its live output data carry
+// the data lock with the password "123456", so the program covers its output page.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -61,13 +62,32 @@ void LoadFactoryData(CSimDevice& device)
     device.SetItem(SYS_MODE, SimBytes(ModeBytes, ModeBytes + sizeof ModeBytes));
 }
 
+// The lock marker in every live output block and the password in the first.
+void LockLiveData(CSimDevice& device)
+{
+    constexpr char Password[] = "123456";
+    SimBytes image = device.Image(0);
+    for (int ch = 0; ch < CSimDevice::OutputChannels; ++ch)
+        image[std::size_t(OutBlockOffset(ch) + OutChannelBlock::LOCK_MARKER)] = OutChannelBlock::LOCK_MARKER_SET;
+    std::copy(Password, Password + OutChannelBlock::PASSWORD_LEN, image.begin() + OutBlockOffset(0) + OutChannelBlock::PASSWORD);
+    device.SetImage(0, image);
+}
+
+bool HasOption(int argc, char** argv, const std::string& option)
+{
+    for (int i = 2; i < argc; ++i)
+        if (option == argv[i])
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     constexpr int RecordPeriodMs = 10;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <record file> [--factory-data]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <record file> [--factory-data] [--locked]\n", argv[0]);
         return 2;
     }
     std::FILE* record = std::fopen(argv[1], "w");
@@ -78,8 +98,10 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     CSimDevice device;
-    if (argc > 2 && std::string(argv[2]) == "--factory-data")
+    if (HasOption(argc, argv, "--factory-data"))
         LoadFactoryData(device);
+    if (HasOption(argc, argv, "--locked"))
+        LockLiveData(device);
     CSimTcpServer server(device);
     if (!server.Start())
         return 1;

@@ -20,7 +20,7 @@ struct ArtCase
 };
 
 const ArtCase ArtCases[] = {
-    {"PresetButton", IDB_PRESET_BUTTON, {44, 28}, IDB_PRESET_BUTTON_HOT},
+    {"PresetButton", IDB_PRESET_BUTTON, {32, 25}, IDB_PRESET_BUTTON_HOT},
     {"OutputKey", IDP_OUTPUT_KEY, {24, 34}, IDP_OUTPUT_KEY_HOT},
     {"OutputKeyPressed", IDP_OUTPUT_KEY_PRESSED, {24, 34}, IDP_OUTPUT_KEY_HOT},
 };

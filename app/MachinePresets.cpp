@@ -1,0 +1,154 @@
+#include "app/MachinePresets.h"
+
+#include "app/TRN470View.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/PendingFlags.h"
+#include "model/TextFields.h"
+#include "platform/MessageBoxHook.h"
+#include "presets/SaveDlg.h"
+#include "protocol/FrameFormat.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using DataGuard = std::lock_guard<std::recursive_mutex>;
+
+// The first bytes of a name that must differ from every other preset's.
+constexpr int ComparedNameBytes = 13;
+// The empty-name notice closes itself after two seconds.
+constexpr DWORD NoticeMs = 2000;
+
+constexpr char EmptyNameText[] = "请输入场景名!";
+const TextPair BlankNameText{"机器预置场景名不能全为空格!", "The machine preset name can not be all spaces!"};
+const TextPair NameTakenText{"已有相同的机器预置场景名!", "Have been the same machine preset name!"};
+
+char* NameField(int preset)
+{
+    return reinterpret_cast<char*>(PresetImage(preset) + IMAGE_NAME);
+}
+
+std::string DeleteQuestion(int n)
+{
+    const std::string number = std::to_string(n);
+    return UiChinese ? "是否删除第" + number + "组场景?" : "Are you delete No." + number + " preset?";
+}
+
+} // namespace
+
+CMachinePresets::CMachinePresets(CTRN470View& view) : m_view(view) {}
+
+int CMachinePresets::IsDeviceConnected() const
+{
+    return m_view.Link().m_bConnected;
+}
+
+void CMachinePresets::ShowNotConnected() const
+{
+    AfxMessageBox(UiText(DeviceNotConnectedText), MB_OK, 0);
+}
+
+std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
+{
+    if (n < 1 || n > MACHINE_PRESET_COUNT)
+        return {};
+    if (!m_view.Link().m_bConnected) {
+        ShowNotConnected();
+        return {};
+    }
+    if (nMode != 0) {
+        RecallMachinePreset(n);
+        return {};
+    }
+    return StoreMachinePreset(n);
+}
+
+// The live preset takes the stored one's name; the device makes preset n its live set and sends its
+// blocks, and the view reloads everything once the last has come.
+void CMachinePresets::RecallMachinePreset(int n)
+{
+    {
+        DataGuard lock(DataLock);
+        std::memcpy(NameField(0), NameField(n), IMAGE_NAME_LEN);
+    }
+    m_view.Transfers().ReadPresetFromDevice(n, 1);
+}
+
+// The name goes in as typed, blanks and all; the display trims it. The link may have gone while the
+// name was asked for: then nothing is stored.
+std::string CMachinePresets::StoreMachinePreset(int n)
+{
+    CSaveDlg dialog(&m_view);
+    dialog.m_nPresetNo = n;
+    if (dialog.DoModal() != IDOK)
+        return {};
+    const std::string name = dialog.m_strName;
+    if (IsNameRefused(name, n))
+        return {};
+    if (!m_view.Link().m_bConnected) {
+        ShowNotConnected();
+        return {};
+    }
+    DataGuard lock(DataLock);
+    StoreName(name, n);
+    m_view.m_PresetNameBox.ShowPresetName(1);
+    m_view.Transfers().SendAllToDevice(n, TRUE);
+    // The write carries the live name as the live preset's name, so the name send the display asked
+    // for is done; left to the scan it would also make no preset current.
+    PresetNameResetPending = 0;
+    return name;
+}
+
+BOOL CMachinePresets::IsNameRefused(const std::string& name, int n) const
+{
+    if (name.empty()) {
+        MessageBoxTimeoutShim(nullptr, EmptyNameText, "", MB_OK, 0, NoticeMs);
+        return TRUE;
+    }
+    if (IsBlankString(name)) {
+        AfxMessageBox(UiText(BlankNameText), MB_OK, PromptSelector());
+        return TRUE;
+    }
+    char field[IMAGE_NAME_LEN] = {};
+    if (!StringToCharField(field, IMAGE_NAME_LEN, name))
+        return TRUE;
+    bool taken = false;
+    {
+        DataGuard lock(DataLock);
+        taken = IsPresetNameTaken(n - 1, field, 1, ComparedNameBytes);
+    }
+    if (taken)
+        AfxMessageBox(UiText(NameTakenText), MB_OK, PromptSelector());
+    return taken ? TRUE : FALSE;
+}
+
+// Preset n's name field and the live one, both NUL-padded.
+void CMachinePresets::StoreName(const std::string& name, int n)
+{
+    StringToCharField(NameField(n), IMAGE_NAME_LEN, name);
+    std::memcpy(NameField(0), NameField(n), IMAGE_NAME_LEN);
+}
+
+// The parameter blocks stay in the device: only the name goes. The current preset losing its name
+// is no longer current.
+int CMachinePresets::DeleteMachinePreset(const std::string&, int n)
+{
+    if (n < 1 || n > MACHINE_PRESET_COUNT)
+        return 0;
+    if (AfxMessageBox(DeleteQuestion(n), MB_YESNO, PromptSelector()) != IDYES || !m_view.Link().m_bConnected)
+        return 0;
+    BYTE current = 0;
+    {
+        DataGuard lock(DataLock);
+        std::memset(NameField(n), 0, IMAGE_NAME_LEN);
+        current = cur_password_data[0];
+    }
+    if (current == n)
+        m_view.SendPresetNameResetCurrent(n);
+    else
+        m_view.SendSystemCommand(SYS_NAME, n);
+    return 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The six machine presets the device keeps, as the main view works them from the preset bar:
+// recalling one into the live settings, storing the live settings under a checked name, and
+// deleting a preset's name. Nothing happens while no device is connected.
+//
+// A store runs in one fixed order under DataLock, so the worker's scan never falls between its
+// steps: the preset's name is written, the live settings are queued as that preset with the live
+// name, and the name send that the name display asks for is already among them. The stored preset
+// is the current one afterwards, whenever the scan runs.
+
+#include "platform/WinTypes.h"
+#include "presets/PresetBarHost.h"
+
+#include <string>
+
+class CTRN470View;
+
+class CMachinePresets : public CPresetBarHost
+{
+public:
+    explicit CMachinePresets(CTRN470View& view);
+
+    // The bar's work.
+    int IsDeviceConnected() const override;
+    std::string LoadOrSaveMachinePreset(int nMode, int n) override;
+    int DeleteMachinePreset(const std::string& caption, int n) override;
+
+private:
+    // The two modes, and the checks of a name before it is stored.
+    void RecallMachinePreset(int n);
+    std::string StoreMachinePreset(int n);
+    BOOL IsNameRefused(const std::string& name, int n) const;
+    void StoreName(const std::string& name, int n);
+    void ShowNotConnected() const;
+
+    CTRN470View& m_view;
+};
