@@ -2,7 +2,6 @@
 
 #include "app/DisplayDlg.h"
 #include "app/GlobalsWindows.h"
-#include "controls/FileDialogST.h"
 #include "app/INIT.h"
 #include "app/TRN470App.h"
 #include "app/UpgradeDlg.h"
@@ -296,6 +295,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TRANSFER_END: return OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return OnReadLiveDone(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_READ_PRESETS_DONE: return m_PresetFiles.OnReadPresetsDone(wParam, lParam);
+    case WM_PRESET_FILE_LOADED: return m_PresetFiles.OnPresetFileLoaded(wParam, lParam);
     case WM_COMMAND:
         if (OnLinkCommand(LOWORD(wParam)))
             return 0;
@@ -694,7 +695,7 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ABOUT: OnAbout(); return TRUE;
     case IDC_LR_LINK: OnLRLink(); return TRUE;
     case IDC_MAP_RESET: OnResetOutputMap(); return TRUE;
-    default: return CWnd::OnCommand(wParam, lParam);
+    default: return m_PresetFiles.OnCommand(UINT(wParam & 0xFFFF)) || CWnd::OnCommand(wParam, lParam);
     }
 }
 
@@ -1082,21 +1083,9 @@ void CTRN470View::RefreshAfterLiveRead()
     RefreshLRLinkState();
 }
 
-// A save dialog for the all-presets file, starting in the folder used last; the choice is kept in
-// AllPresetsFilePath and its folder remembered.
 BOOL CTRN470View::ChooseAllPresetsFile()
 {
-    char name[CFileDialogST::MaxPath] = {};
-    const std::string start = m_szLastFolder[SlotAllPresets].empty() ? std::string()
-                                                                     : m_szLastFolder[SlotAllPresets] + "/";
-    start.copy(name, sizeof name - 1);
-    CFileDialogST dialog(FALSE, AllPresetsFileExt.Ext, name, OFN_OVERWRITEPROMPT, AllPresetsFileExt.Filter, this);
-    if (dialog.ShowDialog() != IDOK)
-        return FALSE;
-    AllPresetsFilePath = dialog.GetFullPath();
-    m_szLastFolder[SlotAllPresets] = QFileInfo(QString::fromStdString(AllPresetsFilePath)).absolutePath().toStdString();
-    SaveLastFolder(FolderAllPresets);
-    return TRUE;
+    return m_PresetFiles.ChooseAllPresetsFile();
 }
 
 void CTRN470View::SetMainTitle()

@@ -11,6 +11,8 @@
 #include "app/Encryption.h"
 #include "app/LinkView.h"
 #include "app/MainFormBuilder.h"
+#include "app/PresetFileCommands.h"
+#include "app/PresetNameDisplay.h"
 #include "controls/BitButton.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EnTabCtrl.h"
@@ -248,6 +250,9 @@ public:
     // The master switch held while whole blocks are written, and whether the exit ran the
     int m_bShutdownDone = 0;
     CLoadSaveDlg m_LoadSaveDlg;
+    // The live preset's name on the form, and the preset menu's file commands.
+    CPresetNameDisplay m_PresetName{m_btnPresetName, m_editPresetName};
+    CPresetFileCommands m_PresetFiles{*this, m_PresetName};
     // The progress window (ProgressDlgPtr points at it).
     std::unique_ptr<CDisplayDlg> m_pProgressDlg;
 
