@@ -73,7 +73,10 @@ void CPresetNameDisplay::ApplyPresetTitle(const std::string& title)
     std::string name;
     std::string shown;
     SplitTitle(Utf8ToGbk(title), name, shown);
-    const std::string text = GbkToUtf8(shown.data(), shown.size());
+    // A title of blanks names nothing: the preset takes the default name and the box stays empty.
+    if (IsBlankString(name))
+        name.clear();
+    const std::string text = IsBlankString(shown) ? std::string() : GbkToUtf8(shown.data(), shown.size());
     m_edit.SetWindowText(text);
     Show(text);
     std::lock_guard lock(DataLock);
