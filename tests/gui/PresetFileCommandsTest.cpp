@@ -301,6 +301,41 @@ TEST_F(PresetFiles, AllPresetsLoadSendsEveryPresetAndShowsTheName)
     EXPECT_EQ(blocks, 7 * OUT_CHANNEL_COUNT);
 }
 
+// A file that carries the lock covers the output page and takes the lock's password; an unlocked
+// one uncovers it again.
+TEST_F(PresetFiles, LockCarriedByAFileCoversTheOutputPage)
+{
+    ShowOutputPage();
+    {
+        std::lock_guard lock(DataLock);
+        ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_SET;
+        std::memcpy(ParamImage + OutBlockOffset(0) + OutChannelBlock::PASSWORD, "482916", 6);
+    }
+    ASSERT_EQ(m_pView->m_JsonFile.WriteSingleFile(Path("locked.qxhs")), 1);
+    {
+        std::lock_guard lock(DataLock);
+        ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_CLEAR;
+    }
+    ASSERT_EQ(m_pView->m_JsonFile.WriteSingleFile(Path("open.qxhs")), 1);
+
+    m_answers = {Path("locked.qxhs")};
+    Command(ID_LOAD_PRESET_FILE);
+    FinishLoad();
+    EXPECT_EQ(DataLocked, 1);
+    EXPECT_EQ(LockPassword, "482916");
+    EXPECT_TRUE(m_pView->m_EncryptionDlg.IsWindowVisible());
+    EXPECT_FALSE(m_pView->m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 1);
+
+    m_answers = {Path("open.qxhs")};
+    Command(ID_LOAD_PRESET_FILE);
+    FinishLoad();
+    EXPECT_EQ(DataLocked, 0);
+    EXPECT_FALSE(m_pView->m_EncryptionDlg.IsWindowVisible());
+    EXPECT_TRUE(m_pView->m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 0);
+}
+
 // ---- The name from the title ----
 
 struct TitleCase
