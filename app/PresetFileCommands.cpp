@@ -74,8 +74,10 @@ std::string CPresetFileCommands::ChooseFile(BOOL bOpen, int kind)
 {
     m_view.LoadLastFolder(kind);
     const std::string& folder = m_view.m_szLastFolder[SlotOf(kind)];
+    // A folder that is gone would only stand in the name field: the dialog then starts where it
+    // likes.
     char name[CFileDialogST::MaxPath] = {};
-    if (!folder.empty())
+    if (!CTRN470View::IsNotFolder(folder))
         (folder + "/").copy(name, sizeof name - 1);
     const FileKind& fileKind = KindOf(kind);
     const DWORD flags = bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT;

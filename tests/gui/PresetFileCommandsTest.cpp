@@ -97,7 +97,9 @@ protected:
 
 TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLoad)
 {
-    const std::string startFolder = m_pView->m_szLastFolder[CTRN470View::SlotPreset];
+    const QTemporaryDir remembered;
+    const std::string startFolder = remembered.path().toStdString();
+    m_settings.WriteValue(RegKeyPcFile, RegValueFilePath, startFolder);
     Out(2).SetGain(321);
     Out(5).SetDelay(77);
     m_answers = {Path("Stage")};
@@ -130,6 +132,17 @@ TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLo
     std::string stored;
     m_settings.ReadValue(RegKeyPcFile, RegValueFilePath, stored);
     EXPECT_EQ(stored, m_folder.path().toStdString());
+}
+
+// A remembered folder that is gone (and the documents folder that replaces it, where the machine
+// has none) is not handed to the dialog, where it would only stand in the name field.
+TEST_F(PresetFiles, GoneFolderIsNotOffered)
+{
+    m_settings.WriteValue(RegKeyPcFile, RegValueAllFilePath, Path("gone"));
+    m_pView->m_PresetFiles.ChooseAllPresetsFile();
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    const std::string& start = m_dialogs[0].m_start;
+    EXPECT_TRUE(start.empty() || QFileInfo(QString::fromStdString(start)).isDir()) << start;
 }
 
 // Only an extension of exactly the file type is kept; anything else gets it appended.
