@@ -182,6 +182,7 @@ BOOL CPresetFileCommands::ChooseAllPresetsFile()
         return FALSE;
     RememberFolder(CTRN470View::FolderAllPresets, chosen);
     AllPresetsFilePath = WithExtension(chosen, AllPresetsFileExt.Ext);
+    m_bFileAwaitsReadBack = TRUE;
     return TRUE;
 }
 
@@ -194,9 +195,13 @@ int CPresetFileCommands::WriteAllPresetsFile()
     return 1;
 }
 
+// The six presets read for any other purpose write no file.
 LRESULT CPresetFileCommands::OnReadPresetsDone(WPARAM, LPARAM)
 {
-    WriteAllPresetsFile();
+    if (m_bFileAwaitsReadBack) {
+        m_bFileAwaitsReadBack = FALSE;
+        WriteAllPresetsFile();
+    }
     TransferActive = 0;
     return 0;
 }

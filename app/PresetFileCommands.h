@@ -46,4 +46,6 @@ private:
 
     CTRN470View& m_view;
     CPresetNameDisplay& m_name;
+    // A file was chosen and waits for the read-back's end: only then does that end write it.
+    BOOL m_bFileAwaitsReadBack = FALSE;
 };

@@ -18,6 +18,7 @@
 #include "tests/gui/ViewHarness.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -240,17 +241,20 @@ TEST_F(PresetFiles, FailedWritesAreTold)
 {
     m_answers = {Path("no-such-folder/Stage")};
     Command(ID_SAVE_PRESET_FILE);
-    AllPresetsFilePath = Path("no-such-folder/all.qxha");
+    m_answers = {Path("no-such-folder/all.qxha")};
+    ASSERT_TRUE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
     TransferActive = 1;
     m_pView->SendMessage(WM_READ_PRESETS_DONE, 6, 0);
     EXPECT_EQ(m_notices, (std::vector<std::string>{"Save presets file error!", "Save all presets file error!"}));
     EXPECT_EQ(TransferActive.load(), 0);
 }
 
-// The read-back's end writes the file chosen before it, with the six presets as read.
+// The read-back's end writes the file chosen before it, with the six presets as read; once.
 TEST_F(PresetFiles, ReadBackEndWritesTheAllPresetsFile)
 {
-    AllPresetsFilePath = Path("all.qxha");
+    m_answers = {Path("all")};
+    ASSERT_TRUE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
+    ASSERT_EQ(AllPresetsFilePath, Path("all.qxha"));
     {
         std::lock_guard lock(DataLock);
         for (int n = 0; n < MACHINE_PRESET_COUNT; ++n)
@@ -267,6 +271,14 @@ TEST_F(PresetFiles, ReadBackEndWritesTheAllPresetsFile)
     ASSERT_EQ(m_pView->m_JsonFile.ReadCompleteFile(AllPresetsFilePath), 1);
     for (int n = 0; n < MACHINE_PRESET_COUNT; ++n)
         EXPECT_EQ(MachinePresets[n][IMAGE_OUT_BLOCKS + 100], 10 + n) << n;
+
+    // The six presets read again for another purpose leave the file alone.
+    QFile::remove(QString::fromStdString(AllPresetsFilePath));
+    TransferActive = 1;
+    m_pView->SendMessage(WM_READ_PRESETS_DONE, 6, 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)));
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(TransferActive.load(), 0);
 }
 
 // Loading all presets: the images, the source choice, the device, the name.
