@@ -58,7 +58,7 @@ bool IsNumberKey(int i)
     return i == InfoEncryptionByte || i == InfoGroupNum || i == InfoHeadData;
 }
 
-// The client brand and the product a file must name.
+// The client brand a file must carry (its machine type must be ProductName).
 constexpr char AcceptedClientBrand[] = "10";
 
 constexpr char FileTypeSingle[] = "single";
