@@ -449,22 +449,29 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     }
 
     // The read-back ends in the all-presets file: read into cleared images, it gives back what the
-    // device holds in the blocks it carries.
+    // device holds in the blocks it carries. The worker ends first: no reply touches the images
+    // meanwhile, and nothing it posts meets the view while the view is taken down.
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)));
+    view.StopIoThread(FALSE);
     {
         std::lock_guard lock(DataLock);
         std::memset(MachinePresets, 0, sizeof MachinePresets);
     }
     ASSERT_EQ(view.m_JsonFile.ReadCompleteFile(AllPresetsFilePath), 1);
-    std::lock_guard lock(DataLock);
+    std::vector<SimBytes> loaded;
+    {
+        std::lock_guard lock(DataLock);
+        for (const auto& image : MachinePresets)
+            loaded.emplace_back(image, image + PARAM_IMAGE_SIZE);
+    }
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
         const SimBytes device = m_device.Image(n);
         for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            EXPECT_EQ(Range(MachinePresets[n - 1], OutBlockOffset(ch), OutChannelBlock::SIZE),
+            EXPECT_EQ(Range(loaded[n - 1].data(), OutBlockOffset(ch), OutChannelBlock::SIZE),
                       Range(device.data(), OutBlockOffset(ch), OutChannelBlock::SIZE))
                 << n << " " << ch;
         for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
-            EXPECT_EQ(Range(MachinePresets[n - 1], MusicBlockOffset(i), 112), Range(device.data(), MusicBlockOffset(i), 112))
+            EXPECT_EQ(Range(loaded[n - 1].data(), MusicBlockOffset(i), 112), Range(device.data(), MusicBlockOffset(i), 112))
                 << n << " " << i;
     }
 }

@@ -124,6 +124,9 @@ TEST_F(PresetFileDevice, FileWithDoubledRolesReachesTheDeviceRepaired)
     ASSERT_TRUE(Pump([this] { return DeviceHoldsTheFile(); }))
         << "roles " << int(m_device.Item(SYS_SPEAKER_ROLES_1)[1]) << " " << int(m_device.Item(SYS_SPEAKER_ROLES_2)[1]);
     EXPECT_EQ(m_notices, std::vector<std::string>{});
+    // The device has it all: the worker ends, so nothing it posts meets the view while the view is
+    // taken down.
+    view.StopIoThread(FALSE);
 
     EXPECT_EQ(view.m_OutRouteDlg[0].GetRoleText(), "FL-Tweeter");
     EXPECT_EQ(view.m_OutRouteDlg[1].GetRoleText(), "NULL");
