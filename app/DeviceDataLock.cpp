@@ -6,6 +6,7 @@
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/SpeakerRoles.h"
@@ -169,7 +170,8 @@ void CDeviceDataLock::CoverOutputPage()
 
 void CDeviceDataLock::UncoverOutputPage()
 {
-    m_view.m_OutputDlg.Show(m_view.m_btnMixer.GetCheck() ? SW_HIDE : SW_SHOW);
+    // The output page comes back only where it is to be seen: its tab current, the mixer closed.
+    m_view.m_OutputDlg.Show(!m_view.m_btnMixer.GetCheck() && CurrentPage == 1 ? SW_SHOW : SW_HIDE);
     m_view.m_EncryptionDlg.ShowWindow(SW_HIDE);
 }
 

@@ -304,6 +304,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
     case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);
     case WM_PRESET_FILE_LOADED: return m_DeviceDataLock.OnPresetFileLoaded(wParam, lParam);
+    case WM_READ_PRESETS_DONE: return m_PresetFiles.OnReadPresetsDone(wParam, lParam);
     case WM_COMMAND:
         if (m_connections.OnLinkCommand(LOWORD(wParam)))
             return 0;
@@ -540,7 +541,7 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_LR_LINK: m_rolesAndLinks.OnLRLink(); return TRUE;
     case IDC_MAP_RESET: m_rolesAndLinks.OnResetOutputMap(); return TRUE;
     case IDC_LOCK: m_DeviceDataLock.OnLockButton(); return TRUE;
-    default: return CWnd::OnCommand(wParam, lParam);
+    default: return m_PresetFiles.OnCommand(UINT(wParam & 0xFFFF)) || CWnd::OnCommand(wParam, lParam);
     }
 }
 
@@ -731,21 +732,9 @@ void CTRN470View::ClearPresetDisplay()
     m_PresetNameBox.ClearPresetName();
 }
 
-// A save dialog for the all-presets file, starting in the folder used last; the choice is kept in
-// AllPresetsFilePath and its folder remembered.
 BOOL CTRN470View::ChooseAllPresetsFile()
 {
-    char name[CFileDialogST::MaxPath] = {};
-    std::string& folder = m_programSettings.m_szLastFolder[CProgramSettings::SlotAllPresets];
-    const std::string start = folder.empty() ? std::string() : folder + "/";
-    start.copy(name, sizeof name - 1);
-    CFileDialogST dialog(FALSE, AllPresetsFileExt.Ext, name, OFN_OVERWRITEPROMPT, AllPresetsFileExt.Filter, this);
-    if (dialog.ShowDialog() != IDOK)
-        return FALSE;
-    AllPresetsFilePath = dialog.GetFullPath();
-    folder = QFileInfo(QString::fromStdString(AllPresetsFilePath)).absolutePath().toStdString();
-    m_programSettings.SaveLastFolder(CProgramSettings::FolderAllPresets);
-    return TRUE;
+    return m_PresetFiles.ChooseAllPresetsFile();
 }
 
 void CTRN470View::SetMainTitle()

@@ -17,6 +17,7 @@
 #include "app/MachinePresets.h"
 #include "app/MainFormBuilder.h"
 #include "app/PageHosts.h"
+#include "app/PresetFileCommands.h"
 #include "app/PresetNameBox.h"
 #include "app/ProgramSettings.h"
 #include "app/RolesAndLinks.h"
@@ -241,6 +242,8 @@ public:
     CMachinePresets m_MachinePresets{*this};
     CPresetNameBox m_PresetNameBox{m_btnPresetName, m_editPresetName};
     CDeviceDataLock m_DeviceDataLock{*this};
+    // The preset menu's file commands.
+    CPresetFileCommands m_PresetFiles{*this, m_PresetNameBox};
     // The progress window (ProgressDlgPtr points at it).
     std::unique_ptr<CDisplayDlg> m_pProgressDlg;
 

@@ -1,7 +1,9 @@
 #include "model/GlobalsUi.h"
 
+#include "model/ChannelSlotSet.h"
 #include "model/DataDefine.h"
 #include "model/OutputLinks.h"
+#include "model/SourceMatrix.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +31,8 @@ void ResetUiState()
     LRLinkActive = 0;
     LRLinkLit = 0;
     OutputLinks.Reset();
+    SourceMatrix.Reset();
+    ChannelSlotSet.Reset();
     std::lock_guard<std::recursive_mutex> guard(DataLock);
     TransportViewPtr = nullptr;
 }

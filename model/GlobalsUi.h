@@ -44,5 +44,6 @@ extern COutputLinks OutputLinks;
 // The window the link posts to (see the rule above).
 extern CMsgTarget* TransportViewPtr;
 
-// Puts the user-interface state back to its start-up state: English, nothing selected, no window.
+// Puts the user-interface state back to its start-up state: English, nothing selected, no window,
+// the source choice off and the channel-slot record empty.
 void ResetUiState();

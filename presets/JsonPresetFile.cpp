@@ -1,11 +1,33 @@
 #include "presets/JsonPresetFile.h"
 
+#include <QFile>
+#include <QString>
+
 namespace {
 
-constexpr int DefaultBlockSize = 32768;
+std::string FileSystemPath(const std::string& path)
+{
+    return QFile::encodeName(QString::fromStdString(path)).toStdString();
+}
 
 } // namespace
 
-CJsonPresetFile::CJsonPresetFile() : m_strFileType("single"), BlockSize(DefaultBlockSize)
+int CJsonPresetFile::WriteSingleFile(const std::string& path)
 {
+    return m_codec.WriteSingleFile(FileSystemPath(path));
+}
+
+int CJsonPresetFile::ReadSingleFile(const std::string& path)
+{
+    return m_codec.ReadSingleFile(FileSystemPath(path));
+}
+
+int CJsonPresetFile::WriteCompleteFile(const std::string& path)
+{
+    return m_codec.WriteCompleteFile(FileSystemPath(path));
+}
+
+int CJsonPresetFile::ReadCompleteFile(const std::string& path)
+{
+    return m_codec.ReadCompleteFile(FileSystemPath(path));
 }

@@ -1,14 +1,20 @@
 #pragma once
-// The preset-file codec: single and all-presets files between disk and the parameter images.
+// The view's preset files: the codec of the core, reached with the paths the file dialogs give
+// (UTF-8), which it hands to the file system in the file system's own encoding.
+
+#include "model/PresetFileCodec.h"
 
 #include <string>
 
 class CJsonPresetFile
 {
 public:
-    CJsonPresetFile();
+    // 1 done, 0 failed: a failed write keeps the old file, a failed read changes nothing.
+    int WriteSingleFile(const std::string& path);
+    int ReadSingleFile(const std::string& path);
+    int WriteCompleteFile(const std::string& path);
+    int ReadCompleteFile(const std::string& path);
 
-    // The kind of file written next ("single" or "complete") and the codec's block size.
-    std::string m_strFileType;
-    int BlockSize;
+    // The codec, with the header values the next file carries.
+    CPresetFileCodec m_codec;
 };

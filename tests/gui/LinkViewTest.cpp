@@ -25,10 +25,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -424,20 +427,53 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     PumpFor(300);
     EXPECT_EQ(BlockReads(), readsBefore) << "a cancelled choice reads nothing";
 
-    CFileDialogST::SetFileHook([](const CFileDialogST& dialog, std::vector<std::string>& chosen) {
+    // The name is chosen without its file type, which the choice appends.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string chosenPath = folder.filePath("all-presets").toStdString();
+    CFileDialogST::SetFileHook([&](const CFileDialogST& dialog, std::vector<std::string>& chosen) {
         EXPECT_FALSE(dialog.IsOpenDialog());
-        chosen.push_back("/tmp/vyj-all-presets.qxha");
+        chosen.push_back(chosenPath);
         return IDOK;
     });
     EXPECT_TRUE(view.Transfers().ReadAllPresetsFromDevice());
     CFileDialogST::SetFileHook(saved);
-    EXPECT_EQ(AllPresetsFilePath, "/tmp/vyj-all-presets.qxha");
+    EXPECT_EQ(AllPresetsFilePath, chosenPath + ".qxha");
     EXPECT_EQ(m_bar.GetRangeUpper(), 96);
     ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(BlockReads() - readsBefore, 96u);
-    std::lock_guard lock(DataLock);
-    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
-        EXPECT_EQ(BlocksOf(MachinePresets[n - 1]), BlocksOf(m_device.Image(n).data())) << n;
+    {
+        std::lock_guard lock(DataLock);
+        for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+            EXPECT_EQ(BlocksOf(MachinePresets[n - 1]), BlocksOf(m_device.Image(n).data())) << n;
+    }
+
+    // The read-back ends in the all-presets file: read into cleared images, it gives back what the
+    // device holds in the blocks it carries. The worker ends first: no reply touches the images
+    // meanwhile, and nothing it posts meets the view while the view is taken down.
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)));
+    view.Link().StopIoThread(FALSE);
+    {
+        std::lock_guard lock(DataLock);
+        std::memset(MachinePresets, 0, sizeof MachinePresets);
+    }
+    ASSERT_EQ(view.m_JsonFile.ReadCompleteFile(AllPresetsFilePath), 1);
+    std::vector<SimBytes> loaded;
+    {
+        std::lock_guard lock(DataLock);
+        for (const auto& image : MachinePresets)
+            loaded.emplace_back(image, image + PARAM_IMAGE_SIZE);
+    }
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
+        const SimBytes device = m_device.Image(n);
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            EXPECT_EQ(Range(loaded[n - 1].data(), OutBlockOffset(ch), OutChannelBlock::SIZE),
+                      Range(device.data(), OutBlockOffset(ch), OutChannelBlock::SIZE))
+                << n << " " << ch;
+        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+            EXPECT_EQ(Range(loaded[n - 1].data(), MusicBlockOffset(i), 112), Range(device.data(), MusicBlockOffset(i), 112))
+                << n << " " << i;
+    }
 }
 
 // --- faults -----------------------------------------------------------------------------------

@@ -1,0 +1,209 @@
+#include "app/PresetFileCommands.h"
+
+#include "app/PresetNameBox.h"
+#include "app/TRN470View.h"
+#include "app/ProgramSettings.h"
+#include "controls/FileDialogST.h"
+#include "model/ChannelSlotSet.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "model/PendingFlags.h"
+#include "model/SourceMatrix.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "res/MainMenus.h"
+
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace {
+
+// The file title: the name without folder and extension.
+std::string FileTitle(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
+
+// A path whose extension is not exactly ext (letter case counts) gets ".ext" appended.
+std::string WithExtension(const std::string& path, const char* ext)
+{
+    return QFileInfo(QString::fromStdString(path)).suffix() == QLatin1String(ext) ? path : path + "." + ext;
+}
+
+const FileKind& KindOf(int kind)
+{
+    return kind == CProgramSettings::FolderAllPresets ? AllPresetsFileExt : PresetFileExt;
+}
+
+int SlotOf(int kind)
+{
+    return kind == CProgramSettings::FolderAllPresets ? CProgramSettings::SlotAllPresets : CProgramSettings::SlotPreset;
+}
+
+// The six password bytes of the first output block.
+constexpr int PasswordAt = IMAGE_OUT_BLOCKS + OutChannelBlock::PASSWORD;
+
+} // namespace
+
+CPresetFileCommands::CPresetFileCommands(CTRN470View& view, CPresetNameBox& name) : m_view(view), m_name(name)
+{
+}
+
+// The whole-set entries look as always while offline; their commands do nothing then.
+BOOL CPresetFileCommands::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_SAVE_PRESET_FILE: SavePresetFile(); return TRUE;
+    case ID_LOAD_PRESET_FILE: LoadPresetFile(); return TRUE;
+    case ID_LOAD_ALL_PRESETS_FILE:
+        if (m_view.Link().m_bConnected)
+            LoadAllPresetsFile();
+        return TRUE;
+    case ID_SAVE_ALL_PRESETS_FILE:
+        if (m_view.Link().m_bConnected)
+            m_view.Transfers().ReadAllPresetsFromDevice();
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+std::string CPresetFileCommands::ChooseFile(BOOL bOpen, int kind)
+{
+    m_view.Settings().LoadLastFolder(kind);
+    const std::string& folder = m_view.Settings().m_szLastFolder[SlotOf(kind)];
+    // A folder that is gone would only stand in the name field: the dialog then starts where it
+    // likes.
+    char name[CFileDialogST::MaxPath] = {};
+    if (!CProgramSettings::IsNotFolder(folder))
+        (folder + "/").copy(name, sizeof name - 1);
+    const FileKind& fileKind = KindOf(kind);
+    const DWORD flags = bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT;
+    CFileDialogST dialog(bOpen, fileKind.Ext, name, flags, fileKind.Filter, &m_view);
+    return dialog.ShowDialog() == IDOK ? dialog.GetFullPath() : std::string();
+}
+
+void CPresetFileCommands::RememberFolder(int kind, const std::string& path)
+{
+    m_view.Settings().m_szLastFolder[SlotOf(kind)] = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    m_view.Settings().SaveLastFolder(kind);
+}
+
+void CPresetFileCommands::Notice(const char* chinese, const char* english)
+{
+    AfxMessageBox(UiText({chinese, english}), MB_OK, PromptSelector());
+}
+
+// The folder is not remembered: the next dialog starts where this one started.
+int CPresetFileCommands::SavePresetFile()
+{
+    const std::string chosen = ChooseFile(FALSE, CProgramSettings::FolderPreset);
+    if (chosen.empty())
+        return 0;
+    const std::string path = WithExtension(chosen, PresetFileExt.Ext);
+    {
+        std::lock_guard lock(DataLock);
+        m_view.m_pData->WriteToImage();
+    }
+    if (!m_view.m_JsonFile.WriteSingleFile(path)) {
+        Notice("保存场景文件错误!", "Save presets file error!");
+        return 0;
+    }
+    m_name.ApplyPresetTitle(FileTitle(path));
+    PresetModified = 0;
+    return 1;
+}
+
+// The live name becomes the file's title, and the whole live set goes to the device.
+int CPresetFileCommands::LoadPresetFile()
+{
+    const std::string path = ChooseFile(TRUE, CProgramSettings::FolderPreset);
+    if (path.empty())
+        return 0;
+    RememberFolder(CProgramSettings::FolderPreset, path);
+    if (!m_view.m_JsonFile.ReadSingleFile(path)) {
+        Notice("读场景文件错误!", "Read presets file  error!");
+        return 0;
+    }
+    {
+        std::lock_guard lock(DataLock);
+        m_view.m_pData->LoadFromImage(ParamImage, -1);
+    }
+    m_view.Roles().RefreshLRLinkState();
+    m_view.Roles().ApplySpeakerRoles(FALSE);
+    m_view.SelectInputSource(pc_source_set[0], FALSE);
+    m_name.ApplyPresetTitle(FileTitle(path));
+    m_view.Transfers().SendAllToDevice(0, FALSE);
+    m_view.m_OutputDlg.CheckRoleView();
+    ChannelSlotSet.Reset();
+    m_view.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
+    return 1;
+}
+
+// The live preset and the six machine presets go to the device; the live name is the file's.
+int CPresetFileCommands::LoadAllPresetsFile()
+{
+    const std::string path = ChooseFile(TRUE, CProgramSettings::FolderAllPresets);
+    if (path.empty())
+        return 0;
+    RememberFolder(CProgramSettings::FolderAllPresets, path);
+    if (!m_view.m_JsonFile.ReadCompleteFile(path)) {
+        Notice("读整机场景文件错误!", "Read all presets file error!");
+        return 0;
+    }
+    {
+        std::lock_guard lock(DataLock);
+        CurInputSource = pc_source_set[0];
+        SourceMatrix.TakeDeviceChoice(ModeBytes[5]);
+        m_view.m_pData->LoadFromImage(ParamImage, -1);
+    }
+    m_view.SelectInputSource(pc_source_set[0], FALSE);
+    m_view.Roles().RefreshLRLinkState();
+    m_view.Roles().ApplySpeakerRoles(FALSE);
+    {
+        std::lock_guard lock(DataLock);
+        m_view.Transfers().SendAllPresetsToDevice();
+    }
+    m_view.RefreshOutputStrips();
+    m_view.m_OutputDlg.CheckRoleView();
+    ChannelSlotSet.Reset();
+    m_name.ShowLoadedPresetName();
+    m_view.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
+    return 1;
+}
+
+// Cancelled, nothing is read back.
+BOOL CPresetFileCommands::ChooseAllPresetsFile()
+{
+    const std::string chosen = ChooseFile(FALSE, CProgramSettings::FolderAllPresets);
+    if (chosen.empty())
+        return FALSE;
+    RememberFolder(CProgramSettings::FolderAllPresets, chosen);
+    AllPresetsFilePath = WithExtension(chosen, AllPresetsFileExt.Ext);
+    m_bFileAwaitsReadBack = TRUE;
+    return TRUE;
+}
+
+int CPresetFileCommands::WriteAllPresetsFile()
+{
+    if (!m_view.m_JsonFile.WriteCompleteFile(AllPresetsFilePath)) {
+        Notice("保存整机场景文件错误!", "Save all presets file error!");
+        return 0;
+    }
+    return 1;
+}
+
+// The six presets read for any other purpose write no file.
+LRESULT CPresetFileCommands::OnReadPresetsDone(WPARAM, LPARAM)
+{
+    if (m_bFileAwaitsReadBack) {
+        m_bFileAwaitsReadBack = FALSE;
+        WriteAllPresetsFile();
+    }
+    TransferActive = 0;
+    return 0;
+}
+

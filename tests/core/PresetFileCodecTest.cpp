@@ -1,0 +1,479 @@
+// The preset files: the layout of both kinds key by key, the scrambling against bytes worked out
+// by hand, a load that gives back every byte a file carries and leaves every other byte alone,
+// the header carried from file to file, the name field closed after a load, and every kind of
+// damaged file refused with the images, the arrays and the header exactly as they were.
+
+#include "model/TextFields.h"
+#include "tests/core/CaseNames.h"
+#include "tests/core/PresetFileTestSupport.h"
+
+#include <functional>
+#include <regex>
+
+namespace {
+
+using namespace presetfiletest;
+using casenames::PrintTo;
+
+using PresetFileCodec = PresetFileFixture;
+
+const std::vector<std::string> CompanyKeyOrder = {"company_brand", "company_briefing_en", "company_briefing_zh",
+                                                  "company_contacts", "company_name", "company_qq",
+                                                  "company_tel", "company_web", "company_weixin"};
+const std::vector<std::string> InfoKeyOrder = {
+    "data_android_version", "data_car_brand",   "data_car_type",     "data_eff_briefing", "data_encryption_bool",
+    "data_encryption_byte", "data_group_name",  "data_group_num",    "data_head_data",    "data_ios_version",
+    "data_json_version",    "data_machine_type", "data_mcu_version", "data_pc_version",   "data_upload_time",
+    "data_user_info",       "data_user_mailbox", "data_user_name",   "data_user_tel"};
+const std::vector<std::string> SystemKeyOrder = {"cur_password_data", "eff_group_name",    "out_led",
+                                                 "pc_source_set",     "sound_delay_field", "system_data",
+                                                 "system_group_name", "system_spk_type"};
+
+void ExpectHeader(const cJSON* root)
+{
+    EXPECT_EQ(Keys(cJSON_GetObjectItem(root, "vlx")), CompanyKeyOrder);
+    EXPECT_EQ(Keys(cJSON_GetObjectItem(root, "client")), CompanyKeyOrder);
+    const cJSON* info = cJSON_GetObjectItem(root, "data_info");
+    ASSERT_EQ(Keys(info), InfoKeyOrder);
+    for (const cJSON* item = info->child; item; item = item->next) {
+        const std::string key = item->string;
+        if (key == "data_encryption_bool")
+            EXPECT_TRUE(cJSON_IsFalse(item));
+        else if (key == "data_encryption_byte" || key == "data_group_num" || key == "data_head_data")
+            EXPECT_TRUE(cJSON_IsNumber(item)) << key;
+        else
+            EXPECT_TRUE(cJSON_IsString(item)) << key;
+    }
+    EXPECT_STREQ(cJSON_GetObjectItem(cJSON_GetObjectItem(root, "client"), "company_brand")->valuestring, "10");
+    EXPECT_STREQ(cJSON_GetObjectItem(info, "data_machine_type")->valuestring, "VYJ-W58T");
+    EXPECT_EQ(cJSON_GetObjectItem(info, "data_head_data")->valueint, 94);
+    EXPECT_TRUE(std::regex_match(cJSON_GetObjectItem(info, "data_upload_time")->valuestring,
+                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+}
+
+// A data group holds the image's name, the first 112 bytes of each music block and every output
+// block, each array exactly as long as that.
+void ExpectGroup(const cJSON* group, const BYTE* image, bool withSystem)
+{
+    std::vector<std::string> keys = {"group_name", "music", "output"};
+    if (withSystem)
+        keys.push_back("system");
+    ASSERT_EQ(Keys(group), keys);
+    EXPECT_EQ(Values(cJSON_GetObjectItem(group, "group_name")), Ints(image, IMAGE_NAME_LEN));
+    const cJSON* music = cJSON_GetObjectItem(cJSON_GetObjectItem(group, "music"), "music");
+    ASSERT_EQ(Keys(cJSON_GetObjectItem(group, "music")), std::vector<std::string>{"music"});
+    ASSERT_EQ(cJSON_GetArraySize(music), MUSIC_CHANNEL_COUNT);
+    for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+        EXPECT_EQ(Values(cJSON_GetArrayItem(music, i)), Ints(image + MusicBlockOffset(i), 112)) << i;
+    const cJSON* output = cJSON_GetObjectItem(cJSON_GetObjectItem(group, "output"), "output");
+    ASSERT_EQ(Keys(cJSON_GetObjectItem(group, "output")), std::vector<std::string>{"output"});
+    ASSERT_EQ(cJSON_GetArraySize(output), OUT_CHANNEL_COUNT);
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
+        EXPECT_EQ(Values(cJSON_GetArrayItem(output, i)), Ints(image + OutBlockOffset(i), OutChannelBlock::SIZE)) << i;
+}
+
+void ExpectSystem(const cJSON* system)
+{
+    ASSERT_EQ(Keys(system), SystemKeyOrder);
+    const std::vector<int> zeros(16, 0);
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "cur_password_data")), Ints(cur_password_data, 8));
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "eff_group_name")), zeros);
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "out_led")), zeros);
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "pc_source_set")), Ints(pc_source_set, 8));
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "sound_delay_field")), Ints(ExtBlockBytes, 50));
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "system_data")), Ints(system_data, 8));
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "system_group_name")), zeros);
+    EXPECT_EQ(Values(cJSON_GetObjectItem(system, "system_spk_type")), Ints(system_spk_type, 16));
+}
+
+TEST_F(PresetFileCodec, SingleFileHasTheLayoutKeyByKey)
+{
+    const Json root = Decode(m_codec.BuildSingleBytes());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"vlx", "client", "data_info", "data", "fileType"}));
+    ExpectHeader(root.get());
+    ExpectGroup(cJSON_GetObjectItem(root.get(), "data"), ParamImage, true);
+    ExpectSystem(cJSON_GetObjectItem(cJSON_GetObjectItem(root.get(), "data"), "system"));
+    EXPECT_STREQ(cJSON_GetObjectItem(root.get(), "fileType")->valuestring, "single");
+}
+
+TEST_F(PresetFileCodec, CompleteFileHasTheLayoutKeyByKey)
+{
+    const Json root = Decode(m_codec.BuildCompleteBytes());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Keys(root.get()),
+              (std::vector<std::string>{"vlx", "client", "data_info", "fileType", "system", "data"}));
+    ExpectHeader(root.get());
+    EXPECT_STREQ(cJSON_GetObjectItem(root.get(), "fileType")->valuestring, "complete");
+    ExpectSystem(cJSON_GetObjectItem(root.get(), "system"));
+    const cJSON* data = cJSON_GetObjectItem(root.get(), "data");
+    ASSERT_EQ(cJSON_GetArraySize(data), 7);
+    for (int n = 0; n < 7; ++n) {
+        SCOPED_TRACE(n);
+        ExpectGroup(cJSON_GetArrayItem(data, n), PresetImage(n), false);
+    }
+}
+
+// The text as cJSON prints it: tabs, integers, arrays on one line; Chinese texts as GB2312 bytes.
+TEST_F(PresetFileCodec, TextIsCJsonsFormattedPrintWithGbkTexts)
+{
+    const std::string text = Unscramble(m_codec.BuildSingleBytes());
+    EXPECT_EQ(text.substr(0, 10), "{\n\t\"vlx\":\t");
+    EXPECT_NE(text.find("\"data_eff_briefing\":\t\"\xC4\xBE\xBC\xAA\xCB\xFB\""), std::string::npos);
+    EXPECT_NE(text.find("\"data_encryption_bool\":\tfalse,"), std::string::npos);
+    EXPECT_NE(text.find("\"data_head_data\":\t94,"), std::string::npos);
+    const std::string ints = "\"pc_source_set\":\t[" + std::to_string(pc_source_set[0]) + ", " +
+                             std::to_string(pc_source_set[1]) + ", ";
+    EXPECT_NE(text.find(ints), std::string::npos);
+    EXPECT_EQ(text.back(), '}');
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+}
+
+// Worked out by hand: '{' 7B^00, '\n' 0A^01, '\t' 09^02, '"' 22^03, 'v' 76^04, 'l' 6C^05,
+// 'x' 78^06, '"' 22^07.
+TEST_F(PresetFileCodec, ScramblingMatchesTheKeysWorkedOutByHand)
+{
+    const std::string bytes = m_codec.BuildSingleBytes();
+    const Bytes expected = {0x7B, 0x0B, 0x0B, 0x21, 0x72, 0x69, 0x7E, 0x25};
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), expected);
+
+    // The key is the offset's low byte, and starts again at 0 at 32768 as at 0, 256, 512.
+    std::string zeros(32770, '\0');
+    m_codec.Scramble(zeros);
+    EXPECT_EQ(BYTE(zeros[1]), 0x01);
+    EXPECT_EQ(BYTE(zeros[255]), 0xFF);
+    EXPECT_EQ(BYTE(zeros[256]), 0x00);
+    EXPECT_EQ(BYTE(zeros[32767]), 0xFF);
+    EXPECT_EQ(BYTE(zeros[32768]), 0x00);
+    EXPECT_EQ(BYTE(zeros[32769]), 0x01);
+    m_codec.Scramble(zeros);
+    EXPECT_EQ(zeros, std::string(32770, '\0')) << "its own inverse";
+}
+
+// The state a file was written from, with every byte it does not carry taken from the state the
+// read found: exactly what a read must leave.
+DeviceState Expected(const DeviceState& written, const DeviceState& before, bool complete)
+{
+    DeviceState s = before;
+    const auto carried = [](const Bytes& from, Bytes& to) {
+        std::copy_n(from.begin() + IMAGE_NAME, IMAGE_NAME_LEN, to.begin() + IMAGE_NAME);
+        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+            std::copy_n(from.begin() + MusicBlockOffset(i), 112, to.begin() + MusicBlockOffset(i));
+        std::copy_n(from.begin() + IMAGE_OUT_BLOCKS, OUT_CHANNEL_COUNT * OutChannelBlock::SIZE,
+                    to.begin() + IMAGE_OUT_BLOCKS);
+    };
+    carried(written.m_live, s.m_live);
+    if (complete)
+        for (int n = 0; n < MACHINE_PRESET_COUNT; ++n)
+            carried(written.m_presets[n], s.m_presets[n]);
+    std::copy_n(written.m_ext.begin(), 50, s.m_ext.begin());
+    s.m_source = written.m_source;
+    s.m_system = written.m_system;
+    s.m_speakerTypes = written.m_speakerTypes;
+    s.m_curPassword = written.m_curPassword;
+    s.m_nLocked = 0;
+    return s;
+}
+
+struct RoundTripCase
+{
+    const char* name;
+    bool complete;
+};
+
+class PresetFileRoundTrip : public PresetFileFixture, public ::testing::WithParamInterface<RoundTripCase>
+{
+};
+
+TEST_P(PresetFileRoundTrip, LoadGivesBackEveryCarriedByteAndLeavesTheRest)
+{
+    const bool complete = GetParam().complete;
+    const std::string path = m_folder.File(complete ? "all.qxha" : "one.qxhs");
+    ASSERT_EQ(complete ? m_codec.WriteCompleteFile(path) : m_codec.WriteSingleFile(path), 1);
+    const DeviceState written = DeviceState::Capture();
+
+    FillState(2);
+    const DeviceState before = DeviceState::Capture();
+    ASSERT_EQ(complete ? m_codec.ReadCompleteFile(path) : m_codec.ReadSingleFile(path), 1);
+    EXPECT_TRUE(DeviceState::Capture() == Expected(written, before, complete));
+    if (!complete) {
+        std::lock_guard lock(DataLock);
+        for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+            EXPECT_EQ(Bytes(PresetImage(n), PresetImage(n) + PARAM_IMAGE_SIZE), before.m_presets[n - 1]) << n;
+    }
+
+    // Saved again, the file is the same byte for byte but for its time of writing.
+    const std::string first = Unscramble(ReadBytes(path));
+    ASSERT_EQ(complete ? m_codec.WriteCompleteFile(path) : m_codec.WriteSingleFile(path), 1);
+    const std::regex time(R"("data_upload_time":\t"[^"]*")");
+    EXPECT_EQ(std::regex_replace(Unscramble(ReadBytes(path)), time, ""), std::regex_replace(first, time, ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PresetFileRoundTrip,
+                         ::testing::Values(RoundTripCase{"Single", false}, RoundTripCase{"Complete", true}),
+                         casenames::CaseName());
+
+// An accepted file's header goes into the next file; the time of writing is the new write's.
+TEST_F(PresetFileCodec, AcceptedHeaderTravelsIntoTheNextFile)
+{
+    const Json root = Decode(m_codec.BuildSingleBytes());
+    cJSON* info = cJSON_GetObjectItem(root.get(), "data_info");
+    cJSON_ReplaceItemInObject(cJSON_GetObjectItem(root.get(), "vlx"), "company_tel", cJSON_CreateString("555-0100"));
+    cJSON_ReplaceItemInObject(info, "data_user_name", cJSON_CreateString("\xD5\xC5\xC8\xFD"));
+    cJSON_ReplaceItemInObject(info, "data_group_num", cJSON_CreateNumber(4));
+    cJSON_ReplaceItemInObject(info, "data_upload_time", cJSON_CreateString("1999-01-01 00:00:00"));
+    ASSERT_EQ(m_codec.ReadSingleBytes(Encode(root.get())), 1);
+
+    const Json next = Decode(m_codec.BuildCompleteBytes());
+    const cJSON* nextInfo = cJSON_GetObjectItem(next.get(), "data_info");
+    EXPECT_STREQ(cJSON_GetObjectItem(cJSON_GetObjectItem(next.get(), "vlx"), "company_tel")->valuestring, "555-0100");
+    EXPECT_STREQ(cJSON_GetObjectItem(nextInfo, "data_user_name")->valuestring, "\xD5\xC5\xC8\xFD");
+    EXPECT_EQ(cJSON_GetObjectItem(nextInfo, "data_group_num")->valueint, 4);
+    EXPECT_STRNE(cJSON_GetObjectItem(nextInfo, "data_upload_time")->valuestring, "1999-01-01 00:00:00");
+}
+
+// Keys are found whatever their letter case, as cJSON looks them up; values compare exactly.
+TEST_F(PresetFileCodec, KeyCaseDoesNotMatterButValueCaseDoes)
+{
+    const Json root = Decode(m_codec.BuildSingleBytes());
+    cJSON* fileType = cJSON_GetObjectItem(root.get(), "fileType");
+    std::strcpy(fileType->string, "FILETYPE");
+    EXPECT_EQ(m_codec.ReadSingleBytes(Encode(root.get())), 1);
+}
+
+TEST_F(PresetFileCodec, LockMarkerInAnyOutputBlockLocksTheData)
+{
+    ParamImage[OutBlockOffset(7) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_SET;
+    const std::string locked = m_codec.BuildSingleBytes();
+    ParamImage[OutBlockOffset(7) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_CLEAR;
+    const std::string unlocked = m_codec.BuildSingleBytes();
+
+    ASSERT_EQ(m_codec.ReadSingleBytes(locked), 1);
+    EXPECT_EQ(DataLocked, 1);
+    ASSERT_EQ(m_codec.ReadSingleBytes(unlocked), 1);
+    EXPECT_EQ(DataLocked, 0);
+}
+
+// A file may carry sixteen name bytes without a NUL: the field's last byte stays NUL, and a
+// double-byte character that loses its second byte to it goes altogether.
+struct NameCase
+{
+    const char* name;
+    std::vector<int> fileName;
+    std::vector<int> stored;
+};
+
+class PresetFileName : public PresetFileFixture, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(PresetFileName, NameFieldEndsClosed)
+{
+    const Json root = Decode(m_codec.BuildCompleteBytes());
+    cJSON* data = cJSON_GetObjectItem(root.get(), "data");
+    for (int n : {0, 3}) {
+        const std::vector<int>& name = GetParam().fileName;
+        cJSON_ReplaceItemInObject(cJSON_GetArrayItem(data, n), "group_name", cJSON_CreateIntArray(name.data(), 16));
+    }
+    ASSERT_EQ(m_codec.ReadCompleteBytes(Encode(root.get())), 1);
+    EXPECT_EQ(Ints(ParamImage, 16), GetParam().stored);
+    EXPECT_EQ(Ints(MachinePresets[2], 16), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PresetFileName,
+    ::testing::Values(
+        NameCase{"SixteenLetters",
+                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'},
+                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0}},
+        NameCase{"ChineseCutByTheLastByte",
+                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 0xC4, 0xBE},
+                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 0, 0}},
+        NameCase{"ChineseWhole",
+                 {0xC4, 0xBE, 0xBC, 0xAA, 0xCB, 0xFB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                 {0xC4, 0xBE, 0xBC, 0xAA, 0xCB, 0xFB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}),
+    casenames::CaseName());
+
+// ---- Damaged files ----
+
+// A damage done to a good file's tree, or to its bytes.
+struct DamageCase
+{
+    const char* name;
+    bool complete;
+    std::function<void(cJSON* root)> tree;
+    std::function<void(std::string& bytes)> bytes;
+};
+
+// A member by key, or an array's item by "#index".
+using Path = std::vector<const char*>;
+
+cJSON* Walk(cJSON* root, const Path& path)
+{
+    cJSON* item = root;
+    for (const char* key : path)
+        item = key[0] == '#' ? cJSON_GetArrayItem(item, std::atoi(key + 1)) : cJSON_GetObjectItem(item, key);
+    return item;
+}
+
+std::function<void(cJSON*)> Remove(Path path, const char* key)
+{
+    return [path, key](cJSON* root) {
+        cJSON* item = Walk(root, path);
+        if (cJSON_IsArray(item))
+            cJSON_DeleteItemFromArray(item, std::atoi(key + 1));
+        else
+            cJSON_DeleteItemFromObject(item, key);
+    };
+}
+
+std::function<void(cJSON*)> Replace(Path path, const char* key, std::function<cJSON*()> make)
+{
+    return [path, key, make](cJSON* root) {
+        cJSON* item = Walk(root, path);
+        if (cJSON_IsArray(item))
+            cJSON_ReplaceItemInArray(item, std::atoi(key + 1), make());
+        else
+            cJSON_ReplaceItemInObject(item, key, make());
+    };
+}
+
+std::function<void(cJSON*)> Append(Path path, std::function<cJSON*()> make)
+{
+    return [path, make](cJSON* root) { cJSON_AddItemToArray(Walk(root, path), make()); };
+}
+
+// Text appended to a file as the scrambling would have stored it there.
+void AppendText(std::string& bytes, const std::string& text)
+{
+    for (char c : text)
+        bytes.push_back(char(BYTE(c) ^ BYTE(bytes.size() % 256)));
+}
+
+cJSON* IntArray(int n, int value = 1)
+{
+    std::vector<int> values(std::size_t(n), value);
+    return cJSON_CreateIntArray(values.data(), n);
+}
+
+const std::vector<DamageCase>& DamageCases()
+{
+    static const std::vector<DamageCase> cases = {
+        {"Empty", false, {}, [](std::string& b) { b.clear(); }},
+        {"TruncatedInHalf", false, {}, [](std::string& b) { b.resize(b.size() / 2); }},
+        {"TruncatedByOneByte", true, {}, [](std::string& b) { b.pop_back(); }},
+        {"RandomBytes", false, {}, [](std::string& b) {
+             for (std::size_t i = 0; i < b.size(); ++i)
+                 b[i] = char((i * 7919u + 13u) % 251u);
+         }},
+        {"NotScrambled", false, {}, [](std::string& b) { b = Unscramble(b); }},
+        {"TrailingGarbage", false, {}, [](std::string& b) { AppendText(b, std::string("\nx", 2)); }},
+        {"NulThenGarbage", true, {}, [](std::string& b) { AppendText(b, std::string("\0x", 2)); }},
+        {"NoMakerBlock", false, Remove({}, "vlx"), {}},
+        {"NoClientBlock", true, Remove({}, "client"), {}},
+        {"NoInfoBlock", false, Remove({}, "data_info"), {}},
+        {"ClientBrandNot10", false, Replace({"client"}, "company_brand", [] { return cJSON_CreateString("11"); }), {}},
+        {"OtherProduct", true, Replace({"data_info"}, "data_machine_type", [] { return cJSON_CreateString("VYJ-W58"); }), {}},
+        {"FileTypeCapital", false, Replace({}, "fileType", [] { return cJSON_CreateString("Single"); }), {}},
+        {"CompleteReadAsSingle", false, Replace({}, "fileType", [] { return cJSON_CreateString("complete"); }), {}},
+        {"SingleReadAsComplete", true, Replace({}, "fileType", [] { return cJSON_CreateString("single"); }), {}},
+        {"NoFileType", false, Remove({}, "fileType"), {}},
+        {"HeaderTextANumber", false, Replace({"vlx"}, "company_qq", [] { return cJSON_CreateNumber(5); }), {}},
+        {"HeaderTextMissing", true, Remove({"client"}, "company_web"), {}},
+        {"HeaderNumberAFraction", false, Replace({"data_info"}, "data_head_data", [] { return cJSON_CreateNumber(94.5); }), {}},
+        {"HeaderBoolAText", false, Replace({"data_info"}, "data_encryption_bool", [] { return cJSON_CreateString("false"); }), {}},
+        {"HeaderTextTooLong", false, Replace({"vlx"}, "company_web", [] { return cJSON_CreateString(std::string(1025, 'w').c_str()); }), {}},
+        {"NoData", false, Remove({}, "data"), {}},
+        {"NameShort", false, Replace({"data"}, "group_name", [] { return IntArray(10); }), {}},
+        {"NameLong", false, Replace({"data"}, "group_name", [] { return IntArray(17); }), {}},
+        {"NameNotAnArray", false, Replace({"data"}, "group_name", [] { return cJSON_CreateString("Name"); }), {}},
+        {"MusicThreeBlocks", false, Remove({"data", "music", "music"}, "#3"), {}},
+        {"MusicBlockShort", false, Replace({"data", "music", "music"}, "#1", [] { return IntArray(111); }), {}},
+        {"MusicBlockLong", false, Replace({"data", "music", "music"}, "#1", [] { return IntArray(113); }), {}},
+        {"NoInnerMusic", false, Remove({"data", "music"}, "music"), {}},
+        {"OutputThirteenBlocks", false, Append({"data", "output", "output"}, [] { return IntArray(296); }), {}},
+        {"OutputBlockShort", false, Replace({"data", "output", "output"}, "#11", [] { return IntArray(295); }), {}},
+        {"OutputBlockLong", false, Replace({"data", "output", "output"}, "#0", [] { return IntArray(297); }), {}},
+        {"NoOutput", false, Remove({"data"}, "output"), {}},
+        {"ValueAbove255", false, Replace({"data", "output", "output", "#4"}, "#9", [] { return cJSON_CreateNumber(256); }), {}},
+        {"ValueNegative", false, Replace({"data", "music", "music", "#0"}, "#0", [] { return cJSON_CreateNumber(-1); }), {}},
+        {"ValueFraction", false, Replace({"data", "group_name"}, "#2", [] { return cJSON_CreateNumber(65.5); }), {}},
+        {"ValueAText", false, Replace({"data", "system", "system_data"}, "#0", [] { return cJSON_CreateString("7"); }), {}},
+        {"ValueNull", false, Replace({"data", "system", "pc_source_set"}, "#7", [] { return cJSON_CreateNull(); }), {}},
+        {"NoSystem", false, Remove({"data"}, "system"), {}},
+        {"RolesShort", false, Replace({"data", "system"}, "system_spk_type", [] { return IntArray(15); }), {}},
+        {"SoundDelayLong", false, Replace({"data", "system"}, "sound_delay_field", [] { return IntArray(51); }), {}},
+        {"NoZeroArray", false, Remove({"data", "system"}, "out_led"), {}},
+        {"CompleteNoSystem", true, Remove({}, "system"), {}},
+        {"CompleteSixGroups", true, Remove({"data"}, "#6"), {}},
+        {"CompleteEightGroups", true, Append({"data"}, [] { return cJSON_CreateObject(); }), {}},
+        {"CompleteLastGroupNoOutput", true, Remove({"data", "#6"}, "output"), {}},
+        {"CompleteDataNotAnArray", true, Replace({}, "data", [] { return cJSON_CreateObject(); }), {}},
+    };
+    return cases;
+}
+
+class PresetFileDamage : public PresetFileFixture, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+// Refused at whatever step, nothing a file may change has changed, nor has the header the next
+// file carries.
+TEST_P(PresetFileDamage, RefusedWithEverythingAsItWas)
+{
+    const DamageCase& c = GetParam();
+    std::string bytes = c.complete ? m_codec.BuildCompleteBytes() : m_codec.BuildSingleBytes();
+    if (c.tree) {
+        const Json root = Decode(bytes);
+        ASSERT_TRUE(root);
+        c.tree(root.get());
+        bytes = Encode(root.get());
+    }
+    if (c.bytes)
+        c.bytes(bytes);
+    const std::string path = m_folder.File("damaged");
+    WriteBytes(path, bytes);
+
+    FillState(3);
+    std::lock_guard lock(DataLock);
+    ParamImage[OutBlockOffset(2) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_SET;
+    DataLocked = 1;
+    const DeviceState before = DeviceState::Capture();
+    m_codec.m_szMaker[6] = "before";
+    EXPECT_EQ(c.complete ? m_codec.ReadCompleteFile(path) : m_codec.ReadSingleFile(path), 0);
+    EXPECT_TRUE(DeviceState::Capture() == before);
+    EXPECT_EQ(m_codec.m_szMaker[6], "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetFileDamage, ::testing::ValuesIn(DamageCases()), casenames::CaseName());
+
+TEST_F(PresetFileCodec, MissingFileAndFolderAreRefused)
+{
+    const DeviceState before = DeviceState::Capture();
+    EXPECT_EQ(m_codec.ReadSingleFile(m_folder.File("none.qxhs")), 0);
+    EXPECT_EQ(m_codec.ReadCompleteFile(m_folder.Path()), 0);
+    EXPECT_TRUE(DeviceState::Capture() == before);
+}
+
+// A write that cannot finish leaves what stood at the path and nothing of its own beside it.
+TEST_F(PresetFileCodec, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    EXPECT_EQ(m_codec.WriteSingleFile(m_folder.File("no-such-folder/one.qxhs")), 0);
+    const std::string folderAsFile = m_folder.File("taken");
+    std::filesystem::create_directory(folderAsFile);
+    std::filesystem::create_directory(folderAsFile + "/inside");
+    EXPECT_EQ(m_codec.WriteCompleteFile(folderAsFile), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folderAsFile + "/inside"));
+
+    const std::string path = m_folder.File("one.qxhs");
+    WriteBytes(path, "old");
+    ASSERT_EQ(m_codec.WriteSingleFile(path), 1);
+    EXPECT_TRUE(Decode(ReadBytes(path))) << "the new file replaced the old one whole";
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2) << "the file and the folder, no temporary file";
+    EXPECT_EQ(m_codec.ReadSingleFile(path), 1);
+}
+
+} // namespace
