@@ -1,5 +1,6 @@
 #include "app/LinkView.h"
 
+#include "app/FirmwareUpdater.h"
 #include "app/StartupReport.h"
 #include "link/ProgramState.h"
 #include "link/StatusTextSink.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/FirmwareFrames.h"
 #include "protocol/FrameBuilders.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
@@ -394,7 +396,7 @@ LRESULT CLinkView::OnDeviceChange(WPARAM, LPARAM)
     if (!TakeDeviceChange(change))
         return TRUE;
     if (change.m_nEvent == DBT_DEVICEARRIVAL) {
-        if (InterfaceType == InterfaceNone && !m_bConnected && IsDeviceInterface(change.m_strPath) &&
+        if (InterfaceType == InterfaceNone && !m_bConnected && !UpdatePollActive && IsDeviceInterface(change.m_strPath) &&
             !ConnectUsbPath(change.m_strPath))
             NoticeIfPermissionDenied();
         return TRUE;
@@ -403,6 +405,14 @@ LRESULT CLinkView::OnDeviceChange(WPARAM, LPARAM)
         return TRUE;
     if (strcasecmp(change.m_strPath.c_str(), CurrentHidPath.c_str()) == 0 && InterfaceType == InterfaceUsb) {
         if (UsbOpen && m_bConnected) {
+            // A device restarting into its loader after HEXApply is reopened by the update; one
+            // leaving during the preamble is left to it as well.
+            if (UpdateInProgress && LastUpdateStep == STEP_HEX_APPLY) {
+                UsbOpen = 0;
+                return TRUE;
+            }
+            if (UpdateInProgress && LastUpdateStep == UPDATE_PREAMBLE)
+                return TRUE;
             UsbOpen = 0;
             DropLinkAfterRemoval();
             if (!UpdateInProgress)

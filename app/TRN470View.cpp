@@ -75,11 +75,14 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 } // namespace
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
-    : CLinkView(*this, data, hid, settings), m_formBuilder(*this), m_document(data), m_SpeakerRoles(data)
+    : CLinkView(*this, data, hid, settings),
+      m_firmware(*this, {[this] { SignalIoSuspend(); }, [this](int ms) { return IoPause(ms); },
+                         [this] { return IsIoQuitting(); }}),
+      m_formBuilder(*this), m_document(data), m_SpeakerRoles(data)
 {
     m_OutputDlg.m_pHost = this;
     m_GainDlg.m_pHost = this;
-    SetFirmwareHost(this);
+    SetFirmwareHost(&m_firmware);
 }
 
 // The worker may still post to this window, so it ends first; no lock is held here.
@@ -296,6 +299,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TRANSFER_END: return OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return OnReadLiveDone(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return OnDeviceNeedsUpdate(wParam, lParam);
+    case WM_UPDATE_DONE: return m_firmware.OnUpdateDone(wParam, lParam);
+    case WM_UPDATE_RECONNECT_FAILED: return m_firmware.OnUpdateReconnectFailed(wParam, lParam);
     case WM_COMMAND:
         if (OnLinkCommand(LOWORD(wParam)))
             return 0;
@@ -815,10 +820,12 @@ void CTRN470View::OnAdvanced()
 
 void CTRN470View::OnFirmwareUpdate()
 {
+    UpdatePollActive = 0;
     {
-        CUpgradeDlg dialog;
+        CUpgradeDlg dialog(m_firmware);
         dialog.DoModal();
     }
+    UpdatePollActive = 0;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
     UpdateProgressPtr = nullptr;
     m_pCurHexUpTip = nullptr;
@@ -886,19 +893,6 @@ void CTRN470View::OnPaint()
     for (const QRect& edge : edges)
         dc.fillRect(edge, ColorFromRef(DlgBkColor));
     dc.drawImage(FormBackOrigin, back);
-}
-
-// No firmware update can be started yet; a worker that meets one idles instead of spinning.
-BOOL CTRN470View::UsbFirmwareExchange()
-{
-    IoPause(m_ioLimits.m_nLinkDownPauseMs);
-    return FALSE;
-}
-
-BOOL CTRN470View::NetFirmwareExchange()
-{
-    IoPause(m_ioLimits.m_nLinkDownPauseMs);
-    return FALSE;
 }
 
 // ---- Settings ----

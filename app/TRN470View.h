@@ -9,6 +9,7 @@
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
 #include "app/Encryption.h"
+#include "app/FirmwareUpdater.h"
 #include "app/LinkView.h"
 #include "app/MainFormBuilder.h"
 #include "controls/BitButton.h"
@@ -17,7 +18,6 @@
 #include "controls/GradientProgressCtrl.h"
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
-#include "link/FirmwareHost.h"
 #include "model/SpeakerRoles.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
@@ -48,7 +48,7 @@ extern std::string StartFolder;
 extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
-class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost, private CFirmwareHost
+class CTRN470View : public CWnd, public CLinkView, private COutputHost, private CGainHost
 {
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -250,6 +250,8 @@ public:
     CLoadSaveDlg m_LoadSaveDlg;
     // The progress window (ProgressDlgPtr points at it).
     std::unique_ptr<CDisplayDlg> m_pProgressDlg;
+    // The firmware update: its file, its link and the worker's firmware exchanges.
+    CFirmwareUpdater m_firmware;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -322,10 +324,6 @@ private:
     void HoldItemListRefresh() override;
     void MarkSystemPending() override;
     void FocusHighPassField() override;
-
-    // What the worker asks of the view while a firmware update runs.
-    BOOL UsbFirmwareExchange() override;
-    BOOL NetFirmwareExchange() override;
 
     // A gain from the strips: the channel takes it and sounds, and its strip shows it.
     void ShowGainOnStrip(int nChannel, int nGain);

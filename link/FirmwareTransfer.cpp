@@ -56,6 +56,7 @@ void CFirmwareTransfer::Begin(const CFirmwareFile& file)
     std::lock_guard lock(m_framesLock);
     m_pFrames = std::make_unique<CFirmwareFrames>(file);
     m_nUpdateStep = 0;
+    LastUpdateStep = 0;
 }
 
 void CFirmwareTransfer::End()
