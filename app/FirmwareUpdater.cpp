@@ -187,6 +187,14 @@ void CFirmwareUpdater::BeginTransfer()
     m_view.StartTransfer(TRUE);
 }
 
+void CFirmwareUpdater::ForgetUpdateLink()
+{
+    if (m_view.m_bConnected)
+        return;
+    InterfaceType = 0;
+    LinkUp = 0;
+}
+
 // On the poller's thread. A failed quiet attempt only says so in the status line; the last one
 // ends the update, and its notices wait for the view's own thread.
 BOOL CFirmwareUpdater::ConnectForUpdate(BOOL quiet)
@@ -245,6 +253,7 @@ LRESULT CFirmwareUpdater::OnUpdateReconnectFailed(WPARAM wParam, LPARAM)
 {
     const int type = static_cast<int>(wParam);
     m_transfer.End();
+    ForgetUpdateLink();
     m_view.ShowConnectFailed(type);
     MessageBoxTimeoutShim(nullptr, UiText(type == InterfaceUsb ? UpdateFailedText : UpdateFailedLineText), "", MB_OK,
                           0, WarningMs);

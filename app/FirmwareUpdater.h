@@ -59,6 +59,9 @@ public:
     // start once an attempt opened the link.
     BOOL ConnectForUpdate(BOOL quiet);
     void BeginTransfer();
+    // No link left open for the update: the interface chosen for it is given up, so that the
+    // program connects again as it does at any time.
+    void ForgetUpdateLink();
 
     // The end of the update (WM_UPDATE_DONE, lParam the last step) and the last reconnect failed
     // (WM_UPDATE_RECONNECT_FAILED, wParam the interface).

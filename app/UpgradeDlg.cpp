@@ -278,6 +278,7 @@ void CUpgradeDlg::OnQuit()
     m_pPoller->StopPolling();
     if (wasPolling && m_pPoller->LastResult())
         m_updater.CloseLink();
+    m_updater.ForgetUpdateLink();
     Close();
 }
 
@@ -341,10 +342,11 @@ BOOL CUpgradeDlg::PreTranslateMessage(MSG* pMsg)
     return FALSE;
 }
 
-// The close box acts as the quit button.
+// The close box acts as the quit button, at once, so the window system's close request is answered
+// before it returns.
 void CUpgradeDlg::OnClose()
 {
-    PostMessage(WM_COMMAND, IDC_QUIT, 0);
+    OnQuit();
 }
 
 void CUpgradeDlg::OnCancel()

@@ -72,10 +72,11 @@ void CSimRig::RestartOnUpdate(int downMs, bool comeBack)
 int CSimRig::Restarts() const
 {
     std::lock_guard lock(m_restartMutex);
-    return m_nRestartsBegun;
+    return m_nRestartsDone;
 }
 
-// The device answers before it restarts: the node goes a moment after the answer left.
+// The device answers before it restarts: the node goes a moment after the answer left, and comes
+// back only where it was plugged in.
 void CSimRig::RunRestarts()
 {
     constexpr auto AfterAnswer = std::chrono::milliseconds(20);
@@ -87,16 +88,19 @@ void CSimRig::RunRestarts()
             return;
         const CSimDevice::Restart restart = m_restarts.front();
         m_restarts.pop_front();
-        ++m_nRestartsBegun;
         if (m_restartDue.wait_for(lock, AfterAnswer, [this] { return m_bRestartQuit; }))
             return;
+        const std::vector<HidDeviceInfo> present = m_backend.Enumerate();
+        const bool onUsb = std::any_of(present.begin(), present.end(),
+                                       [](const HidDeviceInfo& info) { return info.m_strPath == HidPath; });
         m_backend.Unplug(HidPath);
         if (restart == CSimDevice::Restart::IntoFirmware)
             m_server.DropClient();
         if (m_restartDue.wait_for(lock, std::chrono::milliseconds(m_nRestartDownMs), [this] { return m_bRestartQuit; }))
             return;
-        if (m_bComeBack)
+        if (m_bComeBack && onUsb)
             ReplugUsb();
+        ++m_nRestartsDone;
     }
 }
 

@@ -49,7 +49,8 @@ public:
 
     // The device's restarts in a firmware update: a little after its answer it drops off USB (and
     // off the network, when it restarts into the new firmware) and comes back downMs later, as a
-    // new node of the same path; with comeBack false it stays away. Restarts() counts those begun.
+    // new node of the same path where it was plugged in; with comeBack false it stays away.
+    // Restarts() counts those over (the node back, or given up).
     void RestartOnUpdate(int downMs, bool comeBack = true);
     int Restarts() const;
 
@@ -96,6 +97,6 @@ private:
     int m_nRestartDownMs = 0;
     bool m_bComeBack = true;
     bool m_bRestartQuit = false;
-    int m_nRestartsBegun = 0;
+    int m_nRestartsDone = 0;
     std::thread m_restartThread;
 };
