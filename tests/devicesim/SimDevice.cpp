@@ -461,6 +461,7 @@ int CSimDevice::UpdateWaitMs(const CSimFrame& frame) const
 void CSimDevice::TakeUpdateStep(const CSimFrame& frame)
 {
     const SimBytes& payload = frame.m_payload;
+    m_stepTimes.emplace_back(frame.m_byItem, std::chrono::steady_clock::now());
     switch (frame.m_byItem)
     {
     case StepApply:
@@ -547,6 +548,12 @@ std::chrono::steady_clock::duration CSimDevice::PreambleSpan() const
     return m_lastPreamble - m_firstPreamble;
 }
 
+std::chrono::steady_clock::time_point CSimDevice::PreambleStart() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_firstPreamble;
+}
+
 SimBytes CSimDevice::ReceivedDsp() const
 {
     std::lock_guard lock(m_mutex);
@@ -563,6 +570,12 @@ int CSimDevice::ReceivedChecksum() const
 {
     std::lock_guard lock(m_mutex);
     return m_nChecksum;
+}
+
+std::vector<CSimDevice::StepTime> CSimDevice::UpdateStepTimes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stepTimes;
 }
 
 int CSimDevice::UpdatesApplied() const

@@ -17,6 +17,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CSimDevice
 {
@@ -115,10 +117,14 @@ public:
     // before it) and the updates completed.
     int PreambleReports() const;
     std::chrono::steady_clock::duration PreambleSpan() const;
+    std::chrono::steady_clock::time_point PreambleStart() const;
     SimBytes ReceivedDsp() const;
     SimBytes ReceivedMcu() const;
     int ReceivedChecksum() const;
     int UpdatesApplied() const;
+    // Each update step as it arrived: its code and when.
+    using StepTime = std::pair<int, std::chrono::steady_clock::time_point>;
+    std::vector<StepTime> UpdateStepTimes() const;
 
 private:
     // Answering one frame: the reply's bytes, empty for silence.
@@ -185,4 +191,5 @@ private:
     SimBytes m_mcu;
     int m_nChecksum = -1;
     int m_nUpdatesApplied = 0;
+    std::vector<StepTime> m_stepTimes;
 };

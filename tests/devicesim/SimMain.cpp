@@ -6,7 +6,9 @@
 //
 // With --factory-data after the record file, the device starts with the program's own start-up
 // values instead of the test pattern, so a person trying the program sees a plausible device
-// rather than a stream of out-of-range questions.
+// rather than a stream of out-of-range questions. With --slow-update the device takes its time
+// over a firmware update, as a real one does: 3 s for the erase and 2 ms for each record's write,
+// so that the update's progress can be watched.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -67,7 +69,7 @@ int main(int argc, char** argv)
 {
     constexpr int RecordPeriodMs = 10;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <record file> [--factory-data]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <record file> [--factory-data] [--slow-update]\n", argv[0]);
         return 2;
     }
     std::FILE* record = std::fopen(argv[1], "w");
@@ -77,9 +79,15 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnEndSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
+    constexpr int SlowEraseMs = 3000;
+    constexpr int SlowWriteMs = 2;
     CSimDevice device;
-    if (argc > 2 && std::string(argv[2]) == "--factory-data")
-        LoadFactoryData(device);
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--factory-data")
+            LoadFactoryData(device);
+        else if (std::string(argv[i]) == "--slow-update")
+            device.SetUpdateWaits(SlowEraseMs, SlowWriteMs);
+    }
     CSimTcpServer server(device);
     if (!server.Start())
         return 1;

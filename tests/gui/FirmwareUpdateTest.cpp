@@ -355,6 +355,26 @@ TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
     ASSERT_TRUE(ConnectsAgain());
 }
 
+// The device dropping off USB as it restarts into its loader after HEXApply is the update's to
+// handle: the view only marks the device closed, and the update reopens it and goes on.
+TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
+{
+    m_limits.m_nApplyReopenPauseMs = 2000;
+    RestartOnUpdate(1000);
+    StartOnline(Link::Usb);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_TRUE(Pump([&] { return LastUpdateStep == 0x36 && m_backend.Enumerate().empty(); }));
+        m_pView->InjectDeviceChange("remove", HidPath);
+        ASSERT_TRUE(Pump([] { return UsbOpen == 0; }));
+        EXPECT_EQ(UpdateInProgress, 1);
+        ASSERT_TRUE(WaitForNotice("Update successfully"));
+        dialog.OnQuit();
+    });
+    EXPECT_FALSE(Noticed("The firmware update failed"));
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
+}
+
 // A device that cannot be opened at once is tried again every 500 ms: the status line says so,
 // the update button does nothing meanwhile, and the update runs once the device is back.
 TEST_F(FirmwareUpdateDialogTest, PollerReconnectsToADeviceThatComesBack)
