@@ -259,7 +259,8 @@ LRESULT CUpgradeDlg::OnPollResult(WPARAM, LPARAM lParam)
     return 0;
 }
 
-// Leaving a running update asks first; Yes ends it with the failure notice. A reconnect that
+// Leaving a running update asks first; Yes ends it with the failure notice, unless it ended by
+// itself meanwhile. A reconnect that
 // opened the link while the dialog was going is closed again: no update runs on it.
 void CUpgradeDlg::OnQuit()
 {
@@ -267,6 +268,12 @@ void CUpgradeDlg::OnQuit()
     {
         if (AfxMessageBox(UiText(LeaveQuestion), MB_YESNO, UiChinese ? WarningChinese : WarningEnglish) != IDYES)
             return;
+        // The update may have ended while the question waited: there is nothing left to abandon.
+        if (!UpdateInProgress)
+        {
+            Close();
+            return;
+        }
         UpdateAborting = 1;
         m_updater.ReportUpdateAbandoned();
         UpdateAborting = 0;

@@ -227,14 +227,17 @@ TEST_F(FirmwareTransferTest, DeviceThatStaysAwayAfterItsRestartLosesTheLink)
 }
 
 // The report writer takes one report at a time: an update frame the device does not take is not
-// dropped without a word, it loses the link, and the frame stays unsent at the head of the queue.
+// dropped without a word and left to the answer's limit (where a stray answer of the same step
+// could pass for it), it loses the link at once, and the frame stays unsent at the head of the queue.
 TEST_F(FirmwareTransferTest, UpdateFrameTheDeviceDoesNotTakeLosesTheLink)
 {
+    constexpr int WellWithinTheAnswersLimitMs = 20000;
     FirmwareLimits limits = QuickUpdateLimits();
     limits.m_nFrameWriteMs = 100;
+    limits.m_nUsbApplyMs = 10 * WellWithinTheAnswersLimitMs;
     m_hid->TakeReports(false);
     ASSERT_TRUE(Start(Link::Usb, BothSections(), limits));
-    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_DISCONNECTED, 1, WellWithinTheAnswersLimitMs));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
     EXPECT_EQ(m_target.Count(WM_UPDATE_DONE), 0);
     EXPECT_EQ(LastUpdateStep.load(), CSimDevice::StepApply);

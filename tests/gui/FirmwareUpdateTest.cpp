@@ -116,6 +116,8 @@ protected:
         ASSERT_TRUE(Serve());
         m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT type, int) {
             m_notices.push_back(text);
+            if (type == MB_YESNO && m_onQuestion)
+                m_onQuestion();
             return type == MB_YESNO ? m_nAnswer : IDOK;
         });
         m_oldMenu = CMenu::SetTrackHook([this](CMenu& menu, QPoint) {
@@ -225,6 +227,8 @@ protected:
     FirmwareLimits m_limits = QuickUpdateLimits();
     std::vector<std::string> m_notices;
     int m_nAnswer = IDYES;
+    // Run while a question waits for its answer.
+    std::function<void()> m_onQuestion;
     int m_nMenus = 0;
     Link m_link = Link::Usb;
     Bytes m_file;
@@ -353,6 +357,20 @@ TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
     EXPECT_TRUE(Noticed("The firmware update failed!"));
     m_device.Silence(0);
     ASSERT_TRUE(ConnectsAgain());
+}
+
+// An update that ends while the question to leave it waits is not reported as failed by the Yes.
+TEST_F(FirmwareUpdateDialogTest, UpdateEndingWhileTheQuestionWaitsIsNoFailure)
+{
+    StartOnline(Link::Usb);
+    m_onQuestion = [this] { EXPECT_TRUE(WaitForNotice("Update successfully")); };
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_EQ(UpdateInProgress, 1);
+        dialog.OnQuit();
+    });
+    EXPECT_FALSE(Noticed("The firmware update failed!"));
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
 }
 
 // The device dropping off USB as it restarts into its loader after HEXApply is the update's to
