@@ -8,6 +8,7 @@
 #include "app/TRN470View.h"
 #include "app/UpgradeDlg.h"
 #include "app/VersionDlg.h"
+#include "controls/FileDialogST.h"
 #include "link/ProgressSink.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
@@ -434,6 +435,31 @@ TEST_F(FirmwareUpdateDialogTest, PollerGivesUpAfterItsLastAttempt)
     EXPECT_EQ(m_device.PreambleReports(), 0) << "nothing of the update was sent";
     ReplugUsb();
     ASSERT_TRUE(ConnectsAgain());
+}
+
+// The file choice takes a name ending in "bin" as it stands and remembers its folder; the same name
+// in capitals is shown but not taken.
+TEST_F(FirmwareUpdateDialogTest, BrowseTakesOnlyTheBinExtension)
+{
+    StartOnline(Link::Usb);
+    std::string chosen;
+    const CFileDialogST::FileHook oldHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>& paths) {
+        paths = {chosen};
+        return IDOK;
+    });
+    RunDialog([&](CUpgradeDlg& dialog) {
+        chosen = "/updates/NEW.BIN";
+        dialog.OnBrowse();
+        EXPECT_EQ(dialog.m_editPath.GetWindowText(), chosen);
+        EXPECT_NE(m_pView->m_szLastFolder[CTRN470View::SlotFirmware], "/updates");
+        chosen = "/updates/new.bin";
+        dialog.OnBrowse();
+        EXPECT_EQ(dialog.m_editPath.GetWindowText(), chosen);
+        EXPECT_EQ(m_pView->m_szLastFolder[CTRN470View::SlotFirmware], "/updates");
+        dialog.OnQuit();
+    });
+    CFileDialogST::SetFileHook(oldHook);
+    EXPECT_EQ(FirmwareFilePath, "/updates/new.bin");
 }
 
 // A refused file sends nothing: the notice says why.
