@@ -1,6 +1,7 @@
 #include "app/ConnectionManager.h"
 
 #include "app/ConnectionHost.h"
+#include "app/FirmwareUpdater.h"
 #include "app/StartupReport.h"
 #include "app/TransferManager.h"
 #include "link/DeviceLink.h"
@@ -17,6 +18,7 @@
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/FirmwareFrames.h"
 #include "protocol/FrameBuilders.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
@@ -389,7 +391,8 @@ LRESULT CConnectionManager::OnDeviceChange(WPARAM, LPARAM)
     if (!m_link.TakeDeviceChange(change))
         return TRUE;
     if (change.m_nEvent == DBT_DEVICEARRIVAL) {
-        if (InterfaceType == InterfaceNone && !m_link.m_bConnected && m_link.IsDeviceInterface(change.m_strPath) &&
+        if (InterfaceType == InterfaceNone && !m_link.m_bConnected && !UpdatePollActive &&
+            m_link.IsDeviceInterface(change.m_strPath) &&
             !ConnectUsbPath(change.m_strPath))
             NoticeIfPermissionDenied();
         return TRUE;
@@ -398,6 +401,14 @@ LRESULT CConnectionManager::OnDeviceChange(WPARAM, LPARAM)
         return TRUE;
     if (strcasecmp(change.m_strPath.c_str(), CurrentHidPath.c_str()) == 0 && InterfaceType == InterfaceUsb) {
         if (UsbOpen && m_link.m_bConnected) {
+            // A device restarting into its loader after HEXApply is reopened by the update; one
+            // leaving during the preamble is left to it as well.
+            if (UpdateInProgress && LastUpdateStep == STEP_HEX_APPLY) {
+                UsbOpen = 0;
+                return TRUE;
+            }
+            if (UpdateInProgress && LastUpdateStep == UPDATE_PREAMBLE)
+                return TRUE;
             UsbOpen = 0;
             DropLinkAfterRemoval();
             if (!UpdateInProgress)

@@ -43,10 +43,12 @@ void CSettingsMenuCommands::OnAdvanced()
 
 void CSettingsMenuCommands::OnFirmwareUpdate()
 {
+    UpdatePollActive = 0;
     {
-        CUpgradeDlg dialog;
+        CUpgradeDlg dialog(m_view.Firmware());
         dialog.DoModal();
     }
+    UpdatePollActive = 0;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
     UpdateProgressPtr = nullptr;
     m_pCurHexUpTip = nullptr;

@@ -56,6 +56,8 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
     : m_link(hid, settings),
       m_pageHosts(*this),
+      m_firmware(*this, {[this] { m_link.SignalIoSuspend(); }, [this](int ms) { return m_link.IoPause(ms); },
+                         [this] { return m_link.IsIoQuitting(); }}),
       m_transfers(m_link, data, *this),
       m_connections(*this, m_link, m_transfers, data, *this),
       m_formBuilder(*this),
@@ -67,7 +69,7 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 {
     m_OutputDlg.m_pHost = &m_pageHosts;
     m_GainDlg.m_pHost = &m_pageHosts;
-    m_link.SetFirmwareHost(this);
+    m_link.SetFirmwareHost(&m_firmware);
 }
 
 // The worker may still post to this window, so it ends first; no lock is held here.
@@ -106,6 +108,11 @@ CProgramSettings& CTRN470View::Settings()
 CPageHosts& CTRN470View::PageHosts()
 {
     return m_pageHosts;
+}
+
+CFirmwareUpdater& CTRN470View::Firmware()
+{
+    return m_firmware;
 }
 
 CRolesAndLinks& CTRN470View::Roles()
@@ -305,6 +312,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);
     case WM_PRESET_FILE_LOADED: return m_DeviceDataLock.OnPresetFileLoaded(wParam, lParam);
     case WM_READ_PRESETS_DONE: return m_PresetFiles.OnReadPresetsDone(wParam, lParam);
+    case WM_UPDATE_DONE: return m_firmware.OnUpdateDone(wParam, lParam);
+    case WM_UPDATE_RECONNECT_FAILED: return m_firmware.OnUpdateReconnectFailed(wParam, lParam);
     case WM_COMMAND:
         if (m_connections.OnLinkCommand(LOWORD(wParam)))
             return 0;
@@ -655,19 +664,6 @@ void CTRN470View::OnPaint()
     for (const QRect& edge : edges)
         dc.fillRect(edge, ColorFromRef(DlgBkColor));
     dc.drawImage(FormBackOrigin, back);
-}
-
-// No firmware update can be started yet; a worker that meets one idles instead of spinning.
-BOOL CTRN470View::UsbFirmwareExchange()
-{
-    m_link.IoPause(m_link.IoLimits().m_nLinkDownPauseMs);
-    return FALSE;
-}
-
-BOOL CTRN470View::NetFirmwareExchange()
-{
-    m_link.IoPause(m_link.IoLimits().m_nLinkDownPauseMs);
-    return FALSE;
 }
 
 void CTRN470View::ShowTransferProgress(int mode)

@@ -5,14 +5,15 @@
 // program's settings (CProgramSettings: the last folders of the file dialogs, the firmware file,
 // the interface language and the line setting) and the hosts of its pages. The output page and the
 // gain strip reach it only through those hosts (CPageHosts); the link, the transfers and the
-// connection management only through the hosts it implements (CFirmwareHost, CTransferHost,
-// CConnectionHost).
+// connection management only through the hosts it implements (CTransferHost, CConnectionHost) and
+// the firmware updater it holds (CFirmwareUpdater, the link's CFirmwareHost).
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
 #include "app/ConnectionHost.h"
 #include "app/ConnectionManager.h"
 #include "app/DeviceDataLock.h"
+#include "app/FirmwareUpdater.h"
 #include "app/Encryption.h"
 #include "app/MachinePresets.h"
 #include "app/MainFormBuilder.h"
@@ -32,7 +33,6 @@
 #include "controls/Show_Link.h"
 #include "controls/XPButton.h"
 #include "link/DeviceLink.h"
-#include "link/FirmwareHost.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
 #include "pages/output/OutRoute_Dlg.h"
@@ -59,7 +59,6 @@ extern std::string HelpFileChinese;
 extern std::string HelpFileEnglish;
 
 class CTRN470View : public CWnd,
-                    private CFirmwareHost,
                     private CTransferHost,
                     private CConnectionHost
 {
@@ -69,6 +68,8 @@ class CTRN470View : public CWnd,
     // What the output page and the gain strip ask of the view, answered from the view's parts;
     // before the pages, which point at it.
     CPageHosts m_pageHosts;
+    // The firmware update: its file, its link and the worker's firmware exchanges.
+    CFirmwareUpdater m_firmware;
 
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -168,6 +169,9 @@ public:
 
     // The hosts the view gives its pages and its device-wide dialogs.
     CPageHosts& PageHosts();
+
+    // The firmware update behind the update dialog.
+    CFirmwareUpdater& Firmware();
 
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -297,10 +301,6 @@ protected:
     virtual void ShutdownCleanup();
 
 private:
-    // What the worker asks of the view while a firmware update runs.
-    BOOL UsbFirmwareExchange() override;
-    BOOL NetFirmwareExchange() override;
-
     // The whole-set transfers and the connection management over the link.
     CTransferManager m_transfers;
     CConnectionManager m_connections;

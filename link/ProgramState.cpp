@@ -1,6 +1,7 @@
 #include "link/ProgramState.h"
 
 #include "link/DeviceLink.h"
+#include "link/FirmwareTransfer.h"
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
 #include "model/DataDefine.h"
@@ -44,6 +45,7 @@ void ResetLinkOwnState()
     std::memset(DeviceTagBytes, 0, sizeof DeviceTagBytes);
     ExchangeStartCount = 0;
     UpdateInProgress = 0;
+    LastUpdateStep = 0;
     std::lock_guard<std::recursive_mutex> guard(DataLock);
     ProgressBarPtr = nullptr;
     UpdateProgressPtr = nullptr;

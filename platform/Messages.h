@@ -61,6 +61,7 @@ constexpr UINT WM_UPDATE_RECONNECT_FAILED = 0x49E; // reconnect poller -> update
 constexpr UINT WM_DEVICE_NEEDS_UPDATE = 0x4A0;
 constexpr UINT WM_DEVICE_TAG = 0x4A1;          // reply dispatch -> view: the device tag arrived
 constexpr UINT WM_PRESET_NAME_CHANGED = 0x4A2;
+constexpr UINT WM_UPDATE_STATUS_TEXT = 0x4C7; // firmware loops, poller -> update dialog: a new status text
 constexpr UINT WM_UPDATE_POLL_RESULT = 0x4C8;  // reconnect poller -> update dialog
 constexpr UINT WM_PACKET_REPLY = 0x52C;        // reply dispatch -> view
 constexpr UINT WM_NET_REACHABLE = 0x5F4;       // network watchdog -> view

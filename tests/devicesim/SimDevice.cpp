@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -14,6 +15,11 @@ const std::map<int, int> StoredItemBytes = {{2, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 
 const int ReadableItems[] = {2, 5, 6, 7, 8, 52, 64};
 // Firmware-update steps, answered with their own code in the item byte.
 const int UpdateSteps[] = {0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0xFF};
+// The preamble's pair, 32 of them to a report; a DSP record's address and image bytes.
+constexpr std::uint8_t PreambleFirst = 0x43;
+constexpr std::uint8_t PreambleSecond = 0x11;
+constexpr int PairsPerReport = 32;
+constexpr std::size_t AddressBytes = 4;
 
 bool Contains(const int* begin, const int* end, int value)
 {
@@ -54,15 +60,34 @@ void CSimDevice::FactoryReset()
 
 std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t n)
 {
-    std::lock_guard lock(m_mutex);
+    int delayMs = 0;
+    std::vector<SimBytes> pieces = Receive(data, n, delayMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    return pieces;
+}
+
+// A restart happens after the answer was made, outside the lock, so that its handler may pull the
+// device out and plug it in again.
+std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t n, int& replyDelayMs)
+{
+    std::unique_lock lock(m_mutex);
+    CountPreamble(data, n);
     SimBytes stream;
+    replyDelayMs = 0;
     for (const CSimFrame& frame : m_framer.Feed(data, n))
     {
         m_frames.push_back(frame);
         m_frameArrived.notify_all();
+        replyDelayMs += UpdateWaitMs(frame);
         SimBytes reply = Answer(frame);
         stream.insert(stream.end(), reply.begin(), reply.end());
     }
+    const std::vector<Restart> restarts = std::exchange(m_restartsDue, {});
+    const RestartHandler onRestart = m_onRestart;
+    lock.unlock();
+    if (onRestart)
+        for (Restart restart : restarts)
+            onRestart(restart);
     std::vector<SimBytes> pieces;
     std::size_t step = m_nPieceBytes > 0 ? std::size_t(m_nPieceBytes) : std::max<std::size_t>(stream.size(), 1);
     for (std::size_t at = 0; at < stream.size(); at += step)
@@ -77,6 +102,7 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
         m_nSilence = Always;
         m_nSilenceFromType = m_nSilenceFromChannel = -1;
     }
+    StartStepSilence(frame);
     if (TakeFault(m_nSilence))
         return {};
     CSimFrame reply = frame;
@@ -167,7 +193,12 @@ bool CSimDevice::WriteSystem(const CSimFrame& frame)
     int item = frame.m_byItem;
     const SimBytes& payload = frame.m_payload;
     if (Contains(std::begin(UpdateSteps), std::end(UpdateSteps), item))
+    {
+        if (frame.m_byItem == m_nRefuseStep && TakeFault(m_nRefuseStepTimes))
+            return false;
+        TakeUpdateStep(frame);
         return true;
+    }
     if (item == ItemName && payload.size() == std::size_t(NameBytes))
     {
         std::copy(payload.begin(), payload.end(), m_images[frame.m_byPreset].begin());
@@ -338,7 +369,10 @@ void CSimDevice::Silence(int frames)
 {
     SetFault(m_nSilence, frames);
     if (frames == 0)
+    {
         SilenceFromRead(-1, -1);
+        SilenceFromStep(-1);
+    }
 }
 
 void CSimDevice::SilenceFromRead(int type, int channel)
@@ -383,6 +417,171 @@ void CSimDevice::ReplyNumbers(int preset, int item)
 {
     SetFault(m_nReplyPreset, preset);
     SetFault(m_nReplyItem, item);
+}
+
+// The pair's bytes may be split over two reads of the stream. Only the pairs before an update's
+// HEXApply count: image records may hold the pair too.
+void CSimDevice::CountPreamble(const std::uint8_t* data, std::size_t n)
+{
+    for (std::size_t i = 0; i < n && !m_bUpdating; ++i)
+    {
+        if (m_bAfterPreambleByte && data[i] == PreambleSecond)
+        {
+            m_lastPreamble = std::chrono::steady_clock::now();
+            if (m_nPreamblePairs++ == 0)
+                m_firstPreamble = m_lastPreamble;
+        }
+        m_bAfterPreambleByte = data[i] == PreambleFirst;
+    }
+}
+
+// A silence from a step covers that step's frame and every frame after it.
+void CSimDevice::StartStepSilence(const CSimFrame& frame)
+{
+    if (frame.m_byType == TypeSystem && frame.m_byItem == m_nSilenceFromStep)
+    {
+        m_nSilence = Always;
+        m_nSilenceFromStep = -1;
+    }
+}
+
+int CSimDevice::UpdateWaitMs(const CSimFrame& frame) const
+{
+    if (frame.m_byType != TypeSystem || frame.m_byCmd != SIM_WRITE)
+        return 0;
+    if (frame.m_byItem == StepErase)
+        return m_nEraseMs;
+    if (frame.m_byItem == StepDspData || frame.m_byItem == StepMcuData)
+        return m_nWriteMs;
+    return 0;
+}
+
+// HEXApply begins an update; the erase empties the DSP image; the records fill the images;
+// HEXEnd applies them and restarts the device.
+void CSimDevice::TakeUpdateStep(const CSimFrame& frame)
+{
+    const SimBytes& payload = frame.m_payload;
+    m_stepTimes.emplace_back(frame.m_byItem, std::chrono::steady_clock::now());
+    switch (frame.m_byItem)
+    {
+    case StepApply:
+        m_bUpdating = true;
+        m_dsp.clear();
+        m_mcu.clear();
+        m_nChecksum = -1;
+        m_restartsDue.push_back(Restart::IntoLoader);
+        break;
+    case StepErase:
+        m_dsp.clear();
+        break;
+    case StepDspData:
+        if (payload.size() > AddressBytes)
+        {
+            const std::size_t address = payload[0] | payload[1] << 8 | payload[2] << 16 | std::size_t(payload[3]) << 24;
+            const std::size_t bytes = payload.size() - AddressBytes;
+            if (m_dsp.size() < address + bytes)
+                m_dsp.resize(address + bytes);
+            std::copy(payload.begin() + AddressBytes, payload.end(), m_dsp.begin() + std::ptrdiff_t(address));
+        }
+        break;
+    case StepMcuStart:
+        m_mcu = payload;
+        break;
+    case StepMcuData:
+        m_mcu.insert(m_mcu.end(), payload.begin(), payload.end());
+        break;
+    case StepEnd:
+        m_nChecksum = payload.empty() ? -1 : payload[0];
+        m_bUpdating = false;
+        ++m_nUpdatesApplied;
+        if (!m_updatedTag.empty())
+            m_tag = m_updatedTag;
+        m_restartsDue.push_back(Restart::IntoFirmware);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSimDevice::SetUpdateWaits(int eraseMs, int writeMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_nEraseMs = eraseMs;
+    m_nWriteMs = writeMs;
+}
+
+void CSimDevice::SetRestartHandler(RestartHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onRestart = std::move(handler);
+}
+
+void CSimDevice::SetTagAfterUpdate(const std::string& tag)
+{
+    std::lock_guard lock(m_mutex);
+    m_updatedTag.assign(TagBytes, 0);
+    std::copy_n(tag.begin(), std::min<std::size_t>(tag.size(), TagBytes), m_updatedTag.begin());
+}
+
+void CSimDevice::RefuseStep(int step, int times)
+{
+    std::lock_guard lock(m_mutex);
+    m_nRefuseStep = step;
+    m_nRefuseStepTimes = times;
+}
+
+void CSimDevice::SilenceFromStep(int step)
+{
+    std::lock_guard lock(m_mutex);
+    m_nSilenceFromStep = step;
+}
+
+int CSimDevice::PreambleReports() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_nPreamblePairs / PairsPerReport);
+}
+
+std::chrono::steady_clock::duration CSimDevice::PreambleSpan() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastPreamble - m_firstPreamble;
+}
+
+std::chrono::steady_clock::time_point CSimDevice::PreambleStart() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_firstPreamble;
+}
+
+SimBytes CSimDevice::ReceivedDsp() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dsp;
+}
+
+SimBytes CSimDevice::ReceivedMcu() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_mcu;
+}
+
+int CSimDevice::ReceivedChecksum() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nChecksum;
+}
+
+std::vector<CSimDevice::StepTime> CSimDevice::UpdateStepTimes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stepTimes;
+}
+
+int CSimDevice::UpdatesApplied() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nUpdatesApplied;
 }
 
 void CSimDevice::SetFault(int& fault, int value)

@@ -11,10 +11,14 @@
 #include "tests/devicesim/SimFrame.h"
 #include "tests/devicesim/SimFramer.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CSimDevice
 {
@@ -47,11 +51,30 @@ public:
     static constexpr int TagBytes = 11;
     // Fault counts: the next n frames, or every frame from now on.
     static constexpr int Always = -1;
+    // Firmware-update steps.
+    static constexpr int StepApply = 0x36;
+    static constexpr int StepMcuStart = 0x37;
+    static constexpr int StepMcuData = 0x38;
+    static constexpr int StepEnd = 0x39;
+    static constexpr int StepErase = 0x3A;
+    static constexpr int StepDspData = 0x3B;
+    static constexpr int StepPreamble = 0xFF;
+
+    // The device restarts after HEXApply into its loader, and after HEXEnd into the new firmware.
+    enum class Restart
+    {
+        IntoLoader,
+        IntoFirmware,
+    };
+    using RestartHandler = std::function<void(Restart)>;
 
     CSimDevice();
 
-    // The wire: bytes from the program in, reply bytes out as the pieces to send one by one.
+    // The wire: bytes from the program in, reply bytes out as the pieces to send one by one. The
+    // first form waits out the device's own time before it answers (the erase, a record's
+    // write); the second leaves that wait to the caller.
     std::vector<SimBytes> Receive(const std::uint8_t* data, std::size_t n);
+    std::vector<SimBytes> Receive(const std::uint8_t* data, std::size_t n, int& replyDelayMs);
 
     // What the device holds: images of preset 0 (live) .. 6, blocks, and the device-wide items
     // (2, 5, 6, 7, 8, 52, 64, 97, 98) as their frames carry them.
@@ -80,6 +103,29 @@ public:
     void AnnounceLength(int length);
     void ReplyNumbers(int preset, int item);
 
+    // The firmware update: the time the erase and each record's write take, what happens at a
+    // restart (called outside the device's lock, on the transport's thread), the tag the new
+    // firmware reports; refusing one step n times; falling silent from a step on, until Silence(0).
+    void SetUpdateWaits(int eraseMs, int writeMs);
+    void SetRestartHandler(RestartHandler handler);
+    void SetTagAfterUpdate(const std::string& tag);
+    void RefuseStep(int step, int times);
+    void SilenceFromStep(int step);
+    // What the update brought: preamble reports (64 bytes of the pair each) and when the first and
+    // the last came, the DSP image as the records wrote it (the last record's fill included), the
+    // MCU image (start record and records, the last one's fill included), HEXEnd's checksum (-1
+    // before it) and the updates completed.
+    int PreambleReports() const;
+    std::chrono::steady_clock::duration PreambleSpan() const;
+    std::chrono::steady_clock::time_point PreambleStart() const;
+    SimBytes ReceivedDsp() const;
+    SimBytes ReceivedMcu() const;
+    int ReceivedChecksum() const;
+    int UpdatesApplied() const;
+    // Each update step as it arrived: its code and when.
+    using StepTime = std::pair<int, std::chrono::steady_clock::time_point>;
+    std::vector<StepTime> UpdateStepTimes() const;
+
 private:
     // Answering one frame: the reply's bytes, empty for silence.
     SimBytes Answer(const CSimFrame& frame);
@@ -94,6 +140,11 @@ private:
     SimBytes ItemListBytesNow() const;
     void FactoryReset();
     void StoreTag(const std::string& tag);
+    // The update steps: stored, the wait before the answer, and the restart they cause.
+    void TakeUpdateStep(const CSimFrame& frame);
+    int UpdateWaitMs(const CSimFrame& frame) const;
+    void StartStepSilence(const CSimFrame& frame);
+    void CountPreamble(const std::uint8_t* data, std::size_t n);
 
     // Where a block lies in an image; -1 for a type or channel out of range.
     static int BlockOffset(int type, int channel);
@@ -121,4 +172,24 @@ private:
     int m_nAnnouncedLength = -1;
     int m_nReplyPreset = -1;
     int m_nReplyItem = -1;
+
+    // The firmware update.
+    int m_nEraseMs = 0;
+    int m_nWriteMs = 0;
+    RestartHandler m_onRestart;
+    std::vector<Restart> m_restartsDue;
+    SimBytes m_updatedTag;
+    int m_nRefuseStep = -1;
+    int m_nRefuseStepTimes = 0;
+    int m_nSilenceFromStep = -1;
+    bool m_bUpdating = false;
+    bool m_bAfterPreambleByte = false;
+    long long m_nPreamblePairs = 0;
+    std::chrono::steady_clock::time_point m_firstPreamble;
+    std::chrono::steady_clock::time_point m_lastPreamble;
+    SimBytes m_dsp;
+    SimBytes m_mcu;
+    int m_nChecksum = -1;
+    int m_nUpdatesApplied = 0;
+    std::vector<StepTime> m_stepTimes;
 };

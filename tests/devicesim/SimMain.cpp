@@ -7,7 +7,9 @@
 // With --factory-data after the record file, the device starts with the program's own start-up
 // values instead of the test pattern, so a person trying the program sees a plausible device
 // rather than a stream of out-of-range questions. With --locked besides, its live output data carry
-// the data lock with the password "123456", so the program covers its output page.
+// the data lock with the password "123456", so the program covers its output page. With
+// --slow-update the device takes its time over a firmware update, as a real one does: 3 s for the
+// erase and 2 ms for each record's write, so that the update's progress can be watched.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
 {
     constexpr int RecordPeriodMs = 10;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <record file> [--factory-data] [--locked]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <record file> [--factory-data] [--locked] [--slow-update]\n", argv[0]);
         return 2;
     }
     std::FILE* record = std::fopen(argv[1], "w");
@@ -97,11 +99,15 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnEndSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
+    constexpr int SlowEraseMs = 3000;
+    constexpr int SlowWriteMs = 2;
     CSimDevice device;
     if (HasOption(argc, argv, "--factory-data"))
         LoadFactoryData(device);
     if (HasOption(argc, argv, "--locked"))
         LockLiveData(device);
+    if (HasOption(argc, argv, "--slow-update"))
+        device.SetUpdateWaits(SlowEraseMs, SlowWriteMs);
     CSimTcpServer server(device);
     if (!server.Start())
         return 1;

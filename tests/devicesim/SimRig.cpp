@@ -30,6 +30,14 @@ CSimRig::CSimRig() : m_hid(std::make_shared<CHidFakeDevice>(HidPath)), m_hidLink
 
 CSimRig::~CSimRig()
 {
+    {
+        std::lock_guard lock(m_restartMutex);
+        m_bRestartQuit = true;
+    }
+    m_restartDue.notify_all();
+    if (m_restartThread.joinable())
+        m_restartThread.join();
+    m_device.SetRestartHandler(nullptr);
     ResetProgramState();
 }
 
@@ -40,9 +48,60 @@ void CSimRig::PlugUsb()
 
 void CSimRig::ReplugUsb()
 {
-    m_pReplugged = std::make_shared<CHidFakeDevice>(HidPath);
-    m_pReplugLink = std::make_unique<CSimHidLink>(m_device, *m_pReplugged);
-    m_backend.Plug(m_pReplugged);
+    m_replugged.push_back(std::make_shared<CHidFakeDevice>(HidPath));
+    m_replugLinks.push_back(std::make_unique<CSimHidLink>(m_device, *m_replugged.back()));
+    m_backend.Plug(m_replugged.back());
+}
+
+void CSimRig::RestartOnUpdate(int downMs, bool comeBack)
+{
+    {
+        std::lock_guard lock(m_restartMutex);
+        m_nRestartDownMs = downMs;
+        m_bComeBack = comeBack;
+        if (!m_restartThread.joinable())
+            m_restartThread = std::thread([this] { RunRestarts(); });
+    }
+    m_device.SetRestartHandler([this](CSimDevice::Restart restart) {
+        std::lock_guard lock(m_restartMutex);
+        m_restarts.push_back(restart);
+        m_restartDue.notify_all();
+    });
+}
+
+int CSimRig::Restarts() const
+{
+    std::lock_guard lock(m_restartMutex);
+    return m_nRestartsDone;
+}
+
+// The device answers before it restarts: the node goes a moment after the answer left, and comes
+// back only where it was plugged in.
+void CSimRig::RunRestarts()
+{
+    constexpr auto AfterAnswer = std::chrono::milliseconds(20);
+    std::unique_lock lock(m_restartMutex);
+    for (;;)
+    {
+        m_restartDue.wait(lock, [this] { return m_bRestartQuit || !m_restarts.empty(); });
+        if (m_bRestartQuit)
+            return;
+        const CSimDevice::Restart restart = m_restarts.front();
+        m_restarts.pop_front();
+        if (m_restartDue.wait_for(lock, AfterAnswer, [this] { return m_bRestartQuit; }))
+            return;
+        const std::vector<HidDeviceInfo> present = m_backend.Enumerate();
+        const bool onUsb = std::any_of(present.begin(), present.end(),
+                                       [](const HidDeviceInfo& info) { return info.m_strPath == HidPath; });
+        m_backend.Unplug(HidPath);
+        if (restart == CSimDevice::Restart::IntoFirmware)
+            m_server.DropClient();
+        if (m_restartDue.wait_for(lock, std::chrono::milliseconds(m_nRestartDownMs), [this] { return m_bRestartQuit; }))
+            return;
+        if (m_bComeBack && onUsb)
+            ReplugUsb();
+        ++m_nRestartsDone;
+    }
 }
 
 bool CSimRig::Serve()

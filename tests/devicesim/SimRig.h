@@ -14,9 +14,13 @@
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class CDeviceLink;
@@ -42,6 +46,13 @@ public:
     void PlugUsb();
     void ReplugUsb();
     bool Serve();
+
+    // The device's restarts in a firmware update: a little after its answer it drops off USB (and
+    // off the network, when it restarts into the new firmware) and comes back downMs later, as a
+    // new node of the same path where it was plugged in; with comeBack false it stays away.
+    // Restarts() counts those over (the node back, or given up).
+    void RestartOnUpdate(int downMs, bool comeBack = true);
+    int Restarts() const;
 
     // A device link on the rig: its pings go to the stand-in that answers or to the one that does
     // not; its engine posts to the rig's message target, where no window takes the posts. An
@@ -73,7 +84,19 @@ public:
     CSimMsgTarget m_target;
 
 private:
-    // The node plugged in again, with its attachment to the device.
-    std::shared_ptr<CHidFakeDevice> m_pReplugged;
-    std::unique_ptr<CSimHidLink> m_pReplugLink;
+    void RunRestarts();
+
+    // The nodes plugged in again, with their attachments to the device; kept to the end, since
+    // the program's worker may still be writing to one that was pulled out.
+    std::vector<std::shared_ptr<CHidFakeDevice>> m_replugged;
+    std::vector<std::unique_ptr<CSimHidLink>> m_replugLinks;
+    // The restarts to carry out, on a thread of their own.
+    mutable std::mutex m_restartMutex;
+    std::condition_variable m_restartDue;
+    std::deque<CSimDevice::Restart> m_restarts;
+    int m_nRestartDownMs = 0;
+    bool m_bComeBack = true;
+    bool m_bRestartQuit = false;
+    int m_nRestartsDone = 0;
+    std::thread m_restartThread;
 };

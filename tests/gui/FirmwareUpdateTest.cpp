@@ -1,0 +1,480 @@
+// The firmware update through the program's own dialog against the simulated device, over the fake
+// HID backend and over TCP on 127.0.0.1, with the real view, worker and poller: the device takes
+// both images byte for byte, the bar reaches its end, the device restarts and the program connects
+// again, and About shows the version the new firmware reports. The faults end in their notices,
+// leave a dialog that closes, and a program that connects again. No real HID device is opened.
+
+#include "app/FirmwareUpdater.h"
+#include "app/ProgramSettings.h"
+#include "app/TRN470View.h"
+#include "app/UpgradeDlg.h"
+#include "app/VersionDlg.h"
+#include "controls/FileDialogST.h"
+#include "link/ProgressSink.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "platform/ui/Menu.h"
+#include "res/MainMenus.h"
+#include "protocol/FirmwareFile.h"
+#include "tests/devicesim/SimRig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// A whole update under a sanitizer on a busy machine; a passing test never waits it out.
+constexpr int UpdateWaitMs = 120000;
+constexpr int WaitMs = 20000;
+constexpr int RestartDownMs = 80;
+constexpr char NewTag[] = "MPQX-HV1.07";
+
+bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
+{
+    const QDeadlineTimer limit(waitMs);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+Bytes Pattern(std::size_t n, BYTE seed)
+{
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = BYTE(i * 31 + seed + i / 239);
+    return bytes;
+}
+
+// "WDSP", the DSP image, the unused byte, "WMCU" and an MCU image of 4 + 700 bytes.
+Bytes BothSections()
+{
+    Bytes file{'W', 'D', 'S', 'P'};
+    const Bytes dsp = Pattern(CFirmwareFile::DspImageBytes, 5);
+    file.insert(file.end(), dsp.begin(), dsp.end());
+    file.push_back(0);
+    const Bytes mcu = Pattern(704, 11);
+    file.insert(file.end(), {'W', 'M', 'C', 'U'});
+    file.insert(file.end(), mcu.begin(), mcu.end());
+    return file;
+}
+
+// The update's own waits shortened so that a test takes seconds.
+FirmwareLimits QuickUpdateLimits()
+{
+    FirmwareLimits limits;
+    limits.m_nUsbPreambleMs = 100;
+    limits.m_nNetPreambleMs = 100;
+    limits.m_nApplyReopenPauseMs = 300;
+    limits.m_nNetResetPauseMs = 50;
+    limits.m_nNetSendRetryPauseMs = 50;
+    return limits;
+}
+
+class CUpdateTestView : public CTRN470View
+{
+public:
+    using CTRN470View::CTRN470View;
+
+    void InjectDeviceChange(const char* action, const std::string& path)
+    {
+        Link().DeviceMonitor().Deliver(action, path.c_str());
+        PostMessage(WM_DEVICECHANGE, std::string(action) == "add" ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
+    }
+};
+
+enum class Link
+{
+    Usb,
+    Net,
+};
+
+class FirmwareUpdateDialogTest : public ::testing::Test, protected CSimRig
+{
+protected:
+    void SetUp() override
+    {
+        UiChinese = 0;
+        ASSERT_TRUE(Serve());
+        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT type, int) {
+            m_notices.push_back(text);
+            if (type == MB_YESNO && m_onQuestion)
+                m_onQuestion();
+            return type == MB_YESNO ? m_nAnswer : IDOK;
+        });
+        m_oldMenu = CMenu::SetTrackHook([this](CMenu& menu, QPoint) {
+            ++m_nMenus;
+            const UINT wanted = m_link == Link::Usb ? CUpgradeDlg::ID_USB : CUpgradeDlg::ID_NETWORK;
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+                if (menu.GetMenuItemID(i) == wanted)
+                    return wanted;
+            return menu.GetMenuItemCount() > 0 ? menu.GetMenuItemID(0) : 0u;
+        });
+        m_device.SetTagAfterUpdate(NewTag);
+        RestartOnUpdate(RestartDownMs);
+        m_path = QDir::temp().filePath(QStringLiteral("vyj-firmware-test-%1.bin").arg(QCoreApplication::applicationPid())).toStdString();
+        WriteFile(BothSections());
+    }
+
+    void TearDown() override
+    {
+        CDialog::SetModalHook(nullptr);
+        m_pView.reset();
+        CMenu::SetTrackHook(m_oldMenu);
+        SetMessageBoxHandler(m_oldBox);
+        std::remove(m_path.c_str());
+    }
+
+    void WriteFile(const Bytes& bytes)
+    {
+        m_file = bytes;
+        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // The program connected to the device over the link, as at start-up.
+    CUpdateTestView& StartOnline(Link link)
+    {
+        m_link = link;
+        if (link == Link::Usb)
+            PlugUsb();
+        m_pView = std::make_unique<CUpdateTestView>(m_model, m_backend, m_store);
+        Attach(m_pView->Link(), link == Link::Net);
+        m_pView->Firmware().SetLimits(m_limits);
+        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
+        m_pView->OnInitialUpdate();
+        EXPECT_TRUE(WaitOnline());
+        FirmwareFilePath = m_path;
+        return *m_pView;
+    }
+
+    bool WaitOnline(int waitMs = WaitMs) { return Pump([] { return OnlineFlag == 1; }, waitMs); }
+
+    // Runs the update dialog; the test drives the live dialog in place of the user.
+    void RunDialog(const std::function<void(CUpgradeDlg&)>& drive)
+    {
+        CDialog::SetModalHook([&](CDialog& dialog) {
+            if (auto* update = dynamic_cast<CUpgradeDlg*>(&dialog)) {
+                drive(*update);
+                EXPECT_TRUE(update->IsEnded()) << "the dialog closes";
+            }
+            return IDCANCEL;
+        });
+        m_pView->SendMessage(WM_COMMAND, ID_FIRMWARE_UPDATE, 0);
+        CDialog::SetModalHook(nullptr);
+    }
+
+    bool Noticed(const std::string& text) const
+    {
+        return std::find(m_notices.begin(), m_notices.end(), text) != m_notices.end();
+    }
+
+    bool WaitForNotice(const std::string& text, int waitMs = UpdateWaitMs)
+    {
+        return Pump([&] { return Noticed(text); }, waitMs);
+    }
+
+    // The About box's device line.
+    std::string AboutDeviceLine()
+    {
+        std::string line;
+        CDialog::SetModalHook([&](CDialog& dialog) {
+            if (auto* about = dynamic_cast<CVersionDlg*>(&dialog))
+                line = about->m_stDevice.GetWindowText();
+            return IDOK;
+        });
+        m_pView->SendMessage(WM_COMMAND, ID_ABOUT, 0);
+        CDialog::SetModalHook(nullptr);
+        return line;
+    }
+
+    // The program connects again once the device is back from its restarts: on the USB node's
+    // arrival, or by the connect menu's network entry.
+    bool ConnectsAgain(int restarts = 0)
+    {
+        if (!Pump([&] { return Restarts() >= restarts; }))
+            return false;
+        if (m_link == Link::Usb) {
+            if (!Pump([this] { return !m_backend.Enumerate().empty(); }))
+                return false;
+            m_pView->InjectDeviceChange("add", HidPath);
+        } else {
+            m_pView->Connections().OnLinkCommand(CConnectionManager::ConnectNetworkId);
+        }
+        return WaitOnline(UpdateWaitMs);
+    }
+
+    CKTV_Data m_model;
+    std::unique_ptr<CUpdateTestView> m_pView;
+    FirmwareLimits m_limits = QuickUpdateLimits();
+    std::vector<std::string> m_notices;
+    int m_nAnswer = IDYES;
+    // Run while a question waits for its answer.
+    std::function<void()> m_onQuestion;
+    int m_nMenus = 0;
+    Link m_link = Link::Usb;
+    Bytes m_file;
+    std::string m_path;
+    MessageBoxHandler m_oldBox;
+    CMenu::TrackHook m_oldMenu;
+};
+
+class FirmwareUpdateOverLinkTest : public FirmwareUpdateDialogTest, public ::testing::WithParamInterface<Link>
+{
+};
+
+TEST_P(FirmwareUpdateOverLinkTest, UpdatesRestartsAndShowsTheNewVersion)
+{
+    CUpdateTestView& view = StartOnline(GetParam());
+    EXPECT_EQ(AboutDeviceLine(), "Device version MPQX-HV1.00");
+    CFirmwareFile parsed;
+    ASSERT_EQ(parsed.Parse(m_file), CFirmwareFile::Result::Loaded);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        EXPECT_EQ(dialog.m_editPath.GetWindowText(), m_path);
+        dialog.OnUpdateButton();
+        EXPECT_EQ(UpdateInProgress, 1) << "the link for the update opened at once";
+        ASSERT_TRUE(WaitForNotice("Update successfully"));
+        EXPECT_EQ(dialog.m_progress.GetUpperLimit(), parsed.ProgressMax());
+        EXPECT_TRUE(Pump([&] { return dialog.m_progress.GetPos() == parsed.ProgressMax(); })) << "the bar reaches 100 %";
+        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "Update successfully"; }));
+        EXPECT_EQ(UpdateInProgress, 0);
+        dialog.OnQuit();
+    });
+    EXPECT_FALSE(Noticed("The firmware update failed"));
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
+    const Bytes dsp = m_device.ReceivedDsp();
+    ASSERT_GE(dsp.size(), parsed.DspImage().size());
+    EXPECT_TRUE(std::equal(parsed.DspImage().begin(), parsed.DspImage().end(), dsp.begin()));
+    const Bytes mcu = m_device.ReceivedMcu();
+    ASSERT_GE(mcu.size(), parsed.McuImage().size());
+    EXPECT_TRUE(std::equal(parsed.McuImage().begin(), parsed.McuImage().end(), mcu.begin()));
+    EXPECT_EQ(m_device.ReceivedChecksum(), parsed.McuChecksum());
+
+    ASSERT_TRUE(ConnectsAgain(2)) << "back from the loader, then from the new firmware's start";
+    EXPECT_EQ(AboutDeviceLine(), std::string("Device version ") + NewTag);
+    EXPECT_EQ(view.Link().m_bConnected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FirmwareUpdateOverLinkTest, ::testing::Values(Link::Usb, Link::Net),
+                         [](const auto& info) { return info.param == Link::Usb ? "Usb" : "Net"; });
+
+// A fault during the update: the lost link's notices, the failure in the status line, a dialog
+// that closes without asking, and a program that connects again.
+struct FaultCase
+{
+    const char* name;
+    Link link;
+    std::function<void(FirmwareUpdateDialogTest&)> arrange;
+};
+
+class FirmwareFaultTest : public FirmwareUpdateDialogTest, public ::testing::WithParamInterface<FaultCase>
+{
+public:
+    CSimDevice& Device() { return m_device; }
+    FirmwareLimits& Limits() { return m_limits; }
+    void StayAway() { RestartOnUpdate(RestartDownMs, false); }
+};
+
+TEST_P(FirmwareFaultTest, EndsWithTheNoticeAndConnectsAgain)
+{
+    GetParam().arrange(*this);
+    StartOnline(GetParam().link);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_TRUE(WaitForNotice("The firmware update failed"));
+        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
+        EXPECT_EQ(UpdateInProgress, 0);
+        dialog.OnQuit();
+    });
+    EXPECT_EQ(m_device.UpdatesApplied(), 0);
+    EXPECT_FALSE(Noticed("Update successfully"));
+    if (GetParam().link == Link::Usb && m_backend.Enumerate().empty())
+        ReplugUsb();
+    Device().Silence(0);
+    ASSERT_TRUE(ConnectsAgain());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FirmwareFaultTest,
+    ::testing::Values(
+        FaultCase{"UsbRecordRefused", Link::Usb, [](FirmwareUpdateDialogTest& t) {
+                      static_cast<FirmwareFaultTest&>(t).Device().RefuseStep(CSimDevice::StepDspData, 1);
+                  }},
+        FaultCase{"NetRecordRefusedTwice", Link::Net, [](FirmwareUpdateDialogTest& t) {
+                      auto& test = static_cast<FirmwareFaultTest&>(t);
+                      test.Device().RefuseStep(CSimDevice::StepDspData, 2);
+                      test.Limits().m_nNetDspDataMs = 300;
+                  }},
+        FaultCase{"UsbSilentInTheErase", Link::Usb, [](FirmwareUpdateDialogTest& t) {
+                      auto& test = static_cast<FirmwareFaultTest&>(t);
+                      test.Device().SilenceFromStep(CSimDevice::StepErase);
+                      test.Limits().m_nUsbEraseMs = 400;
+                  }},
+        FaultCase{"UsbGoneInTheRestart", Link::Usb, [](FirmwareUpdateDialogTest& t) {
+                      static_cast<FirmwareFaultTest&>(t).StayAway();
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Leaving a running update asks first: No leaves it running, Yes ends it with the warning.
+TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
+{
+    m_device.SilenceFromStep(CSimDevice::StepErase);
+    StartOnline(Link::Usb);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_TRUE(Pump([] { return LastUpdateStep == 0x3A; }));
+        m_nAnswer = IDNO;
+        dialog.OnQuit();
+        EXPECT_FALSE(dialog.IsEnded());
+        EXPECT_EQ(UpdateInProgress, 1);
+        EXPECT_EQ(m_pView->Link().m_bConnected, 1);
+        m_nAnswer = IDYES;
+        dialog.SendMessage(WM_CLOSE);
+        EXPECT_TRUE(Pump([&] { return dialog.IsEnded(); })) << "the close box asks as the quit button does";
+        EXPECT_EQ(UpdateInProgress, 0);
+        EXPECT_EQ(m_pView->Link().m_bConnected, 0);
+    });
+    const std::string question = "Update is not completed, will be forced to exit the damaged equipment, whether to exit?";
+    EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), question), 2);
+    EXPECT_TRUE(Noticed("The firmware update failed!"));
+    m_device.Silence(0);
+    ASSERT_TRUE(ConnectsAgain());
+}
+
+// An update that ends while the question to leave it waits is not reported as failed by the Yes.
+TEST_F(FirmwareUpdateDialogTest, UpdateEndingWhileTheQuestionWaitsIsNoFailure)
+{
+    StartOnline(Link::Usb);
+    m_onQuestion = [this] { EXPECT_TRUE(WaitForNotice("Update successfully")); };
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_EQ(UpdateInProgress, 1);
+        dialog.OnQuit();
+    });
+    EXPECT_FALSE(Noticed("The firmware update failed!"));
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
+}
+
+// The device dropping off USB as it restarts into its loader after HEXApply is the update's to
+// handle: the view only marks the device closed, and the update reopens it and goes on.
+TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
+{
+    m_limits.m_nApplyReopenPauseMs = 2000;
+    RestartOnUpdate(1000);
+    StartOnline(Link::Usb);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_TRUE(Pump([&] { return LastUpdateStep == 0x36 && m_backend.Enumerate().empty(); }));
+        m_pView->InjectDeviceChange("remove", HidPath);
+        ASSERT_TRUE(Pump([] { return UsbOpen == 0; }));
+        EXPECT_EQ(UpdateInProgress, 1);
+        ASSERT_TRUE(WaitForNotice("Update successfully"));
+        dialog.OnQuit();
+    });
+    EXPECT_FALSE(Noticed("The firmware update failed"));
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
+}
+
+// A device that cannot be opened at once is tried again every 500 ms: the status line says so,
+// the update button does nothing meanwhile, and the update runs once the device is back.
+TEST_F(FirmwareUpdateDialogTest, PollerReconnectsToADeviceThatComesBack)
+{
+    StartOnline(Link::Usb);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        m_pView->Connections().CloseLinkNow();
+        m_backend.Unplug(HidPath);
+        dialog.UpdateViaUsb(HidPath);
+        EXPECT_EQ(UpdatePollActive, 1);
+        ASSERT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "Connected Usb"; }));
+        dialog.OnUpdateButton();
+        EXPECT_EQ(m_nMenus, 0) << "the update button does nothing while polling";
+        ReplugUsb();
+        ASSERT_TRUE(WaitForNotice("Update successfully"));
+        EXPECT_EQ(UpdatePollActive, 0);
+        EXPECT_LT(dialog.Poller().Ticks(), CUpData_Thread::QuietAttempts);
+        dialog.OnQuit();
+    });
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
+    ASSERT_TRUE(ConnectsAgain(2));
+}
+
+// No device back by the last attempt: the notices of the lost link and the failure in the line.
+TEST_F(FirmwareUpdateDialogTest, PollerGivesUpAfterItsLastAttempt)
+{
+    StartOnline(Link::Usb);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        m_pView->Connections().CloseLinkNow();
+        m_backend.Unplug(HidPath);
+        dialog.UpdateViaUsb(HidPath);
+        ASSERT_TRUE(WaitForNotice("The firmware update failed!"));
+        EXPECT_EQ(dialog.Poller().Ticks(), CUpData_Thread::QuietAttempts + 1);
+        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
+        EXPECT_EQ(UpdatePollActive, 0);
+        EXPECT_EQ(UpdateInProgress, 0);
+        dialog.OnQuit();
+    });
+    EXPECT_EQ(m_device.PreambleReports(), 0) << "nothing of the update was sent";
+    ReplugUsb();
+    ASSERT_TRUE(ConnectsAgain());
+}
+
+// The file choice takes a name ending in "bin" as it stands and remembers its folder; the same name
+// in capitals is shown but not taken.
+TEST_F(FirmwareUpdateDialogTest, BrowseTakesOnlyTheBinExtension)
+{
+    StartOnline(Link::Usb);
+    std::string chosen;
+    const CFileDialogST::FileHook oldHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>& paths) {
+        paths = {chosen};
+        return IDOK;
+    });
+    RunDialog([&](CUpgradeDlg& dialog) {
+        chosen = "/updates/NEW.BIN";
+        dialog.OnBrowse();
+        EXPECT_EQ(dialog.m_editPath.GetWindowText(), chosen);
+        EXPECT_NE(m_pView->Settings().m_szLastFolder[CProgramSettings::SlotFirmware], "/updates");
+        chosen = "/updates/new.bin";
+        dialog.OnBrowse();
+        EXPECT_EQ(dialog.m_editPath.GetWindowText(), chosen);
+        EXPECT_EQ(m_pView->Settings().m_szLastFolder[CProgramSettings::SlotFirmware], "/updates");
+        dialog.OnQuit();
+    });
+    CFileDialogST::SetFileHook(oldHook);
+    EXPECT_EQ(FirmwareFilePath, "/updates/new.bin");
+}
+
+// A refused file sends nothing: the notice says why.
+TEST_F(FirmwareUpdateDialogTest, RefusedFileSendsNothing)
+{
+    StartOnline(Link::Usb);
+    WriteFile(Bytes{'W', 'M', 'C', 'U', 1, 2});
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        dialog.OnQuit();
+    });
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_EQ(m_notices.back(), "Update file error!\nThe MCU section is too short.");
+    EXPECT_EQ(UpdateInProgress, 0);
+    EXPECT_EQ(m_device.PreambleReports(), 0);
+}
+
+} // namespace
