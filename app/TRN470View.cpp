@@ -25,6 +25,7 @@
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
 #include "pages/input/InputNoise.h"
+#include "pages/output/CurSYSDlg.h"
 #include "link/KTVCommand.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
@@ -694,6 +695,7 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_ABOUT: OnAbout(); return TRUE;
     case IDC_LR_LINK: OnLRLink(); return TRUE;
     case IDC_MAP_RESET: OnResetOutputMap(); return TRUE;
+    case IDC_SYSTEM: OnSystemButton(); return TRUE;
     default: return CWnd::OnCommand(wParam, lParam);
     }
 }
@@ -840,6 +842,14 @@ void CTRN470View::OnFactoryReset()
     if (!m_bConnected)
         MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
                               NoticeCloseMs);
+}
+
+// The System button stays hidden on the form, so nothing the user does reaches this.
+void CTRN470View::OnSystemButton()
+{
+    CCurSYSDlg dialog;
+    dialog.m_pData = m_pData;
+    dialog.DoModal();
 }
 
 void CTRN470View::OnAbout()

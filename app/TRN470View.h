@@ -299,6 +299,7 @@ protected:
     void OnPresetFileMenu();
     void OnSettingsMenu();
     void OnAdvanced();
+    void OnSystemButton();
     void OnFirmwareUpdate();
     void OnDefaultSource();
     void OnFactoryReset();

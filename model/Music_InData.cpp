@@ -52,6 +52,12 @@ void CMusic_InData::SetGain(int code)
     m_bMainPending = OnlineFlag.load();
 }
 
+void CMusic_InData::SetThreshold(int code)
+{
+    m_nThreshold = code;
+    m_bThresholdPending = OnlineFlag.load();
+}
+
 void CMusic_InData::SetAllPending(int value)
 {
     m_bMainPending = value;

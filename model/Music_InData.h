@@ -1,10 +1,10 @@
 #pragma once
 // One of the device's four music inputs, mirroring its block of the live image: the equaliser
 // and crossover bands, switch, polarity, EQ mode, delay, gain, threshold, the three further
-// values of slot 34, its name and its response curve. No page edits it: its values come from the
-// device or a preset file and go back with the whole block. The pending-change scan asks it for
-// the write packets of its main group, its threshold and its bands; the values the scan reads
-// and the flags are atomic.
+// values of slot 34, its name and its response curve. Its values come from the device or a preset
+// file and go back with the whole block; only the threshold (the noise gate) is edited on its own.
+// The pending-change scan asks it for the write packets of its main group, its threshold and its
+// bands; the values the scan reads and the flags are atomic.
 
 #include "model/BandSlots.h"
 #include "model/ChannelCurve.h"
@@ -40,6 +40,9 @@ public:
     int GetIndex() const { return m_nIndex; }
     // Stores the gain code and marks the main group; no comparison, no range check.
     void SetGain(int code);
+    // The noise-gate threshold (slot 33): stored and marked, whatever the old value.
+    void SetThreshold(int code);
+    int GetThreshold() const { return m_nThreshold; }
 
     // Send-pending flags: main group (slot 31), threshold (slot 33), and all of them with every
     // band's next device step.
