@@ -4,6 +4,7 @@
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
 #include "link/TransportView.h"
+#include "model/ChannelLayout.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
@@ -25,6 +26,7 @@ void ResetDerivedTables()
 {
     std::memset(SpeakerRoleState, 0, sizeof SpeakerRoleState);
     std::memset(SpeakerRoleDefaults, 0, sizeof SpeakerRoleDefaults);
+    ChannelLayout.Reset();
     std::fill(std::begin(ChannelPairs), std::end(ChannelPairs), ChannelPairRec{});
     std::fill(std::begin(OrderedChannelPairs), std::end(OrderedChannelPairs), ChannelPairRec{});
     std::fill(std::begin(SystemReadList), std::end(SystemReadList), 0);

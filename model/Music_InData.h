@@ -38,8 +38,10 @@ public:
     ArgbColor GetGdipColor() const { return m_gdipColor; }
     void SetIndex(int index); // 0..3; any other index is refused
     int GetIndex() const { return m_nIndex; }
-    // Stores the gain code and marks the main group; no comparison, no range check.
+    // Stores the gain code and marks the main group; no comparison, no range check. The gain as
+    // the device is sent it: 0 while the input is switched off.
     void SetGain(int code);
+    int GetSentGain() const { return m_nSwitch ? m_nGain.load() : 0; }
     // The noise-gate threshold (slot 33): stored and marked, whatever the old value.
     void SetThreshold(int code);
     int GetThreshold() const { return m_nThreshold; }

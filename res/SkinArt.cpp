@@ -6,6 +6,7 @@
 #include "res/GainArt.h"
 #include "res/OutputPageArt.h"
 #include "res/GraphArt.h"
+#include "res/LevelDelayArt.h"
 #include "res/PanelArt.h"
 #include "res/RolePlanArt.h"
 #include "res/ButtonArt.h"
@@ -42,6 +43,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CDialogArt::DefineAll(store);
     CStripArt::DefineAll(store);
     CRolePlanArt::DefineAll(store);
+    CLevelDelayArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
