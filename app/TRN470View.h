@@ -22,6 +22,7 @@
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
 #include "pages/output/GainHost.h"
+#include "pages/output/InPutDlg.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "pages/output/OutputDlg.h"
 #include "pages/output/OutputHost.h"
@@ -235,6 +236,8 @@ public:
     COutputDlg m_OutputDlg;
     CEncryption m_EncryptionDlg;
     CMixInPutCom m_MixInPutCom;
+    // The input equaliser page: held, never given a window (nothing on the form opens it).
+    CInPutDlg m_InPutDlg;
     CGainDlg m_GainDlg;
     std::array<COutRoute_Dlg, 12> m_OutRouteDlg;
     QRect m_rcStripArea;

@@ -11,6 +11,7 @@
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "model/PendingFlags.h"
+#include "model/SourceMatrix.h"
 #include "model/SpeakerRoles.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ void ResetDerivedTables()
     std::memset(SpeakerRoleState, 0, sizeof SpeakerRoleState);
     std::memset(SpeakerRoleDefaults, 0, sizeof SpeakerRoleDefaults);
     ChannelLayout.Reset();
+    SourceMatrix.Reset();
     std::fill(std::begin(ChannelPairs), std::end(ChannelPairs), ChannelPairRec{});
     std::fill(std::begin(OrderedChannelPairs), std::end(OrderedChannelPairs), ChannelPairRec{});
     std::fill(std::begin(SystemReadList), std::end(SystemReadList), 0);

@@ -46,6 +46,13 @@ public:
     void SetThreshold(int code);
     int GetThreshold() const { return m_nThreshold; }
 
+    // Equaliser mode (0 parametric, 1 graphic; the mode pins or frees the bands' frequencies and
+    // marks the main group), and the bypass of all bands at once.
+    int GetEqMode() const { return m_nEqMode; }
+    void SetEqMode(int mode);
+    int IsAllBypassed();
+    void SetBypassAll(int on);
+
     // Send-pending flags: main group (slot 31), threshold (slot 33), and all of them with every
     // band's next device step.
     void SetPending(int value) { m_bMainPending = value; }
@@ -106,6 +113,7 @@ private:
     std::atomic<int> m_nSlot34Word = 500;
     std::atomic<int> m_nSlot34Byte2 = 0;
     std::atomic<int> m_nSlot34Byte3 = 0;
+    int m_bAllBypassed = 0;
 
     // Send-pending flags; the name's and slot 34's are never sent on their own.
     std::atomic<int> m_bMainPending = 0;

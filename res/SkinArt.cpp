@@ -6,6 +6,7 @@
 #include "res/GainArt.h"
 #include "res/OutputPageArt.h"
 #include "res/GraphArt.h"
+#include "res/InputPageArt.h"
 #include "res/LevelDelayArt.h"
 #include "res/PanelArt.h"
 #include "res/RolePlanArt.h"
@@ -44,6 +45,7 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CStripArt::DefineAll(store);
     CRolePlanArt::DefineAll(store);
     CLevelDelayArt::DefineAll(store);
+    CInputPageArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)
