@@ -244,8 +244,10 @@ void CInPutDlg::ArrangeInputButtons()
 
 // ---- Refresh ----
 
+// The source choice's row follows the input shown, so the menu never offers what the input forbids.
 void CInPutDlg::RefreshInput()
 {
+    UpdateSourceButton(CurInputSource, AuxChannelMode);
     UpdateSourceBitmap();
     for (CBitButton& button : m_btnAuxLayout)
         button.SetCheck(0);

@@ -11,6 +11,7 @@
 #include "pages/GlobalsPages.h"
 #include "pages/output/InPutDlg.h"
 #include "pages/output/InputPageHost.h"
+#include "platform/ui/Menu.h"
 
 using namespace viewharness;
 
@@ -58,6 +59,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_top.GetSafeHwnd()));
     }
     CInPutDlg& Page() { return *m_pPage; }
+    std::vector<int> QueuedSystemItems()
+    {
+        std::vector<int> items;
+        for (const QueuedFrame& f : TakeQueue())
+            items.push_back(f.m_nItem);
+        return items;
+    }
+    static void Pump()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
     CInPutDlg::Band& Band(int i) { return Page().m_bands[std::size_t(i)]; }
     static void Click(CWnd& wnd) { QTest::mouseClick(wnd.GetSafeHwnd(), Qt::LeftButton, {}, wnd.GetSafeHwnd()->rect().center()); }
     static QPoint At(CWnd& wnd) { return wnd.GetSafeHwnd()->geometry().topLeft(); }
@@ -183,6 +196,67 @@ TEST_F(InputPage, BypassingABandShowsAFlatGainAndKeepsTheStoredOne)
     ASSERT_TRUE(WaitFor([&] { return band->IsBypassed() == 0; }));
     EXPECT_EQ(Band(3).m_editGain.GetWindowText(), "6.0");
     EXPECT_EQ(Page().m_pLitLabel, &Band(3).m_label);
+}
+
+// The source choice menu offers what the current input's row allows (the page takes that row when
+// it shows the input); choosing the choice in force sends
+// nothing; an input whose row forbids the choice turns it off.
+TEST_F(InputPage, TheSourceChoiceFollowsTheRowOfTheInput)
+{
+    GoOnline();
+    CurInputSource = 1;
+    Open();
+    ASSERT_EQ(SourceMatrix.choice, CSourceMatrix::ChoiceOff) << "the choice starts off";
+    std::vector<bool> enabled;
+    UINT pick = CInPutDlg::ID_SOURCE_CHOICE + 3;
+    const CMenu::TrackHook saved = CMenu::SetTrackHook([&](CMenu& menu, QPoint) {
+        enabled.clear();
+        for (UINT n = 0; n < 7; ++n)
+            enabled.push_back(!(menu.GetMenuState(n, MF_BYPOSITION) & (MF_DISABLED | MF_GRAYED)));
+        return pick;
+    });
+    Click(Page().m_btnSourceChoice);
+    ASSERT_TRUE(WaitFor([] { return SourceMatrix.choice == 3; }));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, true, true, false, false, true})) << "the Hi.Level row of layout 0";
+    EXPECT_EQ(QueuedSystemItems(), std::vector<int>{SYS_SOURCE});
+
+    Click(Page().m_btnSourceChoice);
+    Pump();
+    EXPECT_TRUE(QueuedSystemItems().empty()) << "the choice in force sends nothing";
+
+    // AUX1 forbids AUX1 as the choice: it is turned off.
+    Click(Page().m_btnInputs[3]);
+    ASSERT_TRUE(WaitFor([] { return CurInputSource == 3; }));
+    EXPECT_EQ(SourceMatrix.choice, CSourceMatrix::ChoiceOff);
+    CMenu::SetTrackHook(saved);
+}
+
+// Graphic mode walks the gain row; parametric mode goes down the band on Enter and along the
+// row on Tab.
+TEST_F(InputPage, EnterAndTabWalkTheFieldsOfTheMode)
+{
+    CurInputSource = 2;
+    m_pData->GetMusicIn(2)->SetEqMode(0);
+    Open();
+    Band(4).m_editFreq.SetFocus();
+    QTest::keyClick(Band(4).m_editFreq.GetSafeHwnd(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Band(4).m_editQ; }));
+    QTest::keyClick(Band(4).m_editQ.GetSafeHwnd(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Band(4).m_editGain; }));
+    QTest::keyClick(Band(4).m_editGain.GetSafeHwnd(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Band(5).m_editFreq; }));
+    QTest::keyClick(Band(5).m_editFreq.GetSafeHwnd(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Band(6).m_editFreq; }));
+    EXPECT_EQ(Page().m_pLitLabel, &Band(6).m_label);
+
+    m_nModalAnswer = IDYES;
+    Click(Page().m_btnEqMode);
+    ASSERT_TRUE(WaitFor([&] { return Page().m_btnEqMode.GetCheck() == 1; }));
+    m_top.GetSafeHwnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_top.GetSafeHwnd()));
+    Band(14).m_editGain.SetFocus();
+    QTest::keyClick(Band(14).m_editGain.GetSafeHwnd(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Band(0).m_editGain; })) << "round to the first gain";
 }
 
 } // namespace
