@@ -844,6 +844,12 @@ void CTRN470View::OnFactoryReset()
                               NoticeCloseMs);
 }
 
+BOOL CTRN470View::PromptConnection()
+{
+    ShowConnectionMenu();
+    return m_bConnected;
+}
+
 // The System button stays hidden on the form, so nothing the user does reaches this.
 void CTRN470View::OnSystemButton()
 {

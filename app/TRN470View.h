@@ -172,6 +172,9 @@ public:
     void UpdateStripEnable();
     void RefreshLRLinkState();
 
+    // The connection menu run from elsewhere than the connect button; TRUE when connected after it.
+    BOOL PromptConnection();
+
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
