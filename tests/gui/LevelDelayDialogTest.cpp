@@ -251,7 +251,11 @@ TEST_F(LevelDelayDialog, TabFromTheLastOutputFieldWrapsToTheMasterAndMouseOverPo
     ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Dlg().m_sources[1].m_edit; }))
         << "Enter goes on to the first source field shown";
 
-    QTest::mouseMove(Strip(1).m_btnPolarity.GetSafeHwnd(), Centre(Strip(1).m_btnPolarity));
+    // The pointer wanders onto the button (a move as the window system delivers it).
+    QWidget* polarity = Strip(1).m_btnPolarity.GetSafeHwnd();
+    const QPoint at = Centre(Strip(1).m_btnPolarity);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(polarity->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(polarity, &move);
     ASSERT_TRUE(WaitFor([&] { return Dlg().GetSelectedChannel() == 1; }));
     EXPECT_EQ(CWnd::GetFocus(), &Strip(1).m_btnPolarity);
     EXPECT_TRUE(Dlg().Bound(1).m_pIcon->GetCheck());
