@@ -42,6 +42,7 @@ constexpr int RowLabelWidth = 44;
 
 // The device-wide row at the top.
 const QRect SourceLabelRect(50, 12, 40, 10);
+const QRect SourceListRect(92, 10, 56, 12);
 const QRect NoiseGateLabelRect(160, 12, 44, 10);
 const QRect NoiseGateFieldRect(206, 11, 44, 11);
 
@@ -131,6 +132,7 @@ void CCurSYSDlg::CreateControls()
         m_channels[std::size_t(n)].m_curve.Create(this, IDC_CURVE + UINT(n), MapDialogRect(CurveInGroup.translated(group.topLeft())));
     }
     m_labelSource.Create(this, IDC_SOURCE_LABEL, MapDialogRect(SourceLabelRect));
+    m_listSource.Create(this, IDC_SOURCE_LIST, MapDialogRect(SourceListRect));
     m_labelNoiseGate.Create(this, IDC_NOISE_GATE_LABEL, MapDialogRect(NoiseGateLabelRect));
     m_noiseGate.m_edit.Create(this, IDC_NOISE_GATE, MapDialogRect(NoiseGateFieldRect));
     m_noiseGate.m_spin.Create(this, IDC_NOISE_GATE_SPIN, QRect(), WS_CHILD | UDS_ARROWKEYS);
@@ -158,6 +160,8 @@ BOOL CCurSYSDlg::OnInitDialog()
             row[r].SetText(RowTexts[r]);
         }
     SetWindowText(UiChinese ? "系统" : "System");
+    for (const char* item : {"Main", "AUX", "High", "Bluetooth"})
+        m_listSource.AddString(item);
     InitFields();
     LoadValues();
     return TRUE;
@@ -292,6 +296,8 @@ BOOL CCurSYSDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     if (!m_pData)
         return CDialog::OnCommand(wParam, lParam);
+    if (id == IDC_SOURCE_LIST)
+        return TRUE;
     if (id == IDC_NOISE_GATE || id == IDC_NOISE_GATE_SPIN) {
         OnNoiseGate();
         return TRUE;

@@ -11,6 +11,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "pages/output/COM_EXT_LIMStatic.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 
 #include <array>
@@ -30,6 +31,7 @@ public:
         IDC_NOISE_GATE_SPIN = 2060,
         IDC_SOURCE_LABEL = 2061,
         IDC_NOISE_GATE_LABEL = 2062,
+        IDC_SOURCE_LIST = 2063,
         IDC_CURVE = 2513,
         IDC_LIM_THRESHOLD = 5620,
         IDC_LIM_ATTACK = 5630,
@@ -81,6 +83,8 @@ public:
     // The controls.
     std::array<ChannelControls, ChannelCount> m_channels;
     NumPair m_noiseGate;
+    // The source list: its choice reaches nothing (the device takes its source elsewhere).
+    CComboBox m_listSource;
     CFontStatic m_labelSource;
     CFontStatic m_labelNoiseGate;
     // Row labels: Level, Ratio, At.Time, Re.Time for each row of channel groups.

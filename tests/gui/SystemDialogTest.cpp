@@ -152,4 +152,23 @@ TEST_F(SystemDialog, TheNoiseGateIsMusicInputOnesThreshold)
     });
 }
 
+// The source list starts with no choice, and a choice in it changes nothing anywhere.
+TEST_F(SystemDialog, AChoiceInTheSourceListChangesNothing)
+{
+    GoOnline();
+    const std::vector<BYTE> before(pc_source_set, pc_source_set + 8);
+    Run([&](CCurSYSDlg& dlg) {
+        EXPECT_EQ(dlg.m_listSource.GetCount(), 4);
+        EXPECT_EQ(dlg.m_listSource.GetCurSel(), -1);
+        dlg.m_listSource.SetFocus();
+        QTest::keyClick(dlg.m_listSource.GetSafeHwnd(), Qt::Key_Down);
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_listSource.GetCurSel() >= 0; }));
+    });
+    EXPECT_EQ(std::vector<BYTE>(pc_source_set, pc_source_set + 8), before);
+    EXPECT_EQ(SourcePending + AdvancedPending, 0);
+    for (int ch = 0; ch < 8; ++ch)
+        EXPECT_EQ(Out(ch).IsLimiterPending(), 0) << ch;
+    EXPECT_EQ(m_pData->GetMusicIn(0)->IsThresholdPending(), 0);
+}
+
 } // namespace
