@@ -259,4 +259,41 @@ TEST_F(InputPage, EnterAndTabWalkTheFieldsOfTheMode)
     ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Band(0).m_editGain; })) << "round to the first gain";
 }
 
+// Bypassing all bands asks first; No leaves every band as it was; Yes bypasses them and sends the
+// input's block. Restoring while every band is bypassed on its own asks nothing and stays checked.
+TEST_F(InputPage, TheAllBandsBypassAsksAndKeepsBandsBypassedOnTheirOwn)
+{
+    CurInputSource = 0;
+    CMusic_InData* music = m_pData->GetMusicIn(0);
+    music->GetBand(2)->SetGainStep(260);
+    Open();
+    ASSERT_FALSE(Page().m_btnAllBypass.GetCheck());
+
+    m_nModalAnswer = IDNO;
+    Click(Page().m_btnAllBypass);
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(m_boxTexts.back(), "Whether ByPass All EQ?");
+    EXPECT_FALSE(music->GetBand(2)->IsBypassed());
+    EXPECT_FALSE(Page().m_btnAllBypass.GetCheck());
+    EXPECT_TRUE(m_host.m_blocks.empty());
+
+    m_nModalAnswer = IDYES;
+    Click(Page().m_btnAllBypass);
+    EXPECT_TRUE(music->GetBand(2)->IsBypassed());
+    EXPECT_TRUE(Page().m_btnAllBypass.GetCheck());
+    EXPECT_EQ(Band(2).m_editGain.GetWindowText(), "0.0");
+    EXPECT_EQ(m_host.m_blocks, std::vector<int>{0});
+
+    // Every band flat, so each is bypassed on its own: restoring is not the button's to do.
+    Click(Page().m_btnAllBypass);
+    ASSERT_FALSE(music->GetBand(2)->IsBypassed()) << "restored";
+    music->GetBand(2)->SetGainStep(200);
+    Page().RefreshInput();
+    ASSERT_TRUE(Page().m_btnAllBypass.GetCheck());
+    const std::size_t asked = m_boxTexts.size();
+    Click(Page().m_btnAllBypass);
+    EXPECT_EQ(m_boxTexts.size(), asked) << "no question";
+    EXPECT_TRUE(Page().m_btnAllBypass.GetCheck());
+}
+
 } // namespace

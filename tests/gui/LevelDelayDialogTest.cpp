@@ -261,4 +261,39 @@ TEST_F(LevelDelayDialog, TabFromTheLastOutputFieldWrapsToTheMasterAndMouseOverPo
     EXPECT_TRUE(Dlg().Bound(1).m_pIcon->GetCheck());
 }
 
+// The AUX layout decides the last two source columns: layout 0 shows both, 1 the first, 2 none.
+TEST_F(LevelDelayDialog, TheAuxLayoutShowsTheLastSourceColumns)
+{
+    struct Case
+    {
+        int mode;
+        bool column4, column5;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, false}}) {
+        SCOPED_TRACE(c.mode);
+        AuxChannelMode = c.mode;
+        Open();
+        EXPECT_EQ(bool(Dlg().m_sources[4].m_button.IsWindowVisible()), c.column4);
+        EXPECT_EQ(bool(Dlg().m_sources[5].m_button.IsWindowVisible()), c.column5);
+        for (int k : {1, 3})
+            EXPECT_TRUE(Dlg().m_sources[std::size_t(k)].m_button.IsWindowVisible()) << k;
+        m_pDlg.reset();
+    }
+}
+
+// An output whose role went loses its delay field at the next refresh; the field hides unless
+// another output holds a role of it.
+TEST_F(LevelDelayDialog, ARoleThatWentTakesItsDelayFieldAlong)
+{
+    SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + 6] = 20;
+    Open();
+    ASSERT_EQ(Dlg().Bound(6).m_pField, &Delay(7).m_edit);
+    ASSERT_TRUE(Delay(7).m_edit.IsWindowVisible());
+    SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + 6] = 0;
+    Dlg().RefreshFromModel();
+    EXPECT_EQ(Dlg().Bound(6).m_pField, nullptr);
+    EXPECT_FALSE(Delay(7).m_edit.IsWindowVisible());
+    EXPECT_EQ(Delay(7).m_spin.GetUserIndex(), -1);
+}
+
 } // namespace
