@@ -16,6 +16,7 @@
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
 #include "pages/input/InputNoise.h"
+#include "pages/output/CurSYSDlg.h"
 #include "link/KTVCommand.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
@@ -113,6 +114,20 @@ CPageHosts& CTRN470View::PageHosts()
 CFirmwareUpdater& CTRN470View::Firmware()
 {
     return m_firmware;
+}
+
+BOOL CTRN470View::PromptConnection()
+{
+    m_connections.ShowConnectionMenu();
+    return m_link.m_bConnected;
+}
+
+// The System button stays hidden on the form, so nothing the user does reaches this.
+void CTRN470View::OnSystemButton()
+{
+    CCurSYSDlg dialog;
+    dialog.m_pData = m_pData;
+    dialog.DoModal();
 }
 
 CRolesAndLinks& CTRN470View::Roles()
@@ -550,6 +565,7 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_LR_LINK: m_rolesAndLinks.OnLRLink(); return TRUE;
     case IDC_MAP_RESET: m_rolesAndLinks.OnResetOutputMap(); return TRUE;
     case IDC_LOCK: m_DeviceDataLock.OnLockButton(); return TRUE;
+    case IDC_SYSTEM: OnSystemButton(); return TRUE;
     default: return m_PresetFiles.OnCommand(UINT(wParam & 0xFFFF)) || CWnd::OnCommand(wParam, lParam);
     }
 }

@@ -35,6 +35,7 @@
 #include "link/DeviceLink.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/output/GainDlg.h"
+#include "pages/output/InPutDlg.h"
 #include "pages/output/OutRoute_Dlg.h"
 #include "pages/output/OutputDlg.h"
 #include "platform/ui/Edit.h"
@@ -173,6 +174,9 @@ public:
     // The firmware update behind the update dialog.
     CFirmwareUpdater& Firmware();
 
+    // The connection menu run from elsewhere than the connect button; TRUE when connected after it.
+    BOOL PromptConnection();
+
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -229,6 +233,8 @@ public:
     COutputDlg m_OutputDlg;
     CEncryption m_EncryptionDlg;
     CMixInPutCom m_MixInPutCom;
+    // The input equaliser page: held, never given a window (nothing on the form opens it).
+    CInPutDlg m_InPutDlg;
     CGainDlg m_GainDlg;
     std::array<COutRoute_Dlg, 12> m_OutRouteDlg;
     QRect m_rcStripArea;
@@ -290,6 +296,7 @@ protected:
     void OnExit();
     void OnDestroy();
     void OnMixerButton();
+    void OnSystemButton();
     void OnPresetBarLoad();
     void OnPresetBarSave();
 

@@ -4,12 +4,14 @@
 #include "link/FirmwareTransfer.h"
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
+#include "model/ChannelLayout.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "model/PendingFlags.h"
+#include "model/SourceMatrix.h"
 #include "model/SpeakerRoles.h"
 
 #include <algorithm>
@@ -25,6 +27,8 @@ void ResetDerivedTables()
 {
     std::memset(SpeakerRoleState, 0, sizeof SpeakerRoleState);
     std::memset(SpeakerRoleDefaults, 0, sizeof SpeakerRoleDefaults);
+    ChannelLayout.Reset();
+    SourceMatrix.Reset();
     std::fill(std::begin(ChannelPairs), std::end(ChannelPairs), ChannelPairRec{});
     std::fill(std::begin(OrderedChannelPairs), std::end(OrderedChannelPairs), ChannelPairRec{});
     std::fill(std::begin(SystemReadList), std::end(SystemReadList), 0);

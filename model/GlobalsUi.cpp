@@ -12,6 +12,7 @@ std::atomic<int> UiChinese{0};
 
 int CurOutChannel = 0;
 int CurInputSource = 0;
+int AuxChannelMode = 0;
 int ChannelLineVisible[12] = {};
 
 int CurrentPage = 0;
@@ -26,6 +27,7 @@ void ResetUiState()
     UiChinese = 0;
     CurOutChannel = 0;
     CurInputSource = 0;
+    AuxChannelMode = 0;
     std::fill(std::begin(ChannelLineVisible), std::end(ChannelLineVisible), 0);
     CurrentPage = 0;
     LRLinkActive = 0;

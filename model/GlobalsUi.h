@@ -7,6 +7,7 @@
 //   variable            written by      read by                        guarded by
 //   CurOutChannel,
 //   CurInputSource,
+//   AuxChannelMode,
 //   ChannelLineVisible,
 //   CurrentPage,
 //   LRLinkActive,
@@ -28,9 +29,11 @@ class COutputLinks;
 // Language: 1 Chinese, 0 English. Atomic because the worker picks the update texts by it.
 extern std::atomic<int> UiChinese;
 
-// The channel and source being edited and the curves shown.
+// The channel and source being edited and the curves shown; the layout of the analogue AUX
+// inputs (0: three 2-channel inputs, 1: AUX1 with 4 channels and AUX2 with 2, 2: AUX1 with 6).
 extern int CurOutChannel;
 extern int CurInputSource;
+extern int AuxChannelMode;
 extern int ChannelLineVisible[12];
 
 // The view's page and its left/right link.

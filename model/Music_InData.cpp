@@ -52,6 +52,12 @@ void CMusic_InData::SetGain(int code)
     m_bMainPending = OnlineFlag.load();
 }
 
+void CMusic_InData::SetThreshold(int code)
+{
+    m_nThreshold = code;
+    m_bThresholdPending = OnlineFlag.load();
+}
+
 void CMusic_InData::SetAllPending(int value)
 {
     m_bMainPending = value;
@@ -162,6 +168,31 @@ void CMusic_InData::SetSlot34(const BYTE* slot)
 void CMusic_InData::SetCrossover(const CrossoverRec& rec)
 {
     LoadCrossoverBands(m_EQ, rec);
+}
+
+void CMusic_InData::SetEqMode(int mode)
+{
+    m_nEqMode = mode;
+    ApplyEqMode();
+    m_bMainPending = OnlineFlag.load();
+}
+
+// Kept in the object as well, as the page reads it back.
+int CMusic_InData::IsAllBypassed()
+{
+    int all = 1;
+    for (int i = 0; i < BAND_COUNT; ++i)
+        if (const CFilter* band = m_EQ.GetAt(i))
+            all = all && band->IsBypassed();
+    m_bAllBypassed = all;
+    return all;
+}
+
+void CMusic_InData::SetBypassAll(int on)
+{
+    for (int i = 0; i < BAND_COUNT; ++i)
+        if (CFilter* band = m_EQ.GetAt(i))
+            band->SetBypassAll(on);
 }
 
 // Graphic mode pins the equaliser bands' frequencies; the crossover bands are not affected.

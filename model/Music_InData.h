@@ -1,10 +1,10 @@
 #pragma once
 // One of the device's four music inputs, mirroring its block of the live image: the equaliser
 // and crossover bands, switch, polarity, EQ mode, delay, gain, threshold, the three further
-// values of slot 34, its name and its response curve. No page edits it: its values come from the
-// device or a preset file and go back with the whole block. The pending-change scan asks it for
-// the write packets of its main group, its threshold and its bands; the values the scan reads
-// and the flags are atomic.
+// values of slot 34, its name and its response curve. Its values come from the device or a preset
+// file and go back with the whole block; only the threshold (the noise gate) is edited on its own.
+// The pending-change scan asks it for the write packets of its main group, its threshold and its
+// bands; the values the scan reads and the flags are atomic.
 
 #include "model/BandSlots.h"
 #include "model/ChannelCurve.h"
@@ -38,8 +38,20 @@ public:
     ArgbColor GetGdipColor() const { return m_gdipColor; }
     void SetIndex(int index); // 0..3; any other index is refused
     int GetIndex() const { return m_nIndex; }
-    // Stores the gain code and marks the main group; no comparison, no range check.
+    // Stores the gain code and marks the main group; no comparison, no range check. The gain as
+    // the device is sent it: 0 while the input is switched off.
     void SetGain(int code);
+    int GetSentGain() const { return m_nSwitch ? m_nGain.load() : 0; }
+    // The noise-gate threshold (slot 33): stored and marked, whatever the old value.
+    void SetThreshold(int code);
+    int GetThreshold() const { return m_nThreshold; }
+
+    // Equaliser mode (0 parametric, 1 graphic; the mode pins or frees the bands' frequencies and
+    // marks the main group), and the bypass of all bands at once.
+    int GetEqMode() const { return m_nEqMode; }
+    void SetEqMode(int mode);
+    int IsAllBypassed();
+    void SetBypassAll(int on);
 
     // Send-pending flags: main group (slot 31), threshold (slot 33), and all of them with every
     // band's next device step.
@@ -101,6 +113,7 @@ private:
     std::atomic<int> m_nSlot34Word = 500;
     std::atomic<int> m_nSlot34Byte2 = 0;
     std::atomic<int> m_nSlot34Byte3 = 0;
+    int m_bAllBypassed = 0;
 
     // Send-pending flags; the name's and slot 34's are never sent on their own.
     std::atomic<int> m_bMainPending = 0;

@@ -8,7 +8,10 @@
 #include "res/GraphArt.h"
 #include "res/InputArt.h"
 #include "res/LineToggleArt.h"
+#include "res/InputPageArt.h"
+#include "res/LevelDelayArt.h"
 #include "res/PanelArt.h"
+#include "res/PresetPanelArt.h"
 #include "res/RolePlanArt.h"
 #include "res/ButtonArt.h"
 #include "res/ResourceIds.h"
@@ -46,6 +49,9 @@ void CSkinArt::DefineAll(CSkinStore& store)
     CRolePlanArt::DefineAll(store);
     CInputArt::DefineAll(store);
     CLineToggleArt::DefineAll(store);
+    CLevelDelayArt::DefineAll(store);
+    CInputPageArt::DefineAll(store);
+    CPresetPanelArt::DefineAll(store);
 }
 
 void CSkinArt::DrawPanel(QPainter& dc, const QRectF& rect, const QColor& face, const QColor& edge)

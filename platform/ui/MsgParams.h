@@ -67,6 +67,7 @@ constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 
 // Control notification codes (high word of WM_COMMAND's wParam).
 constexpr UINT BN_CLICKED = 0;
+constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT EN_UPDATE = 0x0400;
 
 // Button, progress and static styles the control library reads.

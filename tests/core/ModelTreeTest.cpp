@@ -259,25 +259,48 @@ TEST_F(ModelTreeTest, AFollowedChannelIsLinkedAndChannelsOutsideTheOutputsChange
     EXPECT_FALSE(IsChannelLinked(3)) << "a channel following itself is alone";
 }
 
-TEST_F(ModelTreeTest, ANewLimiterReleaseTakesTheWholeLimiterToTheLinkedOutputsOnly)
+// A new threshold or release takes the whole limiter to the linked outputs only; the value a
+// channel already has marks nothing.
+struct LimiterSetterCase
 {
+    const char* name;
+    void (CKTV_OutData::*set)(std::int16_t);
+    std::int16_t (CKTV_OutData::*get)() const;
+    std::int16_t code;
+    LimiterRec after;
+};
+
+TEST_F(ModelTreeTest, ANewLimiterThresholdOrReleaseTakesTheWholeLimiterToTheLinkedOutputsOnly)
+{
+    const LimiterSetterCase cases[] = {
+        {"Release", &CKTV_OutData::SetLimitRelease, &CKTV_OutData::GetLimitRelease, 90, {300, 40, 90}},
+        {"Threshold", &CKTV_OutData::SetLimitThreshold, &CKTV_OutData::GetLimitThreshold, 120, {120, 40, 25}},
+    };
     OnlineFlag = 1;
     SetLinkLeader(6, 2);
-    CKTV_OutData* out = m_pModel->GetOutData(2);
-    out->SetLimiter({300, 40, 25});
-    out->SetLimitRelease(out->GetLimitRelease());
-    EXPECT_EQ(out->IsLimiterPending(), 0) << "the release it has marks nothing";
-    EXPECT_EQ(m_pModel->GetOutData(6)->IsLimiterPending(), 0);
+    for (const LimiterSetterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+            m_pModel->GetOutData(ch)->SetLimiter({420, 20, 20});
+            m_pModel->GetOutData(ch)->SetLimiterPending(0);
+        }
+        CKTV_OutData* out = m_pModel->GetOutData(2);
+        out->SetLimiter({300, 40, 25});
+        (out->*c.set)((out->*c.get)());
+        EXPECT_EQ(out->IsLimiterPending(), 0) << "the value it has marks nothing";
+        EXPECT_EQ(m_pModel->GetOutData(6)->IsLimiterPending(), 0);
 
-    out->SetLimitRelease(90);
-    CKTV_OutData* linked = m_pModel->GetOutData(6);
-    EXPECT_EQ(linked->GetLimitThreshold(), 300);
-    EXPECT_EQ(linked->GetLimitAttack(), 40);
-    EXPECT_EQ(linked->GetLimitRelease(), 90);
-    EXPECT_EQ(linked->IsLimiterPending(), 1);
-    EXPECT_EQ(out->IsLimiterPending(), 1);
-    EXPECT_NE(m_pModel->GetOutData(3)->GetLimitRelease(), 90);
-    EXPECT_EQ(m_pModel->GetOutData(3)->IsLimiterPending(), 0);
+        (out->*c.set)(c.code);
+        CKTV_OutData* linked = m_pModel->GetOutData(6);
+        EXPECT_EQ(linked->GetLimitThreshold(), c.after.m_nThreshold);
+        EXPECT_EQ(linked->GetLimitAttack(), c.after.m_nAttack);
+        EXPECT_EQ(linked->GetLimitRelease(), c.after.m_nRelease);
+        EXPECT_EQ(linked->IsLimiterPending(), 1);
+        EXPECT_EQ(out->IsLimiterPending(), 1);
+        EXPECT_EQ(m_pModel->GetOutData(3)->GetLimitThreshold(), 420);
+        EXPECT_EQ(m_pModel->GetOutData(3)->GetLimitRelease(), 20);
+        EXPECT_EQ(m_pModel->GetOutData(3)->IsLimiterPending(), 0);
+    }
 }
 
 TEST_F(ModelTreeTest, ClearAllPendingClearsTheChannelsAndSetsTheDeviceWideFlags)
