@@ -733,6 +733,9 @@ TEST_F(MachinePresetDevice, StoredPresetThreeLandsInTheDeviceAndComesBackAsTheCu
     // Recalled into the live set: the device's live blocks become preset 3's.
     ClickOn(m_pView->m_btnPresetLoadMode);
     m_model.GetOutData(2)->SetGain(300);
+    // The edit of a stored preset renames the live one; that round trip ends before the recall, or
+    // its late notice would rename the recalled preset on the form.
+    ASSERT_TRUE(WaitFor([this] { return m_pView->m_btnPresetName.GetWindowText() == "Custom"; }));
     WaitIdle();
     ClickOn(m_pView->m_LoadSaveDlg.m_btnPresets[2]);
     ASSERT_TRUE(WaitFor([] { return LastReadPresetNo == 3; }));
