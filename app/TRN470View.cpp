@@ -885,7 +885,7 @@ void CTRN470View::OnPaint()
     edges -= QRect(FormBackOrigin, back.size());
     for (const QRect& edge : edges)
         dc.fillRect(edge, ColorFromRef(DlgBkColor));
-    dc.drawImage(FormBackOrigin, back);
+    CSkinStore::Instance().Draw(dc, FormBackOrigin, back);
 }
 
 // No firmware update can be started yet; a worker that meets one idles instead of spinning.
