@@ -56,9 +56,11 @@ std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t 
 {
     std::lock_guard lock(m_mutex);
     SimBytes stream;
+    const auto received = std::chrono::steady_clock::now();
     for (const CSimFrame& frame : m_framer.Feed(data, n))
     {
         m_frames.push_back(frame);
+        m_frames.back().m_tReceived = received;
         m_frameArrived.notify_all();
         SimBytes reply = Answer(frame);
         stream.insert(stream.end(), reply.begin(), reply.end());
