@@ -74,12 +74,15 @@ QFont GraphFont()
     return font;
 }
 
-QPainterPath Polyline(const std::array<GraphPointF, GRAPH_POINTS>& points)
+// An output's curve. Stroked as a polyline it gives the very pixels a path through the same points
+// gives, without building the path first.
+QPolygonF Polyline(const std::array<GraphPointF, GRAPH_POINTS>& points)
 {
-    QPainterPath path(QPointF(points[0].x, points[0].y));
-    for (int i = 1; i < GRAPH_POINTS; ++i)
-        path.lineTo(points[i].x, points[i].y);
-    return path;
+    QPolygonF line;
+    line.reserve(GRAPH_POINTS);
+    for (const GraphPointF& p : points)
+        line << QPointF(p.x, p.y);
+    return line;
 }
 
 // The input views' curve: the 241 points as 80 cubic segments.
@@ -410,7 +413,7 @@ void CFStatic::DrawOtherCurves(QPainter& dc)
             continue;
         out->UpdateCurve();
         dc.setPen(QPen(ColorFromArgb(out->GetGdipColor()), CurvePenWidth));
-        dc.drawPath(Polyline(out->GetCurve().GetPointsF()));
+        dc.drawPolyline(Polyline(out->GetCurve().GetPointsF()));
     }
     dc.restore();
 }
@@ -426,7 +429,7 @@ void CFStatic::DrawEditedCurve(QPainter& dc)
     dc.setClipRect(m_rcPlot);
     dc.setBrush(Qt::NoBrush);
     dc.setPen(QPen(ColorFromArgb(CurrentCurveColor), CurvePenWidth));
-    dc.drawPath(Polyline(out->GetCurve().GetPointsF()));
+    dc.drawPolyline(Polyline(out->GetCurve().GetPointsF()));
     dc.restore();
 }
 
