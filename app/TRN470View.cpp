@@ -679,7 +679,7 @@ void CTRN470View::OnPaint()
     edges -= QRect(FormBackOrigin, back.size());
     for (const QRect& edge : edges)
         dc.fillRect(edge, ColorFromRef(DlgBkColor));
-    dc.drawImage(FormBackOrigin, back);
+    CSkinStore::Instance().Draw(dc, FormBackOrigin, back);
 }
 
 void CTRN470View::ShowTransferProgress(int mode)

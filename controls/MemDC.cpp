@@ -1,6 +1,9 @@
 #include "controls/MemDC.h"
 
+#include <QBackingStore>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
+#include <QWidget>
 #include <QPixmap>
 
 namespace {
@@ -9,6 +12,18 @@ namespace {
 bool IsPageDevice(const QPaintDevice* device)
 {
     return dynamic_cast<const QPagedPaintDevice*>(device) != nullptr;
+}
+
+// Windows on the screen are painted into the window system's own off-screen image already. A
+// window rendered elsewhere (into a picture of the caller's) is not: there the surface stays.
+bool IsWindowOnScreen(const QPainter& dc)
+{
+    const QPaintDevice* device = dc.device();
+    if (!device || device->devType() != QInternal::Widget)
+        return false;
+    QBackingStore* store = static_cast<const QWidget*>(device)->backingStore();
+    const QPaintEngine* engine = dc.paintEngine();
+    return store && engine && engine->paintDevice() == store->paintDevice();
 }
 
 // What the target covers when nothing narrower is asked for: its clipping box, else the device.
@@ -24,8 +39,11 @@ QRect DrawnArea(const QPainter& dc)
 } // namespace
 
 CMemDC::CMemDC(QPainter& dc, const QRect* pRect, BOOL bCopyBackground)
-    : m_target(dc), m_rect(pRect ? *pRect : DrawnArea(dc)), m_bMemDC(!IsPageDevice(dc.device()))
+    : m_target(dc), m_rect(pRect ? *pRect : DrawnArea(dc)),
+      m_bMemDC(!IsPageDevice(dc.device()) && !IsWindowOnScreen(dc))
 {
+    if (IsWindowOnScreen(dc))
+        HoldToArea(bCopyBackground);
     if (!m_bMemDC)
         return;
     m_rcDevice = dc.transform().mapRect(m_rect);
@@ -44,6 +62,8 @@ CMemDC::CMemDC(QPainter& dc, const QRect* pRect, BOOL bCopyBackground)
 
 CMemDC::~CMemDC()
 {
+    if (m_bHeld)
+        m_target.restore();
     if (!m_bMemDC)
         return;
     m_dc.end();
@@ -74,6 +94,17 @@ QRect CMemDC::GetRect() const
 BOOL CMemDC::IsMemDC() const
 {
     return m_bMemDC;
+}
+
+// What the surface would have given on a window: nothing drawn outside the area, and the area
+// starting in the background colour unless what the window shows is kept.
+void CMemDC::HoldToArea(BOOL bCopyBackground)
+{
+    m_target.save();
+    m_bHeld = TRUE;
+    m_target.setClipRect(m_rect, m_target.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (!bCopyBackground)
+        m_target.fillRect(m_rect, m_target.background().color());
 }
 
 // The surface starts as the target's pixels where they can be read (images and pixmaps); a window

@@ -2,7 +2,11 @@
 // An off-screen drawing surface for one paint: everything is drawn into an image of the painted
 // area, and the finished picture goes to the real painter in one copy when the surface goes out
 // of scope, so that controls repaint without flicker. Drawing uses the target's own coordinates.
-// On a printer or other page device nothing is buffered: drawing goes to the target directly.
+// On a printer or other page device nothing is buffered: drawing goes to the target directly. On
+// a window nothing is buffered either, since the window system already paints windows off screen
+// and shows them whole: drawing goes to the target, held to the area and, unless the background is
+// kept, on the target's background colour, and the target's state is as before when the surface
+// ends. A second buffer there only cost a full-area blend per paint.
 //
 //     QPainter dc(widget);
 //     CMemDC mem(dc, &rect);
@@ -29,12 +33,13 @@ public:
     QPainter* operator->();
     QPainter& operator*();
 
-    // The area drawn, and whether it is buffered.
+    // The area drawn, and whether it is buffered (only images and pixmaps are).
     QRect GetRect() const;
     BOOL IsMemDC() const;
 
 private:
     void Fill(BOOL bCopyBackground);
+    void HoldToArea(BOOL bCopyBackground);
 
     // Surface, its painter and where it goes on the target.
     QImage m_bitmap;
@@ -44,4 +49,6 @@ private:
     QRect m_rcDevice;
     BOOL m_bMemDC;
     BOOL m_bOverlay = FALSE;
+    BOOL m_bHeld = FALSE; // drawing directly on a window, its state saved
+
 };

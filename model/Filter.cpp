@@ -315,8 +315,8 @@ void CFilter::Recompute()
     default:
         break;
     }
-    for (int i = 0; i < GRAPH_POINTS; ++i)
-        m_ptBandCurve[i + 1].y = OffsetPixel(GainToY(m_dResponse[i], m_nGraphHeight), GRAPH_TOP_MARGIN);
+    if (m_bCurveRead)
+        LayoutCurveRows();
 }
 
 void CFilter::PeakResponse()

@@ -87,7 +87,9 @@ public:
     void LayoutEqHandle();
     void LayoutXoverHandle();
     void LayoutEdgeHandles();
-    const std::array<GraphPoint, CURVE_POINTS>& GetBandCurve() const { return m_ptBandCurve; }
+    // The band's own curve. Its rows follow the response from the first read on: the graph only
+    // ever reads the bands it shades, so every other band skips that work on each recompute.
+    const std::array<GraphPoint, CURVE_POINTS>& GetBandCurve() const;
     const GraphRect& GetHandleRect() const { return m_rcHandle; }
     const GraphRect& GetLowEdgeRect() const { return m_rcLowEdge; }
     const GraphRect& GetHighEdgeRect() const { return m_rcHighEdge; }
@@ -117,6 +119,7 @@ private:
     void FollowXoverDeviceFreq();
     void LayoutEqLabel();
     void LayoutXoverLabel();
+    void LayoutCurveRows() const;
     int DragFreqAt(int pointerX, int x) const;
 
     // The response routines of Recompute.
@@ -157,8 +160,9 @@ private:
     int m_nSlopeMode = 0;
     int m_bFixedFreq = 0;
 
-    // The band's own curve and label.
-    std::array<GraphPoint, CURVE_POINTS> m_ptBandCurve{};
+    // The band's own curve, once read kept up to date, and its label.
+    mutable std::array<GraphPoint, CURVE_POINTS> m_ptBandCurve{};
+    mutable bool m_bCurveRead = false;
     GraphRect m_rcLabel;
     std::string m_strInfo;
 };

@@ -5,6 +5,7 @@
 
 #include "model/Filter.h"
 
+#include "model/RowMath.h"
 #include "model/SliderNotify.h"
 
 #include <algorithm>
@@ -99,6 +100,20 @@ void CFilter::SetGraphRect(const GraphRect& plot)
     for (int i = 0; i < GRAPH_POINTS; ++i)
         m_ptBandCurve[i + 1].x = OffsetPixel(FreqToX(FreqTable241[i], m_nGraphWidth), GRAPH_LEFT_MARGIN);
     Recompute();
+}
+
+const std::array<GraphPoint, CFilter::CURVE_POINTS>& CFilter::GetBandCurve() const
+{
+    if (!m_bCurveRead) {
+        m_bCurveRead = true;
+        LayoutCurveRows();
+    }
+    return m_ptBandCurve;
+}
+
+void CFilter::LayoutCurveRows() const
+{
+    GainsToRows(m_dResponse.data(), m_nGraphHeight, GRAPH_TOP_MARGIN, &m_ptBandCurve[1], GRAPH_POINTS);
 }
 
 void CFilter::LayoutEqHandle()

@@ -1,5 +1,7 @@
 #include "model/FilterResponse.h"
 
+#include "model/RowMath.h"
+
 #include <cmath>
 
 namespace {
@@ -49,39 +51,11 @@ const GraphAngles& Angles()
     return angles;
 }
 
-// A section's coefficients folded for evaluation at e^jw:
-// |H|^2 = ((n0 cos w + n1)^2 + (n2 sin w)^2) / ((d0 cos w + d1)^2 + (d2 sin w)^2).
-struct FoldedSection
+// A section's coefficients folded for evaluation at e^jw.
+FoldedSection Folded(const BiquadSection& s)
 {
-    double n0, n1, n2, d0, d1, d2;
-
-    explicit FoldedSection(const BiquadSection& s)
-        : n0(s.b0 / s.a0 + s.b2 / s.a0), n1(s.b1 / s.a0), n2(s.b0 / s.a0 - s.b2 / s.a0),
-          d0(1.0 + s.a2 / s.a0), d1(s.a1 / s.a0), d2(1.0 - s.a2 / s.a0)
-    {
-    }
-
-    double Numerator(double c, double s) const
-    {
-        const double nr = n0 * c + n1;
-        const double ni = n2 * s;
-        return nr * nr + ni * ni;
-    }
-
-    double Denominator(double c, double s) const
-    {
-        const double dr = d0 * c + d1;
-        const double di = d2 * s;
-        return dr * dr + di * di;
-    }
-};
-
-// 10 log10(x) as a multiple of the natural logarithm, which is the cheaper of the two.
-constexpr double DbPerNeperOfPower = 4.342944819032518;
-
-double Finite(double dB)
-{
-    return std::isfinite(dB) ? dB : RESPONSE_FLOOR_DB;
+    return {s.b0 / s.a0 + s.b2 / s.a0, s.b1 / s.a0, s.b0 / s.a0 - s.b2 / s.a0,
+            1.0 + s.a2 / s.a0,         s.a1 / s.a0, 1.0 - s.a2 / s.a0};
 }
 
 // The sections of one band, at most four; the slots beyond m_nCount are absent (0 dB).
@@ -94,22 +68,18 @@ struct SectionChain
 
     // Sums the sections' dB values at every point, as one logarithm of the product of their
     // power ratios: one division and one logarithm per point however many sections there are.
+    // Section by section over the whole row, so each pass is a plain vector loop.
     void Evaluate(ResponseRow& out) const
     {
-        std::array<FoldedSection, MaxSections> folded{FoldedSection(m_sections[0]), FoldedSection(m_sections[1]),
-                                                      FoldedSection(m_sections[2]), FoldedSection(m_sections[3])};
         const GraphAngles& angles = Angles();
-        for (int i = 0; i < GRAPH_POINTS; ++i) {
-            const double c = angles.m_dCos[i];
-            const double s = angles.m_dSin[i];
-            double numerator = 1.0;
-            double denominator = 1.0;
-            for (int k = 0; k < m_nCount; ++k) {
-                numerator *= folded[k].Numerator(c, s);
-                denominator *= folded[k].Denominator(c, s);
-            }
-            out[i] = Finite(DbPerNeperOfPower * std::log(numerator / denominator));
-        }
+        ResponseRow numerator;
+        ResponseRow denominator;
+        numerator.fill(1.0);
+        denominator.fill(1.0);
+        for (int k = 0; k < m_nCount; ++k)
+            MultiplySectionPowers(Folded(m_sections[k]), angles.m_dCos.data(), angles.m_dSin.data(),
+                                  numerator.data(), denominator.data(), GRAPH_POINTS);
+        PowerRatiosToDb(numerator.data(), denominator.data(), out.data(), GRAPH_POINTS);
     }
 };
 

@@ -3,7 +3,39 @@
 #include "model/GlobalsUi.h"
 #include "res/SkinArt.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+
+namespace {
+
+// The pixel format dc paints into; Invalid where it is not an image (a window's painter paints
+// into the window system's off-screen image).
+QImage::Format TargetFormat(const QPainter& dc)
+{
+    const QPaintEngine* engine = dc.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image)
+        return static_cast<const QImage*>(device)->format();
+    return QImage::Format_Invalid;
+}
+
+bool IsOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 CSkinStore& CSkinStore::Instance()
 {
@@ -78,4 +110,47 @@ QImage CSkinStore::Image(UINT id, bool chinese)
 QSize CSkinStore::Size(UINT id)
 {
     return Image(id).size();
+}
+
+void CSkinStore::Draw(QPainter& dc, QPoint at, UINT id)
+{
+    Draw(dc, at, Image(id));
+}
+
+void CSkinStore::Draw(QPainter& dc, QPoint at, const QImage& picture)
+{
+    const QImage::Format format = TargetFormat(dc);
+    const QImage& copy = format == QImage::Format_Invalid ? picture : CopyFor(picture, format);
+    if (copy.isNull() || copy.format() != format) {
+        dc.drawImage(at, picture);
+        return;
+    }
+    // A copy needs a rectangular clip: under a window's paint region (which leaves out the child
+    // windows) the picture goes in one copy per rectangle of the region.
+    const QRegion region = dc.paintEngine()->systemClip();
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    if (dc.hasClipping() || region.rectCount() <= 1) {
+        dc.drawImage(at, copy);
+    } else {
+        const QTransform toLogical = dc.deviceTransform().inverted();
+        for (const QRect& rect : region) {
+            dc.setClipRect(toLogical.mapRect(rect));
+            dc.drawImage(at, copy);
+        }
+    }
+    dc.restore();
+}
+
+// Few pictures are drawn this way (page backgrounds), so the copies are dropped all together
+// once more than a handful have gathered (after pictures were drawn again for a new language).
+const QImage& CSkinStore::CopyFor(const QImage& source, QImage::Format format)
+{
+    constexpr size_t MaxCopies = 32;
+    const CopyKey key{source.cacheKey(), int(format)};
+    if (const auto it = m_copies.find(key); it != m_copies.end())
+        return it->second;
+    if (m_copies.size() >= MaxCopies)
+        m_copies.clear();
+    return m_copies[key] = IsOpaque(source) ? source.convertToFormat(format) : QImage();
 }

@@ -8,6 +8,7 @@
 #include "platform/WinTypes.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 #include <functional>
@@ -46,12 +47,26 @@ public:
     QImage Image(UINT id, bool chinese);
     QSize Size(UINT id);
 
+    // Draws the image of an id in the current language with its top-left corner at `at`. An image
+    // without transparent pixels is copied rather than blended: converted once to the pixel format
+    // dc paints into and drawn in Source mode, which for an opaque image gives the very pixels
+    // blending gives, as one plain copy with no work handed to other threads.
+    void Draw(QPainter& dc, QPoint at, UINT id);
+    // The same for a picture of the caller's own (one of the store's, kept by the caller).
+    void Draw(QPainter& dc, QPoint at, const QImage& picture);
+
 private:
     CSkinStore();
     using Key = std::pair<UINT, bool>;
+
+    // The pictures Draw copies, by picture and pixel format; null for a picture with transparent
+    // pixels, which is blended as it is.
+    using CopyKey = std::pair<qint64, int>;
+    const QImage& CopyFor(const QImage& source, QImage::Format format);
 
     // Recipes, images drawn so far and images registered by tests.
     std::map<UINT, SkinRecipe> m_recipes;
     std::map<Key, QImage> m_drawn;
     std::map<Key, QImage> m_registered;
+    std::map<CopyKey, QImage> m_copies;
 };

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <QWidget>
 
 #include <algorithm>
@@ -73,12 +74,15 @@ QFont GraphFont()
     return font;
 }
 
-QPainterPath Polyline(const std::array<GraphPointF, GRAPH_POINTS>& points)
+// An output's curve. Stroked as a polyline it gives the very pixels a path through the same points
+// gives, without building the path first.
+QPolygonF Polyline(const std::array<GraphPointF, GRAPH_POINTS>& points)
 {
-    QPainterPath path(QPointF(points[0].x, points[0].y));
-    for (int i = 1; i < GRAPH_POINTS; ++i)
-        path.lineTo(points[i].x, points[i].y);
-    return path;
+    QPolygonF line;
+    line.reserve(GRAPH_POINTS);
+    for (const GraphPointF& p : points)
+        line << QPointF(p.x, p.y);
+    return line;
 }
 
 // The input views' curve: the 241 points as 80 cubic segments.
@@ -88,6 +92,17 @@ QPainterPath Bezier(const std::array<GraphPointF, GRAPH_POINTS>& points)
     for (int i = 1; i + 2 < GRAPH_POINTS; i += 3)
         path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
     return path;
+}
+
+// The selected band's shade: its own curve closed on the 0 dB line.
+QPolygon BandOutline(const CFilter* band)
+{
+    const auto& curve = band->GetBandCurve();
+    QPolygon outline;
+    outline.reserve(int(curve.size()));
+    for (const GraphPoint& p : curve)
+        outline << QPoint(p.x, p.y);
+    return outline;
 }
 
 } // namespace
@@ -200,15 +215,21 @@ int CFStatic::BandCount() const
     return m_pEQ ? m_pEQ->GetSize() : 0;
 }
 
+// The output view follows the main form's variant; otherwise the last picture stays.
+BOOL CFStatic::KeepsPicture() const
+{
+    return m_nMode == 4 && AppMode != 1 && AppMode != 2 && !m_imgPlot.isNull();
+}
+
 void CFStatic::Redraw(int nBand)
 {
     // An index past the band list would select nothing that exists: it means no band.
     m_nHighlight = nBand >= 0 && nBand < BandCount() ? nBand : -1;
     if (!GetSafeHwnd() || m_rcPlot.isEmpty())
         return;
-    // The output view follows the main form's variant; otherwise the last picture stays.
-    if (m_nMode == 4 && AppMode != 1 && AppMode != 2 && !m_imgPlot.isNull())
+    if (KeepsPicture())
         return;
+    m_bDragStepPending = FALSE;
     if (m_imgPlot.size() != m_rcPlot.size())
         m_imgPlot = QImage(m_rcPlot.size(), PlotFormat);
     QPainter dc(&m_imgPlot);
@@ -240,11 +261,20 @@ void CFStatic::StopTimer()
     KillTimer(NOTIFY_TIMER);
 }
 
+const QImage& CFStatic::GetPlotPicture()
+{
+    if (m_bDragStepPending)
+        DrawDragStep();
+    return m_imgPlot;
+}
+
 void CFStatic::OnPaint()
 {
     QWidget* widget = GetSafeHwnd();
     if (m_imgPlot.isNull())
         Redraw(m_nHighlight);
+    else if (m_bDragStepPending)
+        DrawDragStep();
     QPainter dc(widget);
     DrawFrame(dc);
     if (!m_imgPlot.isNull())
@@ -310,16 +340,43 @@ void CFStatic::DrawChannelView(QPainter& dc)
 {
     const bool output = m_nMode == 4;
     const bool music = m_nMode == 3;
-    const QColor border = ColorFromRef(output || music ? GridInk : InputBorder);
-    dc.fillRect(m_rcPlot, output ? ColorFromRef(PlotFill) : QColor(Qt::black));
-    dc.setPen(QPen(border, 1));
-    dc.drawRect(m_rcPlot.adjusted(0, 0, -1, -1));
     // The effect and microphone views only draw the highlight; they leave the selection alone.
     CFilter* selected = m_pSelBand;
     if (output || music)
         ResolveSelection();
     else if (m_nHighlight >= 0)
         selected = m_pEQ->GetAt(m_nHighlight);
+    DrawPlotGround(dc, false);
+    if (output || music)
+        selected = m_pSelBand;
+    if (selected)
+        DrawShade(dc, selected, output);
+    DrawGrid(dc, output || music ? 8 : 12);
+    if (output) {
+        DrawOtherCurves(dc);
+        m_pCurOut->UpdateCurve();
+        DrawEditedCurve(dc);
+    } else {
+        DrawInputCurve(dc);
+    }
+    DrawBandLabels(dc);
+    DrawSelection(dc, m_nHighlight);
+}
+
+// Fill, frame and, on the output view, the watermark; or, for the drag backdrop, the output's
+// selected-band shade in their place.
+void CFStatic::DrawPlotGround(QPainter& dc, bool bShaded)
+{
+    const bool output = m_nMode == 4;
+    const bool music = m_nMode == 3;
+    if (bShaded) {
+        dc.fillRect(m_rcPlot, ColorFromRef(SelectedShade));
+        return;
+    }
+    const QColor border = ColorFromRef(output || music ? GridInk : InputBorder);
+    dc.fillRect(m_rcPlot, output ? ColorFromRef(PlotFill) : QColor(Qt::black));
+    dc.setPen(QPen(border, 1));
+    dc.drawRect(m_rcPlot.adjusted(0, 0, -1, -1));
     if (output) {
         dc.save();
         dc.setClipRect(m_rcPlot);
@@ -330,33 +387,19 @@ void CFStatic::DrawChannelView(QPainter& dc)
         dc.drawImage(QPoint(x, WatermarkAt.y()), watermark);
         dc.restore();
     }
-    if (output || music)
-        selected = m_pSelBand;
-    if (selected) {
-        const auto& curve = selected->GetBandCurve();
-        QPolygon outline;
-        outline.reserve(int(curve.size()));
-        for (const GraphPoint& p : curve)
-            outline << QPoint(p.x, p.y);
-        const QColor shade = ColorFromRef(output ? SelectedShade : InputShade);
-        dc.setPen(QPen(shade, 1));
-        dc.setBrush(shade);
-        dc.drawPolygon(outline);
-        dc.setBrush(Qt::NoBrush);
-    }
-    DrawGrid(dc, output || music ? 8 : 12);
-    if (output) {
-        m_pCurOut->UpdateCurve();
-        DrawChannelCurves(dc);
-    } else {
-        DrawInputCurve(dc);
-    }
-    DrawBandLabels(dc);
-    DrawSelection(dc, m_nHighlight);
 }
 
-// The visible other outputs in their own colours, then the edited one on top in the edit colour.
-void CFStatic::DrawChannelCurves(QPainter& dc)
+void CFStatic::DrawShade(QPainter& dc, const CFilter* band, bool output) const
+{
+    const QColor shade = ColorFromRef(output ? SelectedShade : InputShade);
+    dc.setPen(QPen(shade, 1));
+    dc.setBrush(shade);
+    dc.drawPolygon(BandOutline(band));
+    dc.setBrush(Qt::NoBrush);
+}
+
+// The visible other outputs in their own colours, under the edited one.
+void CFStatic::DrawOtherCurves(QPainter& dc)
 {
     if (!m_pData)
         return;
@@ -370,12 +413,23 @@ void CFStatic::DrawChannelCurves(QPainter& dc)
             continue;
         out->UpdateCurve();
         dc.setPen(QPen(ColorFromArgb(out->GetGdipColor()), CurvePenWidth));
-        dc.drawPath(Polyline(out->GetCurve().GetPointsF()));
+        dc.drawPolyline(Polyline(out->GetCurve().GetPointsF()));
     }
-    if (CKTV_OutData* out = m_pData->GetOutData(m_nCurOut)) {
-        dc.setPen(QPen(ColorFromArgb(CurrentCurveColor), CurvePenWidth));
-        dc.drawPath(Polyline(out->GetCurve().GetPointsF()));
-    }
+    dc.restore();
+}
+
+// The edited output on top in the edit colour.
+void CFStatic::DrawEditedCurve(QPainter& dc)
+{
+    CKTV_OutData* out = m_pData ? m_pData->GetOutData(m_nCurOut) : nullptr;
+    if (!out)
+        return;
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, true);
+    dc.setClipRect(m_rcPlot);
+    dc.setBrush(Qt::NoBrush);
+    dc.setPen(QPen(ColorFromArgb(CurrentCurveColor), CurvePenWidth));
+    dc.drawPolyline(Polyline(out->GetCurve().GetPointsF()));
     dc.restore();
 }
 
@@ -511,8 +565,60 @@ void CFStatic::NoteChange(BOOL bChanged)
     m_bLastDrag = bChanged;
     if (bChanged) {
         m_bChangePending = TRUE;
-        Redraw(-1);
+        m_nHighlight = -1;
+        m_bDragStepPending = TRUE;
+        if (QWidget* widget = GetSafeHwnd())
+            widget->update(m_rcPlot);
     }
+}
+
+void CFStatic::DrawDragStep()
+{
+    m_bDragStepPending = FALSE;
+    if (!DrawOutputDragStep())
+        Redraw(-1);
+}
+
+// The output view's drag step from the backdrop; FALSE where only a full redraw will do.
+BOOL CFStatic::DrawOutputDragStep()
+{
+    if (m_nMode != 4 || !m_pEQ || !m_pData || !m_pCurOut || m_rcPlot.isEmpty() || m_imgPlot.size() != m_rcPlot.size())
+        return FALSE;
+    m_nHighlight = -1;
+    if (KeepsPicture())
+        return TRUE;
+    m_backdrop.Follow(BackdropInputs(), [this](QPainter& dc, bool shaded) {
+        DrawPlotGround(dc, shaded);
+        DrawGrid(dc, 8);
+        DrawOtherCurves(dc);
+    });
+    m_imgPlot = m_backdrop.Compose(m_pSelBand ? BandOutline(m_pSelBand) : QPolygon());
+    QPainter dc(&m_imgPlot);
+    dc.translate(-m_rcPlot.topLeft());
+    m_pCurOut->UpdateCurve();
+    DrawEditedCurve(dc);
+    DrawBandLabels(dc);
+    DrawSelection(dc, m_nHighlight);
+    return TRUE;
+}
+
+CPlotBackdrop::Inputs CFStatic::BackdropInputs()
+{
+    CPlotBackdrop::Inputs inputs;
+    inputs.m_rcPlot = m_rcPlot;
+    inputs.m_nWatermarkKey = Watermark().cacheKey();
+    for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+        CKTV_OutData* out = m_pData->GetOutData(i);
+        if (i == m_nCurOut || !ChannelLineVisible[i] || !out)
+            continue;
+        out->UpdateCurve();
+        inputs.m_nColours.push_back(out->GetGdipColor());
+        for (const GraphPointF& p : out->GetCurve().GetPointsF()) {
+            inputs.m_dCurves.push_back(p.x);
+            inputs.m_dCurves.push_back(p.y);
+        }
+    }
+    return inputs;
 }
 
 void CFStatic::TrackPointer(QPoint point)

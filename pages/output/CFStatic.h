@@ -4,7 +4,10 @@
 // text and, on the output page, the curves of the other outputs the user made visible. Dragging
 // a handle edits its band through the band's own drag operations; the page hears of it on a
 // 200 ms timer. The plot is drawn into a cached picture; the paint event shows frame and picture.
+// A drag only asks for a paint, so however many moves arrive between two frames the plot is drawn
+// once; on the output view that drawing starts from a backdrop of what the drag leaves alone.
 
+#include "pages/output/PlotBackdrop.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/Wnd.h"
 
@@ -55,7 +58,7 @@ public:
     int GetSourceCode() const { return m_nSourceCode; }
     BOOL IsHit() const { return m_bHit; }
     const std::array<int, GRID_LINES>& GetGridX() const { return m_nGridX; }
-    const QImage& GetPlotPicture() const { return m_imgPlot; }
+    const QImage& GetPlotPicture();
     CKTVEQ* GetBandList() const { return m_pEQ; }
 
     // Geometry and the selection, which the page reads and clears.
@@ -80,13 +83,22 @@ private:
     void DrawOverview(QPainter& dc);
     void DrawChannelView(QPainter& dc);
     void DrawGrid(QPainter& dc, int nDivisions) const;
-    void DrawChannelCurves(QPainter& dc);
+    void DrawPlotGround(QPainter& dc, bool bShaded);
+    void DrawShade(QPainter& dc, const CFilter* band, bool output) const;
+    void DrawOtherCurves(QPainter& dc);
+    void DrawEditedCurve(QPainter& dc);
     void DrawInputCurve(QPainter& dc);
     void DrawBandLabels(QPainter& dc);
     void DrawSelection(QPainter& dc, int nBand);
     void ResolveSelection();
     int BandCount() const;
     const QImage& Watermark();
+    BOOL KeepsPicture() const;
+
+    // Drag steps: the plot drawn at the next paint, from the backdrop where it serves.
+    void DrawDragStep();
+    BOOL DrawOutputDragStep();
+    CPlotBackdrop::Inputs BackdropInputs();
 
     // Pointer tracking and drags.
     void TrackPointer(QPoint point);
@@ -114,6 +126,8 @@ private:
     QImage m_imgPlot;
     QImage m_imgWatermark;
     qint64 m_nWatermarkKey = 0;
+    CPlotBackdrop m_backdrop;
+    BOOL m_bDragStepPending = FALSE;
 
     // Mouse and notification state.
     BOOL m_bHit = FALSE;

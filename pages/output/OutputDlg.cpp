@@ -307,7 +307,7 @@ int COutputDlg::GetDelayUnit() const
 void COutputDlg::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
-    dc.drawImage(0, 0, CSkinStore::Instance().Image(UiChinese ? IDB_PAGE_BACK_ZH : IDB_PAGE_BACK_EN));
+    CSkinStore::Instance().Draw(dc, QPoint(0, 0), UiChinese ? IDB_PAGE_BACK_ZH : IDB_PAGE_BACK_EN);
 }
 
 // Each control's notice goes to the part that owns it; the hidden fields are the page's own.

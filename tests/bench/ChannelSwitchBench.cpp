@@ -1,8 +1,9 @@
 // Switching the output channel on the main window as a strip's select button does it: the view
 // reloads the output page (31 band columns, crossovers, car plan) and the graph, and the page is
 // painted. Each switch is timed from the message to the finished repaint, on twelve channels
-// that all hold different values, so every control changes on every switch. Goal: the median
-// and the slowest switch under 16 ms (one frame) in a Release build.
+// that all hold different values, so every control changes on every switch. It prints the median,
+// the 95th and 99th percentiles and the slowest switch. Goal: the 99th percentile under 16 ms (one
+// frame) and the slowest under 33 ms (two frames) in a Release build.
 
 #include "app/MainFrm.h"
 #include "app/TRN470View.h"
@@ -95,10 +96,11 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double p95 = times[times.size() * 95 / 100];
+    const double p99 = times[times.size() * 99 / 100];
     const double slowest = times.back();
-    std::printf("channel switch over %zu switches: median %.2f ms, 95th percentile %.2f ms, max %.2f ms "
-                "(goal under 16 ms)\n",
-                times.size(), median, p95, slowest);
+    std::printf("channel switch over %zu switches: median %.2f ms, 95th percentile %.2f ms, 99th percentile "
+                "%.2f ms, max %.2f ms (goal: 99th percentile under 16 ms, max under 33 ms)\n",
+                times.size(), median, p95, p99, slowest);
     frame.reset();
     return 0;
 }

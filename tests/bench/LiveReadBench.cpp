@@ -3,7 +3,9 @@
 // view queues them. Each iteration is timed from queueing to the engine's "live read done", and
 // split into the protocol's own waits (the worker's pause after every exchange, which paces the
 // device) and everything else: the program's overhead, with the loopback and the simulated device
-// counted against the program. Goal: overhead under 5 % of the read.
+// counted against the program. Each read's longest gap between two frames the device received,
+// beyond the pause, is kept as well: the median and the largest over the reads are printed. Goal:
+// overhead under 3 % of the read, and no gap more than 2 ms beyond the pause.
 
 #include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
@@ -18,9 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,17 @@ void QueueLiveRead(CKTVCommand& engine)
     }
 }
 
+// The longest time between two frames of one read, less the pause the worker takes after each.
+double LongestGapBeyondPause(const std::vector<CSimFrame>& frames, std::size_t first, int pauseMs)
+{
+    double longest = 0;
+    for (std::size_t i = first + 1; i < frames.size(); ++i) {
+        const double ms = std::chrono::duration<double, std::milli>(frames[i].m_tReceived - frames[i - 1].m_tReceived).count();
+        longest = std::max(longest, ms - pauseMs);
+    }
+    return longest;
+}
+
 void BM_LiveReadOverLoopback(benchmark::State& state)
 {
     CSimIoRig rig;
@@ -71,6 +86,7 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
     double totalMs = 0;
     double waitMs = 0;
     int reads = 0;
+    std::vector<double> gaps;
     for (auto _ : state) {
         const std::size_t framesBefore = rig.m_device.FrameCount();
         const Clock::time_point start = Clock::now();
@@ -83,6 +99,7 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
         totalMs += ms;
         waitMs += double(rig.m_device.FrameCount() - framesBefore) * pauseMs;
+        gaps.push_back(LongestGapBeyondPause(rig.m_device.Frames(), framesBefore, pauseMs));
         ++reads;
     }
     rig.m_link.StopIoThread(TRUE);
@@ -93,6 +110,9 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
     state.counters["protocol_wait_ms"] = waitMs / reads;
     state.counters["overhead_ms"] = overheadMs / reads;
     state.counters["overhead_pct"] = 100.0 * overheadMs / totalMs;
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["gap_beyond_pause_median_ms"] = gaps[gaps.size() / 2];
+    state.counters["gap_beyond_pause_max_ms"] = gaps.back();
 }
 
 BENCHMARK(BM_LiveReadOverLoopback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

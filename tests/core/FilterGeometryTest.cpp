@@ -112,6 +112,30 @@ TEST_F(FilterGeometryTest, BandCurveIsClosedOnTheZeroLineAndFollowsTheResponse)
     EXPECT_GT(curve[137].y, 250);
 }
 
+// The rows of a curve first read after a run of edits are those of one read before them.
+TEST_F(FilterGeometryTest, BandCurveReadLateMatchesOneReadAllAlong)
+{
+    CFilter early;
+    CFilter late;
+    Place(early, FILTER_PEQ, 1000, 260);
+    Place(late, FILTER_PEQ, 1000, 260);
+    const auto& followed = early.GetBandCurve();
+    for (CFilter* band : {&early, &late}) {
+        band->SetGainStep(120);
+        band->SetBandwidthStep(40);
+        band->SetFreq(250, 1);
+        band->SetType(FILTER_LOSHELF);
+        band->SetSlope(1, 1);
+    }
+    const auto& read = late.GetBandCurve();
+    for (int i = 0; i < CFilter::CURVE_POINTS; ++i) {
+        EXPECT_EQ(read[i].x, followed[i].x) << i;
+        EXPECT_EQ(read[i].y, followed[i].y) << i;
+    }
+    EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](const GraphPoint& p) { return p.y > 131; }))
+        << "the cut shelf lies below the 0 dB row";
+}
+
 struct LabelCase
 {
     const char* name;

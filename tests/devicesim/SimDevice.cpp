@@ -74,9 +74,11 @@ std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t 
     CountPreamble(data, n);
     SimBytes stream;
     replyDelayMs = 0;
+    const auto received = std::chrono::steady_clock::now();
     for (const CSimFrame& frame : m_framer.Feed(data, n))
     {
         m_frames.push_back(frame);
+        m_frames.back().m_tReceived = received;
         m_frameArrived.notify_all();
         replyDelayMs += UpdateWaitMs(frame);
         SimBytes reply = Answer(frame);

@@ -4,6 +4,7 @@
 //   payload length (16-bit little-endian), payload, check (XOR of command .. last payload byte),
 //   AA.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct CSimFrame
     // bytes were right.
     SimBytes m_raw;
     bool m_bIntact = true;
+    // When the device took the frame in (set by CSimDevice), for the benchmarks' timings.
+    std::chrono::steady_clock::time_point m_tReceived;
 
     // The frame's bytes with length, check and end byte computed.
     SimBytes Encode() const;

@@ -2,11 +2,14 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <QBackingStore>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -144,5 +147,67 @@ TEST(MemDC, OnAWindowTheBackgroundCopyShowsWhatWasPaintedBefore)
     EXPECT_EQ(shot.pixelColor(17, 17), Ink);
     EXPECT_EQ(shot.pixelColor(35, 35), QColor(Qt::green));
 }
+
+// A window on the screen that paints green with a blue background colour and a blue pen, then
+// draws through the surface a red fill far wider than the surface's area.
+class CSpillingWnd : public CWnd
+{
+public:
+    static constexpr QRect Area{10, 10, 20, 20};
+    BOOL m_bCopyBackground = FALSE;
+    BOOL m_bBuffered = TRUE;
+    QColor m_penAfter;
+
+protected:
+    void OnPaint() override
+    {
+        QPainter dc(GetSafeHwnd());
+        dc.fillRect(GetClientRect(), QColor(Qt::green));
+        dc.setBackground(QColor(Qt::blue));
+        dc.setPen(QColor(Qt::blue));
+        {
+            CMemDC mem(dc, &Area, m_bCopyBackground);
+            m_bBuffered = mem.IsMemDC();
+            mem->setPen(Ink);
+            mem->fillRect(QRect(15, 15, 40, 3), Ink);
+        }
+        m_penAfter = dc.pen().color();
+    }
+};
+
+// What the window shows on the screen: the image the window system paints it into.
+QColor OnScreen(CWnd& wnd, QPoint at)
+{
+    QWidget* widget = wnd.GetSafeHwnd();
+    const QImage* screen = static_cast<const QImage*>(widget->backingStore()->paintDevice());
+    return screen->pixelColor(widget->mapTo(widget->window(), at));
+}
+
+class MemDCOnScreen : public ::testing::TestWithParam<BOOL>
+{
+};
+
+// No second buffer under the window system's own: the drawing goes straight to the window, yet
+// stays inside the area, starts on the background colour unless the background is kept, and
+// leaves the window's painter as it found it.
+TEST_P(MemDCOnScreen, DrawsStraightOnTheWindowHeldToTheArea)
+{
+    CSpillingWnd wnd;
+    wnd.m_bCopyBackground = GetParam();
+    ASSERT_TRUE(wnd.Create(nullptr, 0, QRect(0, 0, 60, 40), WS_VISIBLE));
+    QWidget* widget = wnd.GetSafeHwnd();
+    while (!widget->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    widget->repaint();
+    EXPECT_FALSE(wnd.m_bBuffered);
+    EXPECT_EQ(OnScreen(wnd, QPoint(16, 16)), Ink);
+    EXPECT_EQ(OnScreen(wnd, QPoint(40, 16)), QColor(Qt::green)) << "nothing outside the area";
+    EXPECT_EQ(OnScreen(wnd, QPoint(12, 12)), GetParam() ? QColor(Qt::green) : QColor(Qt::blue));
+    EXPECT_EQ(OnScreen(wnd, QPoint(5, 5)), QColor(Qt::green));
+    EXPECT_EQ(wnd.m_penAfter, QColor(Qt::blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Background, MemDCOnScreen, ::testing::Values(FALSE, TRUE),
+                         [](const ::testing::TestParamInfo<BOOL>& info) { return info.param ? "Kept" : "Filled"; });
 
 } // namespace

@@ -207,6 +207,33 @@ TEST_F(ResponseGraphTest, KeepsThePictureWhileTheFormIsInAnotherVariant)
     EXPECT_NE(m_graph.GetPlotPicture(), before);
 }
 
+// A drag step draws from a backdrop of what the drag leaves alone; every step, including one
+// after another output changed, must show the pixels a full redraw of the same state shows.
+TEST_F(ResponseGraphTest, DragStepsShowThePixelsOfAFullRedraw)
+{
+    std::fill(std::begin(ChannelLineVisible), std::end(ChannelLineVisible), 1);
+    for (int channel = 1; channel < 12; ++channel)
+        Place(14 + channel % 6, 400 + 150 * channel, 230 + 8 * channel, channel); // curves across the shade
+    Place(17, 1000, 310);
+    m_graph.Redraw(-1);
+    const QImage before = m_graph.GetPlotPicture().copy();
+    const QPoint from = Centre(Band(17)->GetHandleRect());
+    Hover(from + QPoint(1, 0));
+    Hover(from);
+    Press(m_graph, from);
+    for (int step = 1; step <= 6; ++step) {
+        if (step == 4)
+            Place(15, 700, 300, 5);
+        MoveHeld(m_graph, from + QPoint(9 * step, 7 * step));
+        const QImage dragged = m_graph.GetPlotPicture().copy();
+        m_graph.Redraw(-1);
+        EXPECT_TRUE(dragged == m_graph.GetPlotPicture()) << "step " << step;
+    }
+    Release(m_graph, from + QPoint(54, 42));
+    EXPECT_NE(m_graph.GetPlotPicture(), before) << "the drag moved the band";
+    EXPECT_EQ(m_graph.m_pSelBand, Band(17));
+}
+
 // Drags with the mouse ------------------------------------------------------------------------
 
 struct BandDragCase

@@ -123,6 +123,48 @@ TEST_F(Skin, UnknownIdGivesNoImage)
     EXPECT_FALSE(CSkinStore::Instance().IsDefined(59999));
 }
 
+// Draw copies an opaque picture and blends one with transparent pixels, in either case giving
+// what drawing the picture gives, on an image of the picture's format and of another.
+struct SkinDrawCase
+{
+    const char* name;
+    QImage::Format target;
+    int alpha;
+};
+
+const SkinDrawCase SkinDrawCases[] = {
+    {"OpaqueOnRgb32", QImage::Format_RGB32, 255},
+    {"OpaqueOnPremultiplied", QImage::Format_ARGB32_Premultiplied, 255},
+    {"TranslucentOnRgb32", QImage::Format_RGB32, 128},
+    {"TranslucentOnPremultiplied", QImage::Format_ARGB32_Premultiplied, 128},
+};
+
+class SkinDraw : public Skin, public ::testing::WithParamInterface<SkinDrawCase>
+{
+};
+
+TEST_P(SkinDraw, GivesThePixelsOfDrawingThePicture)
+{
+    const SkinDrawCase& c = GetParam();
+    QImage picture(12, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 40, 10, c.alpha));
+    picture.setPixelColor(3, 3, QColor(10, 200, 40, c.alpha));
+    CSkinStore::Instance().Register(TestOnlyId, picture);
+    QImage drawn(30, 20, c.target);
+    drawn.fill(QColor(20, 90, 160));
+    QImage expected = drawn.copy();
+    {
+        QPainter dc(&drawn);
+        CSkinStore::Instance().Draw(dc, QPoint(5, 4), TestOnlyId);
+        QPainter reference(&expected);
+        reference.drawImage(QPoint(5, 4), picture);
+    }
+    EXPECT_EQ(drawn, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkinDraw, ::testing::ValuesIn(SkinDrawCases),
+                         [](const ::testing::TestParamInfo<SkinDrawCase>& info) { return info.param.name; });
+
 TEST(LinkCursor, PointingHandWithItsHotSpotAtTheFingertip)
 {
     const QImage hand = LinkCursorImage();

@@ -1,0 +1,122 @@
+#include "model/RowMath.h"
+
+#include "model/FilterResponse.h"
+#include "model/GraphTypes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+// The file is built without trapping maths: its selects then compile to vector blends instead of
+// branches. Nothing here reads the floating-point exception flags, and the values are the same.
+
+namespace {
+
+// 10 log10(x) as a multiple of the natural logarithm.
+constexpr double DbPerNeperOfPower = 4.342944819032518;
+
+// ln 2 split so that k * Ln2High is exact for any exponent k, and the minimax coefficients of
+// log((1 + s) / (1 - s)) = 2s + s R(s^2), the classic reduction to [sqrt(1/2), sqrt(2)).
+constexpr double Ln2High = 6.93147180369123816490e-01;
+constexpr double Ln2Low = 1.90821492927058770002e-10;
+constexpr double Lg1 = 6.666666666666735130e-01;
+constexpr double Lg2 = 3.999999999940941908e-01;
+constexpr double Lg3 = 2.857142874366239149e-01;
+constexpr double Lg4 = 2.222219843214978396e-01;
+constexpr double Lg5 = 1.818357216161805012e-01;
+constexpr double Lg6 = 1.531383769920937332e-01;
+constexpr double Lg7 = 1.479819860511658591e-01;
+constexpr double Sqrt2 = 1.41421356237309504880;
+
+constexpr std::uint64_t MantissaBits = 0x000FFFFFFFFFFFFFull;
+constexpr std::uint64_t ExponentOfOne = 0x3FF0000000000000ull;
+// 2^52 as bits and as a value: or-ing a small integer into its mantissa and subtracting 2^52
+// converts the integer to double without an instruction the oldest vector units lack.
+constexpr std::uint64_t TwoPow52Bits = 0x4330000000000000ull;
+constexpr double TwoPow52 = 4503599627370496.0;
+constexpr double ExponentBias = 1023.0;
+
+// The natural logarithm of a positive normal x; anything else gives a meaningless finite value or
+// NaN, which the caller replaces. Straight-line code, so the loop around it vectorises.
+inline double NormalLog(double x)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    double k = std::bit_cast<double>(TwoPow52Bits | (bits >> 52)) - (TwoPow52 + ExponentBias);
+    double m = std::bit_cast<double>((bits & MantissaBits) | ExponentOfOne);
+    // Selects of constants only, so that no branch is left for the vectoriser to trip on.
+    const bool high = m > Sqrt2;
+    m *= high ? 0.5 : 1.0;
+    k += high ? 1.0 : 0.0;
+    const double f = m - 1.0;
+    const double s = f / (2.0 + f);
+    const double z = s * s;
+    const double w = z * z;
+    const double t1 = w * (Lg2 + w * (Lg4 + w * Lg6));
+    const double t2 = z * (Lg1 + w * (Lg3 + w * (Lg5 + w * Lg7)));
+    const double r = t2 + t1;
+    const double halfSquare = 0.5 * f * f;
+    return k * Ln2High - ((halfSquare - (s * (halfSquare + r) + k * Ln2Low)) - f);
+}
+
+bool IsPositiveNormal(double x)
+{
+    return x >= DBL_MIN && x <= DBL_MAX;
+}
+
+} // namespace
+
+__attribute__((target_clones("avx2", "default")))
+void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
+                           double* numerator, double* denominator, int count)
+{
+    const FoldedSection f = section;
+    for (int i = 0; i < count; ++i) {
+        const double nr = f.n0 * cosines[i] + f.n1;
+        const double ni = f.n2 * sines[i];
+        const double dr = f.d0 * cosines[i] + f.d1;
+        const double di = f.d2 * sines[i];
+        numerator[i] *= nr * nr + ni * ni;
+        denominator[i] *= dr * dr + di * di;
+    }
+}
+
+// The ratios that are not positive normal numbers are rare (a crossover at 0 Hz, a zero of a
+// section), so a row with one of them takes the library logarithm and its finite guard at each
+// point, and every other row takes the vector loop alone.
+__attribute__((target_clones("avx2", "default")))
+void PowerRatiosToDb(const double* numerator, const double* denominator, double* out, int count)
+{
+    std::uint64_t abnormal = 0; // as wide as a double, so the flag shares its vector lanes
+    for (int i = 0; i < count; ++i) {
+        out[i] = numerator[i] / denominator[i];
+        abnormal |= IsPositiveNormal(out[i]) ? 0 : 1;
+    }
+    if (!abnormal) {
+        for (int i = 0; i < count; ++i)
+            out[i] = DbPerNeperOfPower * NormalLog(out[i]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const double dB = DbPerNeperOfPower * std::log(out[i]);
+        out[i] = std::isfinite(dB) ? dB : RESPONSE_FLOOR_DB;
+    }
+}
+
+// Every integer on the way is exact in a double, so clamping there saturates as the integer forms do.
+__attribute__((target_clones("avx2", "default")))
+void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count)
+{
+    constexpr double Lowest = INT_MIN;
+    constexpr double Highest = INT_MAX;
+    const double scale = h / 24.0;
+    for (int i = 0; i < count; ++i) {
+        double y = scale * (12.0 - dB[i]) + 0.5;
+        y = y == y ? y : 0.0;
+        y = std::max(Lowest, std::min(y, Highest));
+        const double row = static_cast<double>(static_cast<int>(y)) + offset;
+        points[i].y = static_cast<int>(std::min(row, Highest));
+    }
+}

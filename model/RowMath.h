@@ -1,0 +1,26 @@
+#pragma once
+// Whole-row arithmetic of the response graphs, written for the vector units: every band of every
+// channel runs these on each recompute, 241 points at a time, so they must cost a few cycles a
+// point rather than a library call each. Any x86-64 runs them; where the processor has AVX2, a
+// wider copy is chosen at load time. The results are those of the plain formulas: the logarithm
+// stays within a few units in the last place of the library's, the pixel rows are exact.
+
+struct GraphPoint;
+
+// A section's coefficients folded for evaluation on the unit circle at angle w:
+// |H|^2 = ((n0 cos w + n1)^2 + (n2 sin w)^2) / ((d0 cos w + d1)^2 + (d2 sin w)^2).
+struct FoldedSection
+{
+    double n0, n1, n2, d0, d1, d2;
+};
+
+// Multiplies the section's numerator and denominator of |H|^2 at each point into the rows.
+void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
+                           double* numerator, double* denominator, int count);
+
+// out[i] = 10 log10(numerator[i] / denominator[i]) for i < count; a ratio without a finite dB
+// value (0, infinity, not a number) reads RESPONSE_FLOOR_DB.
+void PowerRatiosToDb(const double* numerator, const double* denominator, double* out, int count);
+
+// points[i].y = OffsetPixel(GainToY(dB[i], h), offset) for i < count, offset >= 0; x stays.
+void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count);
