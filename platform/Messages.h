@@ -13,6 +13,10 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_SETFONT = 0x0030;    // wParam: the font (const QFont*)
+constexpr UINT WM_GETFONT = 0x0031;    // answers the font (const QFont*)
+constexpr UINT WM_HSCROLL = 0x0114;    // low word of wParam: the scroll code (SB_...)
+constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;       // wParam: the character's Unicode code point
@@ -90,6 +94,7 @@ constexpr UINT WM_OPTION_SELECTED = 0x2359;
 constexpr UINT WM_SLIDER_MOVING = 0x28D1;      // slider -> parent while dragged
 constexpr UINT WM_SLIDER_MOVED = 0x28D2;       // slider -> parent on release
 constexpr UINT WM_SPINBTN_STEP = 0x650;        // step button -> itself: the step of a double click
+constexpr UINT WM_GRID_EDITOR_CLOSED = 0x7A0;  // in-place editor -> its grid: take me down (wParam: the editor)
 
 // Standard control messages the control library handles itself.
 constexpr UINT BM_GETCHECK = 0x00F0;

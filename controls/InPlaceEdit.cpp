@@ -1,0 +1,156 @@
+#include "controls/InPlaceEdit.h"
+
+#include "controls/GridNotify.h"
+
+#include "platform/Messages.h"
+#include "platform/ui/VirtualKeys.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+
+namespace {
+
+constexpr DWORD ES_CENTER = 0x0001;
+constexpr DWORD ES_RIGHT = 0x0002;
+
+// A cell's editor takes a short text.
+constexpr UINT EditTextLimit = 8;
+
+// The keys that may move out of an editor (Home and End stay inside).
+bool IsMoveKey(UINT nChar)
+{
+    return nChar == VK_PRIOR || nChar == VK_NEXT || (nChar >= VK_LEFT && nChar <= VK_DOWN);
+}
+
+} // namespace
+
+CInPlaceEdit::CInPlaceEdit(int nRow, int nColumn, std::string initText, UINT nFirstChar)
+    : m_nRow(nRow),
+      m_nColumn(nColumn),
+      m_sInitText(std::move(initText)),
+      m_nFirstChar(nFirstChar),
+      m_bExitOnArrows(nFirstChar != VK_LBUTTON)
+{
+}
+
+BOOL CInPlaceEdit::Open(CWnd* pParent, const QRect& rect, DWORD dwStyle, UINT nID)
+{
+    m_Rect = rect;
+    if (!pParent || !Create(pParent, nID, rect, WS_CHILD | WS_VISIBLE))
+        return FALSE;
+    auto* line = static_cast<QLineEdit*>(GetSafeHwnd());
+    line->setAlignment((dwStyle & ES_RIGHT) ? Qt::AlignRight : (dwStyle & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+    SetFont(pParent->GetFont());
+    SetLimitText(EditTextLimit);
+    SetWindowText(m_sInitText);
+    line->raise();
+    SetFocus();
+    PlaceCaret();
+    return TRUE;
+}
+
+// The mouse and Enter leave the text whole with the caret at its end; Backspace erases its last
+// character; a key that moves selects it all; a typed character replaces it.
+void CInPlaceEdit::PlaceCaret()
+{
+    auto* line = static_cast<QLineEdit*>(GetSafeHwnd());
+    switch (m_nFirstChar) {
+    case VK_LBUTTON:
+    case VK_RETURN:
+        line->end(false);
+        return;
+    case VK_BACK:
+        line->end(false);
+        line->backspace();
+        return;
+    default:
+        line->selectAll();
+        if (m_nFirstChar == VK_TAB || (m_nFirstChar >= VK_SPACE && m_nFirstChar <= VK_DOWN))
+            return;
+        line->insert(QString(QChar(char32_t(m_nFirstChar))));
+        GrowToText();
+    }
+}
+
+void CInPlaceEdit::LeaveWith(UINT nChar)
+{
+    m_nLastChar = nChar;
+    if (CWnd* grid = GetParent())
+        grid->SetFocus();
+}
+
+void CInPlaceEdit::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (IsMoveKey(nChar) && (m_bExitOnArrows || ctrl)) {
+        LeaveWith(nChar);
+        return;
+    }
+    switch (nChar) {
+    case VK_TAB:
+    case VK_RETURN:
+        LeaveWith(nChar);
+        return;
+    case VK_ESCAPE:
+        SetWindowText(m_sInitText);
+        LeaveWith(nChar);
+        return;
+    default:
+        Default();
+    }
+}
+
+void CInPlaceEdit::OnChar(UINT nChar, UINT, UINT)
+{
+    // Tab, Enter and Escape have ended the edit with their key.
+    if (nChar == VK_TAB || nChar == VK_RETURN || nChar == VK_ESCAPE)
+        return;
+    Default();
+    GrowToText();
+}
+
+void CInPlaceEdit::OnRButtonDown(UINT, QPoint)
+{
+    // No context menu while editing a cell.
+}
+
+void CInPlaceEdit::GrowToText()
+{
+    const QWidget* line = GetSafeHwnd();
+    const CWnd* parent = GetParent();
+    if (!line || !parent)
+        return;
+    const int width = QFontMetrics(line->font()).horizontalAdvance(QString::fromStdString(GetWindowText() + "  "));
+    if (width <= m_Rect.width())
+        return;
+    const int parentRight = parent->GetClientRect().width();
+    m_Rect.setWidth(std::max(m_Rect.width(), std::min(width, parentRight - m_Rect.left())));
+    MoveWindow(m_Rect);
+}
+
+void CInPlaceEdit::OnKillFocus(CWnd*)
+{
+    Default();
+    EndEdit();
+}
+
+void CInPlaceEdit::EndEdit()
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    GridEditNotify notify;
+    notify.hdr.hwndFrom = this;
+    notify.hdr.idFrom = GetDlgCtrlID();
+    notify.hdr.code = LVN_ENDLABELEDIT;
+    notify.item.row = m_nRow;
+    notify.item.col = m_nColumn;
+    notify.item.mask = GVIF_TEXT | GVIF_PARAM;
+    notify.item.strText = GetWindowText();
+    notify.item.lParam = LPARAM(m_nLastChar);
+    ShowWindow(SW_HIDE);
+    if (CWnd* grid = GetParent()) {
+        grid->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&notify));
+        grid->PostMessage(WM_GRID_EDITOR_CLOSED, reinterpret_cast<WPARAM>(this));
+    }
+}

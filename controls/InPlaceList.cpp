@@ -1,0 +1,177 @@
+#include "controls/InPlaceList.h"
+
+#include "controls/GridNotify.h"
+
+#include "platform/Messages.h"
+#include "platform/ui/VirtualKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace {
+
+bool IsMoveKey(UINT nChar)
+{
+    return nChar == VK_PRIOR || nChar == VK_NEXT || (nChar >= VK_LEFT && nChar <= VK_DOWN);
+}
+
+} // namespace
+
+CInPlaceList::CInPlaceList(int nRow, int nColumn, std::vector<std::string> items, std::string initText, UINT nFirstChar)
+    : m_nRow(nRow), m_nCol(nColumn), m_items(std::move(items)), m_sInitText(std::move(initText)), m_nFirstChar(nFirstChar)
+{
+}
+
+QWidget* CInPlaceList::CreateWidget(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable((m_dwStyle & 0x3) != CBS_DROPDOWNLIST);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QComboBox* CInPlaceList::Combo() const
+{
+    return static_cast<QComboBox*>(GetSafeHwnd());
+}
+
+BOOL CInPlaceList::Open(CWnd* pParent, const QRect& rect, DWORD dwStyle, UINT nID)
+{
+    m_dwStyle = dwStyle;
+    if (!pParent || !Create(pParent, nID, rect, WS_CHILD | WS_VISIBLE))
+        return FALSE;
+    QComboBox* combo = Combo();
+    combo->setMaxVisibleItems(m_nNumLines);
+    for (const std::string& item : m_items)
+        combo->addItem(QString::fromStdString(item));
+    // At least as wide as the widest option, a scroll bar and two spaces.
+    const QFontMetrics metrics(pParent->GetFont());
+    int widest = 0;
+    for (const std::string& item : m_items)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item)));
+    m_nDroppedWidth = widest + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                      + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    QRect placed = rect;
+    if (m_nDroppedWidth > placed.width())
+        placed.setWidth(m_nDroppedWidth);
+    MoveWindow(placed);
+    SetFont(pParent->GetFont());
+    combo->view()->setMinimumWidth(m_nDroppedWidth);
+    const int found = combo->findText(QString::fromStdString(m_sInitText), Qt::MatchStartsWith);
+    if (found >= 0)
+        combo->setCurrentIndex(found);
+    else if (combo->isEditable())
+        combo->setEditText(QString::fromStdString(m_sInitText));
+    else
+        combo->setCurrentIndex(-1);
+    combo->raise();
+    if (!combo->isEditable()) {
+        SetFocus();
+        return TRUE;
+    }
+    m_edit.AttachTo(this, combo->lineEdit());
+    m_edit.SetFocus();
+    PlaceCaret();
+    return TRUE;
+}
+
+void CInPlaceList::PlaceCaret()
+{
+    QLineEdit* line = Combo()->lineEdit();
+    switch (m_nFirstChar) {
+    case VK_LBUTTON:
+    case VK_RETURN:
+        line->end(false);
+        return;
+    case VK_BACK:
+        line->end(false);
+        line->backspace();
+        return;
+    default:
+        line->selectAll();
+        if (m_nFirstChar >= VK_PRIOR && m_nFirstChar <= VK_DOWN)
+            return;
+        line->insert(QString(QChar(char32_t(m_nFirstChar))));
+    }
+}
+
+std::string CInPlaceList::GetWindowText() const
+{
+    const QComboBox* combo = Combo();
+    return combo ? combo->currentText().toStdString() : std::string();
+}
+
+void CInPlaceList::LeaveWith(UINT nChar)
+{
+    m_nLastChar = nChar;
+    if (CWnd* grid = GetParent())
+        grid->SetFocus();
+}
+
+void CInPlaceList::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    if (IsMoveKey(nChar) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
+        LeaveWith(nChar);
+        return;
+    }
+    Default();
+}
+
+void CInPlaceList::OnKeyUp(UINT nChar, UINT, UINT)
+{
+    if (nChar == VK_ESCAPE) {
+        if (Combo()->isEditable())
+            Combo()->setEditText(QString::fromStdString(m_sInitText));
+        else
+            Combo()->setCurrentIndex(Combo()->findText(QString::fromStdString(m_sInitText)));
+    }
+    if (nChar == VK_TAB || nChar == VK_RETURN || nChar == VK_ESCAPE) {
+        LeaveWith(nChar);
+        return;
+    }
+    Default();
+}
+
+bool CInPlaceList::FocusStaysInside() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const QComboBox* combo = Combo();
+    return focus && combo && (focus == combo || combo->isAncestorOf(focus) || combo->view()->isAncestorOf(focus)
+                              || focus == combo->view());
+}
+
+void CInPlaceList::OnKillFocus(CWnd*)
+{
+    Default();
+    if (FocusStaysInside())
+        return;
+    // With an edit part, the edit part's loss of the focus ends the edit.
+    if ((m_dwStyle & 0x3) == CBS_DROPDOWNLIST)
+        EndEdit();
+}
+
+void CInPlaceList::EndEdit()
+{
+    if (m_bEnded || FocusStaysInside())
+        return;
+    m_bEnded = true;
+    GridEditNotify notify;
+    notify.hdr.hwndFrom = this;
+    notify.hdr.idFrom = GetDlgCtrlID();
+    notify.hdr.code = LVN_ENDLABELEDIT;
+    notify.item.row = m_nRow;
+    notify.item.col = m_nCol;
+    notify.item.mask = GVIF_TEXT | GVIF_PARAM;
+    notify.item.strText = GetWindowText();
+    notify.item.lParam = LPARAM(m_nLastChar);
+    ShowWindow(SW_HIDE);
+    CWnd* grid = GetParent();
+    if (grid && grid->GetSafeHwnd()) {
+        grid->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&notify));
+        grid->PostMessage(WM_GRID_EDITOR_CLOSED, reinterpret_cast<WPARAM>(this));
+    }
+}
