@@ -63,7 +63,8 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
       m_programSettings(settings),
       m_rolesAndLinks(*this, data),
       m_settingsMenu(*this),
-      m_stripReports(*this)
+      m_stripReports(*this),
+      m_advSettings(*this)
 {
     m_OutputDlg.m_pHost = &m_pageHosts;
     m_GainDlg.m_pHost = &m_pageHosts;
@@ -106,6 +107,11 @@ CProgramSettings& CTRN470View::Settings()
 CRolesAndLinks& CTRN470View::Roles()
 {
     return m_rolesAndLinks;
+}
+
+CAdvancedSettingsHost& CTRN470View::AdvancedSettings()
+{
+    return m_advSettings;
 }
 
 void CTRN470View::PreSubclassWindow()
@@ -296,6 +302,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
+    case WM_PACKET_REPLY: return m_advSettings.OnPacketReply(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
     case WM_COMMAND:
         if (m_connections.OnLinkCommand(LOWORD(wParam)))
@@ -396,6 +403,10 @@ void CTRN470View::SendSystemCommand(int nItem, int nPreset)
     if (!m_link.m_bConnected)
         return;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
+    if (nItem == SYS_WIFI_RESET) {
+        m_advSettings.QueueWifiReset();
+        return;
+    }
     m_link.m_KTVCommand.AddPacket(MakeSystemPacket(nItem, nPreset));
 }
 
@@ -709,6 +720,7 @@ void CTRN470View::RefreshAfterLiveRead()
 {
     RefreshOutputStrips();
     m_rolesAndLinks.RefreshLRLinkState();
+    m_advSettings.AfterLiveRead();
 }
 
 // A save dialog for the all-presets file, starting in the folder used last; the choice is kept in

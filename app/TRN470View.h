@@ -10,6 +10,7 @@
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
+#include "app/AdvancedSettingsHost.h"
 #include "app/ConnectionHost.h"
 #include "app/ConnectionManager.h"
 #include "app/Encryption.h"
@@ -161,6 +162,8 @@ public:
 
     // The speaker roles, the output map and the left/right link as the form shows them.
     CRolesAndLinks& Roles();
+    // The advanced settings dialog's host.
+    CAdvancedSettingsHost& AdvancedSettings();
 
     // The keys the form keeps from its controls.
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -299,4 +302,6 @@ private:
     CSettingsMenuCommands m_settingsMenu;
     // What the output strips report: on, polarity, gain, delay, a channel selected.
     CStripReports m_stripReports;
+    // What the advanced settings dialog asks of the view, and what the view tells it.
+    CAdvancedSettingsHost m_advSettings;
 };

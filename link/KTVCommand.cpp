@@ -166,6 +166,8 @@ BOOL CKTVCommand::CmdCallback()
     if (!head || !ReplyFits())
         return FALSE;
     UpDataPGRange(*head);
+    if (head->GetNotify())
+        Post(WM_PACKET_REPLY, static_cast<WPARAM>(m_nReplyItem), 0);
     switch (m_nReplyCmd) {
     case CMD_ACK:
         RemoveHead();

@@ -185,12 +185,27 @@ void CKTV_OutData::SetLimitAttack(std::int16_t code)
     m_bLimiterPending = OnlineFlag.load();
 }
 
+void CKTV_OutData::SetLimitThreshold(std::int16_t code)
+{
+    if (m_nLimitThreshold == code)
+        return;
+    m_nLimitThreshold = code;
+    CopyLimiterToLinked();
+    m_bLimiterPending = OnlineFlag.load();
+}
+
 void CKTV_OutData::SetLimitRelease(std::int16_t code)
 {
     if (m_nLimitRelease == code)
         return;
     m_nLimitRelease = code;
-    const LimiterRec limiter{m_nLimitThreshold, m_nLimitAttack, m_nLimitRelease};
+    CopyLimiterToLinked();
+    m_bLimiterPending = OnlineFlag.load();
+}
+
+void CKTV_OutData::CopyLimiterToLinked()
+{
+    const LimiterRec limiter = GetLimiter();
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
         CKTV_OutData* linked = OutChannelTable[ch];
         if (linked && linked != this && AreChannelsLinked(m_byChannel, ch)) {
@@ -198,7 +213,6 @@ void CKTV_OutData::SetLimitRelease(std::int16_t code)
             linked->m_bLimiterPending = OnlineFlag.load();
         }
     }
-    m_bLimiterPending = OnlineFlag.load();
 }
 
 void CKTV_OutData::SetMixLevel(int source, BYTE level)

@@ -72,14 +72,16 @@ public:
     void SetDefaultCrossover(int role);
     BYTE GetSpeakerRole() const { return m_bySpeakerRole; }
 
-    // Limiter (slot 35): loaded, kept and written back; the attack code alone is edited (the phase
-    // dialog keeps its phase there), marking the slot only when it changes.
+    // Limiter (slot 35): each setter marks the slot only when the code changes. The attack stays
+    // with this channel (the phase dialog keeps its phase there); a new threshold or release goes
+    // to the linked outputs with the whole limiter, each marked pending.
     void SetLimiter(const LimiterRec& limiter);
+    LimiterRec GetLimiter() const { return {m_nLimitThreshold, m_nLimitAttack, m_nLimitRelease}; }
+    void SetLimitThreshold(std::int16_t code);
     void SetLimitAttack(std::int16_t code);
     std::int16_t GetLimitAttack() const { return m_nLimitAttack; }
     std::int16_t GetLimitRelease() const { return m_nLimitRelease; }
     std::int16_t GetLimitThreshold() const { return m_nLimitThreshold; }
-    // A new release code goes to the linked outputs with the whole limiter, each marked pending.
     void SetLimitRelease(std::int16_t code);
 
     // Mix level of input source 1..16 into this output (slots 33 and 34); storing the level the
@@ -184,6 +186,7 @@ private:
     BYTE* Slot(int slot) const { return Block() + slot * SLOT_SIZE; }
     std::unique_ptr<CSendData> SlotPacket(int slot, int makePacket) const;
     void MarkMain() { m_bMainPending = OnlineFlag.load(); }
+    void CopyLimiterToLinked();
     void ApplyEqMode();
     void StoreMixLevels(const BYTE* levels, int first);
     void WriteMixLevels(int slot, int first);
