@@ -120,6 +120,7 @@ constexpr COLORREF MarkRed = RGB(255, 0, 0);
 constexpr COLORREF MarkGrey = RGB(128, 128, 128);
 constexpr COLORREF ButtonText = 0x202020;
 constexpr int DescriptionFontHeight = 15;
+const QColor FieldWell(38, 46, 58);
 
 // The bytes behind the device-wide fields.
 constexpr int ModeSourceByte = 5;
@@ -355,7 +356,9 @@ void CAdv_Seting::FillChannelMap()
 {
     for (int i = 0; i < Channels; ++i) {
         const int role = SpeakerRoleState[RoleStateFirstChannel + i];
-        m_listChannels.SetItemText(i, 1, Lang(SpeakerRoleName(role)));
+        // The names are written for menus, where "&&" stands for one ampersand.
+        QString name = QString::fromUtf8(Lang(SpeakerRoleName(role)));
+        m_listChannels.SetItemText(i, 1, name.replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString());
     }
 }
 
@@ -692,6 +695,15 @@ void CAdv_Seting::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
     CDialogArt::DrawQuestionBackground(dc, GetClientRect());
+    // The numeric fields write light text on what lies under them: each shown field sits in a
+    // dark well.
+    dc.setRenderHint(QPainter::Antialiasing);
+    for (const FieldSpec& spec : FieldSpecs)
+        if (spec.m_bShown) {
+            dc.setPen(Qt::NoPen);
+            dc.setBrush(FieldWell);
+            dc.drawRoundedRect(QRectF(MapDialogRect(spec.m_rect)).adjusted(-2, -1, 2, 1), 3, 3);
+        }
     dc.setPen(ColorFromRef(CDialogArt::TextRef()));
     for (const Label& label : Labels)
         dc.drawText(MapDialogRect(label.m_rect), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(Lang(label.m_text)));

@@ -5,6 +5,7 @@
 // Wi-Fi module's reset and its reply).
 
 #include "tests/gui/ViewHarness.h"
+#include "tests/gui/LookFolder.h"
 
 #include "app/DisplayDlg.h"
 #include "app/GlobalsWindows.h"
@@ -95,8 +96,12 @@ protected:
         return items;
     }
 
+    // Keeps the dialog's picture for a person to look at.
+    void KeepALook(const char* name) { EXPECT_TRUE(m_look.Keep(m_dlg.GetSafeHwnd()->grab().toImage(), name)); }
+
     CAdv_Seting m_dlg;
     CMenu::TrackHook m_oldTrack;
+    CLookFolder m_look;
 };
 
 // ---- the field table ----
@@ -207,9 +212,11 @@ TEST_F(AdvancedSettingsTest, ChannelRowsShowTheRolesAndTheFirstRowIsEdited)
         SpeakerRoleState[26 + i] = BYTE(i + 1);
     Run([&] {
         ASSERT_EQ(m_dlg.m_listChannels.GetItemCount(), A::Channels);
+        EXPECT_EQ(Cell(3, 1), "FL-M & T");
         for (int i = 0; i < A::Channels; ++i) {
             EXPECT_EQ(Cell(i, 0), "CH" + std::to_string(i + 1));
-            EXPECT_EQ(Cell(i, 1), SpeakerRoleName(i + 1).English);
+            EXPECT_EQ(QString::fromStdString(Cell(i, 1)),
+                      QString::fromUtf8(SpeakerRoleName(i + 1).English).replace("&&", "&"));
         }
         EXPECT_EQ(m_dlg.m_listChannels.GetColumnHeading(0), "Channel");
         EXPECT_EQ(m_dlg.m_listChannels.GetColumnHeading(1), "Channel Map");
@@ -218,6 +225,7 @@ TEST_F(AdvancedSettingsTest, ChannelRowsShowTheRolesAndTheFirstRowIsEdited)
         EXPECT_EQ(m_dlg.GetWindowText(), "Advanced Setting");
         EXPECT_TRUE(m_dlg.m_listChannels.IsItemSelected(0));
         EXPECT_EQ(Cell(0, 2), "Edit");
+        KeepALook("english.png");
     });
 }
 
@@ -229,6 +237,7 @@ TEST_F(AdvancedSettingsTest, TheListSpeaksChineseWhenTheProgramDoes)
         EXPECT_EQ(m_dlg.m_listChannels.GetColumnHeading(0), "通道");
         EXPECT_EQ(m_dlg.m_listChannels.GetColumnHeading(1), "通道设置");
         EXPECT_EQ(Cell(0, 2), "编辑");
+        KeepALook("chinese.png");
     });
     UiChinese = 0;
 }
