@@ -15,7 +15,9 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
+#include "pages/GlobalsPages.h"
 #include "pages/input/InputNoise.h"
+#include "presets/DataViewDlg.h"
 #include "link/KTVCommand.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
@@ -107,6 +109,15 @@ CProgramSettings& CTRN470View::Settings()
 CRolesAndLinks& CTRN470View::Roles()
 {
     return m_rolesAndLinks;
+}
+
+void CTRN470View::ShowParameterList()
+{
+    CDataViewDlg dlg;
+    dlg.m_pModel = m_pData;
+    dlg.m_nAppMode = AppMode;
+    dlg.m_strStartFolder = StartFolder;
+    dlg.DoModal();
 }
 
 CAdvancedSettingsHost& CTRN470View::AdvancedSettings()

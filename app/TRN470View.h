@@ -162,6 +162,8 @@ public:
 
     // The speaker roles, the output map and the left/right link as the form shows them.
     CRolesAndLinks& Roles();
+    // The parameter list dialog, run modally; nothing on the form opens it.
+    void ShowParameterList();
     // The advanced settings dialog's host.
     CAdvancedSettingsHost& AdvancedSettings();
 
