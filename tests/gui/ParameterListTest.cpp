@@ -5,6 +5,7 @@
 // widths and the texts of both languages.
 
 #include "tests/gui/ViewHarness.h"
+#include "tests/gui/LookFolder.h"
 
 #include "controls/FileDialogST.h"
 #include "platform/ui/PrintDialog.h"
@@ -300,12 +301,16 @@ TEST_F(ParameterListTest, AColumnDividerCannotBeDragged)
 TEST_F(ParameterListTest, TheTextsFollowTheLanguage)
 {
     std::vector<std::string> texts;
+    CLookFolder look;
     for (int chinese : {1, 0}) {
         UiChinese = chinese;
         Run([&](CDataViewDlg& dlg) {
             texts.push_back(dlg.GetWindowText());
             texts.push_back(dlg.m_btnPrint.GetWindowText());
             texts.push_back(dlg.m_btnExport.GetWindowText());
+            Fill(dlg.m_list, 5);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(look.Keep(dlg.GetSafeHwnd()->grab().toImage(), chinese ? "chinese.png" : "english.png"));
         });
     }
     UiChinese = 0;
