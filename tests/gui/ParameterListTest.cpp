@@ -203,6 +203,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, PrintedPages,
                                            PageCase{"TwoPagesExactly", 2, 0, 2}, PageCase{"OneRowOver", 2, 1, 3}),
                          [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
+// A page with no room for a row under its header still takes one row.
+TEST_F(ParameterListTest, APageTooSmallForARowStillPrintsOneRowAPage)
+{
+    SetPrintDialogHandler([this](QPrinter& printer, CWnd*) {
+        printer.setOutputFileName(m_dir.filePath("list.pdf"));
+        printer.setPageSize(QPageSize(QSizeF(60, 28), QPageSize::Millimeter));
+        return TRUE;
+    });
+    Run([&](CDataViewDlg& dlg) {
+        Fill(dlg.m_list, 3);
+        Press(dlg.m_btnPrint);
+    });
+    EXPECT_EQ(PdfPages(), 3);
+}
+
 TEST_F(ParameterListTest, ColumnsKeepTheirProportionsAcrossThePage)
 {
     Run([&](CDataViewDlg& dlg) {
@@ -220,6 +235,46 @@ TEST_F(ParameterListTest, ColumnsKeepTheirProportionsAcrossThePage)
         const int margins = int(20 * printer.resolution() / 25.4);
         EXPECT_NEAR(at[3], printer.width() - margins, 2);
     });
+}
+
+// A header long enough to wrap keeps clear of the page number beside it.
+TEST_F(ParameterListTest, TheHeaderTextWrapsBeforeThePageNumber)
+{
+    Run([&](CDataViewDlg& dlg) {
+        Fill(dlg.m_list, 2);
+        CListCtrlPrint job;
+        job.m_pList = &dlg.m_list;
+        job.m_strPageFormat = "Page %d of %d";
+        std::string header;
+        for (int w = 0; w < 40; ++w)
+            header += "word" + std::to_string(w) + " ";
+        job.m_strHeader = header;
+        job.Print();
+    });
+    const QString boxes = RunTool("pdftotext", {"-bbox", m_dir.filePath("list.pdf"), "-"});
+    const QRegularExpression word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    double pageLeft = -1, pageTop = -1, pageBottom = -1;
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        if (w.captured(5) == "Page") {
+            pageLeft = w.captured(1).toDouble();
+            pageTop = w.captured(2).toDouble();
+            pageBottom = w.captured(4).toDouble();
+        }
+    }
+    ASSERT_GT(pageLeft, 0);
+    int headerWords = 0;
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        if (!w.captured(5).startsWith("word"))
+            continue;
+        ++headerWords;
+        const bool besideTheNumber = w.captured(2).toDouble() < pageBottom && w.captured(4).toDouble() > pageTop;
+        if (besideTheNumber) {
+            EXPECT_LT(w.captured(3).toDouble(), pageLeft) << w.captured(5).toStdString();
+        }
+    }
+    EXPECT_EQ(headerWords, 40);
 }
 
 TEST_F(ParameterListTest, ExportWritesOneSheetOfTheListsStrings)
