@@ -76,9 +76,12 @@ void CAdvancedSettingsHost::AfterLiveRead()
 }
 
 // The module answered its reset: it is back at its factory address and port. The progress window
-// goes at its next tick.
-LRESULT CAdvancedSettingsHost::OnPacketReply(WPARAM, LPARAM)
+// goes at its next tick. The message's number is also a held skin button's tick, which carries
+// the button's id instead of the answered item: only the reset's answer counts.
+LRESULT CAdvancedSettingsHost::OnPacketReply(WPARAM wParam, LPARAM)
 {
+    if (wParam != SYS_WIFI_RESET)
+        return 0;
     ResetDeviceAddress();
     TransferActive = 0;
     if (AdvSetingPtr)

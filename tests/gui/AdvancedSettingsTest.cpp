@@ -545,6 +545,19 @@ TEST_F(AdvancedSettingsTest, StoppingTheWorkerTurnsLoadDefaultOff)
     });
 }
 
+// A held skin button's tick shares the reply's number; it carries the button's id and changes
+// nothing.
+TEST_F(AdvancedSettingsTest, OnlyTheResetsReplyResetsTheAddress)
+{
+    DeviceIp = "127.0.0.7";
+    m_pView->PostMessage(WM_PACKET_REPLY, 2830, 77);
+    m_pView->PostMessage(WM_PACKET_REPLY, SYS_SOURCE, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(DeviceIp, "127.0.0.7");
+    m_pView->PostMessage(WM_PACKET_REPLY, SYS_WIFI_RESET, 0);
+    EXPECT_TRUE(WaitFor([] { return DeviceIp == DefaultDeviceIp; }));
+}
+
 // Nothing reaches a closed dialog: the pointer goes with the run, so the view's calls skip it.
 TEST_F(AdvancedSettingsTest, ThePointerIsClearedWhenTheDialogCloses)
 {
