@@ -1,6 +1,7 @@
 #include "app/DisplayDlg.h"
 
 #include "model/GlobalsLink.h"
+#include "pages/input/Adv_Seting.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/ColorRef.h"
@@ -81,6 +82,8 @@ void CDisplayDlg::ShowTransferProgress(int mode)
     SetWindowText(UiChinese ? CaptionChinese : CaptionEnglish);
     if (mode == 0 && GetParent())
         GetParent()->EnableWindow(FALSE);
+    else if (m_bFactoryReset && AdvSetingPtr)
+        AdvSetingPtr->EnableWindow(FALSE);
     CentreOnOwner();
     m_nBlinkPhase = 1;
     ShowWindow(SW_SHOW);
@@ -93,9 +96,22 @@ void CDisplayDlg::HideProgress()
     KillTimer(BlinkTimer);
     if (m_nDisableMode == 0 && GetParent())
         GetParent()->EnableWindow(TRUE);
+    else if (m_bFactoryReset && AdvSetingPtr)
+        AdvSetingPtr->EnableWindow(TRUE);
     m_nDisableMode = 0;
+    m_bFactoryReset = FALSE;
     m_nBlinkPhase = 0;
     ShowWindow(SW_HIDE);
+}
+
+void CDisplayDlg::SetFactoryReset(BOOL bFactoryReset)
+{
+    m_bFactoryReset = bFactoryReset;
+}
+
+BOOL CDisplayDlg::IsFactoryReset() const
+{
+    return m_bFactoryReset;
 }
 
 int CDisplayDlg::GetBlinkPhase() const

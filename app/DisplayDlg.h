@@ -27,9 +27,12 @@ public:
 
     explicit CDisplayDlg(CWnd* pParentWnd);
 
-    // Showing and hiding: mode 0 disables the main view while shown, any other mode nothing.
+    // Showing and hiding: mode 0 disables the main view while shown, any other mode nothing, or,
+    // in factory-reset mode, the open advanced settings dialog. Hiding ends factory-reset mode.
     void ShowTransferProgress(int mode);
     void HideProgress();
+    void SetFactoryReset(BOOL bFactoryReset);
+    BOOL IsFactoryReset() const;
 
     // The bar the engine moves and the status line.
     CGradientProgressCtrl m_progress;
@@ -59,4 +62,5 @@ private:
     std::string m_strEnglish;
     int m_nBlinkPhase = 0;
     int m_nDisableMode = 0;
+    BOOL m_bFactoryReset = FALSE;
 };

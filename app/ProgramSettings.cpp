@@ -172,3 +172,10 @@ int CProgramSettings::LoadLineSet()
     return 1;
 }
 
+void CProgramSettings::SaveLineSet()
+{
+    if (!m_settings.OpenKey(RegKeyLineSet))
+        m_settings.CreateKey(RegKeyLineSet);
+    m_settings.WriteValue(RegKeyLineSet, RegValueLineSet, std::to_string(LineSetting));
+}
+

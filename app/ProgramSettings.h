@@ -45,6 +45,7 @@ public:
     int LoadDspMcuSettings();
     int SaveDspMcuSettings();
     int LoadLineSet();
+    void SaveLineSet();
     // The user's documents folder (not created when missing).
     static std::string DocumentsFolder();
 

@@ -15,8 +15,10 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
+#include "pages/GlobalsPages.h"
 #include "pages/input/InputNoise.h"
 #include "pages/output/CurSYSDlg.h"
+#include "presets/DataViewDlg.h"
 #include "link/KTVCommand.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
@@ -66,7 +68,8 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
       m_programSettings(settings),
       m_rolesAndLinks(*this, data),
       m_settingsMenu(*this),
-      m_stripReports(*this)
+      m_stripReports(*this),
+      m_advSettings(*this)
 {
     m_OutputDlg.m_pHost = &m_pageHosts;
     m_GainDlg.m_pHost = &m_pageHosts;
@@ -133,6 +136,20 @@ void CTRN470View::OnSystemButton()
 CRolesAndLinks& CTRN470View::Roles()
 {
     return m_rolesAndLinks;
+}
+
+void CTRN470View::ShowParameterList()
+{
+    CDataViewDlg dlg;
+    dlg.m_pModel = m_pData;
+    dlg.m_nAppMode = AppMode;
+    dlg.m_strStartFolder = StartFolder;
+    dlg.DoModal();
+}
+
+CAdvancedSettingsHost& CTRN470View::AdvancedSettings()
+{
+    return m_advSettings;
 }
 
 void CTRN470View::PreSubclassWindow()
@@ -323,6 +340,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
+    case WM_PACKET_REPLY: return m_advSettings.OnPacketReply(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
     case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);
     case WM_PRESET_FILE_LOADED: return m_DeviceDataLock.OnPresetFileLoaded(wParam, lParam);
@@ -428,6 +446,10 @@ void CTRN470View::SendSystemCommand(int nItem, int nPreset)
     if (!m_link.m_bConnected)
         return;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
+    if (nItem == SYS_WIFI_RESET) {
+        m_advSettings.QueueWifiReset();
+        return;
+    }
     m_link.m_KTVCommand.AddPacket(MakeSystemPacket(nItem, nPreset));
 }
 
@@ -731,6 +753,7 @@ void CTRN470View::RefreshAfterLiveRead()
     RefreshOutputStrips();
     m_rolesAndLinks.RefreshLRLinkState();
     m_PresetNameBox.RefreshPresetName();
+    m_advSettings.AfterLiveRead();
 }
 
 void CTRN470View::CheckLockState()

@@ -10,6 +10,7 @@
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
+#include "app/AdvancedSettingsHost.h"
 #include "app/ConnectionHost.h"
 #include "app/ConnectionManager.h"
 #include "app/DeviceDataLock.h"
@@ -167,6 +168,10 @@ public:
 
     // The speaker roles, the output map and the left/right link as the form shows them.
     CRolesAndLinks& Roles();
+    // The parameter list dialog, run modally; nothing on the form opens it.
+    void ShowParameterList();
+    // The advanced settings dialog's host.
+    CAdvancedSettingsHost& AdvancedSettings();
 
     // The hosts the view gives its pages and its device-wide dialogs.
     CPageHosts& PageHosts();
@@ -321,4 +326,6 @@ private:
     CSettingsMenuCommands m_settingsMenu;
     // What the output strips report: on, polarity, gain, delay, a channel selected.
     CStripReports m_stripReports;
+    // What the advanced settings dialog asks of the view, and what the view tells it.
+    CAdvancedSettingsHost m_advSettings;
 };

@@ -308,7 +308,14 @@ BOOL CDeviceLink::StartTransfer(BOOL)
     }
     UsbOpen = 1;
     m_bConnected = 1;
+    if (m_workerObserver)
+        m_workerObserver(TRUE);
     return TRUE;
+}
+
+void CDeviceLink::SetWorkerObserver(WorkerObserver observer)
+{
+    m_workerObserver = std::move(observer);
 }
 
 // The worker sees quit within one slice of whatever wait it is in, and a suspended worker wakes
@@ -331,6 +338,8 @@ BOOL CDeviceLink::StopIoThread(BOOL full)
     UsbOpen = 0;
     m_bConnected = 0;
     m_netSocket.StartWatchdog();
+    if (m_workerObserver)
+        m_workerObserver(FALSE);
     return TRUE;
 }
 

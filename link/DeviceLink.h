@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -144,6 +145,10 @@ public:
     void ResumeIoThread();
     BOOL StartTransfer(BOOL unused);
     BOOL StopIoThread(BOOL full);
+    // Told TRUE after every StartTransfer and FALSE after every StopIoThread(TRUE), on the caller's
+    // thread; set while no worker runs.
+    using WorkerObserver = std::function<void(BOOL bRunning)>;
+    void SetWorkerObserver(WorkerObserver observer);
 
     // The worker as its owner sees it, its processor time so far included.
     BOOL HasIoThread() const;
@@ -224,6 +229,8 @@ private:
     std::mutex m_ioControl;
     std::atomic<int> m_bIoRunning{0};
     std::atomic<int> m_bIoAwake{0};
+    // Who hears of the worker starting and stopping.
+    WorkerObserver m_workerObserver;
     std::atomic<CKTV_Data*> m_pIoData{nullptr};
     CFirmwareHost* m_pFirmwareHost = nullptr;
 };

@@ -166,6 +166,9 @@ BOOL CKTVCommand::CmdCallback()
     if (!head || !ReplyFits())
         return FALSE;
     UpDataPGRange(*head);
+    // The view hears which of its items was answered: the item of the frame it sent.
+    if (head->GetNotify() && head->GetLen() > FRAME_ITEM)
+        Post(WM_PACKET_REPLY, static_cast<WPARAM>(head->GetBuf()[FRAME_ITEM]), 0);
     switch (m_nReplyCmd) {
     case CMD_ACK:
         RemoveHead();

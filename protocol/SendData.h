@@ -48,6 +48,10 @@ public:
     int GetStepCode() const { return m_nStepCode; }
     void SetStepCode(int code) { m_nStepCode = code; }
 
+    // The view hears of the reply to this frame (WM_PACKET_REPLY).
+    int GetNotify() const { return m_bNotify; }
+    void SetNotify(int notify) { m_bNotify = notify; }
+
     // Set after the device refused the frame.
     int GetResend() const { return m_bResend; }
     void SetResend(int resend) { m_bResend = resend; }
@@ -61,5 +65,6 @@ private:
     int m_bLastOfWrite = 0;
     std::atomic<int> m_nSendPos = 0;
     int m_nStepCode = 0;
+    int m_bNotify = 0;
     std::atomic<int> m_bResend = 0;
 };

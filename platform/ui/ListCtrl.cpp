@@ -38,6 +38,8 @@ private:
 QWidget* CListCtrl::CreateWidget(QWidget* parent)
 {
     auto* tree = new QTreeWidget(parent);
+    // A heading bar painted for an earlier window went with that window's tree.
+    m_pHeader = nullptr;
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);

@@ -623,6 +623,20 @@ TEST_F(CommandEngineTest, EmptyDataReplyAsksForFirmwareAndKeepsTheHead)
 
 // --- progress ----------------------------------------------------------------------------------------
 
+// A frame sent with the notify flag has its answer reported to the view with the frame's item;
+// frames without it are answered silently.
+TEST_F(CommandEngineTest, AnAnswerToANotifyingFrameIsReportedWithItsItem)
+{
+    Queue(1);
+    CSendData* notifying = Queue(2);
+    const_cast<BYTE*>(notifying->GetBuf())[FRAME_ITEM] = SYS_WIFI_RESET;
+    notifying->SetNotify(1);
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_EQ(Messages(), Posted({Post(WM_PACKET_REPLY, SYS_WIFI_RESET, 0)}));
+}
+
 TEST_F(CommandEngineTest, TransferProgressMovesTheBarAndTheLastPacketEndsTheTransfer)
 {
     CFakeBar bar;
