@@ -83,6 +83,7 @@ std::int64_t QueryPerfCounter()
 void ResetLinkGlobals()
 {
     ResetDeviceAddress();
+    LoadDeviceAddressFromEnvironment();
     CurrentHidPath.clear();
     HidDevicePaths.clear();
     UsbChoicePaths.clear();

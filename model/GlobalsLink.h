@@ -55,6 +55,7 @@ extern std::atomic<int> ItemListValues[30]; // the device's last item-list repor
 extern std::int64_t PerfCounterFrequency;
 std::int64_t QueryPerfCounter();
 
-// Puts the link state back to its start-up state: no link, no device, the address from before
-// the environment was read.
+// Puts the link state back to its start-up state: no link, no device, and the address the
+// program starts with, the environment's choice included (so that tests, which name a loopback
+// device there, stay on loopback across resets).
 void ResetLinkGlobals();

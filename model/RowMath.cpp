@@ -68,7 +68,16 @@ bool IsPositiveNormal(double x)
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default")))
+// Each row loop comes as an AVX2 clone and a plain one, picked as the program loads. The resolver
+// that picks runs before any sanitizer's runtime is up, so builds that instrument it (the thread
+// sanitizer, the fuzzer's coverage) keep the plain loop alone.
+#if defined(VYJ_PLAIN_ROW_LOOPS)
+#define VYJ_ROW_CLONES
+#else
+#define VYJ_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+VYJ_ROW_CLONES
 void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
                            double* numerator, double* denominator, int count)
 {
@@ -86,7 +95,7 @@ void MultiplySectionPowers(const FoldedSection& section, const double* cosines, 
 // The ratios that are not positive normal numbers are rare (a crossover at 0 Hz, a zero of a
 // section), so a row with one of them takes the library logarithm and its finite guard at each
 // point, and every other row takes the vector loop alone.
-__attribute__((target_clones("avx2", "default")))
+VYJ_ROW_CLONES
 void PowerRatiosToDb(const double* numerator, const double* denominator, double* out, int count)
 {
     std::uint64_t abnormal = 0; // as wide as a double, so the flag shares its vector lanes
@@ -106,7 +115,7 @@ void PowerRatiosToDb(const double* numerator, const double* denominator, double*
 }
 
 // Every integer on the way is exact in a double, so clamping there saturates as the integer forms do.
-__attribute__((target_clones("avx2", "default")))
+VYJ_ROW_CLONES
 void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count)
 {
     constexpr double Lowest = INT_MIN;

@@ -230,9 +230,23 @@ TEST_F(GlobalsTest, PerfCounterAdvancesAtItsStatedRate)
     EXPECT_LT(seconds, 1.0);
 }
 
+// The device address a fresh program has is the one its environment names: a reset between test
+// cases must never send the next case's link to the factory address off this machine.
+TEST_F(GlobalsTest, ResetProgramStateKeepsTheAddressTheEnvironmentNames)
+{
+    CScopedEnv ip("VYJ_DEVICE_IP", "127.0.0.1");
+    CScopedEnv port("VYJ_DEVICE_PORT", "9000");
+    DeviceIp = "127.0.0.9";
+    DevicePort = 1;
+    ResetProgramState();
+    EXPECT_EQ(DeviceIp, "127.0.0.1");
+    EXPECT_EQ(DevicePort, 9000);
+}
+
 // A test that changed a variable of every group leaves nothing behind for the next one.
 TEST_F(GlobalsTest, ResetProgramStateLeavesAFreshProgramsState)
 {
+    CScopedEnv noIp("VYJ_DEVICE_IP", nullptr);
     CRecordingWindow window;
     ParamImage[100] = 7;
     MachinePresets[5][4999] = 7;
