@@ -1,11 +1,14 @@
 #include "app/DisplayDlg.h"
 
+#include "app/GlobalsWindows.h"
+
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/VirtualKeys.h"
+#include "presets/ProgramDlg.h"
 #include "res/UiFonts.h"
 
 #include <QPainter>
@@ -79,8 +82,8 @@ void CDisplayDlg::ShowTransferProgress(int mode)
     GetSafeHwnd()->move(FirstX, FirstY);
     m_status.SetText(UiChinese ? m_strChinese : m_strEnglish);
     SetWindowText(UiChinese ? CaptionChinese : CaptionEnglish);
-    if (mode == 0 && GetParent())
-        GetParent()->EnableWindow(FALSE);
+    if (ProgramDlgPtr || mode == 0)
+        DisableOwner();
     CentreOnOwner();
     m_nBlinkPhase = 1;
     ShowWindow(SW_SHOW);
@@ -91,11 +94,23 @@ void CDisplayDlg::ShowTransferProgress(int mode)
 void CDisplayDlg::HideProgress()
 {
     KillTimer(BlinkTimer);
-    if (m_nDisableMode == 0 && GetParent())
-        GetParent()->EnableWindow(TRUE);
+    if (m_pDisabled)
+        m_pDisabled->setEnabled(true);
+    m_pDisabled = nullptr;
     m_nDisableMode = 0;
     m_nBlinkPhase = 0;
     ShowWindow(SW_HIDE);
+}
+
+// The machine-preset list is modal over the form: while it runs, every transfer (its own store and
+// recall among them) holds it still in place of the form.
+void CDisplayDlg::DisableOwner()
+{
+    CWnd* owner = ProgramDlgPtr ? static_cast<CWnd*>(ProgramDlgPtr) : GetParent();
+    if (!owner || !owner->GetSafeHwnd())
+        return;
+    m_pDisabled = owner->GetSafeHwnd();
+    m_pDisabled->setEnabled(false);
 }
 
 int CDisplayDlg::GetBlinkPhase() const
