@@ -1,7 +1,6 @@
 #include "app/DisplayDlg.h"
 
 #include "app/GlobalsWindows.h"
-
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"

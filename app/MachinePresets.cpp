@@ -10,8 +10,8 @@
 #include "platform/MessageBoxHook.h"
 #include "presets/ProgramDlg.h"
 #include "presets/SaveDlg.h"
-#include "res/MainMenus.h"
 #include "protocol/FrameFormat.h"
+#include "res/MainMenus.h"
 
 #include <cstring>
 #include <mutex>
