@@ -1,5 +1,6 @@
 #include "app/DisplayDlg.h"
 
+#include "app/GlobalsWindows.h"
 #include "model/GlobalsLink.h"
 #include "pages/input/Adv_Seting.h"
 #include "model/GlobalsUi.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/VirtualKeys.h"
+#include "presets/ProgramDlg.h"
 #include "res/UiFonts.h"
 
 #include <QPainter>
@@ -80,10 +82,10 @@ void CDisplayDlg::ShowTransferProgress(int mode)
     GetSafeHwnd()->move(FirstX, FirstY);
     m_status.SetText(UiChinese ? m_strChinese : m_strEnglish);
     SetWindowText(UiChinese ? CaptionChinese : CaptionEnglish);
-    if (mode == 0 && GetParent())
-        GetParent()->EnableWindow(FALSE);
+    if (ProgramDlgPtr || mode == 0)
+        DisableWhileShown(ProgramDlgPtr ? static_cast<CWnd*>(ProgramDlgPtr) : GetParent());
     else if (m_bFactoryReset && AdvSetingPtr)
-        AdvSetingPtr->EnableWindow(FALSE);
+        DisableWhileShown(AdvSetingPtr);
     CentreOnOwner();
     m_nBlinkPhase = 1;
     ShowWindow(SW_SHOW);
@@ -94,10 +96,9 @@ void CDisplayDlg::ShowTransferProgress(int mode)
 void CDisplayDlg::HideProgress()
 {
     KillTimer(BlinkTimer);
-    if (m_nDisableMode == 0 && GetParent())
-        GetParent()->EnableWindow(TRUE);
-    else if (m_bFactoryReset && AdvSetingPtr)
-        AdvSetingPtr->EnableWindow(TRUE);
+    if (m_pDisabled)
+        m_pDisabled->setEnabled(true);
+    m_pDisabled = nullptr;
     m_nDisableMode = 0;
     m_bFactoryReset = FALSE;
     m_nBlinkPhase = 0;
@@ -112,6 +113,16 @@ void CDisplayDlg::SetFactoryReset(BOOL bFactoryReset)
 BOOL CDisplayDlg::IsFactoryReset() const
 {
     return m_bFactoryReset;
+}
+
+// The machine-preset list is modal over the form: while it runs, every transfer (its own store and
+// recall among them) holds it still in place of the form.
+void CDisplayDlg::DisableWhileShown(CWnd* owner)
+{
+    if (!owner || !owner->GetSafeHwnd())
+        return;
+    m_pDisabled = owner->GetSafeHwnd();
+    m_pDisabled->setEnabled(false);
 }
 
 int CDisplayDlg::GetBlinkPhase() const

@@ -9,6 +9,9 @@
 #include "controls/GradientProgressCtrl.h"
 #include "platform/ui/Dialog.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <string>
 
 class CDisplayDlg : public CDialog
@@ -28,7 +31,8 @@ public:
     explicit CDisplayDlg(CWnd* pParentWnd);
 
     // Showing and hiding: mode 0 disables the main view while shown, any other mode nothing, or,
-    // in factory-reset mode, the open advanced settings dialog. Hiding ends factory-reset mode.
+    // in factory-reset mode, the open advanced settings dialog; while the machine-preset list runs,
+    // the list is disabled instead, whatever the mode. Hiding ends factory-reset mode.
     void ShowTransferProgress(int mode);
     void HideProgress();
     void SetFactoryReset(BOOL bFactoryReset);
@@ -55,12 +59,16 @@ protected:
 
 private:
     void CentreOnOwner();
+    void DisableWhileShown(CWnd* owner);
 
-    // The background, the two status texts, the blink phase and what the last show disabled.
+    // The background, the two status texts, the blink phase, the last show's mode and the window
+    // it disabled.
     COLORREF m_crBack = 0;
     std::string m_strChinese;
     std::string m_strEnglish;
     int m_nBlinkPhase = 0;
     int m_nDisableMode = 0;
     BOOL m_bFactoryReset = FALSE;
+    // The window the last show disabled; it may have gone by the time the transfer ends.
+    QPointer<QWidget> m_pDisabled;
 };

@@ -5,6 +5,7 @@
 int GainEditBusy = 0;
 CTRN470View* MainViewPtr = nullptr;
 CDisplayDlg* ProgressDlgPtr = nullptr;
+CProgramDlg* ProgramDlgPtr = nullptr;
 int LockCommandIssued = 0;
 std::string EnteredPassword;
 
@@ -15,6 +16,7 @@ void ResetViewState()
     GainEditBusy = 0;
     MainViewPtr = nullptr;
     ProgressDlgPtr = nullptr;
+    ProgramDlgPtr = nullptr;
     LockCommandIssued = 0;
     EnteredPassword.clear();
 }

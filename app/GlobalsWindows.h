@@ -7,12 +7,15 @@
 //                       changes, timer 9999)
 //   MainViewPtr         the view (start, destruction)   the tests                UI thread only
 //   ProgressDlgPtr      the view (form built, exit)     the view                 UI thread only
+//   ProgramDlgPtr       the machine presets (while the  the progress window      UI thread only
+//                       preset list runs)
 //   LockCommandIssued   the lock button                 the password dialog      UI thread only
 //   EnteredPassword     the unlock                      the unlock               UI thread only
 
 #include <string>
 
 class CDisplayDlg;
+class CProgramDlg;
 class CTRN470View;
 
 // 1 from a master level or switch change until timer 9999 fires: the device's item list is
@@ -22,6 +25,8 @@ extern int GainEditBusy;
 // The main view, and its transfer-progress window.
 extern CTRN470View* MainViewPtr;
 extern CDisplayDlg* ProgressDlgPtr;
+// The machine-preset list while it runs, else null: a transfer disables it instead of the form.
+extern CProgramDlg* ProgramDlgPtr;
 
 // Set once the user pressed the lock button: only then may the password dialog ask for a reset.
 extern int LockCommandIssued;

@@ -1,5 +1,6 @@
 #include "app/MachinePresets.h"
 
+#include "app/GlobalsWindows.h"
 #include "app/TRN470View.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
@@ -7,8 +8,10 @@
 #include "model/PendingFlags.h"
 #include "model/TextFields.h"
 #include "platform/MessageBoxHook.h"
+#include "presets/ProgramDlg.h"
 #include "presets/SaveDlg.h"
 #include "protocol/FrameFormat.h"
+#include "res/MainMenus.h"
 
 #include <cstring>
 #include <mutex>
@@ -23,6 +26,7 @@ constexpr int ComparedNameBytes = 13;
 constexpr DWORD NoticeMs = 2000;
 
 constexpr char EmptyNameText[] = "请输入场景名!";
+const TextPair EmptyNameListText{"机器预置场景名不能为空!", "The machine preset name can not be empty!"};
 const TextPair BlankNameText{"机器预置场景名不能全为空格!", "The machine preset name can not be all spaces!"};
 const TextPair NameTakenText{"已有相同的机器预置场景名!", "Have been the same machine preset name!"};
 
@@ -63,7 +67,37 @@ std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
         RecallMachinePreset(n);
         return {};
     }
-    return StoreMachinePreset(n);
+    return StoreMachinePreset(n, &m_view, EmptyName::BarNotice);
+}
+
+void CMachinePresets::LoadMachinePreset(int n)
+{
+    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_view.Link().m_bConnected)
+        RecallMachinePreset(n);
+}
+
+// Without a device the name is not asked for: a name stored only here would differ from the
+// device's.
+std::string CMachinePresets::SaveMachinePresetAs(int n, CWnd* pOwner)
+{
+    if (n < 1 || n > MACHINE_PRESET_COUNT)
+        return {};
+    if (!m_view.Link().m_bConnected) {
+        ShowNotConnected();
+        return {};
+    }
+    return StoreMachinePreset(n, pOwner, EmptyName::ListMessage);
+}
+
+// The list runs modally; while it is open the progress window disables it rather than the form.
+void CMachinePresets::OnMachinePresetCommand(UINT nCommand)
+{
+    CProgramDlg dialog;
+    dialog.m_pHost = this;
+    dialog.m_nMode = int(nCommand - ID_MACHINE_PRESET_LOAD);
+    ProgramDlgPtr = &dialog;
+    dialog.DoModal();
+    ProgramDlgPtr = nullptr;
 }
 
 // The live preset takes the stored one's name; the device makes preset n its live set and sends its
@@ -79,14 +113,14 @@ void CMachinePresets::RecallMachinePreset(int n)
 
 // The name goes in as typed, blanks and all; the display trims it. The link may have gone while the
 // name was asked for: then nothing is stored.
-std::string CMachinePresets::StoreMachinePreset(int n)
+std::string CMachinePresets::StoreMachinePreset(int n, CWnd* pOwner, EmptyName emptyName)
 {
-    CSaveDlg dialog(&m_view);
+    CSaveDlg dialog(pOwner);
     dialog.m_nPresetNo = n;
     if (dialog.DoModal() != IDOK)
         return {};
     const std::string name = dialog.m_strName;
-    if (IsNameRefused(name, n))
+    if (IsNameRefused(name, n, emptyName))
         return {};
     if (!m_view.Link().m_bConnected) {
         ShowNotConnected();
@@ -102,8 +136,12 @@ std::string CMachinePresets::StoreMachinePreset(int n)
     return name;
 }
 
-BOOL CMachinePresets::IsNameRefused(const std::string& name, int n) const
+BOOL CMachinePresets::IsNameRefused(const std::string& name, int n, EmptyName emptyName) const
 {
+    if (name.empty() && emptyName == EmptyName::ListMessage) {
+        AfxMessageBox(UiText(EmptyNameListText), MB_OK, PromptSelector());
+        return TRUE;
+    }
     if (name.empty()) {
         MessageBoxTimeoutShim(nullptr, EmptyNameText, "", MB_OK, 0, NoticeMs);
         return TRUE;

@@ -1,7 +1,8 @@
 #pragma once
 // The six machine presets the device keeps, as the main view works them from the preset bar:
 // recalling one into the live settings, storing the live settings under a checked name, and
-// deleting a preset's name. Nothing happens while no device is connected.
+// deleting a preset's name; and the same from the list of the six presets (CProgramDlg), which the
+// view's machine-preset commands open. Nothing happens while no device is connected.
 //
 // A store runs in one fixed order under DataLock, so the worker's scan never falls between its
 // steps: the preset's name is written, the live settings are queued as that preset with the live
@@ -10,12 +11,13 @@
 
 #include "platform/WinTypes.h"
 #include "presets/PresetBarHost.h"
+#include "presets/PresetListHost.h"
 
 #include <string>
 
 class CTRN470View;
 
-class CMachinePresets : public CPresetBarHost
+class CMachinePresets : public CPresetBarHost, public CPresetListHost
 {
 public:
     explicit CMachinePresets(CTRN470View& view);
@@ -25,11 +27,25 @@ public:
     std::string LoadOrSaveMachinePreset(int nMode, int n) override;
     int DeleteMachinePreset(const std::string& caption, int n) override;
 
+    // The list's work: the same as the bar's.
+    void LoadMachinePreset(int n) override;
+    std::string SaveMachinePresetAs(int n, CWnd* pOwner) override;
+
+    // The view's commands 720, 721 and 722: the list opened to load, save as or delete.
+    void OnMachinePresetCommand(UINT nCommand);
+
 private:
+    // Which notice an empty name gets: the bar's passing one, or the list's own.
+    enum class EmptyName
+    {
+        BarNotice,
+        ListMessage
+    };
+
     // The two modes, and the checks of a name before it is stored.
     void RecallMachinePreset(int n);
-    std::string StoreMachinePreset(int n);
-    BOOL IsNameRefused(const std::string& name, int n) const;
+    std::string StoreMachinePreset(int n, CWnd* pOwner, EmptyName emptyName);
+    BOOL IsNameRefused(const std::string& name, int n, EmptyName emptyName) const;
     void StoreName(const std::string& name, int n);
     void ShowNotConnected() const;
 

@@ -588,6 +588,8 @@ BOOL CTRN470View::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_MAP_RESET: m_rolesAndLinks.OnResetOutputMap(); return TRUE;
     case IDC_LOCK: m_DeviceDataLock.OnLockButton(); return TRUE;
     case IDC_SYSTEM: OnSystemButton(); return TRUE;
+    case ID_MACHINE_PRESET_LOAD: case ID_MACHINE_PRESET_SAVE_AS: case ID_MACHINE_PRESET_DELETE:
+        m_MachinePresets.OnMachinePresetCommand(UINT(wParam & 0xFFFF)); return TRUE;
     default: return m_PresetFiles.OnCommand(UINT(wParam & 0xFFFF)) || CWnd::OnCommand(wParam, lParam);
     }
 }

@@ -2,13 +2,9 @@
 // presets with real clicks and keys, the name rules of a store, the preset name on the form, and
 // the whole road to the simulated device.
 
-#include "ViewHarness.h"
+#include "MachinePresetHarness.h"
 
 #include "controls/GradientProgressCtrl.h"
-#include "model/TextFields.h"
-#include "platform/MessageBoxHook.h"
-#include "presets/LoadSaveDlg.h"
-#include "presets/SaveDlg.h"
 #include "tests/devicesim/SimRig.h"
 
 #include <QApplication>
@@ -21,148 +17,12 @@
 
 namespace {
 
+using namespace presetharness;
 using viewharness::QueuedFrame;
-using viewharness::ViewFixture;
 using viewharness::WaitFor;
 
-// One message box as the user met it.
-struct Box
+class MachinePresetBar : public MachinePresetFixture
 {
-    std::string text;
-    UINT type;
-    int selector;
-};
-
-// The names the device's presets hold at the start of each test.
-const char* const StoredNames[MACHINE_PRESET_COUNT] = {"Rock", "Jazz", "Vocal", "", "Bass Line", "ABCDEFGHIJKLM"};
-
-std::string NameOf(const BYTE* image)
-{
-    return std::string(reinterpret_cast<const char*>(image + IMAGE_NAME), strnlen(reinterpret_cast<const char*>(image), IMAGE_NAME_LEN));
-}
-
-// A frame in a few words: command, unit, preset, channel or item, parameter.
-std::string Describe(const std::vector<BYTE>& frame)
-{
-    return std::string(frame[FRAME_COMMAND] == CMD_READ ? "read " : "write ") + std::to_string(frame[FRAME_TYPE]) + "/" +
-           std::to_string(frame[FRAME_ITEM]) + " preset " + std::to_string(frame[FRAME_PRESET]) + " param " +
-           std::to_string(frame[FRAME_PARAM]);
-}
-
-std::string Write(int type, int item, int preset, int param = 0)
-{
-    return "write " + std::to_string(type) + "/" + std::to_string(item) + " preset " + std::to_string(preset) +
-           " param " + std::to_string(param);
-}
-
-std::string Read(int type, int item, int preset, int param)
-{
-    return "read " + std::to_string(type) + "/" + std::to_string(item) + " preset " + std::to_string(preset) +
-           " param " + std::to_string(param);
-}
-
-std::vector<std::string> Describe(const std::vector<QueuedFrame>& frames)
-{
-    std::vector<std::string> words;
-    for (const QueuedFrame& f : frames)
-        words.push_back(Describe(f.m_bytes));
-    return words;
-}
-
-const BYTE* Payload(const QueuedFrame& frame)
-{
-    return frame.m_bytes.data() + FRAME_HEADER_LEN;
-}
-
-// A left click in the middle of a control.
-void ClickOn(CWnd& wnd, Qt::MouseButton button = Qt::LeftButton)
-{
-    QWidget* w = wnd.GetSafeHwnd();
-    QTest::mouseClick(w, button, {}, w->rect().center());
-}
-
-// A case name a test name can carry.
-std::string TestName(const char* name)
-{
-    std::string out;
-    for (const char* c = name; *c; ++c)
-        out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return out;
-}
-
-class MachinePresetBar : public ViewFixture
-{
-protected:
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT type, int selector) {
-            m_boxes.push_back({text, type, selector});
-            return m_nBoxAnswer;
-        });
-        for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
-            StringToCharField(reinterpret_cast<char*>(MachinePresets[n - 1]), IMAGE_NAME_LEN, StoredNames[n - 1]);
-        StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, "Custom");
-        system_data[SYSTEM_MASTER_SWITCH] = 1;
-    }
-
-    void TearDown() override
-    {
-        SetMessageBoxHandler(m_oldBox);
-        ViewFixture::TearDown();
-    }
-
-    CLoadSaveDlg& Bar() { return m_pView->m_LoadSaveDlg; }
-    CBitButton& PresetButton(int n) { return Bar().m_btnPresets[std::size_t(n - 1)]; }
-
-    // The user presses preset n's button with the mouse; what it posts is handled before this ends.
-    void ClickPreset(int n, Qt::MouseButton button = Qt::LeftButton)
-    {
-        ClickOn(PresetButton(n), button);
-        QCoreApplication::sendPostedEvents();
-    }
-
-    // The store mode chosen with the form's button.
-    void ChooseStoreMode()
-    {
-        ClickOn(m_pView->m_btnPresetSaveMode);
-        ASSERT_EQ(Bar().GetMode(), 0);
-    }
-
-    // The name entry answered by typing: the edit's text selected and typed over, then OK.
-    void TypeNameOnStore(const QString& typed, std::string* shown = nullptr)
-    {
-        CDialog::SetModalHook([this, typed, shown](CDialog& dialog) {
-            m_modalKinds.push_back(typeid(dialog).name());
-            auto* save = dynamic_cast<CSaveDlg*>(&dialog);
-            if (!save)
-                return IDCANCEL;
-            if (shown)
-                *shown = save->m_editName.GetWindowText();
-            QWidget* edit = save->m_editName.GetSafeHwnd();
-            EXPECT_EQ(edit->window()->focusWidget(), edit) << "the name has the focus";
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(edit, Qt::Key_Delete);
-            for (const QChar c : typed)
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            m_strTyped = save->m_editName.GetWindowText();
-            ClickOn(save->m_btnOk);
-            return IDCANCEL;
-        });
-    }
-
-    std::string BoxTexts() const
-    {
-        std::string all;
-        for (const Box& b : m_boxes)
-            all += b.text + "|";
-        return all;
-    }
-
-    MessageBoxHandler m_oldBox;
-    std::vector<Box> m_boxes;
-    int m_nBoxAnswer = IDOK;
-    std::string m_strTyped;
 };
 
 // ---- the bar ----------------------------------------------------------------------------------
@@ -266,14 +126,7 @@ TEST_F(MachinePresetBar, RecallReadsThePresetAsTheLiveSetUnderItsName)
     EXPECT_EQ(cur_password_data[0], 3);
     EXPECT_EQ(OnlineFlag, 0) << "nothing is marked while the set is replaced";
     const std::vector<QueuedFrame> frames = TakeQueue();
-    std::vector<std::string> expected{Write(TYPE_SYSTEM, SYS_ADVANCED, 0)};
-    for (int i = 0; i < 4; ++i)
-        expected.push_back(Read(TYPE_MUSIC, i, 3, 0));
-    for (int i = 0; i < 12; ++i)
-        expected.push_back(Read(TYPE_OUTPUT, i, 3, 0));
-    expected.push_back(Write(TYPE_SYSTEM, SYS_NAME, 0));
-    expected.push_back(Write(TYPE_SYSTEM, SYS_ADVANCED, 0));
-    ASSERT_EQ(Describe(frames), expected);
+    ASSERT_EQ(Describe(frames), RecallFrames(3));
     EXPECT_EQ(Payload(frames.front())[SYSTEM_MASTER_SWITCH], 0) << "silent while the blocks change";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Payload(frames[17]))), "Vocal");
     EXPECT_EQ(Payload(frames.back())[SYSTEM_MASTER_SWITCH], 1);
@@ -313,15 +166,7 @@ TEST_F(MachinePresetBar, StoreWritesTheLiveSetAsThePresetUnderTheNameEntered)
     EXPECT_EQ(PresetModified, 0);
 
     const std::vector<QueuedFrame> frames = TakeQueue();
-    std::vector<std::string> expected{Write(TYPE_SYSTEM, SYS_PRESET_WRITE, 0), Write(TYPE_SYSTEM, SYS_NAME, 3),
-                                      Write(TYPE_SYSTEM, SYS_SPEAKER_ROLES_1, 0), Write(TYPE_SYSTEM, SYS_SPEAKER_ROLES_2, 0),
-                                      Write(TYPE_SYSTEM, SYS_NAME, 0), Write(TYPE_SYSTEM, SYS_CUR_PRESET, 0)};
-    for (int i = 0; i < 4; ++i)
-        expected.push_back(Write(TYPE_MUSIC, i, 3));
-    for (int i = 0; i < 12; ++i)
-        expected.push_back(Write(TYPE_OUTPUT, i, 3));
-    expected.push_back(Write(TYPE_SYSTEM, SYS_PRESET_WRITE, 0));
-    ASSERT_EQ(Describe(frames), expected);
+    ASSERT_EQ(Describe(frames), StoreFrames(3));
     EXPECT_EQ(Payload(frames[0])[0], 1);
     EXPECT_EQ(Payload(frames[0])[1], 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Payload(frames[1]))), "Live Mix");
@@ -631,8 +476,8 @@ TEST_P(MachinePresetDelete, RightPressAsksThenDeletesOnlyTheName)
 INSTANTIATE_TEST_SUITE_P(
     Deletes, MachinePresetDelete,
     ::testing::Values(
-        DeleteCase{"another preset current", 2, IDYES, {Write(TYPE_SYSTEM, SYS_NAME, 5)}, true, 2},
-        DeleteCase{"the current preset", 5, IDYES, {Write(TYPE_SYSTEM, SYS_NAME, 5), Write(TYPE_SYSTEM, SYS_CUR_PRESET, 0)}, true, 0},
+        DeleteCase{"another preset current", 2, IDYES, DeleteFrames(5, false), true, 2},
+        DeleteCase{"the current preset", 5, IDYES, DeleteFrames(5, true), true, 0},
         DeleteCase{"declined", 5, IDNO, {}, false, 5}),
     [](const ::testing::TestParamInfo<DeleteCase>& info) { return TestName(info.param.name); });
 
