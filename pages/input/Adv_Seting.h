@@ -1,10 +1,11 @@
 #pragma once
-// The advanced settings dialog: the device's network address with Apply and Load Default (the
-// Wi-Fi module's factory reset), the limiter of outputs 1 to 8 with its curve, chosen in a channel list that shows
-// each channel's speaker role and link marks, the level value and four further device-wide values,
-// the input-source chooser and the auxiliary-display switch. Limiter edits act on the model at
-// once; the device-wide values are marked for the write loop; the address changes only on Apply.
-// AdvSetingPtr points at the dialog while its window is open, and at nothing otherwise.
+// The advanced settings dialog: the device's network address with Apply and Load Default (the Wi-Fi
+// module's factory reset), the limiter of outputs 1 to 8 with its curve, chosen in a channel list
+// that shows each channel's speaker role and link marks, the level value and four further
+// device-wide values, the input-source chooser and the auxiliary-display switch. Limiter edits act
+// on the model at once; the device-wide values are marked for the write loop; the address changes
+// only on Apply. AdvSetingPtr points at the dialog while its window is open, and at nothing
+// otherwise.
 
 #include "controls/BitButton.h"
 #include "controls/COM_EXT_LIMStatic.h"
