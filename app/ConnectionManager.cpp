@@ -13,6 +13,7 @@
 #include "model/GlobalsTexts.h"
 #include "model/KTV_Data.h"
 #include "model/PendingFlags.h"
+#include "model/SourceMatrix.h"
 #include "model/SpeakerRoles.h"
 #include "platform/HidHandle.h"
 #include "platform/MessageBoxHook.h"
@@ -168,6 +169,7 @@ void CConnectionManager::ResetLinkState()
     m_link.m_bConnected = 0;
     TransferActive = 0;
     OnlineFlag = 0;
+    m_bModeRequested = FALSE;
     m_host.ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
 }
@@ -362,6 +364,7 @@ void CConnectionManager::RequestDeviceInfo(BOOL afterTag)
     for (int i = 0; i < SYSTEM_READ_COUNT - 1; ++i)
         m_transfers.QueueProgress(MakeSystemReadRequest(SystemReadList[i], 0));
     m_transfers.QueueProgress(MakeSystemReadRequest(SYS_MODE, 0));
+    m_bModeRequested = TRUE;
 }
 
 // The program goes online when the live read is done (OnReadLiveDone), not here.
@@ -489,6 +492,13 @@ LRESULT CConnectionManager::OnReadLiveDone(WPARAM wParam, LPARAM)
         std::lock_guard lock(DataLock);
         EnforceTweeterHpf();
         m_linkData.LoadFromImage(ParamImage, static_cast<int>(wParam));
+    }
+    // The mode item is read after the role items, whose handler took the source choice from the
+    // mode byte as it stood before; the live read queued behind the mode item has it as the device
+    // sent it.
+    if (m_bModeRequested) {
+        m_bModeRequested = FALSE;
+        SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
     }
     OnlineFlag = 1;
     CStartupReport::ReportLinkState("online", InterfaceType);

@@ -104,4 +104,7 @@ private:
     BOOL m_bClosePending = FALSE;
     // The state the form was last told to show.
     BOOL m_bConnectionShown = FALSE;
+    // The identification reads asked for the mode item: the live read that follows takes the
+    // device's source choice from it.
+    BOOL m_bModeRequested = FALSE;
 };

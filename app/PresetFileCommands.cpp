@@ -157,7 +157,7 @@ int CPresetFileCommands::LoadAllPresetsFile()
     {
         std::lock_guard lock(DataLock);
         CurInputSource = pc_source_set[0];
-        SourceMatrix.TakeDeviceChoice(ModeBytes[5]);
+        SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
         m_view.m_pData->LoadFromImage(ParamImage, -1);
     }
     m_view.SelectInputSource(pc_source_set[0], FALSE);

@@ -5,6 +5,7 @@
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"
 #include "model/OutputLinks.h"
+#include "model/SourceMatrix.h"
 #include "model/SpeakerRoles.h"
 #include "pages/input/All_Link_Dlg.h"
 #include "pages/input/ReMap_Dlg.h"
@@ -76,6 +77,7 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
         LRLinkLit = 0;
         UpdateStripEnable();
     }
+    SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
     CurInputSource = pc_source_set[0];
     m_view.SelectInputSource(CurInputSource, FALSE);
     m_view.Link().m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));

@@ -11,6 +11,8 @@ public:
     // The choices: 0 S/PDIF, 1 Hi.Level, 2 Phone, 3 AUX1, 4 AUX2, 5 AUX3, 6 off.
     static constexpr int ChoiceCount = 7;
     static constexpr int ChoiceOff = 6;
+    // The byte of ModeBytes that carries the device's choice.
+    static constexpr int ModeByte = 5;
     // The AUX layouts and the inputs each has a row for.
     static constexpr int ModeCount = 3;
     static constexpr int InputCounts[ModeCount] = {6, 5, 4};

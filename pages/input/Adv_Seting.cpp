@@ -71,6 +71,7 @@ const QRect LoadDefaultRect(70, 46, 100, 13);
 const QRect SourceRect(70, 88, 100, 12);
 const QRect AuxDisplayRect(70, 104, 100, 13);
 const QRect ChannelListRect(190, 14, 140, 172);
+const QRect LimiterCurveRect(340, 28, 240, 130);
 const QRect QuitRect(526, 192, 55, 12);
 const QRect DescriptionRect(10, 178, 170, 24);
 
@@ -186,6 +187,7 @@ void CAdv_Seting::CreateControls()
     m_btnApply.Create(this, IDC_APPLY, MapDialogRect(ApplyRect));
     m_btnLoadDefault.Create(this, IDC_LOAD_DEFAULT, MapDialogRect(LoadDefaultRect));
     m_listChannels.Create(this, IDC_CHANNEL_LIST, MapDialogRect(ChannelListRect));
+    m_limiterCurve.Create(this, IDC_LIMITER_CURVE, MapDialogRect(LimiterCurveRect));
     m_cbSource.Create(this, IDC_SOURCE_BOX, MapDialogRect(SourceRect));
     m_btnSource.Create(this, IDC_SOURCE_BUTTON, MapDialogRect(SourceRect), WS_CHILD);
     m_btnAuxDisplay.Create(this, IDC_AUX_DISPLAY, MapDialogRect(AuxDisplayRect));
@@ -206,6 +208,7 @@ BOOL CAdv_Seting::OnInitDialog()
     AdvSetingPtr = this;
     SetUpFields();
     SetUpChannelList();
+    SetUpLimiterCurve();
     m_btnLoadDefault.EnableWindow(OnlineFlag ? TRUE : FALSE);
     m_strEditMark = Lang(EditMark);
     m_strLinkMark = Lang(LinkMark);
@@ -262,6 +265,16 @@ void CAdv_Seting::SetUpChannelList()
         m_listChannels.InsertColumn(c, headers[c] ? Lang(*headers[c]) : "", LVCFMT_CENTER, ColumnWidths[c]);
         m_listChannels.SetColColor(c, ListTextBack);
     }
+}
+
+// Both threshold fields follow a drag of the curve's dot, and the drag writes the model.
+void CAdv_Seting::SetUpLimiterCurve()
+{
+    m_limiterCurve.InitLayout();
+    m_limiterCurve.SetMode(COM_EXT_LIMStatic::ActiveMode);
+    m_limiterCurve.SetLevelControls(Spin(IDC_THRESHOLD_SPIN), Field(IDC_THRESHOLD));
+    m_limiterCurve.SetLevelControls2(Spin(IDC_THRESHOLD_VPP_SPIN), Field(IDC_THRESHOLD_VPP));
+    m_limiterCurve.SetData(m_pModel);
 }
 
 void CAdv_Seting::BuildSourceMenu()
@@ -416,6 +429,7 @@ void CAdv_Seting::LoadLimiter()
     ShowCode(*Spin(IDC_THRESHOLD_VPP_SPIN), m_nThreshold);
     ShowCode(*Spin(IDC_ATTACK_SPIN), m_nAttack);
     ShowCode(*Spin(IDC_RELEASE_SPIN), m_nRelease);
+    m_limiterCurve.SelectChannel(m_nRow);
 }
 
 void CAdv_Seting::ClearLimiterFocusMarks()
@@ -497,6 +511,7 @@ BOOL CAdv_Seting::OnFieldChanged(UINT nID)
             m_pRowChannel->SetLimitThreshold(std::int16_t(value));
         ShowCode(*Spin(IDC_THRESHOLD_VPP_SPIN), value);
         Field(IDC_THRESHOLD_VPP)->SetFocusMark(FALSE);
+        m_limiterCurve.Refresh();
         break;
     case IDC_THRESHOLD_VPP:
     case IDC_THRESHOLD_VPP_SPIN:
@@ -505,6 +520,7 @@ BOOL CAdv_Seting::OnFieldChanged(UINT nID)
         Field(IDC_THRESHOLD)->SetFocusMark(FALSE);
         if (m_pRowChannel)
             m_pRowChannel->SetLimitThreshold(std::int16_t(value));
+        m_limiterCurve.Refresh();
         break;
     case IDC_ATTACK:
     case IDC_ATTACK_SPIN:

@@ -1,12 +1,14 @@
 #pragma once
-// The advanced settings dialog: the device's network address with Apply and Load Default (the
-// Wi-Fi module's factory reset), the limiter of outputs 1 to 8 chosen in a channel list that shows
-// each channel's speaker role and link marks, the level value and four further device-wide values,
-// the input-source chooser and the auxiliary-display switch. Limiter edits act on the model at
-// once; the device-wide values are marked for the write loop; the address changes only on Apply.
-// AdvSetingPtr points at the dialog while its window is open, and at nothing otherwise.
+// The advanced settings dialog: the device's network address with Apply and Load Default (the Wi-Fi
+// module's factory reset), the limiter of outputs 1 to 8 with its curve, chosen in a channel list
+// that shows each channel's speaker role and link marks, the level value and four further
+// device-wide values, the input-source chooser and the auxiliary-display switch. Limiter edits act
+// on the model at once; the device-wide values are marked for the write loop; the address changes
+// only on Apply. AdvSetingPtr points at the dialog while its window is open, and at nothing
+// otherwise.
 
 #include "controls/BitButton.h"
+#include "controls/COM_EXT_LIMStatic.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
@@ -36,6 +38,7 @@ public:
         IDC_LEVEL = 2765,
         IDC_LEVEL_SPIN = 2060,
         IDC_CHANNEL_LIST = 2757,
+        IDC_LIMITER_CURVE = 2764,
         IDC_THRESHOLD = 2758,
         IDC_THRESHOLD_SPIN = 2761,
         IDC_THRESHOLD_VPP = 2778,
@@ -88,6 +91,7 @@ public:
     CBitButton m_btnApply;
     CBitButton m_btnLoadDefault;
     CListCtrl m_listChannels;
+    COM_EXT_LIMStatic m_limiterCurve;
     CAdv_ComBox m_cbSource;
     CBitButton m_btnSource;
     CBitButton m_btnAuxDisplay;
@@ -127,6 +131,7 @@ private:
     // Opening.
     void SetUpFields();
     void SetUpChannelList();
+    void SetUpLimiterCurve();
     void BuildSourceMenu();
     void ApplyLanguage();
     void ShowSourceButton();

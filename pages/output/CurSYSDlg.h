@@ -10,7 +10,7 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "pages/output/COM_EXT_LIMStatic.h"
+#include "controls/COM_EXT_LIMStatic.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 

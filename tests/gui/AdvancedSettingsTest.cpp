@@ -1,6 +1,6 @@
 // The advanced settings dialog on the real main view, its model and its send queue, driven with
 // real mouse and key input: the field table, the channel rows with their edit and link marks, the
-// limiter of the chosen row, the port and address fields, the source menu, the auxiliary-display
+// limiter of the chosen row and its curve, the port and address fields, the source menu, the auxiliary-display
 // switch, the keyboard walk, and what the view tells the dialog (the live read, the worker, the
 // Wi-Fi module's reset and its reply).
 
@@ -16,8 +16,10 @@
 #include "platform/ui/VirtualKeys.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLineEdit>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -309,6 +311,137 @@ TEST_F(AdvancedSettingsTest, TheChosenRowsLimiterIsShownAndEdited)
         PressKey(*m_dlg.Field(A::IDC_RELEASE), Qt::Key_Up);
         EXPECT_EQ(Out(5).GetLimitRelease(), 701);
         EXPECT_TRUE(Out(5).IsLimiterPending());
+    });
+}
+
+// ---- the limiter curve ----
+
+const QColor Yellow(255, 255, 0);
+// The threshold fields wear this while a drag of the curve's dot has set them.
+const QColor FocusMarkBase(0x89, 0xAC, 0xD1);
+
+// Where the curve's dot belongs for a threshold code: both axes run over the plot in 420 codes.
+QPointF DotOf(const COM_EXT_LIMStatic& curve, int code)
+{
+    const QRectF plot = curve.GetPlotRect();
+    return {plot.left() + code * plot.width() / 420.0, plot.top() + plot.height() - code * plot.height() / 420.0};
+}
+
+bool Near(QPointF a, QPointF b)
+{
+    return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01;
+}
+
+// The curve as it is on the screen now.
+QImage ShotOf(CWnd& wnd)
+{
+    return wnd.GetSafeHwnd()->grab().toImage();
+}
+
+// A pointer move over the curve, with or without the left button held.
+void MoveOver(CWnd& wnd, QPoint at, Qt::MouseButtons held)
+{
+    QWidget* w = wnd.GetSafeHwnd();
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(AdvancedSettingsTest, TheLimiterCurveFillsTheEmptyAreaBesideTheList)
+{
+    Run([&] {
+        COM_EXT_LIMStatic& curve = m_dlg.m_limiterCurve;
+        EXPECT_EQ(m_dlg.GetDlgItem(A::IDC_LIMITER_CURVE), &curve);
+        EXPECT_TRUE(curve.IsWindowVisible());
+        const QRect place = curve.GetSafeHwnd()->geometry();
+        EXPECT_EQ(place, m_dlg.MapDialogRect(QRect(340, 28, 240, 130)));
+        EXPECT_FALSE(place.intersects(m_dlg.m_listChannels.GetSafeHwnd()->geometry()));
+        for (UINT id : {A::IDC_THRESHOLD, A::IDC_THRESHOLD_VPP, A::IDC_ATTACK, A::IDC_RELEASE})
+            EXPECT_FALSE(place.intersects(m_dlg.Field(id)->GetSafeHwnd()->geometry())) << id;
+    });
+}
+
+TEST_F(AdvancedSettingsTest, ChoosingARowShowsThatChannelsLimiterOnTheCurve)
+{
+    Out(0).SetLimiter({300, 20, 200});
+    Out(5).SetLimiter({100, 20, 200});
+    Run([&] {
+        COM_EXT_LIMStatic& curve = m_dlg.m_limiterCurve;
+        EXPECT_EQ(curve.GetShownThreshold(), 300) << "the first row at opening";
+        const QPoint before = DotOf(curve, 300).toPoint();
+        ASSERT_TRUE(WaitFor([&] { return ShotOf(curve).pixelColor(before) == Yellow; }));
+
+        ClickRow(5);
+        EXPECT_EQ(curve.GetShownThreshold(), 100);
+        EXPECT_TRUE(Near(curve.GetThresholdPoint(), DotOf(curve, 100)));
+        const QPoint after = DotOf(curve, 100).toPoint();
+        ASSERT_TRUE(WaitFor([&] { return ShotOf(curve).pixelColor(after) == Yellow; }));
+        EXPECT_NE(ShotOf(curve).pixelColor(before), Yellow) << "the first row's dot is gone";
+        KeepALook("limiter_curve_row6.png");
+    });
+}
+
+TEST_F(AdvancedSettingsTest, EditingEitherThresholdFieldMovesTheDot)
+{
+    Out(0).SetLimiter({300, 20, 200});
+    Run([&] {
+        COM_EXT_LIMStatic& curve = m_dlg.m_limiterCurve;
+        for (int i = 0; i < 20; ++i)
+            PressKey(*m_dlg.Field(A::IDC_THRESHOLD), Qt::Key_Up);
+        EXPECT_EQ(Out(0).GetLimitThreshold(), 320);
+        EXPECT_EQ(curve.GetShownThreshold(), 320);
+        EXPECT_TRUE(Near(curve.GetThresholdPoint(), DotOf(curve, 320)));
+        ASSERT_TRUE(WaitFor([&] { return ShotOf(curve).pixelColor(DotOf(curve, 320).toPoint()) == Yellow; }));
+
+        for (int i = 0; i < 60; ++i)
+            PressKey(*m_dlg.Field(A::IDC_THRESHOLD_VPP), Qt::Key_Down);
+        EXPECT_EQ(Out(0).GetLimitThreshold(), 260);
+        EXPECT_EQ(curve.GetShownThreshold(), 260);
+        EXPECT_TRUE(Near(curve.GetThresholdPoint(), DotOf(curve, 260)));
+        ASSERT_TRUE(WaitFor([&] { return ShotOf(curve).pixelColor(DotOf(curve, 260).toPoint()) == Yellow; }));
+    });
+}
+
+// The dialog gives the curve both threshold fields: a drag of the dot sets them, marks them and
+// stores the threshold of the chosen channel.
+TEST_F(AdvancedSettingsTest, DraggingTheDotSetsBothThresholdFieldsAndTheModel)
+{
+    GoOnline();
+    Out(0).SetLimiter({300, 20, 200});
+    Out(2).SetLimiter({300, 20, 200});
+    Out(2).SetLimiterPending(0);
+    Run([&] {
+        ClickRow(2);
+        COM_EXT_LIMStatic& curve = m_dlg.m_limiterCurve;
+        const QString shownBefore = QString::fromStdString(m_dlg.Field(A::IDC_THRESHOLD)->GetWindowText());
+        const QPoint dot = curve.GetThresholdPoint().toPoint();
+        MoveOver(curve, dot, Qt::NoButton);
+        ASSERT_TRUE(curve.IsOverThreshold());
+        QTest::mousePress(curve.GetSafeHwnd(), Qt::LeftButton, {}, dot);
+        ASSERT_TRUE(curve.IsDragging());
+
+        const QPoint down = DotOf(curve, 200).toPoint();
+        MoveOver(curve, down, Qt::LeftButton);
+        const int code = Out(2).GetLimitThreshold();
+        EXPECT_NEAR(code, 200, 1);
+        EXPECT_EQ(m_dlg.Spin(A::IDC_THRESHOLD)->GetValue(), code);
+        EXPECT_EQ(m_dlg.Spin(A::IDC_THRESHOLD_VPP)->GetValue(), code);
+        EXPECT_NE(QString::fromStdString(m_dlg.Field(A::IDC_THRESHOLD)->GetWindowText()), shownBefore);
+        for (UINT id : {A::IDC_THRESHOLD, A::IDC_THRESHOLD_VPP})
+            EXPECT_EQ(Line(*m_dlg.Field(id))->palette().color(QPalette::Base), FocusMarkBase) << id;
+        EXPECT_TRUE(Out(2).IsLimiterPending());
+        EXPECT_EQ(Out(0).GetLimitThreshold(), 300) << "only the chosen channel";
+
+        MoveOver(curve, QPoint(dot.x(), -40), Qt::LeftButton);
+        QTest::mouseRelease(curve.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(dot.x(), -40));
+        EXPECT_FALSE(curve.IsDragging());
+        EXPECT_EQ(Out(2).GetLimitThreshold(), 420) << "above the plot";
+        EXPECT_EQ(m_dlg.Spin(A::IDC_THRESHOLD)->GetValue(), 420);
+        EXPECT_EQ(m_dlg.Spin(A::IDC_THRESHOLD_VPP)->GetValue(), 420);
+
+        // The field carries on from where the drag left it.
+        PressKey(*m_dlg.Field(A::IDC_THRESHOLD), Qt::Key_Down);
+        EXPECT_EQ(Out(2).GetLimitThreshold(), 419);
+        EXPECT_EQ(curve.GetShownThreshold(), 419);
     });
 }
 

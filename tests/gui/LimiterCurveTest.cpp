@@ -11,7 +11,7 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 #include "model/KTV_Data.h"
-#include "pages/output/COM_EXT_LIMStatic.h"
+#include "controls/COM_EXT_LIMStatic.h"
 #include "platform/ui/ColorRef.h"
 
 #include <QLineEdit>

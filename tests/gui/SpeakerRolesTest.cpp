@@ -6,6 +6,7 @@
 
 #include "link/ProgressSink.h"
 #include "model/Filter.h"
+#include "model/SourceMatrix.h"
 #include "model/SpeakerRoles.h"
 #include "model/TextFields.h"
 #include "pages/input/All_Link_Dlg.h"
@@ -335,6 +336,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SecondItemTwice", 1, {1, 7, 2, 8, 3, 9, 13, 16, 14, 2, 22, 23},
                  {1, 7, 2, 8, 3, 9, 13, 16, 14, 0, 22, 23}, {SYS_SPEAKER_ROLES_2, SYS_NAME}}),
     casenames::CaseName());
+
+// The role items' notice takes the device's source choice from the mode byte: 255, or any byte
+// that names no choice, is off.
+TEST_F(SpeakerRoles, TheSystemBlockReadTakesTheSourceChoiceFromTheModeByte)
+{
+    const std::pair<BYTE, int> cases[] = {{0, 0}, {2, 2}, {5, 5}, {6, 6}, {200, 6}, {255, 6}};
+    for (const auto& [byte, choice] : cases) {
+        SCOPED_TRACE(int(byte));
+        SourceMatrix.m_nChoice = (choice + 1) % CSourceMatrix::ChoiceCount;
+        ModeBytes[CSourceMatrix::ModeByte] = byte;
+        m_pView->SendMessage(WM_SYSTEM_BLOCK_READ, 0);
+        EXPECT_EQ(SourceMatrix.m_nChoice, choice);
+    }
+}
 
 // --- the two role items as the worker reads them --------------------------------------------------
 
@@ -762,6 +777,21 @@ protected:
     MessageBoxHandler m_oldBox;
     std::unique_ptr<CTRN470View> m_pView;
 };
+
+// The device's mode item is read after its role items: once online the program holds the source
+// choice the device reported, not the one the mode byte held before the read.
+TEST_F(SpeakerRoleDevice, ConnectingTakesTheSourceChoiceTheDeviceReports)
+{
+    SimBytes mode = m_device.Item(SYS_MODE);
+    mode.resize(std::max<size_t>(mode.size(), 8));
+    mode[CSourceMatrix::ModeByte] = 1;
+    m_device.SetItem(SYS_MODE, mode);
+    ModeBytes[CSourceMatrix::ModeByte] = 5;
+    StartView();
+    ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
+    EXPECT_EQ(ModeBytes[CSourceMatrix::ModeByte], 1);
+    EXPECT_EQ(SourceMatrix.m_nChoice, 1);
+}
 
 TEST_F(SpeakerRoleDevice, RoleChosenOnStripFiveLandsInTheDevice)
 {

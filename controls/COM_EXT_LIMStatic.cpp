@@ -1,4 +1,4 @@
-#include "pages/output/COM_EXT_LIMStatic.h"
+#include "controls/COM_EXT_LIMStatic.h"
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
