@@ -10,6 +10,7 @@
 #include "controls/FileDialogST.h"
 #include "model/GlobalsLink.h"
 #include "model/SpeakerRoles.h"
+#include "pages/input/Adv_Seting.h"
 #include "tests/doubles/HidFakeDevice.h"
 #include "pages/output/CurSYSDlg.h"
 #include "pages/output/InPutDlg.h"
@@ -17,6 +18,7 @@
 #include "platform/MessageBoxHook.h"
 #include "presets/AddSet_Dlg.h"
 #include "presets/Add_PW_Dlg.h"
+#include "presets/DataViewDlg.h"
 #include "res/MainMenus.h"
 
 #include <QApplication>
@@ -36,18 +38,15 @@ namespace {
 
 using viewharness::ViewFixture;
 
-// The held windows' templates: the advanced settings dialog and the parameter list by the numbers
-// their templates carry.
-constexpr UINT AdvancedSettingsTemplate = 675;
-constexpr UINT ParameterListTemplate = 102;
+// The held windows, by their templates.
 const std::map<UINT, const char*> HeldDialogs{
     {CCurSYSDlg::IDD, "System dialog"},
     {CLevel_Delay_Dlg::IDD, "level and delay panel"},
     {CInPutDlg::IDD, "input equaliser page"},
     {CAddSet_Dlg::IDD, "compact preset panel"},
     {CAdd_PW_Dlg::IDD, "compact panel's password prompt"},
-    {AdvancedSettingsTemplate, "advanced settings dialog"},
-    {ParameterListTemplate, "parameter list"},
+    {CAdv_Seting::IDD, "advanced settings dialog"},
+    {CDataViewDlg::IDD, "parameter list"},
 };
 
 // A loopback port free a moment ago: a connection there is refused.
