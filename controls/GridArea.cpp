@@ -107,5 +107,5 @@ bool CGridArea::viewportEvent(QEvent* e)
 
 void CGridArea::scrollContentsBy(int, int)
 {
-    // The grid scrolls its own picture when it moves a position (CGridCtrl::OnVScroll).
+    // The grid scrolls its own picture when it moves a position (CGridCtrl::OnScroll).
 }

@@ -326,8 +326,7 @@ protected:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, QPoint point) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnVScroll(UINT nSBCode);
-    void OnHScroll(UINT nSBCode);
+    void OnScroll(int nBar, UINT nSBCode);
     void OnSetFont(const QFont& font);
     void OnEndInPlaceEdit(const GridEditNotify& notify);
 
