@@ -21,6 +21,7 @@
 #include "platform/ui/Menu.h"
 #include "res/MainMenus.h"
 #include "protocol/FirmwareFile.h"
+#include "tests/devicesim/SimFirmwareFile.h"
 #include "tests/devicesim/SimRig.h"
 
 #include <QCoreApplication>
@@ -57,37 +58,10 @@ bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
     return true;
 }
 
-Bytes Pattern(std::size_t n, BYTE seed)
-{
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = BYTE(i * 31 + seed + i / 239);
-    return bytes;
-}
-
 // "WDSP", the DSP image, the unused byte, "WMCU" and an MCU image of 4 + 700 bytes.
 Bytes BothSections()
 {
-    Bytes file{'W', 'D', 'S', 'P'};
-    const Bytes dsp = Pattern(CFirmwareFile::DspImageBytes, 5);
-    file.insert(file.end(), dsp.begin(), dsp.end());
-    file.push_back(0);
-    const Bytes mcu = Pattern(704, 11);
-    file.insert(file.end(), {'W', 'M', 'C', 'U'});
-    file.insert(file.end(), mcu.begin(), mcu.end());
-    return file;
-}
-
-// The update's own waits shortened so that a test takes seconds.
-FirmwareLimits QuickUpdateLimits()
-{
-    FirmwareLimits limits;
-    limits.m_nUsbPreambleMs = 100;
-    limits.m_nNetPreambleMs = 100;
-    limits.m_nApplyReopenPauseMs = 300;
-    limits.m_nNetResetPauseMs = 50;
-    limits.m_nNetSendRetryPauseMs = 50;
-    return limits;
+    return simfirmware::BothSections(704);
 }
 
 class CUpdateTestView : public CTRN470View
@@ -225,7 +199,7 @@ protected:
 
     CKTV_Data m_model;
     std::unique_ptr<CUpdateTestView> m_pView;
-    FirmwareLimits m_limits = QuickUpdateLimits();
+    FirmwareLimits m_limits = CSimRig::QuickUpdateLimits();
     std::vector<std::string> m_notices;
     int m_nAnswer = IDYES;
     // Run while a question waits for its answer.
