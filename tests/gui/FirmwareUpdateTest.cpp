@@ -23,9 +23,9 @@
 #include "protocol/FirmwareFile.h"
 #include "tests/devicesim/SimFirmwareFile.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -49,13 +49,7 @@ constexpr char NewTag[] = "MPQX-HV1.07";
 
 bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
 {
-    const QDeadlineTimer limit(waitMs);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return PumpUntil(done, waitMs);
 }
 
 // "WDSP", the DSP image, the unused byte, "WMCU" and an MCU image of 4 + 700 bytes.

@@ -21,9 +21,9 @@
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/doubles/HidFakeDevice.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -47,19 +47,7 @@ constexpr int WaitMs = 15000;
 // Runs the event loop until the condition holds; false when the limit ran out first.
 bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
 {
-    const QDeadlineTimer limit(waitMs);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Lets the event loop run for a while, for "nothing more happens" checks.
-void PumpFor(int ms)
-{
-    Pump([] { return false; }, ms);
+    return PumpUntil(done, waitMs);
 }
 
 // The transfer dialog's bar as the engine moves it.

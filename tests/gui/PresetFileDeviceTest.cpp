@@ -14,9 +14,9 @@
 #include "protocol/FrameFormat.h"
 #include "res/MainMenus.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -33,13 +33,7 @@ constexpr int WaitMs = 15000;
 
 bool Pump(const std::function<bool()>& done)
 {
-    const QDeadlineTimer limit(WaitMs);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return PumpUntil(done, WaitMs);
 }
 
 // The fixture's roles (outputs 1..12) and what the view leaves of them: output 2 held output 1's
