@@ -26,6 +26,33 @@ int Sum(const std::vector<int>& sizes, int from, int to)
     return std::accumulate(sizes.begin() + from, sizes.begin() + to, 0);
 }
 
+// The row or column at pos along one axis (count of them, nFixed fixed), -1 outside the cells: the
+// fixed ones stand from 0, the scrolling ones from the fixed extent on, beginning with the first one
+// scrolled into view.
+int IndexAlong(int pos, const std::vector<int>& sizes, int count, int nFixed, int fixedExtent, int firstScrolled,
+               bool allowFixed)
+{
+    if (pos < 0 || (!allowFixed && pos < fixedExtent))
+        return -1;
+    if (pos < fixedExtent) {
+        int edge = 0;
+        for (int i = 0; i < nFixed; ++i) {
+            edge += sizes[size_t(i)];
+            if (edge > pos)
+                return i;
+        }
+        return -1;
+    }
+    int edge = fixedExtent;
+    int i = firstScrolled;
+    for (; i < count; ++i) {
+        edge += sizes[size_t(i)];
+        if (edge > pos)
+            break;
+    }
+    return i < count ? i : -1;
+}
+
 } // namespace
 
 // ---- Sizes ----
@@ -142,53 +169,9 @@ GridCellRange CGridCtrl::GetFullyVisibleRange() const
 GridCellId CGridCtrl::CellFromPoint(QPoint point, BOOL bAllowFixedCellCheck) const
 {
     const GridCellId topLeft = GetTopLeftScrollCell();
-    const int fixedWidth = GetFixedColumnsWidth();
-    const int fixedHeight = GetFixedRowsHeight();
     GridCellId cell;
-
-    if (point.x() < 0 || (!bAllowFixedCellCheck && point.x() < fixedWidth)) {
-        cell.col = -1;
-    } else if (point.x() < fixedWidth) {
-        int x = 0;
-        for (int col = 0; col < m_nFixedCols; ++col) {
-            x += m_arColWidths[size_t(col)];
-            if (x > point.x()) {
-                cell.col = col;
-                break;
-            }
-        }
-    } else {
-        int x = fixedWidth;
-        int col = topLeft.col;
-        for (; col < m_nCols; ++col) {
-            x += m_arColWidths[size_t(col)];
-            if (x > point.x())
-                break;
-        }
-        cell.col = col < m_nCols ? col : -1;
-    }
-
-    if (point.y() < 0 || (!bAllowFixedCellCheck && point.y() < fixedHeight)) {
-        cell.row = -1;
-    } else if (point.y() < fixedHeight) {
-        int y = 0;
-        for (int row = 0; row < m_nFixedRows; ++row) {
-            y += m_arRowHeights[size_t(row)];
-            if (y > point.y()) {
-                cell.row = row;
-                break;
-            }
-        }
-    } else {
-        int y = fixedHeight;
-        int row = topLeft.row;
-        for (; row < m_nRows; ++row) {
-            y += m_arRowHeights[size_t(row)];
-            if (y > point.y())
-                break;
-        }
-        cell.row = row < m_nRows ? row : -1;
-    }
+    cell.col = IndexAlong(point.x(), m_arColWidths, m_nCols, m_nFixedCols, GetFixedColumnsWidth(), topLeft.col, bAllowFixedCellCheck);
+    cell.row = IndexAlong(point.y(), m_arRowHeights, m_nRows, m_nFixedRows, GetFixedRowsHeight(), topLeft.row, bAllowFixedCellCheck);
     return cell;
 }
 
