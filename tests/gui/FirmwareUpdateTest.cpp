@@ -24,6 +24,7 @@
 #include "tests/devicesim/SimFirmwareFile.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,11 +126,8 @@ protected:
         m_link = link;
         if (link == Link::Usb)
             PlugUsb();
-        m_pView = std::make_unique<CUpdateTestView>(m_model, m_backend, m_store);
-        Attach(m_pView->Link(), link == Link::Net);
-        m_pView->Firmware().SetLimits(m_limits);
-        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-        m_pView->OnInitialUpdate();
+        StartViewOnRig<CUpdateTestView>(m_pView, *this, m_model, link == Link::Net,
+                                        [this](CUpdateTestView& view) { view.Firmware().SetLimits(m_limits); });
         EXPECT_TRUE(WaitOnline());
         FirmwareFilePath = m_path;
         return *m_pView;

@@ -14,6 +14,7 @@
 #include "res/SkinStore.h"
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -534,10 +535,7 @@ protected:
 
 TEST_F(InputMixDevice, ALevelTypedInThePanelLandsInTheDevice)
 {
-    m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-    Attach(m_pView->Link(), false);
-    m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-    m_pView->OnInitialUpdate();
+    StartViewOnRig(m_pView, *this, m_model, false);
     m_pView->ShowWindow(SW_SHOW);
     ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
     ASSERT_TRUE(WaitFor([this] { return m_pView->IsWindowEnabled(); }));

@@ -15,6 +15,7 @@
 #include "res/MainMenus.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -79,14 +80,7 @@ protected:
         SetMessageBoxHandler(m_oldBox);
     }
 
-    CTRN470View& StartView()
-    {
-        m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-        Attach(m_pView->Link(), false);
-        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-        m_pView->OnInitialUpdate();
-        return *m_pView;
-    }
+    CTRN470View& StartView() { return StartViewOnRig(m_pView, *this, m_model, false); }
 
     bool DeviceHoldsTheFile() const
     {
