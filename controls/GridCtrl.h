@@ -352,6 +352,7 @@ private:
     void RepaintHeadingsOf(GridCellId cell, bool column, bool row);
     // Printing helpers.
     int PrintRowsFrom(QPainter& dc, int firstRow, int lastRow, int top, bool headings);
+    int WalkPages(const std::function<bool(int nRow, int nPage)>& visit) const;
     int FirstRowOfPage(int nPage) const;
 
     // Colours, with the system's as they were read, and the lines between the cells.
