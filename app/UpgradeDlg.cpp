@@ -207,28 +207,30 @@ void CUpgradeDlg::OnUsbChoice(UINT id)
 
 BOOL CUpgradeDlg::UpdateViaUsb(const std::string& path)
 {
-    UpdateAborting = 0;
-    UpdatePollActive = 0;
-    FirmwareFilePath = m_editPath.GetWindowText();
-    if (!m_updater.LoadUpdateFile())
-        return TRUE;
-    m_updater.CloseLink();
-    InterfaceType = 1;
-    AfterOpen(m_updater.ConnectUsbPathForUpdate(path));
+    if (PrepareUpdate(1))
+        AfterOpen(m_updater.ConnectUsbPathForUpdate(path));
     return TRUE;
 }
 
 BOOL CUpgradeDlg::UpdateViaNetwork()
 {
+    if (PrepareUpdate(2))
+        AfterOpen(m_updater.ConnectNetworkForUpdate());
+    return TRUE;
+}
+
+// The chosen file loaded and the program's own link closed, so that the update has the device to
+// itself; false when the file would not load (it has said why).
+bool CUpgradeDlg::PrepareUpdate(int nInterface)
+{
     UpdateAborting = 0;
     UpdatePollActive = 0;
     FirmwareFilePath = m_editPath.GetWindowText();
     if (!m_updater.LoadUpdateFile())
-        return TRUE;
+        return false;
     m_updater.CloseLink();
-    InterfaceType = 2;
-    AfterOpen(m_updater.ConnectNetworkForUpdate());
-    return TRUE;
+    InterfaceType = nInterface;
+    return true;
 }
 
 void CUpgradeDlg::AfterOpen(BOOL opened)

@@ -110,9 +110,10 @@ private:
         std::string m_strText;
     };
 
-    // Pieces: the texts of the language, a direct open or the poller, the device menu, the link's
+    // Pieces: the texts of the language, the file and the link made ready, a direct open or the poller, the device menu, the link's
     // pointers to the bar and the line, and the end of the dialog.
     void ApplyTexts();
+    bool PrepareUpdate(int nInterface);
     void AfterOpen(BOOL opened);
     void ShowDeviceMenu(size_t n, BOOL reachable);
     void DetachFromLink();

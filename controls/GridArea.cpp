@@ -3,39 +3,12 @@
 #include "controls/GridCtrl.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/MouseMessage.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-
-namespace {
-
-UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-{
-    UINT flags = 0;
-    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
-    if (mods & Qt::ShiftModifier) flags |= MK_SHIFT;
-    if (mods & Qt::ControlModifier) flags |= MK_CONTROL;
-    return flags;
-}
-
-UINT MouseMessage(QEvent::Type type, Qt::MouseButton button)
-{
-    const bool left = button == Qt::LeftButton;
-    if (!left && button != Qt::RightButton)
-        return 0;
-    switch (type) {
-    case QEvent::MouseButtonPress: return left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-    case QEvent::MouseButtonRelease: return left ? WM_LBUTTONUP : WM_RBUTTONUP;
-    case QEvent::MouseButtonDblClick: return left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    default: return 0;
-    }
-}
-
-} // namespace
 
 CGridArea::CGridArea(CGridCtrl* pGrid, QWidget* parent) : QAbstractScrollArea(parent), m_pGrid(pGrid)
 {
@@ -107,5 +80,5 @@ bool CGridArea::viewportEvent(QEvent* e)
 
 void CGridArea::scrollContentsBy(int, int)
 {
-    // The grid scrolls its own picture when it moves a position (CGridCtrl::OnVScroll).
+    // The grid scrolls its own picture when it moves a position (CGridCtrl::OnScroll).
 }

@@ -74,8 +74,8 @@ CGridArea* CGridCtrl::Area() const
 LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_VSCROLL: OnVScroll(LOWORD(wParam)); return 0;
-    case WM_HSCROLL: OnHScroll(LOWORD(wParam)); return 0;
+    case WM_VSCROLL: OnScroll(SB_VERT, LOWORD(wParam)); return 0;
+    case WM_HSCROLL: OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
     case WM_SETFONT:
         if (wParam)
             OnSetFont(*reinterpret_cast<const QFont*>(wParam));

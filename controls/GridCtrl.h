@@ -326,8 +326,7 @@ protected:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, QPoint point) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnVScroll(UINT nSBCode);
-    void OnHScroll(UINT nSBCode);
+    void OnScroll(int nBar, UINT nSBCode);
     void OnSetFont(const QFont& font);
     void OnEndInPlaceEdit(const GridEditNotify& notify);
 
@@ -353,6 +352,7 @@ private:
     void RepaintHeadingsOf(GridCellId cell, bool column, bool row);
     // Printing helpers.
     int PrintRowsFrom(QPainter& dc, int firstRow, int lastRow, int top, bool headings);
+    int WalkPages(const std::function<bool(int nRow, int nPage)>& visit) const;
     int FirstRowOfPage(int nPage) const;
 
     // Colours, with the system's as they were read, and the lines between the cells.

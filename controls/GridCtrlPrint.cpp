@@ -102,18 +102,12 @@ void CGridCtrl::BeginPrinting(QPrinter& printer)
     const int width = GetTotalWidth() + 8 * m_CharSize.width();
     m_LogicalPageSize = QSize(width, int(qint64(width) * m_PaperSize.height() / std::max(1, m_PaperSize.width())));
     m_nPageHeight = m_LogicalPageSize.height() - GetFixedRowsHeight() - 6 * m_CharSize.height();
-    m_nPrintPages = 1;
-    int total = 0;
-    for (int row = m_nFixedRows; row < m_nRows; ++row) {
-        total += GetRowHeight(row);
-        if (total > m_nPageHeight) {
-            ++m_nPrintPages;
-            total = GetRowHeight(row);
-        }
-    }
+    m_nPrintPages = WalkPages({});
 }
 
-int CGridCtrl::FirstRowOfPage(int nPage) const
+// A row goes on the next page when it would overfill the page's height; the walk hands each
+// scrolling row with its page to visit (until visit says stop) and counts the pages.
+int CGridCtrl::WalkPages(const std::function<bool(int nRow, int nPage)>& visit) const
 {
     int page = 1;
     int total = 0;
@@ -123,10 +117,22 @@ int CGridCtrl::FirstRowOfPage(int nPage) const
             ++page;
             total = GetRowHeight(row);
         }
-        if (page == nPage)
-            return row;
+        if (visit && visit(row, page))
+            break;
     }
-    return m_nRows;
+    return page;
+}
+
+int CGridCtrl::FirstRowOfPage(int nPage) const
+{
+    int first = m_nRows;
+    WalkPages([&](int nRow, int page) {
+        if (page != nPage)
+            return false;
+        first = nRow;
+        return true;
+    });
+    return first;
 }
 
 void CGridCtrl::PrintPage(QPainter& dc, int nPage)

@@ -26,6 +26,33 @@ int Sum(const std::vector<int>& sizes, int from, int to)
     return std::accumulate(sizes.begin() + from, sizes.begin() + to, 0);
 }
 
+// The row or column at pos along one axis (count of them, nFixed fixed), -1 outside the cells: the
+// fixed ones stand from 0, the scrolling ones from the fixed extent on, beginning with the first one
+// scrolled into view.
+int IndexAlong(int pos, const std::vector<int>& sizes, int count, int nFixed, int fixedExtent, int firstScrolled,
+               bool allowFixed)
+{
+    if (pos < 0 || (!allowFixed && pos < fixedExtent))
+        return -1;
+    if (pos < fixedExtent) {
+        int edge = 0;
+        for (int i = 0; i < nFixed; ++i) {
+            edge += sizes[size_t(i)];
+            if (edge > pos)
+                return i;
+        }
+        return -1;
+    }
+    int edge = fixedExtent;
+    int i = firstScrolled;
+    for (; i < count; ++i) {
+        edge += sizes[size_t(i)];
+        if (edge > pos)
+            break;
+    }
+    return i < count ? i : -1;
+}
+
 } // namespace
 
 // ---- Sizes ----
@@ -142,53 +169,9 @@ GridCellRange CGridCtrl::GetFullyVisibleRange() const
 GridCellId CGridCtrl::CellFromPoint(QPoint point, BOOL bAllowFixedCellCheck) const
 {
     const GridCellId topLeft = GetTopLeftScrollCell();
-    const int fixedWidth = GetFixedColumnsWidth();
-    const int fixedHeight = GetFixedRowsHeight();
     GridCellId cell;
-
-    if (point.x() < 0 || (!bAllowFixedCellCheck && point.x() < fixedWidth)) {
-        cell.col = -1;
-    } else if (point.x() < fixedWidth) {
-        int x = 0;
-        for (int col = 0; col < m_nFixedCols; ++col) {
-            x += m_arColWidths[size_t(col)];
-            if (x > point.x()) {
-                cell.col = col;
-                break;
-            }
-        }
-    } else {
-        int x = fixedWidth;
-        int col = topLeft.col;
-        for (; col < m_nCols; ++col) {
-            x += m_arColWidths[size_t(col)];
-            if (x > point.x())
-                break;
-        }
-        cell.col = col < m_nCols ? col : -1;
-    }
-
-    if (point.y() < 0 || (!bAllowFixedCellCheck && point.y() < fixedHeight)) {
-        cell.row = -1;
-    } else if (point.y() < fixedHeight) {
-        int y = 0;
-        for (int row = 0; row < m_nFixedRows; ++row) {
-            y += m_arRowHeights[size_t(row)];
-            if (y > point.y()) {
-                cell.row = row;
-                break;
-            }
-        }
-    } else {
-        int y = fixedHeight;
-        int row = topLeft.row;
-        for (; row < m_nRows; ++row) {
-            y += m_arRowHeights[size_t(row)];
-            if (y > point.y())
-                break;
-        }
-        cell.row = row < m_nRows ? row : -1;
-    }
+    cell.col = IndexAlong(point.x(), m_arColWidths, m_nCols, m_nFixedCols, GetFixedColumnsWidth(), topLeft.col, bAllowFixedCellCheck);
+    cell.row = IndexAlong(point.y(), m_arRowHeights, m_nRows, m_nFixedRows, GetFixedRowsHeight(), topLeft.row, bAllowFixedCellCheck);
     return cell;
 }
 
@@ -328,121 +311,69 @@ void CGridCtrl::ScrollBy(int nBar, int delta)
     }
 }
 
-void CGridCtrl::OnVScroll(UINT nSBCode)
+void CGridCtrl::OnScroll(int nBar, UINT nSBCode)
 {
     if (GetFocus() != this)
         SetFocus();
     m_TitleTip.Hide();
-    QScrollBar* bar = ScrollBar(SB_VERT);
+    QScrollBar* bar = ScrollBar(nBar);
     if (!bar)
         return;
+    // Rows down the vertical bar, columns along the horizontal one; the codes are shared
+    // (SB_LINEDOWN is SB_LINERIGHT, SB_TOP is SB_LEFT and so on).
+    const bool vert = nBar == SB_VERT;
     const int pos = bar->value();
     const int limit = bar->maximum();
     const GridCellId topLeft = GetTopLeftScrollCell();
+    const int first = vert ? topLeft.row : topLeft.col;
+    const int fixedCount = vert ? m_nFixedRows : m_nFixedCols;
+    const auto extent = [&](int index) { return vert ? GetRowHeight(index) : GetColumnWidth(index); };
     const QRect client = GetGridClientRect();
-    const int fixedHeight = GetFixedRowsHeight();
+    const int fixed = vert ? GetFixedRowsHeight() : GetFixedColumnsWidth();
+    const QRect moving = vert ? client.adjusted(0, fixed, 0, 0) : client.adjusted(fixed, 0, 0, 0);
+    const int page = (vert ? client.height() : client.width()) - fixed;
     switch (nSBCode) {
     case SB_LINEDOWN:
         if (pos < limit) {
-            SetScrollPosition(SB_VERT, pos + GetRowHeight(topLeft.row));
-            ScrollBy(SB_VERT, pos - bar->value());
+            SetScrollPosition(nBar, pos + extent(first));
+            ScrollBy(nBar, pos - bar->value());
         }
         break;
     case SB_LINEUP:
-        if (pos > 0 && topLeft.row > m_nFixedRows) {
-            SetScrollPosition(SB_VERT, std::max(0, pos - GetRowHeight(topLeft.row - 1)));
-            ScrollBy(SB_VERT, pos - bar->value());
+        if (pos > 0 && first > fixedCount) {
+            SetScrollPosition(nBar, std::max(0, pos - extent(first - 1)));
+            ScrollBy(nBar, pos - bar->value());
         }
         break;
     case SB_PAGEDOWN:
         if (pos < limit) {
-            SetScrollPosition(SB_VERT, std::min(limit, pos + client.height() - fixedHeight));
-            InvalidateRect(client.adjusted(0, fixedHeight, 0, 0));
+            SetScrollPosition(nBar, std::min(limit, pos + page));
+            InvalidateRect(moving);
         }
         break;
     case SB_PAGEUP:
         if (pos > 0) {
-            SetScrollPosition(SB_VERT, std::max(0, pos - (client.height() - fixedHeight)));
-            InvalidateRect(client.adjusted(0, fixedHeight, 0, 0));
+            SetScrollPosition(nBar, std::max(0, pos - page));
+            InvalidateRect(moving);
         }
         break;
     case SB_TOP:
         if (pos > 0) {
-            SetScrollPosition(SB_VERT, 0);
+            SetScrollPosition(nBar, 0);
             Invalidate();
         }
         break;
     case SB_BOTTOM:
         if (pos < limit) {
-            SetScrollPosition(SB_VERT, limit);
+            SetScrollPosition(nBar, limit);
             Invalidate();
         }
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        SetScrollPosition(SB_VERT, bar->sliderPosition());
+        SetScrollPosition(nBar, bar->sliderPosition());
         if (!(GetTopLeftScrollCell() == topLeft))
-            InvalidateRect(client.adjusted(0, fixedHeight, 0, 0));
-        break;
-    default: break;
-    }
-}
-
-void CGridCtrl::OnHScroll(UINT nSBCode)
-{
-    if (GetFocus() != this)
-        SetFocus();
-    m_TitleTip.Hide();
-    QScrollBar* bar = ScrollBar(SB_HORZ);
-    if (!bar)
-        return;
-    const int pos = bar->value();
-    const int limit = bar->maximum();
-    const GridCellId topLeft = GetTopLeftScrollCell();
-    const QRect client = GetGridClientRect();
-    const int fixedWidth = GetFixedColumnsWidth();
-    switch (nSBCode) {
-    case SB_LINERIGHT:
-        if (pos < limit) {
-            SetScrollPosition(SB_HORZ, pos + GetColumnWidth(topLeft.col));
-            ScrollBy(SB_HORZ, pos - bar->value());
-        }
-        break;
-    case SB_LINELEFT:
-        if (pos > 0 && topLeft.col > m_nFixedCols) {
-            SetScrollPosition(SB_HORZ, std::max(0, pos - GetColumnWidth(topLeft.col - 1)));
-            ScrollBy(SB_HORZ, pos - bar->value());
-        }
-        break;
-    case SB_PAGERIGHT:
-        if (pos < limit) {
-            SetScrollPosition(SB_HORZ, std::min(limit, pos + client.width() - fixedWidth));
-            InvalidateRect(client.adjusted(fixedWidth, 0, 0, 0));
-        }
-        break;
-    case SB_PAGELEFT:
-        if (pos > 0) {
-            SetScrollPosition(SB_HORZ, std::max(0, pos - (client.width() - fixedWidth)));
-            InvalidateRect(client.adjusted(fixedWidth, 0, 0, 0));
-        }
-        break;
-    case SB_LEFT:
-        if (pos > 0) {
-            SetScrollPosition(SB_HORZ, 0);
-            Invalidate();
-        }
-        break;
-    case SB_RIGHT:
-        if (pos < limit) {
-            SetScrollPosition(SB_HORZ, limit);
-            Invalidate();
-        }
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetScrollPosition(SB_HORZ, bar->sliderPosition());
-        if (!(GetTopLeftScrollCell() == topLeft))
-            InvalidateRect(client.adjusted(fixedWidth, 0, 0, 0));
+            InvalidateRect(moving);
         break;
     default: break;
     }

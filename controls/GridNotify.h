@@ -6,6 +6,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <string>
+
 class CWnd;
 
 // The notification codes (the list-view values).
@@ -39,3 +41,9 @@ struct GridEditNotify
     NMHDR hdr;
     GridCellItem item;
 };
+
+// What the in-place editors share: the keys that may move out of one (Home and End stay inside),
+// and the end of an edit, which hides the editor, tells the grid (when there still is one) the
+// cell's final text and the key that ended it, and asks the grid to take the editor down.
+bool IsEditorMoveKey(UINT nChar);
+void NotifyEditEnded(CWnd* pEditor, CWnd* pGrid, int nRow, int nCol, const std::string& text, UINT nLastChar);

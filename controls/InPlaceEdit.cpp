@@ -2,7 +2,6 @@
 
 #include "controls/GridNotify.h"
 
-#include "platform/Messages.h"
 #include "platform/ui/VirtualKeys.h"
 
 #include <QFontMetrics>
@@ -15,12 +14,6 @@ constexpr DWORD ES_RIGHT = 0x0002;
 
 // A cell's editor takes a short text.
 constexpr UINT EditTextLimit = 8;
-
-// The keys that may move out of an editor (Home and End stay inside).
-bool IsMoveKey(UINT nChar)
-{
-    return nChar == VK_PRIOR || nChar == VK_NEXT || (nChar >= VK_LEFT && nChar <= VK_DOWN);
-}
 
 } // namespace
 
@@ -84,7 +77,7 @@ void CInPlaceEdit::LeaveWith(UINT nChar)
 void CInPlaceEdit::OnKeyDown(UINT nChar, UINT, UINT)
 {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    if (IsMoveKey(nChar) && (m_bExitOnArrows || ctrl)) {
+    if (IsEditorMoveKey(nChar) && (m_bExitOnArrows || ctrl)) {
         LeaveWith(nChar);
         return;
     }
@@ -136,18 +129,5 @@ void CInPlaceEdit::EndEdit()
     if (m_bEnded)
         return;
     m_bEnded = true;
-    GridEditNotify notify;
-    notify.hdr.hwndFrom = this;
-    notify.hdr.idFrom = GetDlgCtrlID();
-    notify.hdr.code = LVN_ENDLABELEDIT;
-    notify.item.row = m_nRow;
-    notify.item.col = m_nColumn;
-    notify.item.mask = GVIF_TEXT | GVIF_PARAM;
-    notify.item.strText = GetWindowText();
-    notify.item.lParam = LPARAM(m_nLastChar);
-    ShowWindow(SW_HIDE);
-    if (CWnd* grid = GetParent()) {
-        grid->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&notify));
-        grid->PostMessage(WM_GRID_EDITOR_CLOSED, reinterpret_cast<WPARAM>(this));
-    }
+    NotifyEditEnded(this, GetParent(), m_nRow, m_nColumn, GetWindowText(), m_nLastChar);
 }

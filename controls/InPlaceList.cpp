@@ -2,7 +2,6 @@
 
 #include "controls/GridNotify.h"
 
-#include "platform/Messages.h"
 #include "platform/ui/VirtualKeys.h"
 
 #include <QAbstractItemView>
@@ -11,15 +10,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
-
-namespace {
-
-bool IsMoveKey(UINT nChar)
-{
-    return nChar == VK_PRIOR || nChar == VK_NEXT || (nChar >= VK_LEFT && nChar <= VK_DOWN);
-}
-
-} // namespace
 
 CInPlaceList::CInPlaceList(int nRow, int nColumn, std::vector<std::string> items, std::string initText, UINT nFirstChar)
     : m_nRow(nRow), m_nCol(nColumn), m_items(std::move(items)), m_sInitText(std::move(initText)), m_nFirstChar(nFirstChar)
@@ -114,7 +104,7 @@ void CInPlaceList::LeaveWith(UINT nChar)
 
 void CInPlaceList::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    if (IsMoveKey(nChar) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
+    if (IsEditorMoveKey(nChar) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
         LeaveWith(nChar);
         return;
     }
@@ -157,19 +147,6 @@ void CInPlaceList::EndEdit()
     if (m_bEnded || FocusStaysInside())
         return;
     m_bEnded = true;
-    GridEditNotify notify;
-    notify.hdr.hwndFrom = this;
-    notify.hdr.idFrom = GetDlgCtrlID();
-    notify.hdr.code = LVN_ENDLABELEDIT;
-    notify.item.row = m_nRow;
-    notify.item.col = m_nCol;
-    notify.item.mask = GVIF_TEXT | GVIF_PARAM;
-    notify.item.strText = GetWindowText();
-    notify.item.lParam = LPARAM(m_nLastChar);
-    ShowWindow(SW_HIDE);
     CWnd* grid = GetParent();
-    if (grid && grid->GetSafeHwnd()) {
-        grid->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&notify));
-        grid->PostMessage(WM_GRID_EDITOR_CLOSED, reinterpret_cast<WPARAM>(this));
-    }
+    NotifyEditEnded(this, grid && grid->GetSafeHwnd() ? grid : nullptr, m_nRow, m_nCol, GetWindowText(), m_nLastChar);
 }

@@ -205,10 +205,7 @@ void CRouteMixCom::OnLevelEdit(int nRow)
     SourceRow& row = m_Rows[std::size_t(nRow)];
     const int level = row.m_LevelEdit.GetValue();
     row.m_LevelSpin.SetValueChecked(level);
-    row.m_LevelSlider.SetValue(level);
-    StoreLevel(nRow, level);
-    m_nLevel[nRow] = level;
-    ShowSounding(nRow, level);
+    ApplyLevel(nRow, level);
 }
 
 void CRouteMixCom::OnLevelSpin(int nRow)
@@ -216,10 +213,17 @@ void CRouteMixCom::OnLevelSpin(int nRow)
     SourceRow& row = m_Rows[std::size_t(nRow)];
     const int level = row.m_LevelSpin.GetValue();
     row.m_LevelEdit.SetValue(level);
-    row.m_LevelSlider.SetValue(level);
-    StoreLevel(nRow, level);
-    m_nLevel[nRow] = level;
-    ShowSounding(nRow, level);
+    ApplyLevel(nRow, level);
+}
+
+// The rest of a new level, whichever field brought it: the slider, the model, the level a mute
+// remembers and the toggle.
+void CRouteMixCom::ApplyLevel(int nRow, int nLevel)
+{
+    m_Rows[std::size_t(nRow)].m_LevelSlider.SetValue(nLevel);
+    StoreLevel(nRow, nLevel);
+    m_nLevel[nRow] = nLevel;
+    ShowSounding(nRow, nLevel);
 }
 
 // A sounding source falls silent and remembers its level; a silent one comes back at what it

@@ -63,7 +63,9 @@ private:
     void OnMute(int nRow);
     void OnSliderMoved(int nSliderId);
 
-    // A row's level into the model, and the toggle showing whether the source sounds.
+    // A row's new level through the row, a row's level into the model, and the toggle showing
+    // whether the source sounds.
+    void ApplyLevel(int nRow, int nLevel);
     void StoreLevel(int nRow, int nLevel);
     void ShowSounding(int nRow, int nLevel);
 };

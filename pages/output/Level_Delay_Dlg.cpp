@@ -21,6 +21,7 @@
 #include "res/UiFonts.h"
 
 #include <QLineEdit>
+#include <QMargins>
 #include <QPainter>
 #include <QWidget>
 
@@ -105,6 +106,40 @@ void CentreText(CNumEdit& field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field.GetSafeHwnd()))
         line->setAlignment(Qt::AlignCenter);
+}
+
+// A level fader: a field with its spin and slider over codes 0 to m_nMax, stepping m_dStep shown
+// as m_type, and the slider's channel and thumb pictures with the channel's margins.
+struct FaderSpec
+{
+    int m_nMax;
+    double m_dStep;
+    NumEditValueType m_type;
+    UINT m_nChannel;
+    UINT m_nThumb;
+    QMargins m_margins;
+};
+// The master wears the gain strip's slider picture, and its margins.
+const FaderSpec MasterFader{MasterMax, 1.0, NumEditValueType::DbOffMin, IDB_GAIN_SLIDER, IDB_SLIDER_THUMB, {3, 5, 3, 6}};
+const FaderSpec SourceFader{LevelMax, 0.1, NumEditValueType::GainDbOff20, A::IDB_SOURCE_CHANNEL, A::IDB_SOURCE_THUMB, {38, 0, 1, 2}};
+const FaderSpec OutputFader{LevelMax, 0.1, NumEditValueType::GainDbOff20, A::IDB_OUTPUT_CHANNEL, A::IDB_OUTPUT_THUMB, {35, 4, 1, 4}};
+
+void SetUpFader(CNumEdit& field, CNumSpin& spin, CBitmapSlider& slider, const FaderSpec& spec)
+{
+    spin.SetBuddy(&field);
+    spin.SetRange(0, spec.m_nMax);
+    field.SetStep(spec.m_dStep);
+    field.SetOffset(60.0);
+    field.SetValueType(int(spec.m_type), "");
+    CentreText(field);
+    field.SetBuddySlider(&slider);
+    slider.SetChannelBitmaps(spec.m_nChannel, spec.m_nChannel, FALSE, 0, 0, 0);
+    slider.SetThumbBitmaps(spec.m_nThumb, IDB_GAIN_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
+    slider.SetRange(0, spec.m_nMax, FALSE);
+    const QMargins& m = spec.m_margins;
+    slider.SetMargins(m.left(), m.top(), m.right(), m.bottom());
+    slider.SetBuddyEdit(&field);
+    slider.EnableMoveNotify(TRUE);
 }
 
 int MasterWord()
@@ -210,39 +245,14 @@ void CLevel_Delay_Dlg::InitControls()
     m_picLinks.SetDisabledBitmaps(A::IDB_LINKS_PRESENT, A::IDB_LINKS_PRESENT);
     m_picLinks.ShowWindow(SW_HIDE);
 
-    m_spinMaster.SetBuddy(&m_editMaster);
-    m_spinMaster.SetRange(0, MasterMax);
-    m_editMaster.SetStep(1.0);
-    m_editMaster.SetOffset(60.0);
-    m_editMaster.SetValueType(int(NumEditValueType::DbOffMin), "");
-    CentreText(m_editMaster);
-    m_editMaster.SetBuddySlider(&m_sliderMaster);
+    SetUpFader(m_editMaster, m_spinMaster, m_sliderMaster, MasterFader);
     m_btnMaster.EnableMoveNotify(TRUE);
-    m_sliderMaster.SetChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
-    m_sliderMaster.SetThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
-    m_sliderMaster.SetRange(0, MasterMax, FALSE);
-    // The margins of the gain strip, whose slider picture this is.
-    m_sliderMaster.SetMargins(3, 5, 3, 6);
-    m_sliderMaster.SetBuddyEdit(&m_editMaster);
-    m_sliderMaster.EnableMoveNotify(TRUE);
 
     // Every column is set up alike; the last two have no music input behind them, so their
     // level controls stay disabled and only their buttons choose a source.
     for (int k = 0; k < SourceColumns; ++k) {
         SourceColumn& c = m_sources[std::size_t(k)];
-        c.m_spin.SetBuddy(&c.m_edit);
-        c.m_spin.SetRange(0, LevelMax);
-        c.m_edit.SetStep(0.1);
-        c.m_edit.SetOffset(60.0);
-        c.m_edit.SetValueType(int(NumEditValueType::GainDbOff20), "");
-        CentreText(c.m_edit);
-        c.m_edit.SetBuddySlider(&c.m_slider);
-        c.m_slider.SetChannelBitmaps(A::IDB_SOURCE_CHANNEL, A::IDB_SOURCE_CHANNEL, FALSE, 0, 0, 0);
-        c.m_slider.SetThumbBitmaps(A::IDB_SOURCE_THUMB, IDB_GAIN_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
-        c.m_slider.SetRange(0, LevelMax, FALSE);
-        c.m_slider.SetMargins(38, 0, 1, 2);
-        c.m_slider.SetBuddyEdit(&c.m_edit);
-        c.m_slider.EnableMoveNotify(TRUE);
+        SetUpFader(c.m_edit, c.m_spin, c.m_slider, SourceFader);
         c.m_button.EnableMoveNotify(TRUE);
         c.m_rcSlider = c.m_slider.GetSafeHwnd()->geometry();
         c.m_rcField = c.m_edit.GetSafeHwnd()->geometry();
@@ -255,19 +265,7 @@ void CLevel_Delay_Dlg::InitControls()
 
     for (int i = 0; i < Strips; ++i) {
         OutputStrip& s = m_strips[std::size_t(i)];
-        s.m_spin.SetBuddy(&s.m_edit);
-        s.m_spin.SetRange(0, LevelMax);
-        s.m_edit.SetStep(0.1);
-        s.m_edit.SetOffset(60.0);
-        s.m_edit.SetValueType(int(NumEditValueType::GainDbOff20), "");
-        CentreText(s.m_edit);
-        s.m_edit.SetBuddySlider(&s.m_slider);
-        s.m_slider.SetChannelBitmaps(A::IDB_OUTPUT_CHANNEL, A::IDB_OUTPUT_CHANNEL, FALSE, 0, 0, 0);
-        s.m_slider.SetThumbBitmaps(A::IDB_OUTPUT_THUMB, IDB_GAIN_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
-        s.m_slider.SetRange(0, LevelMax, FALSE);
-        s.m_slider.SetMargins(35, 4, 1, 4);
-        s.m_slider.SetBuddyEdit(&s.m_edit);
-        s.m_slider.EnableMoveNotify(TRUE);
+        SetUpFader(s.m_edit, s.m_spin, s.m_slider, OutputFader);
         s.m_btnOn.SetBitmaps(A::IDB_ON, A::IDB_ON_HOT, A::IDB_ON_PRESSED, A::IDB_ON_CHECKED, A::IDB_ON_CHECKED_HOT,
                              A::IDB_ON_CHECKED_PRESSED);
         s.m_btnOn.SetDisabledBitmaps(A::IDB_ON_DISABLED, A::IDB_ON_DISABLED_CHECKED);

@@ -274,47 +274,54 @@ BOOL CListCtrl::SetTextColor(COLORREF cr)
 
 void CListCtrl::SetColColor(int nCol, COLORREF cr)
 {
-    OwnerDraw();
-    m_colColors.push_back({0, nCol, cr});
-    Repaint();
+    KeepColumnColour(m_colColors, nCol, cr);
 }
 
 void CListCtrl::SetItemColor(int nCol, int nRow, COLORREF cr)
 {
-    OwnerDraw();
-    m_itemColors.assign(1, {nRow, nCol, cr});
-    Repaint();
+    KeepCellColour(m_itemColors, nCol, nRow, cr);
 }
 
 void CListCtrl::SetRowColor(int nRow, COLORREF cr)
 {
-    OwnerDraw();
-    const QTreeWidget* tree = Tree();
-    for (int c = 0; tree && c < tree->columnCount(); ++c)
-        m_itemColors.push_back({nRow, c, cr});
-    Repaint();
+    KeepRowColour(m_itemColors, nRow, cr);
 }
 
 void CListCtrl::SetColTextColor(int nCol, COLORREF cr)
 {
-    OwnerDraw();
-    m_colTextColors.push_back({0, nCol, cr});
-    Repaint();
+    KeepColumnColour(m_colTextColors, nCol, cr);
 }
 
 void CListCtrl::SetItemTextColor(int nCol, int nRow, COLORREF cr)
 {
-    OwnerDraw();
-    m_itemTextColors.assign(1, {nRow, nCol, cr});
-    Repaint();
+    KeepCellColour(m_itemTextColors, nCol, nRow, cr);
 }
 
 void CListCtrl::SetRowTextColor(int nRow, COLORREF cr)
 {
+    KeepRowColour(m_itemTextColors, nRow, cr);
+}
+
+void CListCtrl::KeepColumnColour(std::vector<ListColorRec>& colours, int nCol, COLORREF cr)
+{
+    OwnerDraw();
+    colours.push_back({0, nCol, cr});
+    Repaint();
+}
+
+void CListCtrl::KeepCellColour(std::vector<ListColorRec>& colours, int nCol, int nRow, COLORREF cr)
+{
+    OwnerDraw();
+    colours.assign(1, {nRow, nCol, cr});
+    Repaint();
+}
+
+void CListCtrl::KeepRowColour(std::vector<ListColorRec>& colours, int nRow, COLORREF cr)
+{
     OwnerDraw();
     const QTreeWidget* tree = Tree();
     for (int c = 0; tree && c < tree->columnCount(); ++c)
-        m_itemTextColors.push_back({nRow, c, cr});
+        colours.push_back({nRow, c, cr});
     Repaint();
 }
 

@@ -99,6 +99,10 @@ private:
     // Turns the list into an owner-drawn one, once.
     void OwnerDraw();
     void Repaint();
+    // A colour kept for a column, a cell or a row, among the background or the text colours.
+    void KeepColumnColour(std::vector<ListColorRec>& colours, int nCol, COLORREF cr);
+    void KeepCellColour(std::vector<ListColorRec>& colours, int nCol, int nRow, COLORREF cr);
+    void KeepRowColour(std::vector<ListColorRec>& colours, int nRow, COLORREF cr);
 
     DWORD m_dwExStyle = 0;
     COLORREF m_crBack = 0xFFFFFF;

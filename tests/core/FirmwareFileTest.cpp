@@ -3,6 +3,7 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimFirmwareFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +17,12 @@ namespace {
 using Bytes = std::vector<BYTE>;
 using Result = CFirmwareFile::Result;
 
-constexpr std::size_t DspImage = 0x3FFFF;
+constexpr std::size_t DspImage = simfirmware::DspImageBytes;
 constexpr std::size_t LargeForm = 0x40004;
 
-// Image bytes that differ from their neighbours, so that a shifted copy shows.
-Bytes Pattern(std::size_t n, BYTE seed)
-{
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = BYTE(i * 13 + seed + i / 251);
-    return bytes;
-}
-
-Bytes Tagged(const char* tag, const Bytes& body)
-{
-    Bytes file(tag, tag + 4);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
-
-// "WDSP", the DSP image, the unused byte, then whatever follows.
-Bytes DspFile(const Bytes& after = {})
-{
-    Bytes file = Tagged("WDSP", Pattern(DspImage, 1));
-    file.push_back(0xEE);
-    file.insert(file.end(), after.begin(), after.end());
-    return file;
-}
+using simfirmware::DspFile;
+using simfirmware::Pattern;
+using simfirmware::Tagged;
 
 struct FileCase
 {

@@ -5,6 +5,7 @@
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/WaitFor.h"
+#include "tests/devicesim/SimFirmwareFile.h"
 #include "tests/devicesim/SimFirmwareView.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/doubles/HidFakeDevice.h"
@@ -30,42 +31,10 @@ enum class Link
     Net,
 };
 
-Bytes Pattern(std::size_t n, BYTE seed)
-{
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = BYTE(i * 29 + seed + i / 241);
-    return bytes;
-}
-
-Bytes Tagged(const char* tag, const Bytes& body)
-{
-    Bytes file(tag, tag + 4);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
-
 // A file with both sections: the DSP image, the unused byte, and an MCU image of 4 + 1000 bytes.
 Bytes BothSections()
 {
-    Bytes file = Tagged("WDSP", Pattern(CFirmwareFile::DspImageBytes, 1));
-    file.push_back(0);
-    const Bytes mcu = Tagged("WMCU", Pattern(1004, 9));
-    file.insert(file.end(), mcu.begin(), mcu.end());
-    return file;
-}
-
-// The update's own waits shortened so that a test takes seconds; the steps' answer limits stay
-// long enough for a loaded machine unless a case shortens one.
-FirmwareLimits QuickUpdateLimits()
-{
-    FirmwareLimits limits;
-    limits.m_nUsbPreambleMs = 100;
-    limits.m_nNetPreambleMs = 100;
-    limits.m_nApplyReopenPauseMs = 300;
-    limits.m_nNetResetPauseMs = 50;
-    limits.m_nNetSendRetryPauseMs = 50;
-    return limits;
+    return simfirmware::BothSections(1004);
 }
 
 // The device behind both links, the worker's view with the real firmware exchanges, the device
@@ -81,7 +50,7 @@ protected:
         RestartOnUpdate(RestartDownMs);
     }
 
-    bool Start(Link link, const Bytes& file, const FirmwareLimits& limits = QuickUpdateLimits())
+    bool Start(Link link, const Bytes& file, const FirmwareLimits& limits = CSimRig::QuickUpdateLimits())
     {
         if (link == Link::Usb)
             return m_view.StartUsbUpdate(file, limits);
@@ -164,7 +133,7 @@ class FirmwareRefusalTest : public FirmwareTransferTest, public ::testing::WithP
 TEST_P(FirmwareRefusalTest, RetriesThenLosesTheLink)
 {
     const RefusalCase& c = GetParam();
-    FirmwareLimits limits = QuickUpdateLimits();
+    FirmwareLimits limits = CSimRig::QuickUpdateLimits();
     // A refused frame over the network goes again after the receive time-out.
     limits.m_nNetEraseMs = limits.m_nNetDspDataMs = 300;
     m_device.RefuseStep(c.step, c.refusals);
@@ -195,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FirmwareTransferTest, UsbDeviceSilentInTheEraseLosesTheLinkAfterTheLimit)
 {
-    FirmwareLimits limits = QuickUpdateLimits();
+    FirmwareLimits limits = CSimRig::QuickUpdateLimits();
     limits.m_nUsbEraseMs = 400;
     m_device.SilenceFromStep(CSimDevice::StepErase);
     ASSERT_TRUE(Start(Link::Usb, BothSections(), limits));
@@ -207,7 +176,7 @@ TEST_F(FirmwareTransferTest, UsbDeviceSilentInTheEraseLosesTheLinkAfterTheLimit)
 
 TEST_F(FirmwareTransferTest, NetDeviceSilentInTheEraseIsAskedAgainThenLost)
 {
-    FirmwareLimits limits = QuickUpdateLimits();
+    FirmwareLimits limits = CSimRig::QuickUpdateLimits();
     limits.m_nNetEraseMs = 200;
     m_device.SilenceFromStep(CSimDevice::StepErase);
     ASSERT_TRUE(Start(Link::Net, BothSections(), limits));
@@ -232,7 +201,7 @@ TEST_F(FirmwareTransferTest, DeviceThatStaysAwayAfterItsRestartLosesTheLink)
 TEST_F(FirmwareTransferTest, UpdateFrameTheDeviceDoesNotTakeLosesTheLink)
 {
     constexpr int WellWithinTheAnswersLimitMs = 20000;
-    FirmwareLimits limits = QuickUpdateLimits();
+    FirmwareLimits limits = CSimRig::QuickUpdateLimits();
     limits.m_nFrameWriteMs = 100;
     limits.m_nUsbApplyMs = 10 * WellWithinTheAnswersLimitMs;
     m_hid->TakeReports(false);

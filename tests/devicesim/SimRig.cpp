@@ -1,6 +1,7 @@
 #include "tests/devicesim/SimRig.h"
 
 #include "link/DeviceLink.h"
+#include "link/FirmwareTransfer.h"
 #include "link/Net_Socket.h"
 #include "link/ProgramState.h"
 #include "model/DataDefine.h"
@@ -138,6 +139,17 @@ DeviceIoLimits CSimRig::QuickLimits()
     limits.m_nNetRecvTimeoutMs = 300;
     limits.m_nNetReplyLimitMs = 600;
     limits.m_nNetReconnectPauseMs = 50;
+    return limits;
+}
+
+FirmwareLimits CSimRig::QuickUpdateLimits()
+{
+    FirmwareLimits limits;
+    limits.m_nUsbPreambleMs = 100;
+    limits.m_nNetPreambleMs = 100;
+    limits.m_nApplyReopenPauseMs = 300;
+    limits.m_nNetResetPauseMs = 50;
+    limits.m_nNetSendRetryPauseMs = 50;
     return limits;
 }
 

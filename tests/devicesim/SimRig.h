@@ -28,6 +28,7 @@ class CHidFakeDevice;
 class CKTV_Data;
 class CNet_Socket;
 struct DeviceIoLimits;
+struct FirmwareLimits;
 
 class CSimRig
 {
@@ -61,6 +62,9 @@ public:
     void TakePosts(CDeviceLink& link);
     void Attach(CDeviceLink& link, bool pingAnswers);
     static DeviceIoLimits QuickLimits();
+    // A firmware update's own waits shortened so that a test takes seconds; the steps' answer
+    // limits stay long enough for a loaded machine.
+    static FirmwareLimits QuickUpdateLimits();
 
     // The device holding the program's own set: the model's live image and the speaker roles.
     void HoldProgramsSet(CKTV_Data& model);

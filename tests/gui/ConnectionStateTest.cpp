@@ -19,10 +19,10 @@
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
 #include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -40,13 +40,7 @@ constexpr int WaitMs = 15000;
 
 bool WaitFor(const std::function<bool()>& fact)
 {
-    const QDeadlineTimer limit(WaitMs);
-    while (!fact()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return PumpUntil(fact, WaitMs);
 }
 
 QImage Plain(const QImage& image)

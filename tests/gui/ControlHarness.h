@@ -9,10 +9,10 @@
 #include "platform/ui/Wnd.h"
 #include "res/SkinStore.h"
 
+#include "EventLoopWait.h"
 #include "LookFolder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -141,25 +141,9 @@ protected:
     }
 
     // Runs the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& until, int ms = 3000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!until()) {
-            if (clock.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& until, int ms = 3000) { return PumpUntil(until, ms); }
     // Runs the event loop for a while (only for "nothing happens" checks).
-    static void Pump(int ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    static void Pump(int ms) { PumpFor(ms); }
 
     static QImage Shot(CWnd& wnd) { return wnd.GetSafeHwnd()->grab().toImage(); }
     static QColor PixelAt(CWnd& wnd, QPoint at) { return Shot(wnd).pixelColor(at); }

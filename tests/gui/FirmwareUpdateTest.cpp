@@ -21,10 +21,12 @@
 #include "platform/ui/Menu.h"
 #include "res/MainMenus.h"
 #include "protocol/FirmwareFile.h"
+#include "tests/devicesim/SimFirmwareFile.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -48,46 +50,13 @@ constexpr char NewTag[] = "MPQX-HV1.07";
 
 bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
 {
-    const QDeadlineTimer limit(waitMs);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-Bytes Pattern(std::size_t n, BYTE seed)
-{
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = BYTE(i * 31 + seed + i / 239);
-    return bytes;
+    return PumpUntil(done, waitMs);
 }
 
 // "WDSP", the DSP image, the unused byte, "WMCU" and an MCU image of 4 + 700 bytes.
 Bytes BothSections()
 {
-    Bytes file{'W', 'D', 'S', 'P'};
-    const Bytes dsp = Pattern(CFirmwareFile::DspImageBytes, 5);
-    file.insert(file.end(), dsp.begin(), dsp.end());
-    file.push_back(0);
-    const Bytes mcu = Pattern(704, 11);
-    file.insert(file.end(), {'W', 'M', 'C', 'U'});
-    file.insert(file.end(), mcu.begin(), mcu.end());
-    return file;
-}
-
-// The update's own waits shortened so that a test takes seconds.
-FirmwareLimits QuickUpdateLimits()
-{
-    FirmwareLimits limits;
-    limits.m_nUsbPreambleMs = 100;
-    limits.m_nNetPreambleMs = 100;
-    limits.m_nApplyReopenPauseMs = 300;
-    limits.m_nNetResetPauseMs = 50;
-    limits.m_nNetSendRetryPauseMs = 50;
-    return limits;
+    return simfirmware::BothSections(704);
 }
 
 class CUpdateTestView : public CTRN470View
@@ -157,11 +126,8 @@ protected:
         m_link = link;
         if (link == Link::Usb)
             PlugUsb();
-        m_pView = std::make_unique<CUpdateTestView>(m_model, m_backend, m_store);
-        Attach(m_pView->Link(), link == Link::Net);
-        m_pView->Firmware().SetLimits(m_limits);
-        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-        m_pView->OnInitialUpdate();
+        StartViewOnRig<CUpdateTestView>(m_pView, *this, m_model, link == Link::Net,
+                                        [this](CUpdateTestView& view) { view.Firmware().SetLimits(m_limits); });
         EXPECT_TRUE(WaitOnline());
         FirmwareFilePath = m_path;
         return *m_pView;
@@ -225,7 +191,7 @@ protected:
 
     CKTV_Data m_model;
     std::unique_ptr<CUpdateTestView> m_pView;
-    FirmwareLimits m_limits = QuickUpdateLimits();
+    FirmwareLimits m_limits = CSimRig::QuickUpdateLimits();
     std::vector<std::string> m_notices;
     int m_nAnswer = IDYES;
     // Run while a question waits for its answer.

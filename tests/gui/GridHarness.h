@@ -4,6 +4,7 @@
 // and a grid of a known shape: fixed sizes so that every cell's place is known in pixels.
 
 #include "ControlHarness.h"
+#include "EventLoopWait.h"
 
 #include "controls/GridCtrl.h"
 #include "controls/GridNotify.h"
@@ -140,17 +141,7 @@ protected:
     static QImage ClientShot(CGridCtrl& grid) { return Client(grid)->grab().toImage(); }
 
     // Runs the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& until, int ms = 5000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!until()) {
-            if (clock.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& until, int ms = 5000) { return PumpUntil(until, ms); }
 
     bool KeepForALook(const QImage& picture, const char* name) { return m_look.Keep(picture, name); }
 

@@ -14,6 +14,7 @@
 #include "res/SkinStore.h"
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -85,14 +86,18 @@ protected:
         return panel.m_Strip[std::size_t(out)].m_Rows[std::size_t(row)];
     }
 
-    // The user types into a row's field and leaves it with Tab.
-    static void Type(CRouteMixCom::SourceRow& row, const char* text)
+    // The user types over a row's field, still in it; Type leaves it with Tab besides.
+    static void TypeOver(CRouteMixCom::SourceRow& row, const char* text)
     {
         QWidget* field = row.m_LevelEdit.GetSafeHwnd();
         row.m_LevelEdit.SetFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    static void Type(CRouteMixCom::SourceRow& row, const char* text)
+    {
+        TypeOver(row, text);
+        QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_Tab);
     }
 
     static void Key(CRouteMixCom::SourceRow& row, Qt::Key key)
@@ -188,9 +193,7 @@ TEST_F(InputMix, TheCloseCrossCommitsAFieldBeingTyped)
 {
     WithPanel([&](CMixInPutCom& panel) {
         CRouteMixCom::SourceRow& row = Row(panel, 2, 3);
-        row.m_LevelEdit.SetFocus();
-        QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(row.m_LevelEdit.GetSafeHwnd(), "17");
+        TypeOver(row, "17");
         Click(panel.m_CloseButton);
         EXPECT_TRUE(panel.IsEnded());
     });
@@ -202,9 +205,7 @@ TEST_F(InputMix, APressOnAStripCommitsAFieldBeingTyped)
 {
     WithPanel([&](CMixInPutCom& panel) {
         CRouteMixCom::SourceRow& row = Row(panel, 4, 7);
-        row.m_LevelEdit.SetFocus();
-        QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(row.m_LevelEdit.GetSafeHwnd(), "9");
+        TypeOver(row, "9");
         CRouteMixCom& strip = panel.m_Strip[4];
         const QPoint between(CInputArt::StripWidth / 2, CInputArt::StripToggleRect(8).top() - 3);
         ASSERT_EQ(strip.GetSafeHwnd()->childAt(between), nullptr) << "a point between the cells";
@@ -220,15 +221,11 @@ TEST_F(InputMix, EscapeKeepsThePanelAndEnterCommitsAndCloses)
 {
     WithPanel([&](CMixInPutCom& panel) {
         CRouteMixCom::SourceRow& row = Row(panel, 0, 0);
-        row.m_LevelEdit.SetFocus();
-        QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(row.m_LevelEdit.GetSafeHwnd(), "64");
+        TypeOver(row, "64");
         QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_Escape);
         EXPECT_FALSE(panel.IsEnded());
         EXPECT_EQ(Out(0).GetMixLevel(1), 64) << "Escape commits the field";
-        row.m_LevelEdit.SetFocus();
-        QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(row.m_LevelEdit.GetSafeHwnd(), "65");
+        TypeOver(row, "65");
         QTest::keyClick(row.m_LevelEdit.GetSafeHwnd(), Qt::Key_Return);
         EXPECT_TRUE(panel.IsEnded());
     });
@@ -534,10 +531,7 @@ protected:
 
 TEST_F(InputMixDevice, ALevelTypedInThePanelLandsInTheDevice)
 {
-    m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-    Attach(m_pView->Link(), false);
-    m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-    m_pView->OnInitialUpdate();
+    StartViewOnRig(m_pView, *this, m_model, false);
     m_pView->ShowWindow(SW_SHOW);
     ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
     ASSERT_TRUE(WaitFor([this] { return m_pView->IsWindowEnabled(); }));

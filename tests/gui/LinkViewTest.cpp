@@ -21,9 +21,10 @@
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/doubles/HidFakeDevice.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -47,19 +48,7 @@ constexpr int WaitMs = 15000;
 // Runs the event loop until the condition holds; false when the limit ran out first.
 bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
 {
-    const QDeadlineTimer limit(waitMs);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Lets the event loop run for a while, for "nothing more happens" checks.
-void PumpFor(int ms)
-{
-    Pump([] { return false; }, ms);
+    return PumpUntil(done, waitMs);
 }
 
 // The transfer dialog's bar as the engine moves it.
@@ -184,15 +173,13 @@ protected:
     // timer connects.
     CLinkTestView& StartView(bool pingAnswers, const std::function<void(DeviceIoLimits&)>& change = {})
     {
-        m_pView = std::make_unique<CLinkTestView>(m_model, m_backend, m_store);
-        Attach(m_pView->Link(), pingAnswers);
-        if (change) {
-            DeviceIoLimits limits = QuickLimits();
-            change(limits);
-            m_pView->Link().SetIoLimits(limits);
-        }
-        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-        m_pView->OnInitialUpdate();
+        StartViewOnRig<CLinkTestView>(m_pView, *this, m_model, pingAnswers, [&](CLinkTestView& view) {
+            if (change) {
+                DeviceIoLimits limits = QuickLimits();
+                change(limits);
+                view.Link().SetIoLimits(limits);
+            }
+        });
         // The form points the engine at its progress window's bar; the tests read a recording one.
         {
             std::lock_guard lock(DataLock);

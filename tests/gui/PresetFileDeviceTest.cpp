@@ -14,9 +14,10 @@
 #include "protocol/FrameFormat.h"
 #include "res/MainMenus.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -33,13 +34,7 @@ constexpr int WaitMs = 15000;
 
 bool Pump(const std::function<bool()>& done)
 {
-    const QDeadlineTimer limit(WaitMs);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return PumpUntil(done, WaitMs);
 }
 
 // The fixture's roles (outputs 1..12) and what the view leaves of them: output 2 held output 1's
@@ -85,14 +80,7 @@ protected:
         SetMessageBoxHandler(m_oldBox);
     }
 
-    CTRN470View& StartView()
-    {
-        m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-        Attach(m_pView->Link(), false);
-        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-        m_pView->OnInitialUpdate();
-        return *m_pView;
-    }
+    CTRN470View& StartView() { return StartViewOnRig(m_pView, *this, m_model, false); }
 
     bool DeviceHoldsTheFile() const
     {

@@ -18,6 +18,7 @@
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimFrame.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/ViewOnRig.h"
 
 #include <QTest>
 
@@ -727,13 +728,7 @@ protected:
         SetMessageBoxHandler(m_oldBox);
     }
 
-    void StartView()
-    {
-        m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
-        Attach(m_pView->Link(), false);
-        m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
-        m_pView->OnInitialUpdate();
-    }
+    void StartView() { StartViewOnRig(m_pView, *this, m_model, false); }
 
     BYTE DeviceOutputByte(int slot, int k) const
     {
