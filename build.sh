@@ -88,8 +88,9 @@ run_tests() {
   .ci/check-includes
   # Every test runs under the address and undefined-behaviour sanitizers, the windows and the
   # program they start included; tests/lsan.supp names the only leaks let through, those of
-  # system libraries. The benchmarks are only compiled here.
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON \
+  # system libraries. The benchmarks are timed by hand in a Release build (tests/bench/README.md),
+  # not here.
+  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=address,undefined
   run_ctest build-asan -j "$JOBS" --output-on-failure --timeout 240
   # Every core test runs once more under ThreadSanitizer, as any of them may start a thread; so do
