@@ -75,11 +75,13 @@ void CDeviceIoThread::Resume()
 // pause after an exchange would grow by it. And a thread woken by its timer or by the device's
 // reply may wait for the running thread's whole time slice before it gets the processor. The
 // worker sleeps almost all the time and runs for microseconds, so it asks for exact timers and a
-// short slice, with which the scheduler lets it run as soon as it wakes; its priority stays as
-// the program was started with. Kernels that know no slice request ignore it.
+// short slice, with which the scheduler lets it run as soon as it wakes; its policy and priority
+// stay as the program was started with. Kernels that know no slice request ignore it.
 void CDeviceIoThread::PreferPromptWakeups()
 {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    if (sched_getscheduler(0) != SCHED_OTHER)
+        return;
     SchedAttr attr{};
     attr.m_nSize = sizeof attr;
     attr.m_nPolicy = SCHED_OTHER;
