@@ -1,9 +1,36 @@
 #include "link/DeviceIoThread.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+
+namespace {
+
+// The kernel's scheduling attributes as sched_setattr takes them (their first version), which the
+// C library does not declare.
+struct SchedAttr
+{
+    std::uint32_t m_nSize;
+    std::uint32_t m_nPolicy;
+    std::uint64_t m_nFlags;
+    std::int32_t m_nNice;
+    std::uint32_t m_nPriority;
+    std::uint64_t m_nRuntimeNs;
+    std::uint64_t m_nDeadlineNs;
+    std::uint64_t m_nPeriodNs;
+};
+
+// The share of the processor the worker asks for at a time: it runs a few microseconds per frame.
+constexpr std::uint64_t WorkerSliceNs = 100000;
+
+} // namespace
 
 CDeviceIoThread::~CDeviceIoThread()
 {
@@ -29,7 +56,10 @@ void CDeviceIoThread::Resume()
         return;
     if (!m_thread.joinable())
     {
-        m_thread = std::thread(m_proc);
+        m_thread = std::thread([proc = m_proc] {
+            PreferPromptWakeups();
+            proc();
+        });
         return;
     }
     std::lock_guard lock(m_mutex);
@@ -38,6 +68,26 @@ void CDeviceIoThread::Resume()
         m_bResumed = true;
         m_changed.notify_all();
     }
+}
+
+// Two things would stretch every exchange of a read on a busy machine. The kernel lets a sleeping
+// thread's timer run late by its slack, 50 us unless told otherwise, to bundle wake-ups: each 5 ms
+// pause after an exchange would grow by it. And a thread woken by its timer or by the device's
+// reply may wait for the running thread's whole time slice before it gets the processor. The
+// worker sleeps almost all the time and runs for microseconds, so it asks for exact timers and a
+// short slice, with which the scheduler lets it run as soon as it wakes; its policy and priority
+// stay as the program was started with. Kernels that know no slice request ignore it.
+void CDeviceIoThread::PreferPromptWakeups()
+{
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    if (sched_getscheduler(0) != SCHED_OTHER)
+        return;
+    SchedAttr attr{};
+    attr.m_nSize = sizeof attr;
+    attr.m_nPolicy = SCHED_OTHER;
+    attr.m_nNice = getpriority(PRIO_PROCESS, 0);
+    attr.m_nRuntimeNs = WorkerSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0U);
 }
 
 void CDeviceIoThread::Join()

@@ -59,6 +59,8 @@ public:
     bool IsQuitting() const;
 
 private:
+    // On the worker's own thread before its procedure: wake-ups on time.
+    static void PreferPromptWakeups();
     int LowestSignalled() const;
     void ResetAll();
 

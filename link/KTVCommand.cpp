@@ -130,23 +130,47 @@ BOOL CKTVCommand::OnNetData(BYTE* data, int n)
 }
 
 // Every complete frame is dispatched and the receiver starts hunting again right after it, so a
-// reply glued to the next one loses neither.
+// reply glued to the next one loses neither. Framing needs the receiver alone. A frame whose
+// dispatch needs DataLock is left in the framer while the receiver is let go to take DataLock
+// first, as the order of the locks asks, and dispatched again from the start under both; a clear
+// that comes in that moment drops it, as it drops a half-received one.
 BOOL CKTVCommand::ParseBytes(const BYTE* data, int n)
 {
     if (!data || n <= 0)
         return FALSE;
-    std::lock_guard<std::recursive_mutex> dataGuard(DataLock);
-    RxGuard rx(m_rxLock);
     BOOL answered = FALSE;
     for (int used = 0; used < n;) {
-        used += m_framer.Take(data + used, n - used);
-        if (!m_framer.HasFrame())
-            continue;
-        if (CmdCallback())
-            answered = TRUE;
-        m_framer.Reset();
+        {
+            RxGuard rx(m_rxLock);
+            used += m_framer.Take(data + used, n - used);
+            if (!m_framer.HasFrame())
+                continue;
+            const Dispatch result = DispatchFrame(false);
+            if (result != Dispatch::NeedsDataLock) {
+                answered = result == Dispatch::Answered || answered;
+                continue;
+            }
+        }
+        WindowGuard windows(DataLock);
+        RxGuard rx(m_rxLock);
+        if (m_framer.HasFrame())
+            answered = DispatchFrame(true) == Dispatch::Answered || answered;
     }
+    SendPosts();
     return answered;
+}
+
+CKTVCommand::Dispatch CKTVCommand::DispatchFrame(bool dataLocked)
+{
+    const Dispatch result = CmdCallback(dataLocked);
+    if (result != Dispatch::NeedsDataLock)
+        m_framer.Reset();
+    return result;
+}
+
+CKTVCommand::Dispatch CKTVCommand::Outcome(BOOL answered)
+{
+    return answered ? Dispatch::Answered : Dispatch::NotAnswered;
 }
 
 void CKTVCommand::ResetReceiver()
@@ -156,15 +180,19 @@ void CKTVCommand::ResetReceiver()
 }
 
 // A frame that fails its check, names a unit, preset or length its destination cannot take, or
-// arrives while nothing is queued (no request to answer) is dropped as not answering.
-BOOL CKTVCommand::CmdCallback()
+// arrives while nothing is queued (no request to answer) is dropped as not answering. A data
+// reply stores and a numbered packet's answer moves a progress display: without DataLock such a
+// frame is left alone, before anything is changed.
+CKTVCommand::Dispatch CKTVCommand::CmdCallback(bool dataLocked)
 {
     if (!m_framer.IsIntact())
-        return FALSE;
+        return Dispatch::NotAnswered;
     TakeReplyFields();
     const std::shared_ptr<CSendData> head = GetHead();
     if (!head || !ReplyFits())
-        return FALSE;
+        return Dispatch::NotAnswered;
+    if (!dataLocked && (m_nReplyCmd == CMD_DATA || head->GetProgress() != 0))
+        return Dispatch::NeedsDataLock;
     UpDataPGRange(*head);
     // The view hears which of its items was answered: the item of the frame it sent.
     if (head->GetNotify() && head->GetLen() > FRAME_ITEM)
@@ -172,15 +200,15 @@ BOOL CKTVCommand::CmdCallback()
     switch (m_nReplyCmd) {
     case CMD_ACK:
         RemoveHead();
-        return TRUE;
+        return Dispatch::Answered;
     case CMD_NAK:
         RewindHead();
         MarkHeadResend();
-        return FALSE;
+        return Dispatch::NotAnswered;
     case CMD_DATA:
-        return OnDataReply();
+        return Outcome(OnDataReply());
     default:
-        return TRUE;
+        return Dispatch::Answered;
     }
 }
 
@@ -305,6 +333,7 @@ void CKTVCommand::FinishUpdate()
         ReportUpdateDone();
     }
     RemoveHead();
+    SendPosts();
 }
 
 void CKTVCommand::ReportUpdateDone()
@@ -473,14 +502,25 @@ void CKTVCommand::CopyPayload(BYTE* dest, int len) const
 void CKTVCommand::SetOwner(CMsgTarget* owner)
 {
     WindowGuard windows(DataLock);
+    std::lock_guard guard(m_ownerLock);
     m_pOwner = owner;
+    m_posts.clear();
 }
 
+// The gathered posts keep their capacity, so a dispatch allocates nothing once the link has run.
 void CKTVCommand::Post(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowGuard windows(DataLock);
-    if (CMsgTarget* owner = m_pOwner.load())
-        owner->PostMessage(msg, wParam, lParam);
+    std::lock_guard guard(m_ownerLock);
+    if (m_pOwner)
+        m_posts.push_back({msg, wParam, lParam});
+}
+
+void CKTVCommand::SendPosts()
+{
+    std::lock_guard guard(m_ownerLock);
+    for (const PendingPost& post : m_posts)
+        m_pOwner->PostMessage(post.m_nMsg, post.m_wParam, post.m_lParam);
+    m_posts.clear();
 }
 
 void CKTVCommand::ShowUpdateText(const TextPair& text)

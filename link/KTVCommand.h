@@ -9,8 +9,11 @@
 // Threads: the I/O worker receives and dispatches; the UI thread, the worker and the firmware
 // reconnect poller all use the queue, so every queue operation takes the queue's own lock. The
 // receiver has a lock of its own, which a clear of the queue takes too, so a clear never lands in
-// the middle of a dispatch. Replies are stored under DataLock (taken before the receiver's lock),
-// so the builders never copy a half-stored block.
+// the middle of a dispatch. Data replies and the frames that move a progress display are
+// dispatched under DataLock (taken before the receiver's lock), so the builders never copy a
+// half-stored block; acknowledgements and refusals of other packets never wait for it. What the
+// owner window is to hear is gathered during the dispatch and posted once both locks are given up,
+// under the owner's own lock, so the worker never posts while holding DataLock.
 
 #include "link/ReplyFramer.h"
 #include "platform/WinTypes.h"
@@ -19,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CSendData;
 class CMsgTarget;
@@ -69,7 +73,8 @@ public:
     virtual ~CKTVCommand() = default;
 
     // The window told about stored replies, transfer ends and firmware-update steps; set and
-    // cleared under DataLock (the rule above), cleared before the window is destroyed.
+    // cleared under DataLock (the rule above), cleared before the window is destroyed. Once this
+    // returns no post reaches the window it replaced, and posts gathered for that one are dropped.
     void SetOwner(CMsgTarget* owner);
 
     // Queueing: the queue owns a packet from here on; a null packet (a refused build) is not
@@ -114,9 +119,20 @@ private:
     using RxGuard = std::lock_guard<std::mutex>;
     using WindowGuard = std::lock_guard<std::recursive_mutex>;
 
+    // How a frame's dispatch ended: it answered the exchange or not, or it needs DataLock, which
+    // the dispatch did not hold, and was left as it came.
+    enum class Dispatch
+    {
+        Answered,
+        NotAnswered,
+        NeedsDataLock,
+    };
+    static Dispatch Outcome(BOOL answered);
+
     // The steps of one received frame: check, take its fields, test that its numbers and length
     // fit where it would be stored, move the progress display, dispatch by command.
-    BOOL CmdCallback();
+    Dispatch DispatchFrame(bool dataLocked);
+    Dispatch CmdCallback(bool dataLocked);
     void TakeReplyFields();
     bool ReplyFits() const;
     bool SystemReplyFits() const;
@@ -137,13 +153,24 @@ private:
     const BYTE* Payload() const;
     void CopyPayload(BYTE* dest, int len) const;
 
-    // Telling the owner window and the update dialog.
+    // Telling the owner window, gathered and then posted, and the update dialog.
     void Post(UINT msg, WPARAM wParam, LPARAM lParam);
+    void SendPosts();
     void ShowUpdateText(const TextPair& text);
     void SetUpdateBar(CProgressSink* bar, int pos);
     void ReportUpdateDone();
 
-    std::atomic<CMsgTarget*> m_pOwner{nullptr};
+    // The owner and the posts gathered for it, guarded by m_ownerLock: the last lock of all, held
+    // only to gather a post or hand the gathered ones to the owner.
+    struct PendingPost
+    {
+        UINT m_nMsg;
+        WPARAM m_wParam;
+        LPARAM m_lParam;
+    };
+    std::mutex m_ownerLock;
+    CMsgTarget* m_pOwner = nullptr;
+    std::vector<PendingPost> m_posts;
 
     // The receiver, guarded by m_rxLock.
     std::mutex m_rxLock;

@@ -10,6 +10,7 @@
 #include "platform/MsgTarget.h"
 #include "protocol/SendData.h"
 #include "tests/core/EngineTestSupport.h"
+#include "tests/core/WaitFor.h"
 #include "tests/core/WireFrame.h"
 
 #include <gtest/gtest.h>
@@ -804,6 +805,39 @@ TEST_F(CommandEngineTest, EngineConcurrentClearsAndAddsWhileTheWorkerParses)
     EXPECT_TRUE(Feed(Data(0, 4, 1, WHOLE, Pattern(OUT_LEN, 3))));
     EXPECT_EQ(0, std::memcmp(ParamImage + OUT_AT + OUT_LEN, Pattern(OUT_LEN, 3).data(), OUT_LEN));
     EXPECT_EQ(m_engine.GetCount(), 0);
+}
+
+// The window thread may hold DataLock through a long refresh. The answer to a packet that is no
+// transfer step stores nothing, so the worker takes it, and tells the owner of the answered item,
+// while the lock is still held; a data reply waits for the lock and is stored once it is free.
+TEST_F(CommandEngineTest, AnswersThatStoreNothingDoNotWaitForTheWindowThreadsLock)
+{
+    CSendData* notifying = Queue(1);
+    const_cast<BYTE*>(notifying->GetBuf())[FRAME_ITEM] = SYS_WIFI_RESET;
+    notifying->SetNotify(1);
+    CSendData* refused = Queue(2);
+    Queue(3);
+    const Bytes block = Data(0, 4, 1, WHOLE, Pattern(OUT_LEN, 5));
+    std::atomic<int> fed{0};
+    std::thread worker;
+    {
+        std::unique_lock windowThread(DataLock);
+        worker = std::thread([&] {
+            for (const Bytes& reply : {Ack(), Frame(NAK, 0, 9, 0, 0, {}), block}) {
+                Feed(reply);
+                ++fed;
+            }
+        });
+        EXPECT_TRUE(WaitFor([&] { return fed == 2; }, 10000));
+        EXPECT_EQ(HeadId(), 2);
+        EXPECT_EQ(refused->GetResend(), 1);
+        EXPECT_EQ(Messages(), Posted({Post(WM_PACKET_REPLY, SYS_WIFI_RESET, 0)}));
+        EXPECT_NE(0, std::memcmp(ParamImage + OUT_AT + OUT_LEN, Pattern(OUT_LEN, 5).data(), OUT_LEN));
+    }
+    worker.join();
+    EXPECT_EQ(fed, 3);
+    EXPECT_EQ(HeadId(), 3);
+    EXPECT_EQ(0, std::memcmp(ParamImage + OUT_AT + OUT_LEN, Pattern(OUT_LEN, 5).data(), OUT_LEN));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The rule for windows another thread may call: the window's pointer is set and cleared under
 // DataLock, cleared before the window goes, and the worker calls through it only while holding
-// DataLock. Here a worker-like thread keeps calling every such window while the test thread keeps
-// replacing and destroying them; a call that reaches a window after its pointer was cleared, or a
-// call made without the lock (which ThreadSanitizer reports as a race), fails the test.
+// DataLock; the engine's owner is called under the engine's own lock instead, which setting it
+// takes as well. Here a worker-like thread keeps calling every such window while the test thread
+// keeps replacing and destroying them; a call that reaches a window after its pointer was cleared,
+// or a call made without its lock (which ThreadSanitizer reports as a race), fails the test.
 
 #include "link/KTVCommand.h"
 #include "link/ProgramState.h"
@@ -36,8 +37,9 @@ using DataGuard = std::lock_guard<std::recursive_mutex>;
 // Calls that reached a window after its pointer had been cleared.
 std::atomic<int> LateCalls{0};
 
-// A window of every kind the worker calls. Its fields are plain on purpose: under the rule every
-// call happens under DataLock, so they need no lock of their own.
+// A window of every kind the worker calls. The mark of a cleared window and the position are
+// plain on purpose: under the rule every call happens under the lock its pointer is set under,
+// so they need no lock of their own. The count only tells the test thread that a call came.
 class CDyingWindow : public CMsgTarget, public CProgressSink, public CStatusTextSink
 {
 public:
@@ -53,7 +55,7 @@ public:
     void SetRange(int, int) override {}
     void SetText(const std::string&) override { Called(); }
 
-    int m_nCalls = 0;
+    std::atomic<int> m_nCalls{0};
     bool m_bCleared = false;
 
 private:
@@ -130,7 +132,7 @@ protected:
     void ReplaceAfterUse(CDyingWindow* window)
     {
         Place(window);
-        ASSERT_TRUE(WaitFor([window] { DataGuard guard(DataLock); return window->m_nCalls > 0; }, 5000));
+        ASSERT_TRUE(WaitFor([window] { return window->m_nCalls > 0; }, 5000));
         {
             DataGuard guard(DataLock);
             GetParam().place(m_link.m_KTVCommand, nullptr);

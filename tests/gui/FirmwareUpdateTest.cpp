@@ -63,6 +63,10 @@ class CUpdateTestView : public CTRN470View
 {
 public:
     using CTRN470View::CTRN470View;
+    // The worker may be posting to this view as a test ends, and a post is a call through the
+    // view's table of virtual functions, which the program's own view rewrites as its part goes:
+    // the worker ends while this view is still whole.
+    ~CUpdateTestView() override { Link().StopIoThread(FALSE); }
 
     void InjectDeviceChange(const char* action, const std::string& path)
     {
