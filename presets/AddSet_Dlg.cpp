@@ -236,9 +236,5 @@ LRESULT CAddSet_Dlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // Enter and Escape only move the focus to the panel.
 BOOL CAddSet_Dlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && GetSafeHwnd() && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        SetFocus();
-        return TRUE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    return FocusDialogOnEnterOrEscape(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }

@@ -98,11 +98,7 @@ BOOL CLoadSaveDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
-    if (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) {
-        SetFocus();
-        return TRUE;
-    }
-    return FALSE;
+    return FocusDialogOnEnterOrEscape(pMsg);
 }
 
 BOOL CLoadSaveDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -170,11 +170,7 @@ BOOL CProgramDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
-    if (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) {
-        SetFocus();
-        return TRUE;
-    }
-    return FALSE;
+    return FocusDialogOnEnterOrEscape(pMsg);
 }
 
 BOOL CProgramDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -170,11 +170,7 @@ BOOL CInputNoise::OnCommand(WPARAM wParam, LPARAM lParam)
 // dialog closes by its close box alone.
 BOOL CInputNoise::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        SetFocus();
-        return TRUE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    return FocusDialogOnEnterOrEscape(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 void CInputNoise::OnLevel()

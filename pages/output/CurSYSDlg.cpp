@@ -323,11 +323,7 @@ BOOL CCurSYSDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 // neither key closes the dialog.
 BOOL CCurSYSDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && GetSafeHwnd() && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        SetFocus();
-        return TRUE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    return FocusDialogOnEnterOrEscape(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 // The dark face with the channel groups' frames and titles.

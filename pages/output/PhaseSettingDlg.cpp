@@ -162,11 +162,7 @@ LRESULT CPhaseSettingDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // neither key closes the dialog.
 BOOL CPhaseSettingDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && GetSafeHwnd() && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        SetFocus();
-        return TRUE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    return FocusDialogOnEnterOrEscape(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 void CPhaseSettingDlg::OnPaint()

@@ -129,6 +129,14 @@ UINT CDialog::GetDefID() const
     return m_nDefID;
 }
 
+BOOL CDialog::FocusDialogOnEnterOrEscape(const MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || !GetSafeHwnd() || (pMsg->wParam != VK_RETURN && pMsg->wParam != VK_ESCAPE))
+        return FALSE;
+    SetFocus();
+    return TRUE;
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN || !GetSafeHwnd())

@@ -38,6 +38,10 @@ public:
     // Enter and Escape become the default button's command and IDCANCEL.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // For dialogs that neither key closes: Enter or Escape pressed takes the focus to the dialog,
+    // so a field being typed in commits its value; TRUE when pMsg was such a key.
+    BOOL FocusDialogOnEnterOrEscape(const MSG* pMsg);
+
 protected:
     // The template: client size in dialog units, font and style (WS_CHILD for a page).
     void SetTemplate(int cxDlu, int cyDlu, const QFont& font, DWORD dwStyle = 0);
