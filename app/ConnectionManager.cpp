@@ -492,14 +492,13 @@ LRESULT CConnectionManager::OnReadLiveDone(WPARAM wParam, LPARAM)
         std::lock_guard lock(DataLock);
         EnforceTweeterHpf();
         m_linkData.LoadFromImage(ParamImage, static_cast<int>(wParam));
+        // The mode item is read after the role items, whose handler took the source choice from
+        // the mode byte as it stood before; the live read queued behind the mode item has it as
+        // the device sent it.
+        if (m_bModeRequested)
+            SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
     }
-    // The mode item is read after the role items, whose handler took the source choice from the
-    // mode byte as it stood before; the live read queued behind the mode item has it as the device
-    // sent it.
-    if (m_bModeRequested) {
-        m_bModeRequested = FALSE;
-        SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
-    }
+    m_bModeRequested = FALSE;
     OnlineFlag = 1;
     CStartupReport::ReportLinkState("online", InterfaceType);
     m_host.RefreshAfterLiveRead();

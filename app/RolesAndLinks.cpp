@@ -77,8 +77,12 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
         LRLinkLit = 0;
         UpdateStripEnable();
     }
-    SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
-    CurInputSource = pc_source_set[0];
+    {
+        // The worker stores the device's items under the lock.
+        std::lock_guard lock(DataLock);
+        SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
+        CurInputSource = pc_source_set[0];
+    }
     m_view.SelectInputSource(CurInputSource, FALSE);
     m_view.Link().m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
     return 0;
