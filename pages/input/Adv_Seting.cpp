@@ -194,9 +194,9 @@ void CAdv_Seting::CreateControls()
     m_btnQuit.Create(this, IDCANCEL, MapDialogRect(QuitRect));
     m_stDescription.Create(this, IDC_DESCRIPTION, MapDialogRect(DescriptionRect), WS_CHILD);
     for (int i = 0; i < FieldCount - 1; ++i) {
-        const FieldSpec& spec = FieldSpecs[i];
-        m_edit[i].Create(this, spec.m_nField, MapDialogRect(spec.m_rect), spec.m_bShown ? WS_CHILD | WS_VISIBLE : WS_CHILD);
-        m_spin[i].Create(this, spec.m_nSpin, QRect(), WS_CHILD | UDS_ARROWKEYS);
+        const FieldSpec& layout = FieldSpecs[i];
+        m_edit[i].Create(this, layout.m_nField, MapDialogRect(layout.m_rect), layout.m_bShown ? WS_CHILD | WS_VISIBLE : WS_CHILD);
+        m_spin[i].Create(this, layout.m_nSpin, QRect(), WS_CHILD | UDS_ARROWKEYS);
     }
     for (CBitButton* button : {&m_btnApply, &m_btnLoadDefault, &m_btnAuxDisplay, &m_btnQuit})
         button->SetTextColors(ButtonText, ButtonText, ButtonText, ButtonText, ButtonText, ButtonText);
@@ -229,19 +229,19 @@ BOOL CAdv_Seting::OnInitDialog()
 void CAdv_Seting::SetUpFields()
 {
     for (int i = 0; i < FieldCount - 1; ++i) {
-        const FieldSpec& spec = FieldSpecs[i];
+        const FieldSpec& layout = FieldSpecs[i];
         m_spin[i].SetBuddy(&m_edit[i]);
-        m_spin[i].SetRange(spec.m_nMin, spec.m_nMax);
-        if (spec.m_dStep != 0)
-            m_edit[i].SetStep(spec.m_dStep);
-        if (spec.m_dOffset != 0)
-            m_edit[i].SetOffset(spec.m_dOffset);
-        m_edit[i].SetValueType(int(spec.m_type), spec.m_unit);
-        if (spec.m_bArial14 && FontArial14)
+        m_spin[i].SetRange(layout.m_nMin, layout.m_nMax);
+        if (layout.m_dStep != 0)
+            m_edit[i].SetStep(layout.m_dStep);
+        if (layout.m_dOffset != 0)
+            m_edit[i].SetOffset(layout.m_dOffset);
+        m_edit[i].SetValueType(int(layout.m_type), layout.m_unit);
+        if (layout.m_bArial14 && FontArial14)
             m_edit[i].SetFont(FontArial14);
         if (auto* line = qobject_cast<QLineEdit*>(m_edit[i].GetSafeHwnd())) {
-            if (spec.m_nMaxChars)
-                line->setMaxLength(spec.m_nMaxChars);
+            if (layout.m_nMaxChars)
+                line->setMaxLength(layout.m_nMaxChars);
             line->setAlignment(Qt::AlignCenter);
         }
     }
@@ -714,11 +714,11 @@ void CAdv_Seting::OnPaint()
     // The numeric fields write light text on what lies under them: each shown field sits in a
     // dark well.
     dc.setRenderHint(QPainter::Antialiasing);
-    for (const FieldSpec& spec : FieldSpecs)
-        if (spec.m_bShown) {
+    for (const FieldSpec& layout : FieldSpecs)
+        if (layout.m_bShown) {
             dc.setPen(Qt::NoPen);
             dc.setBrush(FieldWell);
-            dc.drawRoundedRect(QRectF(MapDialogRect(spec.m_rect)).adjusted(-2, -1, 2, 1), 3, 3);
+            dc.drawRoundedRect(QRectF(MapDialogRect(layout.m_rect)).adjusted(-2, -1, 2, 1), 3, 3);
         }
     dc.setPen(ColorFromRef(CDialogArt::TextRef()));
     for (const Label& label : Labels)

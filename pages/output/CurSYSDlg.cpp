@@ -179,13 +179,13 @@ void CCurSYSDlg::InitFields()
 
     for (int n = 0; n < ChannelCount; ++n) {
         for (int f = 0; f < FamilyCount; ++f) {
-            const FamilySpec& spec = Specs[f];
+            const FamilySpec& limits = Specs[f];
             NumPair& pair = Field(n, Family(f));
             pair.m_spin.SetBuddy(&pair.m_edit);
-            pair.m_edit.SetStep(spec.m_dStep);
-            pair.m_edit.SetOffset(spec.m_dOffset);
-            pair.m_edit.SetValueType(int(spec.m_type), spec.m_unit);
-            pair.m_spin.SetRange(spec.m_nMin, spec.m_nMax);
+            pair.m_edit.SetStep(limits.m_dStep);
+            pair.m_edit.SetOffset(limits.m_dOffset);
+            pair.m_edit.SetValueType(int(limits.m_type), limits.m_unit);
+            pair.m_spin.SetRange(limits.m_nMin, limits.m_nMax);
             CentreText(pair.m_edit);
         }
         COM_EXT_LIMStatic& curve = m_channels[std::size_t(n)].m_curve;

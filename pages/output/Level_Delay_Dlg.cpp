@@ -124,19 +124,19 @@ const FaderSpec MasterFader{MasterMax, 1.0, NumEditValueType::DbOffMin, IDB_GAIN
 const FaderSpec SourceFader{LevelMax, 0.1, NumEditValueType::GainDbOff20, A::IDB_SOURCE_CHANNEL, A::IDB_SOURCE_THUMB, {38, 0, 1, 2}};
 const FaderSpec OutputFader{LevelMax, 0.1, NumEditValueType::GainDbOff20, A::IDB_OUTPUT_CHANNEL, A::IDB_OUTPUT_THUMB, {35, 4, 1, 4}};
 
-void SetUpFader(CNumEdit& field, CNumSpin& spin, CBitmapSlider& slider, const FaderSpec& spec)
+void SetUpFader(CNumEdit& field, CNumSpin& spin, CBitmapSlider& slider, const FaderSpec& shape)
 {
     spin.SetBuddy(&field);
-    spin.SetRange(0, spec.m_nMax);
-    field.SetStep(spec.m_dStep);
+    spin.SetRange(0, shape.m_nMax);
+    field.SetStep(shape.m_dStep);
     field.SetOffset(60.0);
-    field.SetValueType(int(spec.m_type), "");
+    field.SetValueType(int(shape.m_type), "");
     CentreText(field);
     field.SetBuddySlider(&slider);
-    slider.SetChannelBitmaps(spec.m_nChannel, spec.m_nChannel, FALSE, 0, 0, 0);
-    slider.SetThumbBitmaps(spec.m_nThumb, IDB_GAIN_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
-    slider.SetRange(0, spec.m_nMax, FALSE);
-    const QMargins& m = spec.m_margins;
+    slider.SetChannelBitmaps(shape.m_nChannel, shape.m_nChannel, FALSE, 0, 0, 0);
+    slider.SetThumbBitmaps(shape.m_nThumb, IDB_GAIN_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
+    slider.SetRange(0, shape.m_nMax, FALSE);
+    const QMargins& m = shape.m_margins;
     slider.SetMargins(m.left(), m.top(), m.right(), m.bottom());
     slider.SetBuddyEdit(&field);
     slider.EnableMoveNotify(TRUE);
