@@ -291,6 +291,8 @@ std::string CFilter::GetInfoText()
 
 void CFilter::Recompute()
 {
+    static std::atomic<std::uint64_t> lastStamp{0};
+    m_nResponseStamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     const bool bypassed = m_bBypassAll || m_bBypass;
     switch (m_nType) {
     case FILTER_PEQ:

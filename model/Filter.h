@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 class CSliderNotify;
@@ -78,9 +79,12 @@ public:
     std::string GetShelfSlopeText() const;
     std::string GetInfoText();
 
-    // The response in dB at FreqTable241 and the curve rows that follow it.
+    // The response in dB at FreqTable241 and the curve rows that follow it. Each computation of
+    // the response gets a stamp no other computation of any band gets, so that a picture drawn
+    // from the responses can tell by the stamps alone whether it still shows them.
     void Recompute();
     const ResponseRow& GetResponse() const { return m_dResponse; }
+    std::uint64_t GetResponseStamp() const { return m_nResponseStamp; }
 
     // Geometry on the response graph, in the graph control's coordinates.
     void SetGraphRect(const GraphRect& plot);
@@ -130,6 +134,7 @@ private:
 
     // Response and geometry.
     ResponseRow m_dResponse{};
+    std::uint64_t m_nResponseStamp = 0;
     GraphPoint m_ptGrab;
     int m_nGrabX = INT_MIN; // the pointer's column when the handle drag started
     int m_nGrabFreq = 0;    // and the band's frequency then

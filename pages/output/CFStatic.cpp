@@ -11,6 +11,7 @@
 #include "model/Music_InData.h"
 #include "model/ValueTables.h"
 #include "pages/GlobalsPages.h"
+#include "pages/output/CurveStroke.h"
 #include "platform/Messages.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/MsgParams.h"
@@ -19,6 +20,7 @@
 #include "res/UiFonts.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -230,6 +232,7 @@ void CFStatic::Redraw(int nBand)
     if (KeepsPicture())
         return;
     m_bDragStepPending = FALSE;
+    m_backdrop.ForgetComposition();
     if (m_imgPlot.size() != m_rcPlot.size())
         m_imgPlot = QImage(m_rcPlot.size(), PlotFormat);
     QPainter dc(&m_imgPlot);
@@ -276,7 +279,9 @@ void CFStatic::OnPaint()
     else if (m_bDragStepPending)
         DrawDragStep();
     QPainter dc(widget);
-    DrawFrame(dc);
+    // A repaint of the plot alone, as a drag step asks for, leaves the frame as it was painted.
+    if (m_imgPlot.size() != m_rcPlot.size() || !m_rcPlot.contains(GetPaintRect()))
+        DrawFrame(dc);
     if (!m_imgPlot.isNull())
         dc.drawImage(m_rcPlot.topLeft(), m_imgPlot);
 }
@@ -412,8 +417,8 @@ void CFStatic::DrawOtherCurves(QPainter& dc)
         if (i == m_nCurOut || !ChannelLineVisible[i] || !out)
             continue;
         out->UpdateCurve();
-        dc.setPen(QPen(ColorFromArgb(out->GetGdipColor()), CurvePenWidth));
-        dc.drawPolyline(Polyline(out->GetCurve().GetPointsF()));
+        CCurveStroke::Polyline(dc, Polyline(out->GetCurve().GetPointsF()),
+                               QPen(ColorFromArgb(out->GetGdipColor()), CurvePenWidth));
     }
     dc.restore();
 }
@@ -428,8 +433,7 @@ void CFStatic::DrawEditedCurve(QPainter& dc)
     dc.setRenderHint(QPainter::Antialiasing, true);
     dc.setClipRect(m_rcPlot);
     dc.setBrush(Qt::NoBrush);
-    dc.setPen(QPen(ColorFromArgb(CurrentCurveColor), CurvePenWidth));
-    dc.drawPolyline(Polyline(out->GetCurve().GetPointsF()));
+    CCurveStroke::Polyline(dc, Polyline(out->GetCurve().GetPointsF()), QPen(ColorFromArgb(CurrentCurveColor), CurvePenWidth));
     dc.restore();
 }
 
@@ -592,14 +596,36 @@ BOOL CFStatic::DrawOutputDragStep()
         DrawGrid(dc, 8);
         DrawOtherCurves(dc);
     });
-    m_imgPlot = m_backdrop.Compose(m_pSelBand ? BandOutline(m_pSelBand) : QPolygon());
+    m_backdrop.Compose(m_imgPlot, m_pSelBand ? BandOutline(m_pSelBand) : QPolygon());
     QPainter dc(&m_imgPlot);
     dc.translate(-m_rcPlot.topLeft());
     m_pCurOut->UpdateCurve();
     DrawEditedCurve(dc);
     DrawBandLabels(dc);
     DrawSelection(dc, m_nHighlight);
+    MarkDragOverlay();
     return TRUE;
+}
+
+// Everything the drag step's own drawing may reach: the edited curve with its pen, the band
+// labels and the selection, whose text may run past its box on either side.
+void CFStatic::MarkDragOverlay()
+{
+    const auto& points = m_pCurOut->GetCurve().GetPointsF();
+    const int pad = CurvePenWidth + 1;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const QRectF segment = QRectF(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y)).normalized();
+        m_backdrop.MarkOverlay(segment.toAlignedRect().adjusted(-pad, -pad, pad, pad));
+    }
+    for (int i = 0; i < BandCount(); ++i)
+        m_backdrop.MarkOverlay(ToQRect(m_pEQ->GetAt(i)->GetHandleRect()).adjusted(-1, -1, 1, 1));
+    if (!m_pSelBand)
+        return;
+    for (const GraphRect& edge : {m_pSelBand->GetLowEdgeRect(), m_pSelBand->GetHighEdgeRect()})
+        m_backdrop.MarkOverlay(ToQRect(edge).adjusted(-1, -1, 1, 1));
+    const QRect label = ToQRect(m_pSelBand->GetLabelRect());
+    const int lineHeight = QFontMetrics(GraphFont()).height();
+    m_backdrop.MarkOverlay(QRect(m_rcPlot.left(), label.top() - lineHeight, m_rcPlot.width(), label.height() + 2 * lineHeight));
 }
 
 CPlotBackdrop::Inputs CFStatic::BackdropInputs()
@@ -611,12 +637,10 @@ CPlotBackdrop::Inputs CFStatic::BackdropInputs()
         CKTV_OutData* out = m_pData->GetOutData(i);
         if (i == m_nCurOut || !ChannelLineVisible[i] || !out)
             continue;
-        out->UpdateCurve();
         inputs.m_nColours.push_back(out->GetGdipColor());
-        for (const GraphPointF& p : out->GetCurve().GetPointsF()) {
-            inputs.m_dCurves.push_back(p.x);
-            inputs.m_dCurves.push_back(p.y);
-        }
+        const CKTVEQ& eq = out->GetEQ();
+        for (int band = 0; band < eq.GetSize(); ++band)
+            inputs.m_nStamps.push_back(eq.GetAt(band)->GetResponseStamp());
     }
     return inputs;
 }

@@ -99,6 +99,7 @@ private:
     void DrawDragStep();
     BOOL DrawOutputDragStep();
     CPlotBackdrop::Inputs BackdropInputs();
+    void MarkDragOverlay();
 
     // Pointer tracking and drags.
     void TrackPointer(QPoint point);

@@ -325,6 +325,11 @@ void CWnd::UpdateWindow()
         m_hWnd->repaint();
 }
 
+QRect CWnd::GetPaintRect() const
+{
+    return m_pBridge ? m_pBridge->CurrentPaintRect() : QRect();
+}
+
 void CWnd::RefreshParentArea()
 {
     QWidget* widget = GetSafeHwnd();

@@ -81,6 +81,8 @@ public:
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(const QRect& rect, BOOL bErase = TRUE);
     void UpdateWindow();
+    // While OnPaint runs, the bounding rectangle of what it must paint; empty otherwise.
+    QRect GetPaintRect() const;
     // Repaints the window's area in its parent first, so a window without a background of its own
     // is drawn again over what lies under it.
     void RefreshParentArea();

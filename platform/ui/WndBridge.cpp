@@ -11,6 +11,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -76,6 +77,13 @@ void CWndBridge::PassCurrentEvent()
     QEvent* const event = std::exchange(m_pCurrent, nullptr);
     // Straight to the widget's own handler, past every filter: this is its default processing.
     static_cast<QObject*>(m_pWidget.data())->event(event);
+}
+
+QRect CWndBridge::CurrentPaintRect() const
+{
+    if (!m_pCurrent || m_pCurrent->type() != QEvent::Paint)
+        return QRect();
+    return static_cast<const QPaintEvent*>(m_pCurrent)->rect();
 }
 
 // A timer must run under an id its owner can kill it by and that WM_TIMER carries, so id 0 gets

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <map>
 
@@ -26,6 +27,8 @@ public:
     LRESULT Deliver(QEvent* event, UINT message, WPARAM wParam, LPARAM lParam, bool holdDefault = false);
     // The widget's own handling of the event being delivered (once; nothing for a message).
     void PassCurrentEvent();
+    // The paint event's rectangle while one is being delivered; empty otherwise.
+    QRect CurrentPaintRect() const;
 
     // Timers by the window's ids; id 0 asks for a free one. Answers the id the timer runs under.
     UINT StartTimer(UINT nIDEvent, UINT nElapse);

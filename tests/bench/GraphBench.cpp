@@ -82,7 +82,7 @@ void BM_DragStep(benchmark::State& state)
         // Up and down three rows at a time (about 0.25 dB), so that every step changes the band.
         dy = (dy + 1) % 20;
         bench.Move(bench.grab + QPoint(0, 3 * (dy < 10 ? dy : 20 - dy)), Qt::LeftButton);
-        bench.graph.GetSafeHwnd()->repaint();
+        bench.graph.GetSafeHwnd()->repaint(bench.graph.m_rcPlot);
     }
 }
 BENCHMARK(BM_DragStep)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
@@ -99,7 +99,7 @@ void BM_FourMovesOneFrame(benchmark::State& state)
             dy = (dy + 1) % 20;
             bench.Move(bench.grab + QPoint(0, 3 * (dy < 10 ? dy : 20 - dy)), Qt::LeftButton);
         }
-        bench.graph.GetSafeHwnd()->repaint();
+        bench.graph.GetSafeHwnd()->repaint(bench.graph.m_rcPlot);
     }
 }
 BENCHMARK(BM_FourMovesOneFrame)->Unit(benchmark::kMicrosecond);

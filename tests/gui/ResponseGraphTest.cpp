@@ -234,6 +234,37 @@ TEST_F(ResponseGraphTest, DragStepsShowThePixelsOfAFullRedraw)
     EXPECT_EQ(m_graph.m_pSelBand, Band(17));
 }
 
+// Between two frames a drag step copies back only what the step before drew over its backdrop,
+// so steps far apart, one after another, are checked against a second graph that draws the same
+// state from scratch.
+TEST_F(ResponseGraphTest, ConsecutiveDragStepsLeaveNothingOfTheStepBefore)
+{
+    std::fill(std::begin(ChannelLineVisible), std::end(ChannelLineVisible), 1);
+    for (int channel = 1; channel < 12; ++channel)
+        Place(14 + channel % 6, 400 + 150 * channel, 230 + 8 * channel, channel);
+    for (int band = 3; band < 30; band += 5)
+        Band(band)->SetGainStep(140 + band * 4); // labels and a curve spread over many rows
+    Place(17, 1000, 310);
+    m_graph.Redraw(-1);
+    CFStatic reference;
+    ASSERT_TRUE(reference.Create(&m_top, 4001, QRect(0, 0, GraphW, GraphH)));
+    reference.AttachData(m_pData.get(), 4);
+    reference.ShowOutputChannel(0);
+    reference.SetMode(4);
+    const QPoint from = Centre(Band(17)->GetHandleRect());
+    Hover(from + QPoint(1, 0));
+    Hover(from);
+    Press(m_graph, from);
+    const QPoint moves[] = {{0, -60}, {0, 100}, {-150, -40}, {170, 30}, {5, -110}, {-60, 120}, {0, 0}};
+    for (const QPoint& move : moves) {
+        MoveHeld(m_graph, from + move);
+        const QImage dragged = m_graph.GetPlotPicture().copy();
+        reference.Redraw(17);
+        EXPECT_TRUE(dragged == reference.GetPlotPicture()) << "after the move by " << move.x() << "," << move.y();
+    }
+    Release(m_graph, from);
+}
+
 // Drags with the mouse ------------------------------------------------------------------------
 
 struct BandDragCase
