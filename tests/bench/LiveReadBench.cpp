@@ -7,6 +7,7 @@
 // beyond the pause, is kept as well: the median and the largest over the reads are printed. Goal:
 // overhead under 3 % of the read, and no gap more than 2 ms beyond the pause.
 
+#include "link/DeviceIoThread.h"
 #include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
@@ -32,10 +33,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ReadLimitMs = 30000;
 
-// The identification and live read of a fresh link, numbered as the view numbers them.
+// The identification and live read of a fresh link, numbered as the view numbers them. The view
+// queues the handshake on a link just opened, before the worker's first exchange, and holds every
+// other reply back until its answer. Here the link stays up between reads and the worker polls the
+// device in the pauses, so a poll may lie ahead of the handshake: held back, its reply would never
+// count and the link would be given up. The handshake goes out as a plain read instead, with the
+// same frames.
 void QueueLiveRead(CKTVCommand& engine)
 {
-    HandshakePending = 1;
     engine.AddPacket(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
     engine.AddPacket(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     int seq = 0;
@@ -116,5 +121,36 @@ void BM_LiveReadOverLoopback(benchmark::State& state)
 }
 
 BENCHMARK(BM_LiveReadOverLoopback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the machine alone adds: the worker's pause, taken by a worker thread with nothing else to
+// do as often as a live read takes it, twenty times. Each round's longest oversleep is kept, as a
+// read's longest gap is: a read's gaps beyond these are the program's own.
+void BM_BarePausesOfTwentyReads(benchmark::State& state)
+{
+    constexpr int Reads = 20;
+    constexpr int PausesPerRead = 31;
+    const int pauseMs = DeviceIoLimits().m_nExchangePauseMs;
+    std::vector<double> longest;
+    for (auto _ : state) {
+        CDeviceIoThread worker;
+        worker.Create([&] {
+            for (int read = 0; read < Reads; ++read) {
+                double worst = 0;
+                for (int i = 0; i < PausesPerRead; ++i) {
+                    const Clock::time_point start = Clock::now();
+                    worker.Pause(pauseMs);
+                    worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count() - pauseMs);
+                }
+                longest.push_back(worst);
+            }
+        });
+        worker.Resume();
+        worker.Join();
+    }
+    std::sort(longest.begin(), longest.end());
+    state.counters["oversleep_median_ms"] = longest[longest.size() / 2];
+    state.counters["oversleep_max_ms"] = longest.back();
+}
+BENCHMARK(BM_BarePausesOfTwentyReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
