@@ -26,6 +26,13 @@ bool RunsLeftToRight(const QPolygonF& line)
     return true;
 }
 
+// A level line's outline runs along the pixel rows and costs the raster engine next to nothing;
+// strips would only add their painters.
+bool IsLevel(const QPolygonF& line)
+{
+    return std::all_of(line.begin(), line.end(), [&line](const QPointF& p) { return p.y() == line.front().y(); });
+}
+
 // The painter's whole-pixel shift from its coordinates to the picture's, if that is all it does.
 bool WholePixelShift(const QPainter& dc, QPoint& shift)
 {
@@ -44,7 +51,7 @@ void CCurveStroke::Polyline(QPainter& dc, const QPolygonF& line, const QPen& pen
     QImage* picture = dc.device() && dc.device()->devType() == QInternal::Image ? static_cast<QImage*>(dc.device()) : nullptr;
     const QRegion clip = dc.hasClipping() ? dc.clipRegion() : QRegion();
     if (!picture || picture->depth() != 32 || clip.rectCount() != 1 || !WholePixelShift(dc, shift) ||
-        line.size() < 2 || !RunsLeftToRight(line)) {
+        line.size() < 2 || !RunsLeftToRight(line) || IsLevel(line)) {
         dc.setPen(pen);
         dc.drawPolyline(line);
         return;

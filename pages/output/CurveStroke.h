@@ -14,6 +14,6 @@ class CCurveStroke
 public:
     // Strokes the polyline with the pen through the painter, in strips where the painter draws
     // on a 32-bit picture through a whole-pixel shift and a single clip rectangle, and the
-    // points run left to right; otherwise in one stroke.
+    // points run left to right and not all on one row; otherwise in one stroke.
     static void Polyline(QPainter& dc, const QPolygonF& line, const QPen& pen);
 };

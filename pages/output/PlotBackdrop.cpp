@@ -90,11 +90,13 @@ void CPlotBackdrop::RestorePlain(QImage& plot)
 
 void CPlotBackdrop::CopyShaded(QImage& plot, const QImage& mask, QPoint at) const
 {
-    for (int y = 0; y < mask.height(); ++y) {
+    const int width = mask.width();
+    const int height = mask.height();
+    for (int y = 0; y < height; ++y) {
         const auto* marked = reinterpret_cast<const quint32*>(mask.constScanLine(y));
         const auto* shaded = reinterpret_cast<const quint32*>(m_imgShaded.constScanLine(at.y() + y)) + at.x();
         auto* out = reinterpret_cast<quint32*>(plot.scanLine(at.y() + y)) + at.x();
-        for (int x = 0; x < mask.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = (marked[x] & 0xFFFFFF) != 0 ? shaded[x] : out[x];
     }
 }

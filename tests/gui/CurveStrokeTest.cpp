@@ -1,6 +1,6 @@
 // Curves stroked a strip at a time must give the very pixels of one stroke of the whole curve,
-// for every shape the graph draws: level stretches just off a pixel boundary, narrow peaks that
-// leave the plot, cliffs, a shifted painter on a picture larger than its clip.
+// for every shape the graph draws: level and nearly level stretches just off a pixel boundary,
+// narrow peaks that leave the plot, cliffs, a shifted painter on a picture larger than its clip.
 
 #include "pages/output/CurveStroke.h"
 
@@ -27,7 +27,9 @@ struct StrokeCase
 };
 
 const StrokeCase StrokeCases[] = {
-    {"level just above a row boundary", {940, 300}, {0, 0, 940, 300}, {0, 0}, [](double) { return 159.995; }},
+    {"nearly level just above a row boundary", {940, 300}, {0, 0, 940, 300}, {0, 0},
+     [](double x) { return 159.995 - 1e-5 * x; }},
+    {"level", {940, 300}, {0, 0, 940, 300}, {0, 0}, [](double) { return 160.5; }},
     {"narrow peak out of the plot", {940, 300}, {0, 0, 940, 300}, {0, 0},
      [](double x) { return 160 - 400 * std::exp(-std::pow((x - 500) / 6, 2)); }},
     {"cliff of a high-pass", {940, 300}, {0, 0, 940, 300}, {0, 0},
