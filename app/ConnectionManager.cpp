@@ -115,10 +115,13 @@ void CConnectionManager::StartUsbLink()
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_link.m_bConnected = 1;
-    InterfaceType = InterfaceUsb;
+    // A worker left running by an earlier link starts exchanging once the interface is set; set
+    // with the handshake queued, under the lock its idle poll is made under, no poll can get in
+    // ahead of the handshake, whose gate would hold the poll's reply back until the link is lost.
     {
         std::lock_guard lock(DataLock);
         RequestDeviceInfo(FALSE);
+        InterfaceType = InterfaceUsb;
     }
     std::memset(HidInReport, 0, sizeof HidInReport);
     ShowConnectionState(TRUE);
