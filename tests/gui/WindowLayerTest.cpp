@@ -31,6 +31,7 @@ public:
     bool m_bSwallowChars = false;
     bool m_bMayClose = true;
     QColor m_fill;
+    std::vector<QRect> m_paintRects;
     CWnd* m_pFocusPeer = nullptr;
     Qt::HANDLE m_probeThread = nullptr;
     static inline int s_nProbes = 0;
@@ -91,6 +92,7 @@ protected:
     }
     void OnPaint() override
     {
+        m_paintRects.push_back(GetPaintRect());
         if (!m_fill.isValid())
             return Default();
         QPainter dc(GetSafeHwnd());
@@ -371,6 +373,19 @@ TEST_F(WindowLayer, OwnerDrawnWindowPaintsInItsPaintHandler)
     const QImage shot = drawn.GetSafeHwnd()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(20, 15), drawn.m_fill);
     EXPECT_EQ(shot.pixelColor(0, 0), drawn.m_fill);
+}
+
+TEST_F(WindowLayer, APaintHandlerKnowsThePartItMustPaint)
+{
+    CProbeWnd drawn;
+    ASSERT_TRUE(drawn.Create(&m_top, 3, QRect(5, 5, 40, 30)));
+    drawn.m_fill = QColor(200, 30, 40);
+    drawn.GetSafeHwnd()->grab(QRect(3, 4, 10, 6));
+    ASSERT_FALSE(drawn.m_paintRects.empty());
+    EXPECT_EQ(drawn.m_paintRects.back(), QRect(3, 4, 10, 6));
+    drawn.GetSafeHwnd()->grab();
+    EXPECT_EQ(drawn.m_paintRects.back(), QRect(0, 0, 40, 30));
+    EXPECT_TRUE(drawn.GetPaintRect().isEmpty()) << "outside a paint";
 }
 
 TEST_F(WindowLayer, WindowClosesOnlyWhenItsCloseHandlerLetsIt)
