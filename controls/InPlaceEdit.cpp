@@ -1,6 +1,7 @@
 #include "controls/InPlaceEdit.h"
 
 #include "controls/GridNotify.h"
+#include "controls/InPlaceCaret.h"
 
 #include "platform/ui/VirtualKeys.h"
 
@@ -44,27 +45,12 @@ BOOL CInPlaceEdit::Open(CWnd* pParent, const QRect& rect, DWORD dwStyle, UINT nI
     return TRUE;
 }
 
-// The mouse and Enter leave the text whole with the caret at its end; Backspace erases its last
-// character; a key that moves selects it all; a typed character replaces it.
+// Tab and the keys from Space to Down only select the text; any other key types itself.
 void CInPlaceEdit::PlaceCaret()
 {
-    auto* line = static_cast<QLineEdit*>(GetSafeHwnd());
-    switch (m_nFirstChar) {
-    case VK_LBUTTON:
-    case VK_RETURN:
-        line->end(false);
-        return;
-    case VK_BACK:
-        line->end(false);
-        line->backspace();
-        return;
-    default:
-        line->selectAll();
-        if (m_nFirstChar == VK_TAB || (m_nFirstChar >= VK_SPACE && m_nFirstChar <= VK_DOWN))
-            return;
-        line->insert(QString(QChar(char32_t(m_nFirstChar))));
+    const BOOL typed = m_nFirstChar != VK_TAB && (m_nFirstChar < VK_SPACE || m_nFirstChar > VK_DOWN);
+    if (CInPlaceCaret::Place(static_cast<QLineEdit*>(GetSafeHwnd()), m_nFirstChar, typed))
         GrowToText();
-    }
 }
 
 void CInPlaceEdit::LeaveWith(UINT nChar)

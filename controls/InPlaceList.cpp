@@ -1,6 +1,7 @@
 #include "controls/InPlaceList.h"
 
 #include "controls/GridNotify.h"
+#include "controls/InPlaceCaret.h"
 
 #include "platform/ui/VirtualKeys.h"
 
@@ -69,24 +70,10 @@ BOOL CInPlaceList::Open(CWnd* pParent, const QRect& rect, DWORD dwStyle, UINT nI
     return TRUE;
 }
 
+// The keys from Page Up to Down only select the text; any other key types itself.
 void CInPlaceList::PlaceCaret()
 {
-    QLineEdit* line = Combo()->lineEdit();
-    switch (m_nFirstChar) {
-    case VK_LBUTTON:
-    case VK_RETURN:
-        line->end(false);
-        return;
-    case VK_BACK:
-        line->end(false);
-        line->backspace();
-        return;
-    default:
-        line->selectAll();
-        if (m_nFirstChar >= VK_PRIOR && m_nFirstChar <= VK_DOWN)
-            return;
-        line->insert(QString(QChar(char32_t(m_nFirstChar))));
-    }
+    CInPlaceCaret::Place(Combo()->lineEdit(), m_nFirstChar, m_nFirstChar < VK_PRIOR || m_nFirstChar > VK_DOWN);
 }
 
 std::string CInPlaceList::GetWindowText() const
