@@ -14,9 +14,11 @@
 
 CMainFrame::CMainFrame() = default;
 
-// The view goes first: it stops the worker while the window it posts to still exists.
+// The view goes first, its worker stopped before its destruction begins.
 CMainFrame::~CMainFrame()
 {
+    if (m_pView)
+        m_pView->Shutdown();
     m_pView.reset();
     DestroyWindow();
 }

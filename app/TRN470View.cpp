@@ -76,7 +76,8 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
     m_link.SetFirmwareHost(&m_firmware);
 }
 
-// The worker may still post to this window, so it ends first; no lock is held here.
+// Whoever let the view go has shut it down already; ending the worker here is the last resort.
+// No lock is held here.
 CTRN470View::~CTRN470View()
 {
     COutRoute_Dlg::SetLinkEditorRunner(nullptr);
@@ -606,13 +607,18 @@ void CTRN470View::OnExit()
     GetSafeHwnd()->window()->close();
 }
 
-// When the window goes another way than by the exit button.
-void CTRN470View::OnDestroy()
+void CTRN470View::Shutdown()
 {
     if (m_bShutdownDone)
         return;
     ShutdownCleanup();
     m_bShutdownDone = 1;
+}
+
+// When the window goes another way than by the exit button.
+void CTRN470View::OnDestroy()
+{
+    Shutdown();
 }
 
 // The worker ends before anything it posts to goes; DataLock is not held while it ends.

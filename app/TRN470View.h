@@ -131,6 +131,9 @@ public:
 
     CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
     ~CTRN470View() override;
+    // Ends the link's worker and the watchdog, once. Whoever lets the view go calls it first: a
+    // worker still posting to the view would call it while its destruction changes its type.
+    void Shutdown();
 
     // The device link and the view's collaborators over it: the whole-set transfers and the
     // connection management.

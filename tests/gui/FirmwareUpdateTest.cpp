@@ -111,6 +111,8 @@ protected:
     void TearDown() override
     {
         CDialog::SetModalHook(nullptr);
+        if (m_pView)
+            m_pView->Shutdown();
         m_pView.reset();
         CMenu::SetTrackHook(m_oldMenu);
         SetMessageBoxHandler(m_oldBox);

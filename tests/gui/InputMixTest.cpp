@@ -513,6 +513,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_pView)
+            m_pView->Shutdown();
         m_pView.reset();
         SetMessageBoxHandler(m_oldBox);
     }

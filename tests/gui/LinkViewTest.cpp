@@ -161,6 +161,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_pView)
+            m_pView->Shutdown();
         m_pView.reset();
         {
             std::lock_guard lock(DataLock);

@@ -75,6 +75,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_pView)
+            m_pView->Shutdown();
         m_pView.reset();
         CFileDialogST::SetFileHook(m_oldFileHook);
         SetMessageBoxHandler(m_oldBox);
