@@ -429,7 +429,10 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     CFileDialogST::SetFileHook(saved);
     EXPECT_EQ(AllPresetsFilePath, chosenPath + ".qxha");
     EXPECT_EQ(m_bar.GetRangeUpper(), 96);
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
+    // The bar's end is announced when the last request goes out, before its answer is in: only
+    // the file says the read-back is over.
+    ASSERT_TRUE(Pump([&] { return QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)); }));
+    EXPECT_EQ(TransferActive, 0);
     EXPECT_EQ(BlockReads() - readsBefore, 96u);
     {
         std::lock_guard lock(DataLock);
@@ -440,7 +443,6 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     // The read-back ends in the all-presets file: read into cleared images, it gives back what the
     // device holds in the blocks it carries. The worker ends first: no reply touches the images
     // meanwhile, and nothing it posts meets the view while the view is taken down.
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)));
     view.Link().StopIoThread(FALSE);
     {
         std::lock_guard lock(DataLock);
