@@ -14,6 +14,7 @@
 #include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/PendingFlags.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
 #include "protocol/FrameFormat.h"
@@ -369,7 +370,10 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
     preset2[CSimDevice::OutputBlockAt + OutChannelBlock::GAIN + 1] = 0;
     m_device.SetImage(2, preset2);
     view.Transfers().ReadPresetFromDevice(2);
-    ASSERT_TRUE(Pump([&] { return OnlineFlag == 1 && view.Link().m_KTVCommand.GetCount() == 0; }));
+    // The read is over when the view has taken it in, which is after the queue has emptied.
+    ASSERT_TRUE(Pump([&] {
+        return OnlineFlag == 1 && LastReadPresetNo == 2 && view.Link().m_KTVCommand.GetCount() == 0;
+    }));
     EXPECT_EQ(LiveBlocks(), BlocksOf(preset2.data()));
     EXPECT_EQ(m_model.GetOutData(0)->GetGain(), 77);
     EXPECT_TRUE(m_notices.empty());
