@@ -87,10 +87,8 @@ void CFirmwareUpdater::SetLimits(const FirmwareLimits& limits)
 BOOL CFirmwareUpdater::ChooseUpdateFile()
 {
     char name[CFileDialogST::MaxPath] = {};
-    const std::string& folder = m_view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware];
-    const std::string start = folder.empty() ? std::string() : folder + "/";
-    start.copy(name, sizeof name - 1);
     CFileDialogST dialog(TRUE, FirmwareFileExt.Ext, name, UpdateFileDialogFlags, FirmwareFileExt.Filter, &m_view);
+    dialog.SetInitialFolder(m_view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware]);
     if (dialog.ShowDialog() != IDOK)
         return FALSE;
     FirmwareFilePath = dialog.GetFullPath();

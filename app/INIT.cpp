@@ -18,8 +18,9 @@ constexpr int TemplateFontPoints = 9;
 
 const QRect OkRect(26, 50, 37, 12);
 const QRect CancelRect(107, 50, 37, 12);
-const QRect MessageRect(2, 30, 161, 8);
-const QRect TitleRect(53, 13, 56, 12);
+// The title's and the message's rooms hold their fonts' descenders.
+const QRect MessageRect(2, 29, 161, 10);
+const QRect TitleRect(53, 12, 56, 15);
 
 const COLORREF TitleRed = RGB(255, 0, 0);
 

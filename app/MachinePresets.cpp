@@ -25,7 +25,7 @@ constexpr int ComparedNameBytes = 13;
 // The empty-name notice closes itself after two seconds.
 constexpr DWORD NoticeMs = 2000;
 
-constexpr char EmptyNameText[] = "请输入场景名!";
+const TextPair EmptyNameText{"请输入场景名!", "Please enter a preset name!"};
 const TextPair EmptyNameListText{"机器预置场景名不能为空!", "The machine preset name can not be empty!"};
 const TextPair BlankNameText{"机器预置场景名不能全为空格!", "The machine preset name can not be all spaces!"};
 const TextPair NameTakenText{"已有相同的机器预置场景名!", "Have been the same machine preset name!"};
@@ -143,7 +143,7 @@ BOOL CMachinePresets::IsNameRefused(const std::string& name, int n, EmptyName em
         return TRUE;
     }
     if (name.empty()) {
-        MessageBoxTimeoutShim(nullptr, EmptyNameText, "", MB_OK, 0, NoticeMs);
+        MessageBoxTimeoutShim(nullptr, UiText(EmptyNameText), "", MB_OK, 0, NoticeMs);
         return TRUE;
     }
     if (IsBlankString(name)) {

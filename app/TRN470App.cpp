@@ -12,6 +12,7 @@
 #include "platform/HidApiBackend.h"
 #include "platform/HidNoBackend.h"
 #include "platform/ui/DisplaySetup.h"
+#include "platform/ui/QtTranslation.h"
 #include "platform/ui/QuitSignal.h"
 #include "platform/ui/SettingsStoreQt.h"
 #include "res/ResourceIds.h"
@@ -105,6 +106,8 @@ BOOL CTRN470App::InitInstance()
     m_pShared->CreateDlgBkBrush();
     m_pShared->LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
     m_pSettings = std::make_unique<CSettingsStoreQt>();
+    // Qt's own dialogs and buttons speak the language the form applies, from the first form on.
+    m_pQtTranslation = std::make_unique<CQtTranslation>();
     if (qgetenv("VYJ_USB") == "off")
         m_pHid = std::make_unique<CHidNoBackend>();
     else
@@ -149,6 +152,7 @@ int CTRN470App::ExitInstance(int exitCode)
     m_pMainFrame.reset();
     m_pData.reset();
     m_pHid.reset();
+    m_pQtTranslation.reset();
     m_pSettings.reset();
     m_pShared.reset();
     return exitCode;

@@ -15,6 +15,7 @@
 class CHidBackend;
 class CKTV_Data;
 class CMainFrame;
+class CQtTranslation;
 class CQuitSignal;
 class CSettingsStoreQt;
 class CSharedUiResources;
@@ -69,6 +70,7 @@ private:
     // In the order start-up makes them; exit releases them the other way round.
     std::unique_ptr<CSharedUiResources> m_pShared;
     std::unique_ptr<CSettingsStoreQt> m_pSettings;
+    std::unique_ptr<CQtTranslation> m_pQtTranslation;
     std::unique_ptr<CHidBackend> m_pHid;
     std::unique_ptr<CKTV_Data> m_pData;
     std::unique_ptr<CMainFrame> m_pMainFrame;

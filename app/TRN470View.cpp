@@ -23,6 +23,7 @@
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/ColorRef.h"
+#include "platform/ui/QtTranslation.h"
 #include "platform/ui/VirtualKeys.h"
 #include "protocol/ImageLayout.h"
 #include "res/MainMenus.h"
@@ -391,6 +392,7 @@ void CTRN470View::ApplyLanguage()
     m_formBuilder.ApplyStripLinkLanguage();
     m_formBuilder.ApplyMenuLanguage();
     m_programSettings.SaveDspMcuSettings();
+    CQtTranslation::FollowInterface(UiChinese != 0);
 }
 
 // ---- Selectors ----

@@ -2,7 +2,9 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <cstring>
 #include <utility>
@@ -51,6 +53,11 @@ PathParts SplitPath(const std::string& path)
     return parts;
 }
 
+bool IsFolder(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
+}
+
 QWidget* ParentWidget(CWnd* pParent)
 {
     return pParent ? pParent->GetSafeHwnd() : nullptr;
@@ -92,20 +99,63 @@ int CFileDialogST::ShowDialog()
 int CFileDialogST::RunQtDialog(std::vector<std::string>& chosen) const
 {
     QFileDialog dialog(ParentWidget(m_pParent));
-    dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    if (m_bOpenFileDialog)
-        dialog.setFileMode((m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    if (!(m_dwFlags & OFN_OVERWRITEPROMPT))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(GetNameFilters());
-    dialog.setDefaultSuffix(QString::fromStdString(m_strDefExt));
-    if (m_pFile[0])
-        dialog.selectFile(QString::fromLocal8Bit(m_pFile, int(strnlen(m_pFile, MaxPath))));
+    SetUpQtDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
     for (const QString& file : dialog.selectedFiles())
         chosen.push_back(file.toStdString());
     return IDOK;
+}
+
+void CFileDialogST::SetUpQtDialog(QFileDialog& dialog) const
+{
+    dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (m_bOpenFileDialog)
+        dialog.setFileMode((m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!(m_dwFlags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!m_strTitle.empty())
+        dialog.setWindowTitle(QString::fromStdString(m_strTitle));
+    dialog.setNameFilters(GetNameFilters());
+    dialog.setDefaultSuffix(QString::fromStdString(m_strDefExt));
+    dialog.setDirectory(QString::fromStdString(GetStartFolder()));
+    const std::string name = GetStartName();
+    if (!name.empty())
+        dialog.selectFile(QString::fromStdString(name));
+}
+
+void CFileDialogST::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+}
+
+void CFileDialogST::SetInitialFolder(const std::string& folder)
+{
+    m_strInitialFolder = folder;
+}
+
+// The buffer's folder part when it has one (the whole buffer when that is a folder), else the
+// initial folder; the home folder stands in for one that does not exist.
+std::string CFileDialogST::GetStartFolder() const
+{
+    const std::string text = GetFullPath();
+    const std::size_t slash = LastSeparator(text);
+    std::string folder = m_strInitialFolder;
+    if (IsFolder(text))
+        folder = text;
+    else if (slash != std::string::npos)
+        folder = text.substr(0, slash + 1);
+    return IsFolder(folder) ? QDir(QString::fromStdString(folder)).absolutePath().toStdString()
+                            : QDir::homePath().toStdString();
+}
+
+std::string CFileDialogST::GetStartName() const
+{
+    const std::string text = GetFullPath();
+    if (IsFolder(text))
+        return std::string();
+    const std::size_t slash = LastSeparator(text);
+    return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
 // One file: its full path. Several: their folder, then each name, every part ended by a NUL and
@@ -222,6 +272,7 @@ std::string CFileDialogST::GetPickedFolder() const
     return std::string(m_szFolder, strnlen(m_szFolder, MaxPath));
 }
 
+std::string CFileDialogST::GetTitle() const { return m_strTitle; }
 BOOL CFileDialogST::IsOpenDialog() const { return m_bOpenFileDialog; }
 DWORD CFileDialogST::GetFlags() const { return m_dwFlags; }
 std::string CFileDialogST::GetDefaultExtension() const { return m_strDefExt; }

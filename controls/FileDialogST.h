@@ -4,6 +4,9 @@
 // chosen path is kept in a 260-character buffer (the caller's or our own) as the dialog leaves
 // it: one full path, or with multiple choice the folder followed by the names, each ended by a
 // NUL. Tests answer the pickers through hooks, so no dialog ever waits for a user.
+// A dialog starts in the folder the file buffer names (or, when it names none, the initial
+// folder) with the buffer's file name, if any, in its name field; a folder that does not exist
+// gives way to the home folder, so a folder never stands in the name field.
 
 #include "platform/WinTypes.h"
 
@@ -14,6 +17,7 @@
 #include <vector>
 
 class CWnd;
+class QFileDialog;
 
 // Dialog flags the pickers honour.
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
@@ -43,6 +47,14 @@ public:
     // The dialog: IDOK when the user chose, IDCANCEL otherwise (also when the choice does not fit).
     virtual int ShowDialog();
 
+    // The title (empty: the dialog's own) and the folder to start in when the buffer names none.
+    void SetTitle(const std::string& title);
+    void SetInitialFolder(const std::string& folder);
+
+    // Where the dialog starts: the folder it shows and the text of its name field.
+    std::string GetStartFolder() const;
+    std::string GetStartName() const;
+
     // The choice and its parts (as the C library's path split gives them).
     std::string GetFullPath() const;
     std::string GetFileNamePart() const;
@@ -60,6 +72,7 @@ public:
     std::string GetPickedFolder() const;
 
     // What the dialog was asked for.
+    std::string GetTitle() const;
     BOOL IsOpenDialog() const;
     DWORD GetFlags() const;
     std::string GetDefaultExtension() const;
@@ -67,6 +80,9 @@ public:
 
     // The program's filter string ("desc|patterns|...||", patterns split by ';') as Qt filters.
     static QStringList QtNameFilters(const std::string& filter);
+
+    // Gives a Qt dialog everything this one was asked for: mode, filters, title, start.
+    void SetUpQtDialog(QFileDialog& dialog) const;
 
 private:
     int RunQtDialog(std::vector<std::string>& chosen) const;
@@ -77,6 +93,8 @@ private:
     std::string m_strDefExt;
     DWORD m_dwFlags = 0;
     std::string m_strFilter;
+    std::string m_strTitle;
+    std::string m_strInitialFolder;
     CWnd* m_pParent = nullptr;
     char* m_pFile = nullptr;
     // Our buffers: path, file title and the picked folder.

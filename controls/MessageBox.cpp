@@ -31,7 +31,8 @@ constexpr int TemplateWidth = 183;
 constexpr int TemplateHeight = 78;
 const QRect OkRect(37, 56, 50, 14);
 const QRect CancelRect(101, 56, 50, 14);
-const QRect TextRect(-1, 25, 184, 27);
+// The text keeps a margin from the box's sides, however long its lines.
+const QRect TextRect(6, 25, 171, 27);
 constexpr int TemplateFontPoints = 9;
 
 struct ButtonTexts

@@ -1,6 +1,7 @@
 #include "presets/DataViewDlg.h"
 
 #include "controls/FileDialogST.h"
+#include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "presets/ListCtrlPrint.h"
 #include "presets/XlsxSheet.h"
@@ -29,6 +30,9 @@ constexpr COLORREF ListText = RGB(0, 0, 255);
 const char PrintHeader[] = "This is the report of the file\r\nMultiline!\r\n";
 const char PrintFooter[] = "Just a huar for the footers\r\neventually multiline too ..";
 const char PageFormat[] = "Page %d of %d";
+
+// The export's save dialog.
+constexpr TextPair ExportTitle{"导出", "Load"};
 
 // The longest heading the export takes.
 constexpr int HeadingMaxChars = 99;
@@ -117,6 +121,7 @@ bool CDataViewDlg::AskExportFileName(std::string& file)
     const std::string start = m_strStartFolder + "/MusicFile/" + SheetName;
     start.copy(name, sizeof name - 1);
     CFileDialogST dialog(FALSE, std::string(), name, OFN_OVERWRITEPROMPT | OFN_EXPLORER, "Excel(*.xlsx)|*.xlsx||", this);
+    dialog.SetTitle(UiText(ExportTitle));
     if (dialog.ShowDialog() != IDOK)
         return false;
     file = dialog.GetFullPath();

@@ -23,7 +23,8 @@ namespace {
 constexpr int TemplateWidth = 188;
 constexpr int TemplateHeight = 75;
 constexpr int TemplateFontPoints = 7;
-const QRect PromptRect(0, 17, 187, 20);
+// The prompt holds its two English lines in its 14-pixel font above the source button.
+const QRect PromptRect(0, 15, 187, 24);
 const QRect SourceRect(62, 42, 50, 14);
 
 const TextPair TitleText{"开机默认音源", "Boot default source"};

@@ -3,15 +3,26 @@
 // the texts of the line fields, each measured with its own font's metrics against the room it was
 // given, and against the surface that shows it. In both languages, with the left/right link off
 // and on (the strips' role buttons disabled), and with every speaker role the role menu offers
-// standing on a strip.
+// standing on a strip. The windows the form opens (its dialogs and the message boxes they raise)
+// are measured the same way, their labels and push buttons too, and no text of theirs may touch
+// the edge of its window.
 
+#include "app/INIT.h"
 #include "app/TRN470View.h"
+#include "app/UpgradeDlg.h"
+#include "app/VersionDlg.h"
+#include "controls/MessageBox.h"
 #include "controls/ComBoxBtn.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsUi.h"
 #include "model/SpeakerRoles.h"
+#include "platform/MessageBoxHook.h"
 #include "platform/ui/CaptionText.h"
 #include "platform/ui/Menu.h"
+#include "pages/input/DefSourceDlg.h"
+#include "pages/input/InputNoise.h"
+#include "pages/input/MixInPutCom.h"
+#include "res/MainMenus.h"
 #include "res/SkinStore.h"
 #include "res/SpeakerRoleMenus.h"
 #include "tests/core/CaseNames.h"
@@ -19,8 +30,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QWidget>
 
@@ -30,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -128,12 +143,17 @@ protected:
     // Every visible window of the frame is painted once on its own and what it wrote on itself
     // is measured against what shows of it (a control shows only what its parents leave visible);
     // a drop-down is painted with each of its choices.
-    void MeasureControls()
+    void MeasureControls() { MeasureControls(*m_pFrame->GetSafeHwnd()); }
+
+    // An opened window is measured with what it writes on itself.
+    void MeasureControls(QWidget& window)
     {
         QCoreApplication::processEvents();
-        QWidget* frame = m_pFrame->GetSafeHwnd();
-        for (QWidget* widget : frame->findChildren<QWidget*>()) {
-            if (widget->isWindow() || !widget->isVisibleTo(frame) || widget->visibleRegion().isEmpty())
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        if (&window != m_pFrame->GetSafeHwnd())
+            widgets.prepend(&window);
+        for (QWidget* widget : widgets) {
+            if (widget->window() != &window || !widget->isVisibleTo(&window) || widget->visibleRegion().isEmpty())
                 continue;
             auto* choices = dynamic_cast<CComBoxBtn*>(CWnd::FromWidget(widget));
             if (!choices || choices->GetCount() == 0) {
@@ -169,8 +189,58 @@ protected:
         const std::string name = "control " + Describe(QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size())) +
                                  " \"" + (wnd ? wnd->GetWindowText() : std::string()) + "\"";
         Measure(name, own, widget.visibleRegion().boundingRect());
-        if (const auto* line = qobject_cast<QLineEdit*>(&widget))
+        // The opened windows' numeric fields are left to their own tests.
+        const auto* line = qobject_cast<QLineEdit*>(&widget);
+        if (line && widget.window() == m_pFrame->GetSafeHwnd())
             MeasureLine(name, *line);
+        if (const auto* label = qobject_cast<QLabel*>(&widget))
+            MeasureLabel(name, *label);
+        if (const auto* button = qobject_cast<QPushButton*>(&widget))
+            MeasureButton(name, *button);
+    }
+
+    // A label's text, laid out as the label lays it out, inside what shows of the label and clear
+    // of its window's edges.
+    void MeasureLabel(const std::string& name, const QLabel& label)
+    {
+        if (label.text().isEmpty())
+            return;
+        const QRect room = label.contentsRect();
+        const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+        const QRectF box = QFontMetricsF(label.font()).boundingRect(QRectF(room), flags, label.text());
+        const std::string where = name + " label \"" + label.text().toStdString() + "\"";
+        if (!QRectF(room).contains(box) || !QRectF(label.visibleRegion().boundingRect()).contains(box))
+            Report(where + " needs " + Describe(box) + ", room " + Describe(room) + ", shown " +
+                   Describe(label.visibleRegion().boundingRect()));
+        KeepOffTheWindowEdges(where, label, box);
+    }
+
+    // A push button's text on one line inside the button's contents.
+    void MeasureButton(const std::string& name, const QPushButton& button)
+    {
+        if (button.text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        const QRect room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+        const QFontMetricsF metrics(button.font());
+        const QString text = QString(button.text()).remove(QLatin1Char('&'));
+        if (metrics.horizontalAdvance(text) > room.width() || metrics.height() > room.height())
+            Report(name + " button \"" + text.toStdString() + "\" needs " + std::to_string(metrics.horizontalAdvance(text)) +
+                   "x" + std::to_string(metrics.height()) + ", room " + Describe(room));
+    }
+
+    // A text written flush against the border of its window reads as cut off.
+    void KeepOffTheWindowEdges(const std::string& where, const QWidget& surface, const QRectF& box)
+    {
+        constexpr double EdgeGap = 3.0;
+        const QWidget* window = surface.window();
+        if (window == m_pFrame->GetSafeHwnd())
+            return;
+        const QRectF inWindow = box.translated(surface.mapTo(window, QPoint(0, 0)));
+        const QRectF inside = QRectF(window->rect()).adjusted(EdgeGap, EdgeGap, -EdgeGap, -EdgeGap);
+        if (!inside.contains(inWindow))
+            Report(where + " " + Describe(inWindow) + " touches the edge of its window " + Describe(window->rect()));
     }
 
     // The pictures, one drawing at a time: each text inside its room and on the picture.
@@ -278,6 +348,80 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheFormAndTheOutputPageFitsItsRoom)
 INSTANTIATE_TEST_SUITE_P(LanguagesAndLink, CaptionFitTest,
                          ::testing::Values(FitCase{"English", 0, false}, FitCase{"EnglishLinked", 0, true},
                                            FitCase{"Chinese", 1, false}, FitCase{"ChineseLinked", 1, true}),
+                         casenames::CaseName());
+
+} // namespace
+
+namespace {
+
+// A window the form opens, and how the user opens it: a command of the settings menu, or the
+// mixer button (command 0).
+struct OpenedWindow
+{
+    const char* name;
+    UINT command;
+    const char* kind;
+};
+
+const OpenedWindow OpenedWindows[] = {
+    {"mixer", 0, typeid(CMixInPutCom).name()},
+    {"advanced settings", ID_ADVANCED, typeid(CInputNoise).name()},
+    {"firmware update", ID_FIRMWARE_UPDATE, typeid(CUpgradeDlg).name()},
+    {"boot default source", ID_DEFAULT_SOURCE, typeid(CDefSourceDlg).name()},
+    {"factory settings", ID_FACTORY_RESET, typeid(CINIT).name()},
+    {"about", ID_ABOUT, typeid(CVersionDlg).name()},
+};
+
+class WindowCaptionFitTest : public CaptionFitTest
+{
+protected:
+    // Each window is measured as it shows; the questions it raises come up inside it and are
+    // measured in turn. The factory-settings question is answered yes, for the notice behind it;
+    // the update dialog is asked to quit while an update runs, for the question that guards it.
+    int MeasureWindow(CDialog& dialog)
+    {
+        m_kinds.push_back(typeid(dialog).name());
+        m_boxes += dynamic_cast<CMessageDlg*>(&dialog) ? 1 : 0;
+        MeasureControls(*dialog.GetSafeHwnd());
+        if (auto* update = dynamic_cast<CUpgradeDlg*>(&dialog)) {
+            UpdateInProgress = 1;
+            update->OnQuit();
+            UpdateInProgress = 0;
+        }
+        if (dynamic_cast<CMessageDlg*>(&dialog))
+            return IDNO;
+        return dynamic_cast<CINIT*>(&dialog) ? IDOK : IDCANCEL;
+    }
+
+    std::vector<std::string> m_kinds;
+    int m_boxes = 0;
+};
+
+TEST_P(WindowCaptionFitTest, EveryCaptionOfTheWindowsTheFormOpensFitsItsRoom)
+{
+    const FitCase& c = GetParam();
+    UiChinese = c.m_bChinese;
+    m_pView->SetLanguage(FALSE);
+    CDialog::SetModalHook([this](CDialog& dialog) { return MeasureWindow(dialog); });
+    const MessageBoxHandler oldBox = SetMessageBoxHandler(ShowMessageDlg);
+    for (const OpenedWindow& window : OpenedWindows) {
+        const size_t before = m_kinds.size();
+        m_pView->SendMessage(WM_COMMAND, window.command ? window.command : UINT(CTRN470View::IDC_MIXER), 0);
+        ASSERT_GT(m_kinds.size(), before) << window.name << " did not open";
+        EXPECT_EQ(m_kinds[before], window.kind) << window.name;
+    }
+    SetMessageBoxHandler(oldBox);
+    MeasurePictures();
+    EXPECT_EQ(m_boxes, 2) << "the factory-settings notice and the update's quit question";
+
+    std::string report;
+    for (const std::string& misfit : m_misfits)
+        report += "\n  " + misfit;
+    EXPECT_TRUE(m_misfits.empty()) << m_misfits.size() << " captions do not fit:" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowCaptionFitTest,
+                         ::testing::Values(FitCase{"English", 0, false}, FitCase{"Chinese", 1, false}),
                          casenames::CaseName());
 
 } // namespace

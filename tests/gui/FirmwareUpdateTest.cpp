@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,32 @@ TEST_F(FirmwareUpdateDialogTest, BrowseTakesOnlyTheBinExtension)
     });
     CFileDialogST::SetFileHook(oldHook);
     EXPECT_EQ(FirmwareFilePath, "/updates/new.bin");
+}
+
+// Browse opens in the remembered folder, or the home folder when that is gone, and leaves the
+// name field empty.
+TEST_F(FirmwareUpdateDialogTest, BrowseOpensInTheRememberedFolderWithAnEmptyName)
+{
+    StartOnline(Link::Usb);
+    const QTemporaryDir remembered;
+    ASSERT_TRUE(remembered.isValid());
+    std::vector<std::pair<std::string, std::string>> starts;
+    const CFileDialogST::FileHook oldHook = CFileDialogST::SetFileHook([&](const CFileDialogST& dialog, std::vector<std::string>&) {
+        starts.emplace_back(dialog.GetStartFolder(), dialog.GetStartName());
+        return IDCANCEL;
+    });
+    std::string& folder = m_pView->Settings().m_szLastFolder[CProgramSettings::SlotFirmware];
+    RunDialog([&](CUpgradeDlg& dialog) {
+        for (const std::string& last : {remembered.path().toStdString(), std::string("home/Documents")}) {
+            folder = last;
+            dialog.OnBrowse();
+        }
+        dialog.OnQuit();
+    });
+    CFileDialogST::SetFileHook(oldHook);
+    const std::vector<std::pair<std::string, std::string>> expected{{remembered.path().toStdString(), ""},
+                                                                    {QDir::homePath().toStdString(), ""}};
+    EXPECT_EQ(starts, expected);
 }
 
 // A refused file sends nothing: the notice says why.

@@ -312,7 +312,7 @@ TEST_P(MachinePresetNames, StoreChecksTheNameFirst)
 INSTANTIATE_TEST_SUITE_P(
     Names, MachinePresetNames,
     ::testing::Values(
-        NameCase{"empty", "", "", "请输入场景名!", 2000, "Vocal", nullptr},
+        NameCase{"empty", "", "", "Please enter a preset name!", 2000, "Vocal", nullptr},
         NameCase{"blanks", "   ", "   ", "The machine preset name can not be all spaces!", -3, "Vocal", nullptr},
         NameCase{"another preset's", "Bass Line", "Bass Line", "Have been the same machine preset name!", -3, "Vocal", nullptr},
         NameCase{"another preset's thirteen letters", "ABCDEFGHIJKLM", "ABCDEFGHIJKLM",
@@ -336,11 +336,15 @@ TEST_F(MachinePresetBar, ChineseNoticesOfTheNameRules)
     ClickPreset(3);
     TypeNameOnStore("Jazz");
     ClickPreset(3);
-    ASSERT_EQ(m_boxes.size(), 2u);
+    TypeNameOnStore("");
+    ClickPreset(3);
+    ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_EQ(m_boxes[0].text, "机器预置场景名不能全为空格!");
     EXPECT_EQ(m_boxes[0].selector, -2);
     EXPECT_EQ(m_boxes[1].text, "已有相同的机器预置场景名!");
     EXPECT_EQ(m_boxes[1].selector, -2);
+    EXPECT_EQ(m_boxes[2].text, "请输入场景名!");
+    EXPECT_EQ(m_boxes[2].selector, 2000);
 }
 
 // ---- the preset name on the form ---------------------------------------------------------------

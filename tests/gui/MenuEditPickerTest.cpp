@@ -5,8 +5,11 @@
 #include "controls/FileDialogST.h"
 #include "controls/PassWordEdit.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -186,4 +189,60 @@ TEST(FolderPicker, StartsAtTheInitialFolderAndKeepsTheChoice)
     EXPECT_EQ(askedInitial, "") << "no preselection";
     CFileDialogST::SetFolderHook(saved);
     EXPECT_EQ(picker.ShowDialog(), IDCANCEL) << "the folder-only form has no file buffer";
+}
+
+// The Qt dialog opens where the program asks: in the folder of the buffer or the initial folder,
+// the home folder when that is gone, and never with a folder standing in its name field.
+TEST(FileDialogStart, TheQtDialogOpensInTheFolderWithOnlyAFileNameInTheField)
+{
+    const QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("damaged"));
+    const std::string root = tmp.path().toStdString();
+    const std::string damaged = root + "/damaged";
+    const std::string home = QDir::homePath().toStdString();
+    struct Case { std::string buffer, initial, folder, name; };
+    const Case cases[] = {
+        {damaged + "/", "", damaged, ""},
+        {damaged, "", damaged, ""},
+        {"", damaged, damaged, ""},
+        {"", root + "/gone", home, ""},
+        {"", "", home, ""},
+        {"home/Documents/", "", home, ""},
+        {root + "/gone/", damaged, home, ""},
+        {damaged + "/RZ800", "", damaged, "RZ800"},
+        {root + "/gone/RZ800", "", home, "RZ800"},
+        {"keep.qxhs", damaged, damaged, "keep.qxhs"},
+    };
+    for (const Case& c : cases) {
+        char buffer[CFileDialogST::MaxPath] = {};
+        c.buffer.copy(buffer, sizeof buffer - 1);
+        CFileDialogST dialog(FALSE, "qxhs", buffer, OFN_OVERWRITEPROMPT, ".qxhs|*.qxhs||");
+        dialog.SetInitialFolder(c.initial);
+        EXPECT_EQ(dialog.GetStartFolder(), c.folder) << c.buffer << " in " << c.initial;
+        EXPECT_EQ(dialog.GetStartName(), c.name) << c.buffer << " in " << c.initial;
+        QFileDialog shown;
+        shown.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.SetUpQtDialog(shown);
+        EXPECT_EQ(shown.directory().absolutePath().toStdString(), c.folder) << c.buffer << " in " << c.initial;
+        const auto* field = shown.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text().toStdString(), c.name) << c.buffer << " in " << c.initial;
+    }
+}
+
+TEST(FileDialogStart, TheTitleIsTheCallersOrTheDialogsOwn)
+{
+    CFileDialogST untitled(FALSE, "", nullptr, 0, "Excel(*.xlsx)|*.xlsx||");
+    CFileDialogST titled(FALSE, "", nullptr, 0, "Excel(*.xlsx)|*.xlsx||");
+    titled.SetTitle("导出");
+    QFileDialog own, plain, export_;
+    for (QFileDialog* dialog : {&own, &plain, &export_})
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    own.setAcceptMode(QFileDialog::AcceptSave);
+    untitled.SetUpQtDialog(plain);
+    titled.SetUpQtDialog(export_);
+    EXPECT_EQ(plain.windowTitle(), own.windowTitle()) << "a save dialog's own title";
+    EXPECT_EQ(export_.windowTitle(), QString::fromUtf8("导出"));
+    EXPECT_EQ(titled.GetTitle(), "导出");
 }

@@ -321,6 +321,27 @@ TEST_F(ParameterListTest, ExportReplacesAnExistingFileAndOffersTheSameNameTwice)
     EXPECT_EQ(offered[0], offered[1]);
 }
 
+// The save dialog says what it is for, in the language of the moment.
+TEST_F(ParameterListTest, ExportAsksForTheFileUnderItsTitle)
+{
+    std::vector<std::string> titles;
+    CFileDialogST::SetFileHook([&](const CFileDialogST& dialog, std::vector<std::string>&) {
+        titles.push_back(dialog.GetTitle());
+        return IDCANCEL;
+    });
+    for (const int chinese : {1, 0}) {
+        UiChinese = chinese;
+        Run([&](CDataViewDlg& dlg) {
+            dlg.m_list.InsertColumn(0, "Value", LVCFMT_LEFT, 100);
+            dlg.m_list.InsertItem(0, "1");
+            Press(dlg.m_btnExport);
+        });
+    }
+    UiChinese = 0;
+    EXPECT_EQ(titles, (std::vector<std::string>{"导出", "Load"}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_strExportFile))) << "a cancelled export writes nothing";
+}
+
 TEST_F(ParameterListTest, ExportRunsOnlyInTheFirstTwoFormVariants)
 {
     for (int mode : {0, 1, 2, 3}) {

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         m_oldFileHook = CFileDialogST::SetFileHook([this](const CFileDialogST& dialog, std::vector<std::string>& chosen) {
             m_dialogs.push_back({dialog.IsOpenDialog() != 0, dialog.GetDefaultExtension(), dialog.GetFlags(),
-                                 dialog.GetFullPath()});
+                                 dialog.GetFullPath(), dialog.GetStartFolder(), dialog.GetStartName()});
             if (m_answers.empty() || m_answers.front().empty()) {
                 if (!m_answers.empty())
                     m_answers.erase(m_answers.begin());
@@ -85,6 +85,8 @@ protected:
         std::string m_ext;
         DWORD m_flags;
         std::string m_start;
+        std::string m_startFolder;
+        std::string m_startName;
     };
 
     QTemporaryDir m_folder;
@@ -110,6 +112,8 @@ TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLo
     EXPECT_EQ(m_dialogs[0].m_ext, "qxhs");
     EXPECT_TRUE(m_dialogs[0].m_flags & OFN_OVERWRITEPROMPT);
     EXPECT_EQ(m_dialogs[0].m_start, startFolder + "/");
+    EXPECT_EQ(m_dialogs[0].m_startFolder, startFolder);
+    EXPECT_EQ(m_dialogs[0].m_startName, "") << "the folder's own name is no file name";
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(Path("Stage.qxhs"))));
     EXPECT_TRUE(m_notices.empty());
     EXPECT_EQ(LiveName(), "Stage");
@@ -144,6 +148,8 @@ TEST_F(PresetFiles, GoneFolderIsNotOffered)
     ASSERT_EQ(m_dialogs.size(), 1u);
     const std::string& start = m_dialogs[0].m_start;
     EXPECT_TRUE(start.empty() || QFileInfo(QString::fromStdString(start)).isDir()) << start;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(m_dialogs[0].m_startFolder)).isDir()) << m_dialogs[0].m_startFolder;
+    EXPECT_EQ(m_dialogs[0].m_startName, "");
 }
 
 // Only an extension of exactly the file type is kept; anything else gets it appended.
