@@ -4,6 +4,7 @@
 #include "controls/NumSpin.h"
 #include "model/GlobalsTexts.h"
 #include "model/KTV_Data.h"
+#include "model/ValueTables.h"
 #include "platform/ui/ColorRef.h"
 #include "res/UiFonts.h"
 
@@ -248,6 +249,24 @@ void COM_EXT_LIMStatic::DragThreshold(QPoint point)
             field->SetFocusMark(TRUE);
     if (m_pChannel)
         m_pChannel->SetLimitThreshold(std::int16_t(v));
+    DrawCurve();
+}
+
+// The ratio is how much higher the threshold stands above the plot's top than above the pointer:
+// the pointer at the plot's top is 1:1, halfway up 2:1; at or below the threshold the steepest.
+// The model keeps no compressor ratio, so only the attached spin shows it.
+void COM_EXT_LIMStatic::DragRatio(QPoint point)
+{
+    constexpr int RatioMin = 1, RatioMax = 191;
+    const double rise = m_ptThreshold.y() - m_rcPlot.top();
+    double span = m_ptThreshold.y() - point.y();
+    if (span <= 0.0)
+        span = 1.0;
+    const double ratio = rise / span;
+    const int code = std::clamp(SnapRatioCode(SaturateToInt(ratio * 10.0 - 9.0)), RatioMin, RatioMax);
+    if (!m_pRatioSpin)
+        return;
+    m_pRatioSpin->SetValueChecked(code);
     DrawCurve();
 }
 

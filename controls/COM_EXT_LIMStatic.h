@@ -41,6 +41,10 @@ public:
     // The threshold spins and fields a drag keeps in step (second pair optional).
     void SetLevelControls(CNumSpin* pSpin, CNumEdit* pField);
     void SetLevelControls2(CNumSpin* pSpin, CNumEdit* pField);
+    // The ratio drag: the compressor ratio of the pointer's height between the threshold and the
+    // plot's top, snapped as the ratio controls step (1..191), shown on the attached ratio spin.
+    void SetRatioControl(CNumSpin* pSpin) { m_pRatioSpin = pSpin; }
+    void DragRatio(QPoint point);
 
     // What a look at the control finds: the plot, the threshold as drawn and its hit box.
     QRect GetPlotRect() const { return m_rcPlot; }
@@ -95,11 +99,12 @@ private:
     BOOL m_bOver = FALSE;
     BOOL m_bDragging = FALSE;
 
-    // The threshold controls a drag keeps in step.
+    // The threshold controls a drag keeps in step, and the ratio spin of the ratio drag.
     CNumSpin* m_pLevelSpin1 = nullptr;
     CNumSpin* m_pLevelSpin2 = nullptr;
     CNumEdit* m_pLevelField1 = nullptr;
     CNumEdit* m_pLevelField2 = nullptr;
+    CNumSpin* m_pRatioSpin = nullptr;
 
     // The label font and the last picture drawn.
     QFont m_font;

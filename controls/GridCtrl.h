@@ -37,6 +37,7 @@ struct GridEditNotify;
 class CGridDropTarget;
 class QMimeData;
 class QPainter;
+class QPixmap;
 class QPrinter;
 class QScrollBar;
 
@@ -266,6 +267,9 @@ public:
     void DragLeave();
     BOOL Drop(const QMimeData* pData, DWORD dropEffect, QPoint point);
     void StartDrag();
+    // The picture a drag carries: the focus cell as painted, its background see-through, with the
+    // hot spot at its bottom-right corner; a null picture without a focus cell.
+    virtual QPixmap MakeDragImage(QPoint* pHotSpot);
     GridCellId GetDropHighlightCell() const { return m_LastDragOverCell; }
     CGridDropTarget& GetDropTarget() { return *m_pDropTarget; }
 

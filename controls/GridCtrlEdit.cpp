@@ -8,12 +8,15 @@
 #include "controls/InPlaceEdit.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/DrawText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -294,10 +297,36 @@ void CGridCtrl::StartDrag()
     m_MouseMode = MOUSE_DRAGGING;
     auto* drag = new QDrag(GetSafeHwnd());
     drag->setMimeData(data.release());
+    QPoint hotSpot;
+    const QPixmap picture = MakeDragImage(&hotSpot);
+    if (!picture.isNull()) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(hotSpot);
+    }
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction);
     m_MouseMode = MOUSE_NOTHING;
     if (done == Qt::MoveAction)
         CutSelectedText();
+}
+
+QPixmap CGridCtrl::MakeDragImage(QPoint* pHotSpot)
+{
+    QRect rect;
+    if (!GetSafeHwnd() || !GetCellRect(m_idCurrentCell, rect))
+        return {};
+    rect.moveTo(0, 0);
+    if (pHotSpot)
+        *pHotSpot = QPoint(rect.width(), rect.height());
+    const QColor seeThrough = ColorFromRef(m_crTextBkColour);
+    QImage image(rect.size(), QImage::Format_RGB32);
+    image.fill(seeThrough);
+    {
+        QPainter dc(&image);
+        PaintCell(dc, m_idCurrentCell.row, m_idCurrentCell.col, rect, TRUE);
+    }
+    QPixmap picture = QPixmap::fromImage(image);
+    picture.setMask(picture.createMaskFromColor(seeThrough));
+    return picture;
 }
 
 // ---- Sorting ----

@@ -170,6 +170,15 @@ int XoverFreqIndex(int hz)
     return it == XoverFreqTable.end() ? 0 : static_cast<int>(it - XoverFreqTable.begin());
 }
 
+int SnapRatioCode(int code)
+{
+    constexpr int FineTop = 11, CoarseStep = 5, RatioTop = 191;
+    if (code <= FineTop)
+        return code;
+    const int steps = (std::min(code, RatioTop) - FineTop + CoarseStep / 2) / CoarseStep;
+    return FineTop + CoarseStep * std::max(steps, 1);
+}
+
 std::string FormatFixed(double value, int digits)
 {
     char buffer[400];

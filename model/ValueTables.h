@@ -53,6 +53,9 @@ int OffsetPixel(int position, int offset);
 int NearestFreqIndex(double hz);   // nearest FreqTable241 entry; a tie goes up
 int QIndexFromValue(double q);     // the widest bandwidth step whose Q is at most q
 int XoverFreqIndex(int hz);        // first XoverFreqTable entry at or above hz; 0 when none
+// A compressor ratio code the ratio controls can show: 1..11 (1:1, 1.1:1 .. 2.0:1) as they are,
+// above that the nearest of 16, 21, 26 .. 191 (the half steps 2.5:1 .. 20.0:1).
+int SnapRatioCode(int code);
 
 // Fixed-point text of a number, independent of the user's locale ("%.{digits}f").
 std::string FormatFixed(double value, int digits);

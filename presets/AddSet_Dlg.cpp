@@ -1,6 +1,6 @@
 #include "presets/AddSet_Dlg.h"
 
-#include "model/GlobalsTexts.h"
+#include "model/DefaultData.h"
 #include "model/GlobalsUi.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
@@ -65,9 +65,18 @@ BOOL CAddSet_Dlg::OnInitDialog()
     m_nCurPreset = 0;
     GetSafeHwnd()->resize(CPresetPanelArt::PanelSize);
     SetButtonBitmaps();
-    SetWindowText(AppTitle);
+    ApplyWindowStyles(*this);
     ShowModeButtons();
     return TRUE;
+}
+
+// A window of its own with a taskbar button, drawn without a caption bar (the panel paints its
+// own minimise and close keys), that the taskbar can still minimise and maximise.
+void CAddSet_Dlg::ApplyWindowStyles(CDialog& dialog)
+{
+    dialog.ModifyStyle(WS_CHILD, 0);
+    dialog.GetSafeHwnd()->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint);
+    dialog.SetWindowText(ProductName);
 }
 
 void CAddSet_Dlg::SetButtonBitmaps()

@@ -44,6 +44,8 @@ public:
     void RecallPreset(int n);
     void ShowModeButtons();
     void SetButtonBitmaps();
+    // The window styles the panel and its prompt share, with the product's name as the caption.
+    static void ApplyWindowStyles(CDialog& dialog);
 
     CBitButton m_btnConnect, m_btnMinimise, m_btnClose;
     std::array<CBitButton, PresetKeys> m_btnPresets;

@@ -1,10 +1,10 @@
 #include "presets/Add_PW_Dlg.h"
 
 #include "platform/MessageBoxHook.h"
-#include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/VirtualKeys.h"
+#include "presets/AddSet_Dlg.h"
 #include "res/PresetPanelArt.h"
 #include "res/SkinStore.h"
 #include "res/UiFonts.h"
@@ -57,7 +57,7 @@ BOOL CAdd_PW_Dlg::OnInitDialog()
         m_btnOk.SetBitmaps(940, 941, 941);
     else
         m_btnOk.SetBitmaps(942, 943, 943);
-    SetWindowText(AppTitle);
+    CAddSet_Dlg::ApplyWindowStyles(*this);
     m_editCode.SetFocus();
     return TRUE;
 }

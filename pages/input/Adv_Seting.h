@@ -10,13 +10,13 @@
 #include "controls/BitButton.h"
 #include "controls/COM_EXT_LIMStatic.h"
 #include "controls/FontStatic.h"
+#include "controls/ListCtrlCl.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "pages/input/Adv_ComBox.h"
 #include "pages/input/PortEdit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
-#include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
 
 #include <string>
@@ -90,7 +90,7 @@ public:
     CPortEdit m_editPort;
     CBitButton m_btnApply;
     CBitButton m_btnLoadDefault;
-    CListCtrl m_listChannels;
+    CListCtrlCl m_listChannels;
     COM_EXT_LIMStatic m_limiterCurve;
     CAdv_ComBox m_cbSource;
     CBitButton m_btnSource;

@@ -193,6 +193,7 @@ void CLevel_Delay_Dlg::CreateControls()
         c.m_slider.Create(this, IDC_SOURCE_SLIDER + UINT(k), QRect(at(QPoint(SourceSliderX[k], 12)), QSize(1, 1)));
         c.m_button.Create(this, IDC_SOURCE_BUTTON + UINT(k), dlu(QRect(SourceButtonX[k], 105, k == 5 ? 63 : 42, 10)));
     }
+    m_spinSpareSource.Create(this, IDC_SPARE_SOURCE_SPIN, QRect(), WS_CHILD | UDS_ARROWKEYS);
     for (int i = 0; i < Strips; ++i) {
         OutputStrip& s = m_strips[std::size_t(i)];
         const int x = OutputX[i];
@@ -544,6 +545,13 @@ void CLevel_Delay_Dlg::CheckSourceButtons()
         m_sources[std::size_t(k)].m_button.SetCheck(k == CurInputSource ? 1 : 0);
 }
 
+void CLevel_Delay_Dlg::ShowSourcePanel()
+{
+    ApplyLayout();
+    SkinSourceButtons();
+    CheckSourceButtons();
+}
+
 void CLevel_Delay_Dlg::UpdateSourceButton(int, int)
 {
     CheckSourceButtons();
@@ -733,9 +741,22 @@ void CLevel_Delay_Dlg::OnMuteButton(int i)
 {
     CBitButton& button = m_strips[std::size_t(i)].m_btnOn;
     const int on = button.GetCheck() ? 0 : 1;
+    m_nLastOn = on;
     Output(i)->SetChannelOn(BYTE(on));
     button.SetCheck(on);
     SelectChannel(i);
+}
+
+void CLevel_Delay_Dlg::CopyMuteToLinked(int i, BOOL bQuiet)
+{
+    for (int j = 0; j < Strips; ++j) {
+        if (j == i || !AreChannelsLinked(i, j))
+            continue;
+        Output(j)->SetChannelOn(BYTE(m_nLastOn));
+        m_strips[std::size_t(j)].m_btnOn.SetCheck(m_nLastOn);
+        if (!bQuiet)
+            MarkIcon(j, TRUE);
+    }
 }
 
 void CLevel_Delay_Dlg::OnPhaseButton(int i)
@@ -932,6 +953,15 @@ void CLevel_Delay_Dlg::OnFieldFocused(UINT nId)
     } else {
         SelectChannel(-1);
     }
+}
+
+void CLevel_Delay_Dlg::FocusMasterIfNoEdit()
+{
+    CWnd* focus = GetFocus();
+    if (focus && dynamic_cast<CEdit*>(focus))
+        return;
+    m_editMaster.SetFocus();
+    SelectChannel(-1);
 }
 
 // Enter and Tab in a field both go on along the navigation order (the field commits its text as it

@@ -46,6 +46,7 @@ public:
         IDC_NO_ROLE_PICTURE = 2791,
         IDC_SOURCE_LEVEL = 3000,
         IDC_SOURCE_SPIN = 3010,
+        IDC_SPARE_SOURCE_SPIN = 3016,
         IDC_SOURCE_SLIDER = 3020,
         IDC_OUTPUT_LEVEL = 3030,
         IDC_OUTPUT_SPIN = 3040,
@@ -109,6 +110,13 @@ public:
     void ResetLamps();
     void SetLampStates(const int states[12]);
 
+    // The source columns laid out, skinned and checked as the input page offers them; the on
+    // state last handled given to the outputs linked to output i (their icons marked unless
+    // quiet); the master field focused unless an edit control has the focus.
+    void ShowSourcePanel();
+    void CopyMuteToLinked(int i, BOOL bQuiet);
+    void FocusMasterIfNoEdit();
+
     // CSourcePeer: the window the input page posts to, and the source buttons shown checked.
     CWnd* PeerWindow() override { return this; }
     void UpdateSourceButton(int nSource, int nMode) override;
@@ -119,6 +127,8 @@ public:
     CBitmapSlider m_sliderMaster;
     CBitButton m_btnMaster;
     std::array<SourceColumn, SourceColumns> m_sources;
+    // A seventh source spin, hidden and without a field.
+    CNumSpin m_spinSpareSource;
     std::array<OutputStrip, Strips> m_strips;
     std::array<DelayField, DelayFields> m_delays;
     std::array<CBtnPng, Icons> m_icons;
@@ -195,5 +205,7 @@ private:
     CKTV_OutData* Output(int i) const;
 
     int m_nSelected = -1;
+    // The on state an output's switch was last given (1 sounding).
+    int m_nLastOn = 1;
     std::array<ChannelDelayControls, 12> m_bound{};
 };

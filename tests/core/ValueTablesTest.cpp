@@ -96,6 +96,14 @@ TEST(ValueTables, XoverFreqIndexFindsTheFirstEntryAtOrAbove)
         EXPECT_EQ(XoverFreqIndex(hz), index) << hz;
 }
 
+TEST(ValueTables, RatioCodesAboveTheFineStepsSnapToTheNearestHalfStep)
+{
+    const std::pair<int, int> cases[] = {{-3, -3}, {1, 1}, {7, 7},    {11, 11},   {12, 16},   {18, 16},  {19, 21},
+                                         {41, 41}, {43, 41}, {44, 46}, {188, 186}, {189, 191}, {191, 191}, {391, 191}};
+    for (const auto& [code, snapped] : cases)
+        EXPECT_EQ(SnapRatioCode(code), snapped) << code;
+}
+
 // ---- Graph scale -----------------------------------------------------------------------------
 
 TEST(ValueTables, GainAndFrequencyMapToRowsAndColumns)

@@ -1,6 +1,6 @@
 // The grid's parts beside its cells: text dropped on it through its drop target, the title tip
-// over a cut-off text, the drop-down editor of an option column, an edit begun by the mouse, and
-// the sorting click on a heading of a list.
+// over a cut-off text, the drop-down editor of an option column, an edit begun by the mouse, the
+// sorting click on a heading of a list, and the picture a drag carries.
 
 #include "GridHarness.h"
 
@@ -169,6 +169,57 @@ TEST_F(GridPartsTest, AHeadingClickSortsAListUpThenDown)
     ClickCell(grid, 1, 2);
     EXPECT_EQ(column(), (std::vector<std::string>{"pear", "kiwi", "fig", "apple"}));
     EXPECT_FALSE(grid.GetSortAscending());
+}
+
+struct DragPictureCase
+{
+    const char* name;
+    GridCellRange selection;
+    GridCellId focus;
+};
+
+class GridDragPicture : public GridTest, public ::testing::WithParamInterface<DragPictureCase>
+{
+};
+
+// Column 2 is wider than the others: the picture is the focus cell's, framed in black, its
+// background see-through, the hot spot at its bottom-right corner, whatever else is selected.
+TEST_P(GridDragPicture, IsTheFocusCellWithItsHotSpotAtTheBottomRight)
+{
+    const DragPictureCase& c = GetParam();
+    constexpr int WideColumn = 95;
+    CGridCtrl grid;
+    MakeGrid(grid, 6, 4);
+    grid.SetColumnWidth(2, WideColumn);
+    grid.SetSelectedRange(c.selection);
+    grid.SetFocusCell(c.focus);
+    QRect cell;
+    ASSERT_TRUE(grid.GetCellRect(c.focus, cell));
+
+    QPoint hotSpot(-1, -1);
+    const QPixmap picture = grid.MakeDragImage(&hotSpot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), cell.size());
+    EXPECT_EQ(picture.size(), QSize(c.focus.col == 2 ? WideColumn : ColWidth, RowHeight));
+    EXPECT_EQ(hotSpot, QPoint(cell.width(), cell.height()));
+    const QImage image = picture.toImage();
+    EXPECT_EQ(image.pixelColor(0, cell.height() / 2), QColor(Qt::black)) << "the focus frame";
+    EXPECT_EQ(image.pixelColor(cell.width() - 3, 2).alpha(), 0) << "the background";
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, GridDragPicture,
+                         ::testing::Values(DragPictureCase{"OneCell", {2, 1, 2, 1}, {2, 1}},
+                                           DragPictureCase{"SeveralCells", {1, 1, 3, 3}, {2, 2}}),
+                         [](const ::testing::TestParamInfo<DragPictureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridPartsTest, WithoutAFocusCellADragCarriesNoPicture)
+{
+    CGridCtrl grid;
+    MakeGrid(grid, 4, 3);
+    grid.SetFocusCell(-1, -1);
+    QPoint hotSpot(-1, -1);
+    EXPECT_TRUE(grid.MakeDragImage(&hotSpot).isNull());
+    EXPECT_EQ(hotSpot, QPoint(-1, -1));
 }
 
 } // namespace

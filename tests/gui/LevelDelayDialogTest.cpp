@@ -296,4 +296,75 @@ TEST_F(LevelDelayDialog, ARoleThatWentTakesItsDelayFieldAlong)
     EXPECT_EQ(Delay(7).m_spin.GetUserIndex(), -1);
 }
 
+// Outputs 3, 4 and 5 linked: output 3's switch turned off and on again, each time copied to the
+// other two, first quietly, then with their icons marked; output 2 outside the group stays on.
+TEST_F(LevelDelayDialog, TheLinkedOutputsTakeTheOnStateLastGiven)
+{
+    LinkGroup[3] = 2;
+    LinkGroup[4] = 2;
+    Open();
+    const int linked[] = {3, 4};
+    Click(Strip(2).m_btnOn);
+    ASSERT_TRUE(WaitFor([&] { return Out(2).GetChannelOn() == 0; }));
+    for (int j : linked)
+        ASSERT_EQ(Out(j).GetChannelOn(), 1) << j;
+    Dlg().CopyMuteToLinked(2, TRUE);
+    for (int j : linked) {
+        EXPECT_EQ(Out(j).GetChannelOn(), 0) << j;
+        EXPECT_FALSE(Strip(j).m_btnOn.GetCheck()) << j;
+        EXPECT_FALSE(Dlg().Bound(j).m_pIcon->GetCheck()) << j << " quiet";
+    }
+    EXPECT_EQ(Out(1).GetChannelOn(), 1) << "not linked";
+    EXPECT_TRUE(Strip(1).m_btnOn.GetCheck());
+
+    Click(Strip(2).m_btnOn);
+    ASSERT_TRUE(WaitFor([&] { return Out(2).GetChannelOn() == 1; }));
+    Dlg().CopyMuteToLinked(2, FALSE);
+    for (int j : linked) {
+        EXPECT_EQ(Out(j).GetChannelOn(), 1) << j;
+        EXPECT_TRUE(Strip(j).m_btnOn.GetCheck()) << j;
+        EXPECT_TRUE(Dlg().Bound(j).m_pIcon->GetCheck()) << j;
+    }
+}
+
+// The source panel checks the button of the current source, whatever changed it, in the
+// language of the moment; the digital input and the phone stay hidden. The spare seventh source
+// spin is there and hidden.
+TEST_F(LevelDelayDialog, TheSourcePanelFollowsTheCurrentSource)
+{
+    CurInputSource = 1;
+    Open();
+    const QImage english = Dlg().m_sources[3].m_button.GetSafeHwnd()->grab().toImage();
+    CurInputSource = 3;
+    UiChinese = 1;
+    Dlg().ShowSourcePanel();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Dlg().m_sources[std::size_t(k)].m_button.GetCheck(), k == 3 ? 1 : 0) << k;
+    for (int k : {0, 2})
+        EXPECT_FALSE(Dlg().m_sources[std::size_t(k)].m_button.IsWindowVisible()) << k;
+    EXPECT_NE(Dlg().m_sources[3].m_button.GetSafeHwnd()->grab().toImage(), english) << "checked, in Chinese";
+
+    CWnd* spare = Dlg().GetDlgItem(CLevel_Delay_Dlg::IDC_SPARE_SOURCE_SPIN);
+    ASSERT_NE(dynamic_cast<CNumSpin*>(spare), nullptr);
+    EXPECT_FALSE(spare->IsWindowVisible());
+}
+
+// The master field takes the focus, and the marks go, only when no edit control has the focus.
+TEST_F(LevelDelayDialog, TheMasterTakesTheFocusOnlyFromAControlThatIsNoEdit)
+{
+    Open();
+    Strip(1).m_edit.SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Strip(1).m_edit; }));
+    Dlg().FocusMasterIfNoEdit();
+    EXPECT_EQ(CWnd::GetFocus(), &Strip(1).m_edit);
+
+    Click(Strip(2).m_btnPolarity);
+    ASSERT_TRUE(WaitFor([&] { return Dlg().Bound(2).m_pIcon->GetCheck() == 1; }));
+    Strip(2).m_btnPolarity.SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Strip(2).m_btnPolarity; }));
+    Dlg().FocusMasterIfNoEdit();
+    EXPECT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &Dlg().m_editMaster; }));
+    EXPECT_FALSE(Dlg().Bound(2).m_pIcon->GetCheck()) << "the marks are cleared";
+}
+
 } // namespace

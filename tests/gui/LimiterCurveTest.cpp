@@ -200,4 +200,49 @@ TEST_F(LimiterCurveTest, ADragWithFieldsSetsBothSpinsMarksTheFieldsAndStoresTheT
     EXPECT_FALSE(m_curve.IsDragging());
 }
 
+struct RatioCase
+{
+    int pointerY;
+    int code;
+};
+
+// With the threshold at -8 dBu (code 220) the dot stands at y 205, 200 pixels below the plot's
+// top at 5: the pointer at y = 205 - 200 / r asks for the ratio r:1, code trunc(10 r - 9),
+// snapped as the ratio spin steps and held within 1..191.
+TEST_F(LimiterCurveTest, TheRatioDragTakesTheRatioFromThePointersHeightOverTheThreshold)
+{
+    CNumSpin ratio;
+    ASSERT_TRUE(ratio.Create(&m_top, 9550, QRect(), WS_CHILD));
+    ratio.SetRange(1, 191);
+    ratio.SetValueChecked(40);
+    ShowThreshold(0, 220);
+    ASSERT_EQ(m_curve.GetThresholdPoint(), QPointF(240.0, 205.0));
+
+    m_curve.DragRatio(QPoint(100, 105));
+    EXPECT_EQ(ratio.GetValue(), 40) << "without a ratio control the drag shows nothing";
+
+    m_curve.SetRatioControl(&ratio);
+    const RatioCase cases[] = {
+        {5, 1},     // at the plot's top, 1:1
+        {90, 8},    // 200 / 115 = 1.74, 1.7:1
+        {105, 11},  // 2:1
+        {114, 16},  // 200 / 91 = 2.2 asks for code 12, which snaps to 2.5:1
+        {125, 16},  // 2.5:1
+        {165, 41},  // 5:1
+        {185, 91},  // 10:1
+        {195, 191}, // 20:1
+        {200, 191}, // 40:1, held at 20:1
+        {205, 191}, // on the threshold's height
+        {300, 191}, // below it
+        {-50, 1},   // above the plot: 200 / 255 asks for less than 1:1
+    };
+    for (const RatioCase& c : cases) {
+        m_curve.DragRatio(QPoint(100, c.pointerY));
+        EXPECT_EQ(ratio.GetValue(), c.code) << c.pointerY;
+    }
+    EXPECT_EQ(m_curve.GetShownThreshold(), 220) << "the threshold stays";
+    EXPECT_EQ(Out(0).GetLimitThreshold(), 220);
+    EXPECT_EQ(Out(0).IsLimiterPending(), 0) << "the model keeps no ratio";
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 // The compact preset panel and its password prompt, run modally over the main view (its link, its
 // send queue): the access code's rules, recall by number only while connected, the keys of
-// presets the device does not hold, and a close that leaves the progress window alone.
+// presets the device does not hold, a close that leaves the progress window alone, and the kind of
+// window both are.
 
 #include "LookFolder.h"
 #include "ViewHarness.h"
 
 #include "app/GlobalsWindows.h"
+#include "model/DefaultData.h"
 #include "presets/AddSet_Dlg.h"
 #include "presets/Add_PW_Dlg.h"
 #include "presets/PresetPanelHost.h"
@@ -180,6 +182,35 @@ TEST_F(PresetPanel, TheLanguageKeySwitchesTheFormAndKeepsTheScreen)
         EXPECT_EQ(m_panel.m_nMode, CAddSet_Dlg::StartScreen);
         EXPECT_TRUE(m_panel.m_btnUnlock.IsWindowVisible());
     });
+}
+
+// Both are windows of their own with a taskbar button and the product's name, without a caption
+// bar, that the taskbar can minimise and maximise.
+TEST_F(PresetPanel, PanelAndPromptAreCaptionlessWindowsOfTheirOwn)
+{
+    const auto expectPanelWindow = [](CDialog& dialog) {
+        const QWidget* widget = dialog.GetSafeHwnd();
+        EXPECT_TRUE(widget->isWindow());
+        EXPECT_EQ(widget->windowType(), Qt::Window) << "neither a dialog nor a tool window";
+        const Qt::WindowFlags flags = widget->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(dialog.GetStyle() & WS_CHILD);
+        EXPECT_EQ(widget->windowTitle().toStdString(), ProductName);
+        EXPECT_TRUE(widget->isVisible());
+    };
+    bool prompted = false;
+    Run(
+        [&] {
+            expectPanelWindow(m_panel);
+            Click(m_panel.m_btnUnlock);
+        },
+        [&](CAdd_PW_Dlg& pw) {
+            prompted = true;
+            expectPanelWindow(pw);
+        });
+    EXPECT_TRUE(prompted);
 }
 
 } // namespace

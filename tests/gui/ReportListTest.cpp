@@ -1,11 +1,11 @@
-// The owner-drawn report list: its row height, the colours of its columns, cells and rows, the
+// The coloured report list: its row height, the colours of its columns, cells and rows, the
 // highlight of a selected row, its painted heading bar of scalable height, and the keys it ignores.
 
 #include "ControlHarness.h"
 
+#include "controls/HeaderCtrlCl.h"
+#include "controls/ListCtrlCl.h"
 #include "platform/ui/ColorRef.h"
-#include "platform/ui/HeaderCtrlCl.h"
-#include "platform/ui/ListCtrl.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -43,13 +43,19 @@ protected:
     }
 
     static constexpr int Rows = 40;
-    CListCtrl m_list;
+    CListCtrlCl m_list;
 };
 
 TEST_F(ReportListTest, RowsAreAsHighAsAsked)
 {
     EXPECT_EQ(m_list.GetItemRect(0).height(), 18);
     m_list.SetRowHeight(26);
+    EXPECT_EQ(m_list.GetItemRect(3).height(), 26);
+    // The font size asked for the cells is kept for the owner; the rows keep the height asked.
+    EXPECT_EQ(m_list.GetFontHeight(), 12);
+    m_list.SetFontHW(20, 9);
+    EXPECT_EQ(m_list.GetFontHeight(), 20);
+    EXPECT_EQ(m_list.GetFontWidth(), 9);
     EXPECT_EQ(m_list.GetItemRect(3).height(), 26);
 }
 
@@ -116,6 +122,12 @@ TEST_F(ReportListTest, TheHeadingIsAGradientOfScalableHeight)
 
     const int normal = header->height();
     const int firstRowTop = m_list.GetItemRect(0).top();
+    // The font size asked for the headings is kept; the bar keeps its height.
+    EXPECT_EQ(header->GetFontHeight(), 15);
+    m_list.SetHeaderFontHW(22, 10);
+    EXPECT_EQ(header->GetFontHeight(), 22);
+    EXPECT_EQ(header->GetFontWidth(), 10);
+    EXPECT_EQ(header->sizeHint().height(), normal);
     m_list.SetHeaderHeight(1.5f);
     ASSERT_TRUE(WaitFor([&] { return header->height() == int(float(normal) * 1.5f); })) << header->height();
     EXPECT_EQ(Tree()->viewport()->geometry().top(), header->geometry().bottom() + 1) << "the rows start below the bar";

@@ -1,12 +1,12 @@
-#include "platform/ui/ListItemPainter.h"
+#include "controls/ListItemPainter.h"
 
+#include "controls/HeaderCtrlCl.h"
+#include "controls/ListCtrlCl.h"
 #include "platform/ui/ColorRef.h"
-#include "platform/ui/HeaderCtrlCl.h"
-#include "platform/ui/ListCtrl.h"
 
 #include <QPainter>
 
-CListItemPainter::CListItemPainter(const CListCtrl* pList, QObject* parent) : QStyledItemDelegate(parent), m_pList(pList)
+CListItemPainter::CListItemPainter(const CListCtrlCl* pList, QObject* parent) : QStyledItemDelegate(parent), m_pList(pList)
 {
 }
 

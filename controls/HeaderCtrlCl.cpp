@@ -1,4 +1,4 @@
-#include "platform/ui/HeaderCtrlCl.h"
+#include "controls/HeaderCtrlCl.h"
 
 #include "platform/ui/ColorRef.h"
 
@@ -42,6 +42,12 @@ void CHeaderCtrlCl::SetHeightScale(float scale)
 {
     m_fHeight = scale;
     updateGeometry();
+}
+
+void CHeaderCtrlCl::SetFontHW(int nHeight, int nWidth)
+{
+    m_nFontHeight = nHeight;
+    m_nFontWidth = nWidth;
 }
 
 QColor CHeaderCtrlCl::BandColor(int n) const

@@ -1,5 +1,5 @@
 #pragma once
-// The painted heading bar of an owner-drawn report list (CListCtrl): each heading a vertical
+// The painted heading bar of the coloured report list (CListCtrlCl): each heading a vertical
 // colour gradient, darker by a step per pixel row from a start colour, with its text in the
 // list's alignment for the column; the bar's height can be scaled; column widths are fixed.
 
@@ -25,6 +25,11 @@ public:
     void SetBkColor(int r, int g, int b, int step);
     void SetHeightScale(float scale);
     void SetTextColor(COLORREF color) { m_crText = color; }
+    // The font size asked for the headings, kept for the owner; the headings are painted in the
+    // list's own font.
+    void SetFontHW(int nHeight, int nWidth);
+    int GetFontHeight() const { return m_nFontHeight; }
+    int GetFontWidth() const { return m_nFontWidth; }
     // The colour of pixel row n of a heading (counting from 0 at its top).
     QColor BandColor(int n) const;
 
@@ -44,5 +49,7 @@ private:
     int m_B = 179;
     int m_nGradient = 3;
     float m_fHeight = 1.0f;
+    int m_nFontHeight = 15;
+    int m_nFontWidth = 0;
     COLORREF m_crText = 0;
 };

@@ -1,20 +1,20 @@
 #pragma once
-// The painter of an owner-drawn report list's cells (CListCtrl): each cell filled with its own
+// The painter of the coloured report list's cells (CListCtrlCl): each cell filled with its own
 // background (the cell's colour over the column's over the list's; the highlight on a selected
 // row) and its text in its own colour, aligned as its heading says, rows as high as the list asks.
 
 #include <QStyledItemDelegate>
 
-class CListCtrl;
+class CListCtrlCl;
 
 class CListItemPainter : public QStyledItemDelegate
 {
 public:
-    CListItemPainter(const CListCtrl* pList, QObject* parent);
+    CListItemPainter(const CListCtrlCl* pList, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const CListCtrl* m_pList;
+    const CListCtrlCl* m_pList;
 };
