@@ -63,8 +63,7 @@ std::string RefusalReason(const CFirmwareFile& file, CFirmwareFile::Result resul
     case CFirmwareFile::Result::DspCutShort:
         return UiChinese ? "WDSP 段不完整: 文件被截短了。" : "The WDSP section is cut short: the file is incomplete.";
     case CFirmwareFile::Result::NoDspInLarge:
-        return UiChinese ? "文件太大, 不是仅 MCU 的更新文件, 且没有 WDSP 段。"
-                         : "The file is too large for an MCU-only update and has no WDSP section.";
+        return UiChinese ? "大文件必须以 WDSP 段开头。" : "A file this large must start with a WDSP section.";
     case CFirmwareFile::Result::BadMcuSection:
         return UiChinese ? "DSP 段之后的内容不是 WMCU 段。" : "What follows the DSP section is no WMCU section.";
     case CFirmwareFile::Result::McuTooShort:
