@@ -22,6 +22,7 @@
 #include "res/MainMenus.h"
 #include "protocol/FirmwareFile.h"
 #include "tests/devicesim/SimFirmwareFile.h"
+#include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/ViewOnRig.h"
@@ -435,6 +436,8 @@ TEST_F(FirmwareUpdateDialogTest, BrowseTakesOnlyTheBinExtension)
     CFileDialogST::SetFileHook(oldHook);
     EXPECT_EQ(FirmwareFilePath, "/updates/new.bin");
 }
+
+using casenames::PrintTo;
 
 // A refused file sends nothing and leaves the program connected as it was: the notice says why.
 struct RefusedFileCase
