@@ -108,9 +108,14 @@ std::string TempName(const std::string& folder, const std::string& name)
     return folder + "." + name.substr(0, room) + suffix;
 }
 
-// A new file in folder without a name (only the descriptor holds it), or -1.
+// A new file in folder without a name (only the descriptor holds it), or -1. It is named later
+// through /proc, so without /proc the caller makes a named one instead.
 int CreateUnnamed(const std::string& folder)
 {
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     return ::open(FolderToOpen(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
