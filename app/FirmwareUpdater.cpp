@@ -49,16 +49,21 @@ constexpr TextPair UpdateFailedLineText{"固件更新失败", "The firmware upda
 constexpr TextPair UpdateDoneText{"更新完成", "Update successfully"};
 
 // Why a file was refused, under the file error.
-const char* RefusalReason(CFirmwareFile::Result result)
+std::string RefusalReason(const CFirmwareFile& file, CFirmwareFile::Result result)
 {
     switch (result)
     {
     case CFirmwareFile::Result::CannotOpen:
-        return UiChinese ? "无法读取该文件。" : "The file cannot be read.";
+        return std::string(UiChinese ? "无法读取该文件: " : "The file cannot be read: ") +
+               UiText(FileFaultText(file.FileFault())) + (UiChinese ? "。" : ".");
     case CFirmwareFile::Result::TooLarge:
         return UiChinese ? "文件太大, 不是更新文件。" : "The file is too large for an update file.";
     case CFirmwareFile::Result::NoSection:
         return UiChinese ? "文件中没有 WDSP 或 WMCU 段。" : "The file has no WDSP or WMCU section.";
+    case CFirmwareFile::Result::DspCutShort:
+        return UiChinese ? "WDSP 段不完整: 文件被截短了。" : "The WDSP section is cut short: the file is incomplete.";
+    case CFirmwareFile::Result::NoDspInLarge:
+        return UiChinese ? "大文件必须以 WDSP 段开头。" : "A file this large must start with a WDSP section.";
     case CFirmwareFile::Result::BadMcuSection:
         return UiChinese ? "DSP 段之后的内容不是 WMCU 段。" : "What follows the DSP section is no WMCU section.";
     case CFirmwareFile::Result::McuTooShort:
@@ -107,7 +112,7 @@ BOOL CFirmwareUpdater::LoadUpdateFile()
     const CFirmwareFile::Result result = m_file.Load(FirmwareFilePath);
     if (result != CFirmwareFile::Result::Loaded)
     {
-        AfxMessageBox(std::string(UiText(FileErrorText)) + "\n" + RefusalReason(result), MB_OK,
+        AfxMessageBox(std::string(UiText(FileErrorText)) + "\n" + RefusalReason(m_file, result), MB_OK,
                       UiChinese ? PromptChinese : PromptEnglish);
         if (result == CFirmwareFile::Result::CannotOpen)
             FirmwareFilePath.clear();

@@ -92,9 +92,11 @@ void CPresetFileCommands::RememberFolder(int kind, const std::string& path)
     m_view.Settings().SaveLastFolder(kind);
 }
 
+// The failure's own text, and under it the file's name and why.
 void CPresetFileCommands::Notice(const char* chinese, const char* english)
 {
-    AfxMessageBox(UiText({chinese, english}), MB_OK, PromptSelector());
+    AfxMessageBox(std::string(UiText({chinese, english})) + "\n" + m_view.m_JsonFile.FailureText(), MB_OK,
+                  PromptSelector());
 }
 
 // The folder is not remembered: the next dialog starts where this one started.

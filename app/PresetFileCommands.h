@@ -38,6 +38,7 @@ private:
     // remembered folder; the chosen path, empty when cancelled.
     std::string ChooseFile(BOOL bOpen, int kind);
     void RememberFolder(int kind, const std::string& path);
+    // A failed file's notice: the text given, then the file's name and why.
     void Notice(const char* chinese, const char* english);
 
     CTRN470View& m_view;

@@ -141,11 +141,15 @@ void CUpgradeDlg::OnBrowse()
     m_editPath.SetWindowText(FirmwareFilePath);
 }
 
-// Nothing happens while an update or a reconnect runs.
+// Nothing happens while an update or a reconnect runs. The file is checked before the link is
+// touched: a refused file leaves the program connected as it was.
 void CUpgradeDlg::OnUpdateButton()
 {
     HandshakePending = 0;
     if (UpdateInProgress || UpdatePollActive)
+        return;
+    FirmwareFilePath = m_editPath.GetWindowText();
+    if (!m_updater.LoadUpdateFile())
         return;
     m_updater.CloseLink();
     UsbChoicePaths.clear();

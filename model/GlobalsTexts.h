@@ -11,6 +11,8 @@
 //
 // Fonts, the dialog brush and the speaker-role menu belong to the window layer.
 
+#include "platform/RegularFile.h"
+
 #include <cstdint>
 #include <string>
 
@@ -56,6 +58,9 @@ inline constexpr TextPair WarningCaption{"警告", "Warning"};
 
 // The connection-failure notice of the link in use (InterfaceType 1: USB, else network).
 const TextPair& ConnectFailText();
+
+// Why a file the user chose could not be read or written, as a notice names it after the file.
+const TextPair& FileFaultText(CRegularFile::Fault fault);
 
 // Fixed program strings.
 inline constexpr char AppTitle[] = "VYJ-W58T";

@@ -6,16 +6,12 @@
 
 #include <cjson/cJSON.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 // What a read stages before it stores: copies of everything a file may change.
 struct PresetFileImages
@@ -159,6 +155,19 @@ const cJSON* Member(const cJSON* object, const char* key)
     return cJSON_IsObject(object) ? cJSON_GetObjectItem(object, key) : nullptr;
 }
 
+// Marks where a check failed: the innermost step names itself first, and each caller puts its own
+// key before it.
+bool FailAt(std::string& where, const std::string& step)
+{
+    where = step + (where.empty() || where[0] == '[' ? "" : ".") + where;
+    return false;
+}
+
+std::string Index(int i)
+{
+    return "[" + std::to_string(i) + "]";
+}
+
 bool TakeText(const cJSON* item, std::string& text)
 {
     if (!cJSON_IsString(item) || item->valuestring == nullptr)
@@ -170,20 +179,43 @@ bool TakeText(const cJSON* item, std::string& text)
     return true;
 }
 
+bool IsIntegral(double number)
+{
+    return std::isfinite(number) && number == std::floor(number);
+}
+
 bool TakeInt(const cJSON* item, int& value)
 {
     if (!cJSON_IsNumber(item))
         return false;
     const double number = item->valuedouble;
-    if (!std::isfinite(number) || number != std::floor(number) || number < -2147483648.0 || number > 2147483647.0)
+    if (!IsIntegral(number) || number < -2147483648.0 || number > 2147483647.0)
         return false;
     value = static_cast<int>(number);
     return true;
 }
 
-// An array of exactly count byte values (integers 0..255) into dest; dest may be null to check
-// only.
-bool TakeBytes(const cJSON* item, BYTE* dest, int count)
+// A byte value: an item that is no number counts as 0, an integral number keeps its low 8 bits
+// (worked out on the double, so a number past the range of int keeps them too); a fraction has
+// no byte and is refused.
+bool TakeByte(const cJSON* item, BYTE& value)
+{
+    if (!cJSON_IsNumber(item)) {
+        value = 0;
+        return true;
+    }
+    if (!IsIntegral(item->valuedouble))
+        return false;
+    double low = std::fmod(item->valuedouble, 256.0);
+    if (low < 0)
+        low += 256.0;
+    value = BYTE(low);
+    return true;
+}
+
+// An array of at most count byte values into dest (null to check only): a shorter one updates
+// the bytes it covers.
+bool TakeBytes(const cJSON* item, BYTE* dest, int count, std::string& where)
 {
     if (!cJSON_IsArray(item))
         return false;
@@ -191,51 +223,79 @@ bool TakeBytes(const cJSON* item, BYTE* dest, int count)
     const cJSON* value = nullptr;
     cJSON_ArrayForEach(value, item)
     {
-        int number = 0;
-        if (i >= count || !TakeInt(value, number) || number < 0 || number > 255)
-            return false;
+        BYTE byte = 0;
+        if (i >= count || !TakeByte(value, byte))
+            return FailAt(where, Index(i));
         if (dest)
-            dest[i] = BYTE(number);
-        ++i;
-    }
-    return i == count;
-}
-
-// A list of exactly count arrays, array i of exactly length values into dest + i * stride.
-bool TakeBlockList(const cJSON* item, BYTE* dest, int count, int stride, int length)
-{
-    if (!cJSON_IsArray(item) || cJSON_GetArraySize(item) != count)
-        return false;
-    int i = 0;
-    const cJSON* block = nullptr;
-    cJSON_ArrayForEach(block, item)
-    {
-        if (!TakeBytes(block, dest + i * stride, length))
-            return false;
+            dest[i] = byte;
         ++i;
     }
     return true;
 }
 
-bool TakeGroup(const cJSON* group, BYTE* image)
+// A list of arrays, array i into dest + i * stride: at least m_required of them, the first
+// m_stored stored, any past those ignored or refused.
+struct BlockList
 {
-    return TakeBytes(Member(group, "group_name"), image + IMAGE_NAME, IMAGE_NAME_LEN) &&
-           TakeBlockList(Member(Member(group, "music"), "music"), image + IMAGE_MUSIC_BLOCKS, MUSIC_CHANNEL_COUNT,
-                         MusicBlock::SIZE, FileMusicBytes) &&
-           TakeBlockList(Member(Member(group, "output"), "output"), image + IMAGE_OUT_BLOCKS, OUT_CHANNEL_COUNT,
-                         OutChannelBlock::SIZE, OutChannelBlock::SIZE);
+    int m_required;
+    int m_stored;
+    bool m_extraIgnored;
+    int m_stride;
+    int m_length;
+};
+
+constexpr BlockList MusicList{MUSIC_CHANNEL_COUNT, MUSIC_CHANNEL_COUNT, false, MusicBlock::SIZE, FileMusicBytes};
+constexpr BlockList OutputList{0, OUT_CHANNEL_COUNT, true, OutChannelBlock::SIZE, OutChannelBlock::SIZE};
+
+bool TakeBlockList(const cJSON* item, BYTE* dest, const BlockList& list, std::string& where)
+{
+    if (!cJSON_IsArray(item))
+        return false;
+    const int size = cJSON_GetArraySize(item);
+    if (size < list.m_required || (size > list.m_stored && !list.m_extraIgnored))
+        return false;
+    for (int i = 0; i < size && i < list.m_stored; ++i) {
+        if (!TakeBytes(cJSON_GetArrayItem(item, i), dest + i * list.m_stride, list.m_length, where))
+            return FailAt(where, Index(i));
+    }
+    return true;
 }
 
-bool TakeSystem(const cJSON* system, PresetFileImages& staged)
+bool TakeGroup(const cJSON* group, BYTE* image, std::string& where)
 {
-    return TakeBytes(Member(system, "cur_password_data"), staged.m_curPassword, sizeof staged.m_curPassword) &&
-           TakeBytes(Member(system, "eff_group_name"), nullptr, SystemZeroArrayLen) &&
-           TakeBytes(Member(system, "out_led"), nullptr, SystemZeroArrayLen) &&
-           TakeBytes(Member(system, "pc_source_set"), staged.m_source, sizeof staged.m_source) &&
-           TakeBytes(Member(system, "sound_delay_field"), staged.m_soundDelay, sizeof staged.m_soundDelay) &&
-           TakeBytes(Member(system, "system_data"), staged.m_system, sizeof staged.m_system) &&
-           TakeBytes(Member(system, "system_group_name"), nullptr, SystemZeroArrayLen) &&
-           TakeBytes(Member(system, "system_spk_type"), staged.m_speakerTypes, sizeof staged.m_speakerTypes);
+    if (!TakeBytes(Member(group, "group_name"), image + IMAGE_NAME, IMAGE_NAME_LEN, where))
+        return FailAt(where, "group_name");
+    if (!TakeBlockList(Member(Member(group, "music"), "music"), image + IMAGE_MUSIC_BLOCKS, MusicList, where))
+        return FailAt(where, "music.music");
+    if (!TakeBlockList(Member(Member(group, "output"), "output"), image + IMAGE_OUT_BLOCKS, OutputList, where))
+        return FailAt(where, "output.output");
+    return true;
+}
+
+// The system arrays in file order; the codec's own zero arrays are checked and not stored.
+bool TakeSystem(const cJSON* system, PresetFileImages& staged, std::string& where)
+{
+    const struct
+    {
+        const char* key;
+        BYTE* dest;
+        int count;
+    } arrays[] = {
+        {"cur_password_data", staged.m_curPassword, int(sizeof staged.m_curPassword)},
+        {"eff_group_name", nullptr, SystemZeroArrayLen},
+        {"out_led", nullptr, SystemZeroArrayLen},
+        {"pc_source_set", staged.m_source, int(sizeof staged.m_source)},
+        {"sound_delay_field", staged.m_soundDelay, int(sizeof staged.m_soundDelay)},
+        {"system_data", staged.m_system, int(sizeof staged.m_system)},
+        {"system_group_name", nullptr, SystemZeroArrayLen},
+        {"system_spk_type", staged.m_speakerTypes, int(sizeof staged.m_speakerTypes)},
+    };
+    if (!cJSON_IsObject(system))
+        return false;
+    for (const auto& array : arrays)
+        if (!TakeBytes(Member(system, array.key), array.dest, array.count, where))
+            return FailAt(where, array.key);
+    return true;
 }
 
 void StageCurrent(PresetFileImages& staged)
@@ -259,63 +319,6 @@ void StoreStaged(const PresetFileImages& staged)
     std::memcpy(system_data, staged.m_system, sizeof staged.m_system);
     std::memcpy(system_spk_type, staged.m_speakerTypes, sizeof staged.m_speakerTypes);
     DataLocked = AnyChannelLocked() ? 1 : 0;
-}
-
-// ---- The disk ----
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// A new file beside path, named after it, that no other writer has; -1 when none can be made.
-int CreateTempBeside(const std::string& path, std::string& tempPath)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info{};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              std::size_t(info.st_size) <= CPresetFileCodec::MaxFileBytes;
-    bytes.clear();
-    char chunk[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        bytes.append(chunk, std::size_t(n));
-        ok = bytes.size() <= CPresetFileCodec::MaxFileBytes;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // cJSON's trees, deleted with their owner.
@@ -428,24 +431,24 @@ std::string CPresetFileCodec::BuildCompleteBytes()
     return BuildBytes(Kind::Complete);
 }
 
-// The old file is replaced only by a complete new one: the text goes to a file of its own beside
-// it, which is renamed over the old one once written and flushed.
+int CPresetFileCodec::Refuse(Refusal refusal, CRegularFile::Fault fault, std::string where)
+{
+    m_refusal = refusal;
+    m_fileFault = fault;
+    m_strDamagedAt = std::move(where);
+    return 0;
+}
+
 int CPresetFileCodec::WriteFile(const std::string& path, Kind kind)
 {
+    Refuse(Refusal::None);
+    if (path.empty())
+        return Refuse(Refusal::File, CRegularFile::Fault::NotFound);
     const std::string bytes = BuildBytes(kind);
-    if (bytes.empty() || path.empty())
-        return 0;
-    std::string tempPath;
-    const int fd = CreateTempBeside(path, tempPath);
-    if (fd < 0)
-        return 0;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return 0;
-    }
-    return 1;
+    if (bytes.empty())
+        return Refuse(Refusal::File, CRegularFile::Fault::IoError);
+    const CRegularFile::Fault fault = CRegularFile::Replace(path, bytes);
+    return fault == CRegularFile::Fault::None ? 1 : Refuse(Refusal::File, fault);
 }
 
 int CPresetFileCodec::WriteSingleFile(const std::string& path)
@@ -460,17 +463,31 @@ int CPresetFileCodec::WriteCompleteFile(const std::string& path)
 
 // ---- Reading ----
 
-bool CPresetFileCodec::ParseHeader(const cJSON* root, Header& header)
+namespace {
+
+CPresetFileCodec::Refusal DamagedHeader(std::string& where, const char* block, const char* key)
+{
+    where = std::string(block) + key;
+    return CPresetFileCodec::Refusal::Damaged;
+}
+
+} // namespace
+
+// The three header blocks make a preset file; the brand and the product make it this device's,
+// and the file type the kind asked for.
+CPresetFileCodec::Refusal CPresetFileCodec::ParseHeader(const cJSON* root, Kind kind, Header& header,
+                                                        std::string& where)
 {
     const cJSON* maker = Member(root, "vlx");
     const cJSON* client = Member(root, "client");
     const cJSON* info = Member(root, "data_info");
     if (!cJSON_IsObject(maker) || !cJSON_IsObject(client) || !cJSON_IsObject(info))
-        return false;
+        return Refusal::NotPresetFile;
     for (int i = 0; i < CompanyKeyCount; ++i) {
-        if (!TakeText(Member(maker, CompanyKeys[i]), header.m_szMaker[i]) ||
-            !TakeText(Member(client, CompanyKeys[i]), header.m_szClient[i]))
-            return false;
+        if (!TakeText(Member(maker, CompanyKeys[i]), header.m_szMaker[i]))
+            return DamagedHeader(where, "vlx.", CompanyKeys[i]);
+        if (!TakeText(Member(client, CompanyKeys[i]), header.m_szClient[i]))
+            return DamagedHeader(where, "client.", CompanyKeys[i]);
     }
     for (int i = 0; i < InfoKeyCount; ++i) {
         const cJSON* value = Member(info, InfoKeys[i]);
@@ -478,27 +495,33 @@ bool CPresetFileCodec::ParseHeader(const cJSON* root, Header& header)
                            : IsNumberKey(i)        ? TakeInt(value, header.m_nInfo[i])
                                                    : TakeText(value, header.m_szInfo[i]);
         if (!taken)
-            return false;
+            return DamagedHeader(where, "data_info.", InfoKeys[i]);
     }
-    return TakeText(Member(root, "fileType"), header.m_strFileType) &&
-           header.m_szClient[CompanyBrand] == AcceptedClientBrand && header.m_szInfo[InfoMachineType] == ProductName;
+    if (header.m_szClient[CompanyBrand] != AcceptedClientBrand || header.m_szInfo[InfoMachineType] != ProductName)
+        return Refusal::OtherProduct;
+    if (!TakeText(Member(root, "fileType"), header.m_strFileType))
+        return DamagedHeader(where, "", "fileType");
+    if (header.m_strFileType != (kind == Kind::Single ? FileTypeSingle : FileTypeComplete))
+        return Refusal::OtherKind;
+    return Refusal::None;
 }
 
-bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages& staged)
+// The groups past the seventh of an all-presets file are refused, as are fewer.
+bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages& staged, std::string& where)
 {
     const cJSON* data = Member(root, "data");
-    if (kind == Kind::Single)
-        return TakeGroup(data, staged.m_live) && TakeSystem(Member(data, "system"), staged);
-    if (!TakeSystem(Member(root, "system"), staged) || !cJSON_IsArray(data) ||
-        cJSON_GetArraySize(data) != CompleteGroupCount)
-        return false;
-    int n = 0;
-    const cJSON* group = nullptr;
-    cJSON_ArrayForEach(group, data)
-    {
-        if (!TakeGroup(group, n == 0 ? staged.m_live : staged.m_presets[n - 1]))
-            return false;
-        ++n;
+    if (kind == Kind::Single) {
+        if (!TakeGroup(data, staged.m_live, where))
+            return FailAt(where, "data");
+        return TakeSystem(Member(data, "system"), staged, where) || FailAt(where, "data.system");
+    }
+    if (!TakeSystem(Member(root, "system"), staged, where))
+        return FailAt(where, "system");
+    if (!cJSON_IsArray(data) || cJSON_GetArraySize(data) != CompleteGroupCount)
+        return FailAt(where, "data");
+    for (int n = 0; n < CompleteGroupCount; ++n) {
+        if (!TakeGroup(cJSON_GetArrayItem(data, n), n == 0 ? staged.m_live : staged.m_presets[n - 1], where))
+            return FailAt(where, "data" + Index(n));
     }
     return true;
 }
@@ -507,23 +530,25 @@ bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages&
 // DataLock, so the worker never sees half a file.
 int CPresetFileCodec::ReadBytes(const std::string& bytes, Kind kind)
 {
+    Refuse(Refusal::None);
     if (bytes.size() > MaxFileBytes)
-        return 0;
+        return Refuse(Refusal::File, CRegularFile::Fault::TooLarge);
     std::string text = bytes;
     Scramble(text);
     const char* end = nullptr;
     const JsonTree root(cJSON_ParseWithOpts(text.c_str(), &end, 1));
     if (!root || end != text.c_str() + text.size() || !cJSON_IsObject(root.get()))
-        return 0;
+        return Refuse(Refusal::NotPresetFile);
     Header header;
-    if (!ParseHeader(root.get(), header) ||
-        header.m_strFileType != (kind == Kind::Single ? FileTypeSingle : FileTypeComplete))
-        return 0;
+    std::string where;
+    const Refusal headerRefusal = ParseHeader(root.get(), kind, header, where);
+    if (headerRefusal != Refusal::None)
+        return Refuse(headerRefusal, CRegularFile::Fault::None, where);
     auto staged = std::make_unique<PresetFileImages>();
     DataGuard lock(DataLock);
     StageCurrent(*staged);
-    if (!ParseData(root.get(), kind, *staged))
-        return 0;
+    if (!ParseData(root.get(), kind, *staged, where))
+        return Refuse(Refusal::Damaged, CRegularFile::Fault::None, where);
     CloseNameField(staged->m_live);
     if (kind == Kind::Complete)
         for (auto& image : staged->m_presets)
@@ -550,7 +575,8 @@ int CPresetFileCodec::ReadCompleteBytes(const std::string& bytes)
 int CPresetFileCodec::ReadFile(const std::string& path, Kind kind)
 {
     std::string bytes;
-    return ReadWhole(path, bytes) ? ReadBytes(bytes, kind) : 0;
+    const CRegularFile::Fault fault = CRegularFile::Read(path, MaxFileBytes, bytes);
+    return fault == CRegularFile::Fault::None ? ReadBytes(bytes, kind) : Refuse(Refusal::File, fault);
 }
 
 int CPresetFileCodec::ReadSingleFile(const std::string& path)

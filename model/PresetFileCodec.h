@@ -4,13 +4,19 @@
 // is the JSON text cJSON prints, every byte XORed with the low byte of its offset. Texts are kept
 // as the GBK bytes the file holds.
 //
-// A write builds the text from the images under DataLock and stores it through a temporary file
-// in the same folder, renamed over the old one only once it is complete. A read is all or nothing:
-// the whole file is parsed and every key, type, array length and byte value checked before
-// anything is stored, so a rejected file leaves the images, the arrays and the header values
-// exactly as they were. The bytes a file does not carry (the tail of each music block, the
-// effect and microphone blocks) are never touched.
+// A write builds the text from the images under DataLock and replaces the old file whole (see
+// CRegularFile). A read is all or nothing: the whole file is parsed and checked before anything
+// is stored, so a refused file leaves the images, the arrays and the header values exactly as they
+// were. The bytes a file does not carry (the tail of each music block, the effect and microphone
+// blocks) are never touched.
+//
+// What a read takes, as files of every version of the program hold it: an array of values with
+// fewer values than its field updates only the bytes it covers, and one with more is refused; an
+// output list beyond twelve arrays has the rest ignored; an item that is not a number counts as
+// 0, and an integral number outside 0..255 keeps its low 8 bits; a fraction is refused. A name
+// field keeps its last byte NUL, and a double-byte character cut by it goes too.
 
+#include "platform/RegularFile.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -56,6 +62,21 @@ public:
     // XORs every byte with its offset's key; its own inverse.
     void Scramble(std::string& bytes) const;
 
+    // Why the last read or write failed.
+    enum class Refusal
+    {
+        None,
+        File,          // the file system refused: LastFileFault
+        NotPresetFile, // no JSON object with the three header blocks
+        OtherProduct,  // a preset file of another device
+        OtherKind,     // a one-preset file given to the all-presets reader, or the reverse
+        Damaged,       // a key missing, of another type or with a value out of its rules: DamagedAt
+    };
+    Refusal LastRefusal() const { return m_refusal; }
+    CRegularFile::Fault LastFileFault() const { return m_fileFault; }
+    // The key where a damaged file failed its check, as "data.output.output[4][9]".
+    const std::string& DamagedAt() const { return m_strDamagedAt; }
+
     // The header values the next write carries: maker block, client block, file information
     // (texts, and the numbers of the keys that hold numbers), and the kind of the last file.
     std::array<std::string, CompanyKeyCount> m_szMaker;
@@ -79,6 +100,8 @@ private:
     int ReadBytes(const std::string& bytes, Kind kind);
     int WriteFile(const std::string& path, Kind kind);
     int ReadFile(const std::string& path, Kind kind);
+    // Keeps why a call failed and answers 0.
+    int Refuse(Refusal refusal, CRegularFile::Fault fault = CRegularFile::Fault::None, std::string where = {});
 
     // A header taken from a file: checked whole before it replaces the codec's.
     struct Header
@@ -89,6 +112,11 @@ private:
         std::array<int, InfoKeyCount> m_nInfo{};
         std::string m_strFileType;
     };
-    static bool ParseHeader(const cJSON* root, Header& header);
-    static bool ParseData(const cJSON* root, Kind kind, PresetFileImages& staged);
+    static Refusal ParseHeader(const cJSON* root, Kind kind, Header& header, std::string& where);
+    static bool ParseData(const cJSON* root, Kind kind, PresetFileImages& staged, std::string& where);
+
+    // Why the last call failed.
+    Refusal m_refusal = Refusal::None;
+    CRegularFile::Fault m_fileFault = CRegularFile::Fault::None;
+    std::string m_strDamagedAt;
 };

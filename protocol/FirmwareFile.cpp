@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -22,23 +21,16 @@ bool HasTag(const std::vector<BYTE>& bytes, std::size_t at, const char* tag)
 
 } // namespace
 
-// The file is read whole, in one go, up to one byte past the cap so that an oversized file shows.
 CFirmwareFile::Result CFirmwareFile::Load(const std::string& path)
 {
     Clear();
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return Result::CannotOpen;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return Result::CannotOpen;
-    if (static_cast<std::size_t>(size) > MaxFileBytes)
+    std::string text;
+    m_fileFault = CRegularFile::Read(path, MaxFileBytes, text);
+    if (m_fileFault == CRegularFile::Fault::TooLarge)
         return Result::TooLarge;
-    std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size) || file.gcount() != size)
+    if (m_fileFault != CRegularFile::Fault::None)
         return Result::CannotOpen;
-    return Parse(bytes);
+    return Parse(std::vector<BYTE>(text.begin(), text.end()));
 }
 
 CFirmwareFile::Result CFirmwareFile::Parse(const std::vector<BYTE>& bytes)
@@ -72,18 +64,13 @@ CFirmwareFile::Result CFirmwareFile::ParseLarge(const std::vector<BYTE>& bytes)
         m_nFrameEstimate = static_cast<int>((counted - DspImageBytes) / BytesPerFrame) + DspFrameCount;
         return Result::Loaded;
     }
-    if (!HasTag(bytes, TagBytes, McuTag))
-        return Result::NoSection;
-    if (bytes.size() < McuSectionAt + TagBytes)
-        return Result::McuTooShort;
-    const Result mcu = TakeMcu(bytes, 2 * TagBytes, bytes.size() - McuSectionAt - TagBytes);
-    if (mcu == Result::Loaded)
-        m_nFrameEstimate = static_cast<int>(counted / BytesPerFrame);
-    return mcu;
+    return HasTag(bytes, TagBytes, McuTag) ? Result::NoDspInLarge : Result::NoSection;
 }
 
 CFirmwareFile::Result CFirmwareFile::ParseSmall(const std::vector<BYTE>& bytes)
 {
+    if (HasTag(bytes, 0, DspTag))
+        return Result::DspCutShort;
     if (!HasTag(bytes, 0, McuTag))
         return Result::NoSection;
     const Result mcu = TakeMcu(bytes, TagBytes, bytes.size() - TagBytes);
@@ -107,6 +94,7 @@ CFirmwareFile::Result CFirmwareFile::TakeMcu(const std::vector<BYTE>& bytes, std
 
 void CFirmwareFile::Clear()
 {
+    m_fileFault = CRegularFile::Fault::None;
     m_DspData.clear();
     m_McuData.clear();
     m_byMcuChecksum = ChecksumSeed;

@@ -5,10 +5,12 @@
 //   large (at least 0x40004 bytes): "WDSP", the DSP image of 0x3FFFF bytes, one unused byte, then
 //     optionally "WMCU" and the MCU image to the end;
 //   small: "WMCU" and the MCU image to the end.
-// A large file without "WDSP" at its start is looked at for "WMCU" at bytes 4-7 and its MCU image
-// taken from byte 8, as the device's own tools have always read such files. Anything else is
-// refused, so that a file that would lose a section on the way is never half sent.
+// Anything else is refused, so that a file that would lose a section or a tail on the way is
+// never half sent: a large file without "WDSP" (the device's older tools took an MCU image from
+// such a file and dropped its last 0x40000 bytes), and a file that starts with "WDSP" but is too
+// short to hold the DSP image. Only a regular file is opened (see CRegularFile).
 
+#include "platform/RegularFile.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -33,16 +35,21 @@ public:
     enum class Result
     {
         Loaded,
-        CannotOpen,   // missing, unreadable, or read short
+        CannotOpen,    // missing, unreadable, or no regular file: FileFault says which
         TooLarge,
-        NoSection,    // neither tag where it belongs
+        NoSection,     // neither tag where it belongs
+        DspCutShort,   // "WDSP" at the start, but shorter than the DSP image
+        NoDspInLarge,  // large, without "WDSP": the update would drop its tail
         BadMcuSection, // after the DSP section: neither the end of the file nor "WMCU" and an image
-        McuTooShort,  // an MCU image without its 4-byte start record
+        McuTooShort,   // an MCU image without its 4-byte start record
     };
 
     // Loading from a file or from its bytes; every earlier content is dropped first.
     Result Load(const std::string& path);
     Result Parse(const std::vector<BYTE>& bytes);
+
+    // Why the last Load could not read the file.
+    CRegularFile::Fault FileFault() const { return m_fileFault; }
 
     // What the file held.
     BOOL HasDsp() const { return m_bDspPresent; }
@@ -66,4 +73,5 @@ private:
     BOOL m_bDspPresent = FALSE;
     BOOL m_bMcuPresent = FALSE;
     int m_nFrameEstimate = 0;
+    CRegularFile::Fault m_fileFault = CRegularFile::Fault::None;
 };

@@ -3,11 +3,13 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
+#include "tests/core/SpecialFileTestSupport.h"
 #include "tests/devicesim/SimFirmwareFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,10 +50,12 @@ std::vector<FileCase> FileCases()
         {"LargeWithMcuTagAtFour", [] {
              Bytes file = Tagged("XXXX", Tagged("WMCU", Pattern(LargeForm + 8, 5)));
              return file;
-         }(), Result::Loaded, false, 12, int((LargeForm + 16 - 5) / 48 + 6)},
+         }(), Result::NoDspInLarge, false, 0, 0},
         {"Empty", {}, Result::NoSection, false, 0, 0},
         {"ShortOfATag", Bytes{'W', 'M', 'C'}, Result::NoSection, false, 0, 0},
-        {"SmallWithoutTag", Tagged("WDSP", Pattern(100, 1)), Result::NoSection, false, 0, 0},
+        {"DspCutShort", Tagged("WDSP", Pattern(100, 1)), Result::DspCutShort, false, 0, 0},
+        {"DspShortOfItsUnusedByte", Tagged("WDSP", Pattern(DspImage, 1)), Result::DspCutShort, false, 0, 0},
+        {"SmallWithoutTag", Tagged("WXYZ", Pattern(100, 1)), Result::NoSection, false, 0, 0},
         {"SmallLowerCaseTag", Tagged("wmcu", Pattern(100, 1)), Result::NoSection, false, 0, 0},
         {"McuWithoutStartRecord", Tagged("WMCU", Pattern(3, 1)), Result::McuTooShort, false, 0, 0},
         {"LargeWithoutTags", Pattern(LargeForm + 64, 9), Result::NoSection, false, 0, 0},
@@ -63,7 +67,7 @@ std::vector<FileCase> FileCases()
              Bytes file = Tagged("XXXX", Bytes{'W', 'M', 'C', 'U'});
              file.resize(LargeForm + 2, 0);
              return file;
-         }(), Result::McuTooShort, false, 0, 0},
+         }(), Result::NoDspInLarge, false, 0, 0},
         {"OverTheCap", Tagged("WMCU", Bytes(CFirmwareFile::MaxFileBytes, 0)), Result::TooLarge, false, 0, 0},
     };
 }
@@ -108,6 +112,36 @@ TEST(FirmwareFileLoad, MissingFileAndFileOnDisk)
     EXPECT_EQ(file.McuImage(), Bytes(bytes.begin() + 4, bytes.end()));
     std::remove(path.c_str());
 }
+
+// A path that names no regular file is refused before it is opened: a pipe never waits for a
+// writer. Whatever the file held before is gone.
+class FirmwareFileSpecial : public ::testing::TestWithParam<specialfiles::SpecialCase>
+{
+};
+
+TEST_P(FirmwareFileSpecial, RefusedWithoutWaiting)
+{
+    if (GetParam().kind == specialfiles::Kind::BlockDevice && specialfiles::AnyBlockDevice().empty())
+        GTEST_SKIP() << "no block device on this system";
+    std::string folder = ::testing::TempDir() + "firmware-special-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    {
+        specialfiles::CSpecialFiles special(folder);
+        const std::string path = special.Make(GetParam().kind);
+        ASSERT_FALSE(path.empty());
+        CFirmwareFile file;
+        ASSERT_EQ(file.Parse(Tagged("WMCU", Pattern(200, 4))), Result::Loaded);
+        Result result = Result::Loaded;
+        EXPECT_TRUE(specialfiles::ReturnsByItself(path, [&] { result = file.Load(path); }))
+            << "the load waited for a writer";
+        EXPECT_EQ(result, Result::CannotOpen);
+        EXPECT_EQ(file.FileFault(), GetParam().fault);
+        EXPECT_FALSE(file.HasMcu());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FirmwareFileSpecial, ::testing::ValuesIn(specialfiles::Cases()), casenames::CaseName());
 
 TEST(FirmwareFileLoad, McuChecksumCoversTheImageAfterItsStartRecord)
 {

@@ -6,9 +6,14 @@
 #include "model/TextFields.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/PresetFileTestSupport.h"
+#include "tests/core/SpecialFileTestSupport.h"
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <regex>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -352,6 +357,8 @@ void AppendText(std::string& bytes, const std::string& text)
 
 cJSON* IntArray(int n, int value = 1)
 {
+    if (n == 0)
+        return cJSON_CreateArray();
     std::vector<int> values(std::size_t(n), value);
     return cJSON_CreateIntArray(values.data(), n);
 }
@@ -384,24 +391,15 @@ const std::vector<DamageCase>& DamageCases()
         {"HeaderBoolAText", false, Replace({"data_info"}, "data_encryption_bool", [] { return cJSON_CreateString("false"); }), {}},
         {"HeaderTextTooLong", false, Replace({"vlx"}, "company_web", [] { return cJSON_CreateString(std::string(1025, 'w').c_str()); }), {}},
         {"NoData", false, Remove({}, "data"), {}},
-        {"NameShort", false, Replace({"data"}, "group_name", [] { return IntArray(10); }), {}},
         {"NameLong", false, Replace({"data"}, "group_name", [] { return IntArray(17); }), {}},
         {"NameNotAnArray", false, Replace({"data"}, "group_name", [] { return cJSON_CreateString("Name"); }), {}},
         {"MusicThreeBlocks", false, Remove({"data", "music", "music"}, "#3"), {}},
-        {"MusicBlockShort", false, Replace({"data", "music", "music"}, "#1", [] { return IntArray(111); }), {}},
         {"MusicBlockLong", false, Replace({"data", "music", "music"}, "#1", [] { return IntArray(113); }), {}},
         {"NoInnerMusic", false, Remove({"data", "music"}, "music"), {}},
-        {"OutputThirteenBlocks", false, Append({"data", "output", "output"}, [] { return IntArray(296); }), {}},
-        {"OutputBlockShort", false, Replace({"data", "output", "output"}, "#11", [] { return IntArray(295); }), {}},
         {"OutputBlockLong", false, Replace({"data", "output", "output"}, "#0", [] { return IntArray(297); }), {}},
         {"NoOutput", false, Remove({"data"}, "output"), {}},
-        {"ValueAbove255", false, Replace({"data", "output", "output", "#4"}, "#9", [] { return cJSON_CreateNumber(256); }), {}},
-        {"ValueNegative", false, Replace({"data", "music", "music", "#0"}, "#0", [] { return cJSON_CreateNumber(-1); }), {}},
         {"ValueFraction", false, Replace({"data", "group_name"}, "#2", [] { return cJSON_CreateNumber(65.5); }), {}},
-        {"ValueAText", false, Replace({"data", "system", "system_data"}, "#0", [] { return cJSON_CreateString("7"); }), {}},
-        {"ValueNull", false, Replace({"data", "system", "pc_source_set"}, "#7", [] { return cJSON_CreateNull(); }), {}},
         {"NoSystem", false, Remove({"data"}, "system"), {}},
-        {"RolesShort", false, Replace({"data", "system"}, "system_spk_type", [] { return IntArray(15); }), {}},
         {"SoundDelayLong", false, Replace({"data", "system"}, "sound_delay_field", [] { return IntArray(51); }), {}},
         {"NoZeroArray", false, Remove({"data", "system"}, "out_led"), {}},
         {"CompleteNoSystem", true, Remove({}, "system"), {}},
@@ -409,6 +407,16 @@ const std::vector<DamageCase>& DamageCases()
         {"CompleteEightGroups", true, Append({"data"}, [] { return cJSON_CreateObject(); }), {}},
         {"CompleteLastGroupNoOutput", true, Remove({"data", "#6"}, "output"), {}},
         {"CompleteDataNotAnArray", true, Replace({}, "data", [] { return cJSON_CreateObject(); }), {}},
+        {"MusicFiveBlocks", false, Append({"data", "music", "music"}, [] { return IntArray(112); }), {}},
+        {"OutputArrayNotAnArray", false, Replace({"data", "output", "output"}, "#3", [] { return cJSON_CreateString("x"); }), {}},
+        {"OutputListNotAnArray", false, Replace({"data", "output"}, "output", [] { return cJSON_CreateObject(); }), {}},
+        {"ValueFractionInOutput", false, Replace({"data", "output", "output", "#11"}, "#295", [] { return cJSON_CreateNumber(0.5); }), {}},
+        {"ZeroArrayLong", false, Replace({"data", "system"}, "out_led", [] { return IntArray(17, 0); }), {}},
+        {"CompleteShortArraysThenAFraction", true, [](cJSON* root) {
+             Replace({"data", "#0"}, "group_name", [] { return IntArray(4); })(root);
+             Replace({"system"}, "system_spk_type", [] { return IntArray(3); })(root);
+             Replace({"data", "#6", "output", "output", "#2"}, "#7", [] { return cJSON_CreateNumber(3.25); })(root);
+         }, {}},
     };
     return cases;
 }
@@ -447,6 +455,156 @@ TEST_P(PresetFileDamage, RefusedWithEverythingAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Files, PresetFileDamage, ::testing::ValuesIn(DamageCases()), casenames::CaseName());
 
+// ---- What a read takes ----
+
+// A change to a good file's tree, and the bytes it must change in what the read leaves.
+struct RuleCase
+{
+    const char* name;
+    bool complete;
+    std::function<void(cJSON* root)> tree;
+    std::function<void(DeviceState& expected, const DeviceState& before)> bytes;
+};
+
+class PresetFileReadingRule : public PresetFileFixture, public ::testing::WithParamInterface<RuleCase>
+{
+};
+
+// The file's bytes where the file carries them, the state before the read everywhere else.
+TEST_P(PresetFileReadingRule, ChangesTheBytesItCoversAndNoOthers)
+{
+    const RuleCase& c = GetParam();
+    const Json root = Decode(c.complete ? m_codec.BuildCompleteBytes() : m_codec.BuildSingleBytes());
+    ASSERT_TRUE(root);
+    c.tree(root.get());
+    const std::string bytes = Encode(root.get());
+    const DeviceState written = DeviceState::Capture();
+
+    FillState(3);
+    const DeviceState before = DeviceState::Capture();
+    DeviceState expected = Expected(written, before, c.complete);
+    c.bytes(expected, before);
+    ASSERT_EQ(c.complete ? m_codec.ReadCompleteBytes(bytes) : m_codec.ReadSingleBytes(bytes), 1);
+    const DeviceState after = DeviceState::Capture();
+    EXPECT_TRUE(after == expected);
+    EXPECT_EQ(after.m_live, expected.m_live);
+    EXPECT_EQ(after.m_presets, expected.m_presets);
+    EXPECT_EQ(after.m_ext, expected.m_ext);
+    EXPECT_EQ(after.m_source, expected.m_source);
+    EXPECT_EQ(after.m_system, expected.m_system);
+    EXPECT_EQ(after.m_speakerTypes, expected.m_speakerTypes);
+}
+
+// Bytes [from, to) of an array set to value, or taken back from before.
+void Set(Bytes& bytes, int from, int to, BYTE value)
+{
+    std::fill(bytes.begin() + from, bytes.begin() + to, value);
+}
+
+void Keep(Bytes& bytes, const Bytes& before, int from, int to)
+{
+    std::copy(before.begin() + from, before.begin() + to, bytes.begin() + from);
+}
+
+std::function<void(cJSON*)> All(std::vector<std::function<void(cJSON*)>> changes)
+{
+    return [changes](cJSON* root) {
+        for (const auto& change : changes)
+            change(root);
+    };
+}
+
+std::function<cJSON*()> Number(double value)
+{
+    return [value] { return cJSON_CreateNumber(value); };
+}
+
+const int Out4 = OutBlockOffset(4);
+const int Music1 = MusicBlockOffset(1);
+
+const std::vector<RuleCase>& RuleCases()
+{
+    static const std::vector<RuleCase> cases = {
+        {"NameOfTenValues", false, Replace({"data"}, "group_name", [] { return IntArray(10, 'Q'); }),
+         [](DeviceState& e, const DeviceState& b) {
+             Set(e.m_live, 0, 10, 'Q');
+             Keep(e.m_live, b.m_live, 10, 16);
+         }},
+        {"OutputArrayOf200Values", false, Replace({"data", "output", "output"}, "#4", [] { return IntArray(200, 0x5A); }),
+         [](DeviceState& e, const DeviceState& b) {
+             Set(e.m_live, Out4, Out4 + 200, 0x5A);
+             Keep(e.m_live, b.m_live, Out4 + 200, Out4 + 296);
+         }},
+        {"MusicArrayOf111Values", false, Replace({"data", "music", "music"}, "#1", [] { return IntArray(111, 7); }),
+         [](DeviceState& e, const DeviceState& b) {
+             Set(e.m_live, Music1, Music1 + 111, 7);
+             Keep(e.m_live, b.m_live, Music1 + 111, Music1 + 112);
+         }},
+        {"SoundDelayOf20Values", false, Replace({"data", "system"}, "sound_delay_field", [] { return IntArray(20, 9); }),
+         [](DeviceState& e, const DeviceState& b) {
+             Set(e.m_ext, 0, 20, 9);
+             Keep(e.m_ext, b.m_ext, 20, 50);
+         }},
+        {"SpeakerTypesOf15Values", false, Replace({"data", "system"}, "system_spk_type", [] { return IntArray(15, 3); }),
+         [](DeviceState& e, const DeviceState& b) {
+             Set(e.m_speakerTypes, 0, 15, 3);
+             Keep(e.m_speakerTypes, b.m_speakerTypes, 15, 16);
+         }},
+        {"EmptyPasswordArray", false, Replace({"data", "system"}, "cur_password_data", [] { return IntArray(0); }),
+         [](DeviceState& e, const DeviceState& b) { e.m_curPassword = b.m_curPassword; }},
+        {"ThirteenOutputArrays", false,
+         All({Append({"data", "output", "output"}, [] { return IntArray(296, 0xEE); }),
+              Append({"data", "output", "output"}, [] { return cJSON_CreateString("not even an array"); })}),
+         [](DeviceState&, const DeviceState&) {}},
+        {"ElevenOutputArrays", false, Remove({"data", "output", "output"}, "#11"),
+         [](DeviceState& e, const DeviceState& b) {
+             Keep(e.m_live, b.m_live, OutBlockOffset(11), OutBlockOffset(11) + 296);
+         }},
+        {"ItemsThatAreNoNumbers", false,
+         All({Replace({"data", "output", "output", "#4"}, "#5", [] { return cJSON_CreateString("7"); }),
+              Replace({"data", "system", "system_data"}, "#0", [] { return cJSON_CreateNull(); }),
+              Replace({"data", "system", "pc_source_set"}, "#7", [] { return cJSON_CreateTrue(); }),
+              Replace({"data", "music", "music", "#1"}, "#0", [] { return cJSON_CreateObject(); })}),
+         [](DeviceState& e, const DeviceState&) {
+             e.m_live[std::size_t(Out4 + 5)] = 0;
+             e.m_system[0] = 0;
+             e.m_source[7] = 0;
+             e.m_live[std::size_t(Music1)] = 0;
+         }},
+        {"NumbersOutside0To255", false,
+         All({Replace({"data", "output", "output", "#4"}, "#9", Number(256)),
+              Replace({"data", "music", "music", "#1"}, "#0", Number(-1)),
+              Replace({"data", "system", "system_data"}, "#1", Number(1000)),
+              Replace({"data", "system", "pc_source_set"}, "#2", Number(-300)),
+              Replace({"data", "output", "output", "#4"}, "#0", Number(4294967297.0))}),
+         [](DeviceState& e, const DeviceState&) {
+             e.m_live[std::size_t(Out4 + 9)] = 0;
+             e.m_live[std::size_t(Music1)] = 255;
+             e.m_system[1] = 232;
+             e.m_source[2] = 212;
+             e.m_live[std::size_t(Out4)] = 1;
+         }},
+        {"CompleteGroupsAndSystem", true,
+         All({Replace({"data", "#3"}, "group_name", [] { return IntArray(10, 'R'); }),
+              Append({"data", "#6", "output", "output"}, [] { return IntArray(296, 0xEE); }),
+              Replace({"data", "#0", "output", "output"}, "#2", [] { return IntArray(100, 0x11); }),
+              Replace({"system"}, "sound_delay_field", [] { return IntArray(5, 0x22); })}),
+         [](DeviceState& e, const DeviceState& b) {
+             Set(e.m_presets[2], 0, 10, 'R');
+             Keep(e.m_presets[2], b.m_presets[2], 10, 16);
+             const int out2 = OutBlockOffset(2);
+             Set(e.m_live, out2, out2 + 100, 0x11);
+             Keep(e.m_live, b.m_live, out2 + 100, out2 + 296);
+             Set(e.m_ext, 0, 5, 0x22);
+             Keep(e.m_ext, b.m_ext, 5, 50);
+         }},
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetFileReadingRule, ::testing::ValuesIn(RuleCases()), casenames::CaseName());
+
+
 TEST_F(PresetFileCodec, MissingFileAndFolderAreRefused)
 {
     const DeviceState before = DeviceState::Capture();
@@ -474,6 +632,271 @@ TEST_F(PresetFileCodec, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
         ++entries;
     EXPECT_EQ(entries, 2) << "the file and the folder, no temporary file";
     EXPECT_EQ(m_codec.ReadSingleFile(path), 1);
+}
+
+// ---- Why a read was refused ----
+
+struct WhyCase
+{
+    const char* name;
+    bool complete;
+    std::function<void(cJSON* root)> tree;
+    CPresetFileCodec::Refusal refusal;
+    const char* where;
+};
+
+class PresetFileRefusal : public PresetFileFixture, public ::testing::WithParamInterface<WhyCase>
+{
+};
+
+TEST_P(PresetFileRefusal, SaysWhyAndWhere)
+{
+    const WhyCase& c = GetParam();
+    const Json root = Decode(c.complete ? m_codec.BuildCompleteBytes() : m_codec.BuildSingleBytes());
+    ASSERT_TRUE(root);
+    c.tree(root.get());
+    const std::string bytes = Encode(root.get());
+    EXPECT_EQ(c.complete ? m_codec.ReadCompleteBytes(bytes) : m_codec.ReadSingleBytes(bytes), 0);
+    EXPECT_EQ(m_codec.LastRefusal(), c.refusal);
+    EXPECT_EQ(m_codec.DamagedAt(), c.where);
+    ASSERT_EQ(m_codec.ReadSingleBytes(m_codec.BuildSingleBytes()), 1);
+    EXPECT_EQ(m_codec.LastRefusal(), CPresetFileCodec::Refusal::None) << "a good read forgets the refusal";
+}
+
+using Refusal = CPresetFileCodec::Refusal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PresetFileRefusal,
+    ::testing::Values(
+        WhyCase{"NoMakerBlock", false, Remove({}, "vlx"), Refusal::NotPresetFile, ""},
+        WhyCase{"InfoBlockAText", false, Replace({}, "data_info", [] { return cJSON_CreateString("info"); }),
+                Refusal::NotPresetFile, ""},
+        WhyCase{"OtherProduct", true, Replace({"data_info"}, "data_machine_type", [] { return cJSON_CreateString("X"); }),
+                Refusal::OtherProduct, ""},
+        WhyCase{"OtherKind", false, Replace({}, "fileType", [] { return cJSON_CreateString("complete"); }),
+                Refusal::OtherKind, ""},
+        WhyCase{"HeaderTextMissing", true, Remove({"client"}, "company_web"), Refusal::Damaged, "client.company_web"},
+        WhyCase{"HeaderNumberAFraction", false, Replace({"data_info"}, "data_head_data", Number(94.5)), Refusal::Damaged,
+                "data_info.data_head_data"},
+        WhyCase{"NameValueAFraction", false, Replace({"data", "group_name"}, "#2", Number(65.5)), Refusal::Damaged,
+                "data.group_name[2]"},
+        WhyCase{"OutputArrayLong", false, Replace({"data", "output", "output"}, "#0", [] { return IntArray(297); }),
+                Refusal::Damaged, "data.output.output[0][296]"},
+        WhyCase{"MusicThreeArrays", false, Remove({"data", "music", "music"}, "#3"), Refusal::Damaged,
+                "data.music.music"},
+        WhyCase{"NoSystem", false, Remove({"data"}, "system"), Refusal::Damaged, "data.system"},
+        WhyCase{"CompleteLastGroupNoOutput", true, Remove({"data", "#6"}, "output"), Refusal::Damaged,
+                "data[6].output.output"},
+        WhyCase{"CompleteSoundDelayLong", true, Replace({"system"}, "sound_delay_field", [] { return IntArray(51); }),
+                Refusal::Damaged, "system.sound_delay_field[50]"}),
+    casenames::CaseName());
+
+// ---- Paths that name no regular file ----
+
+using specialfiles::CSpecialFiles;
+using specialfiles::SpecialCase;
+
+class PresetFileSpecial : public PresetFileFixture, public ::testing::WithParamInterface<SpecialCase>
+{
+protected:
+    std::string Make()
+    {
+        const std::string path = m_special.Make(GetParam().kind);
+        if (path.empty())
+            ADD_FAILURE() << "could not make the file";
+        return path;
+    }
+    CSpecialFiles m_special{m_folder.Path()};
+};
+
+// Both readers refuse at once, say why, and change nothing; the kind is seen before any open, so
+// a pipe never waits for a writer.
+TEST_P(PresetFileSpecial, ReadersRefuseWithoutWaiting)
+{
+    if (GetParam().kind == specialfiles::Kind::BlockDevice && specialfiles::AnyBlockDevice().empty())
+        GTEST_SKIP() << "no block device on this system";
+    const std::string path = Make();
+    const DeviceState before = DeviceState::Capture();
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "all presets" : "one preset");
+        int read = -1;
+        EXPECT_TRUE(specialfiles::ReturnsByItself(path, [&] {
+            read = complete ? m_codec.ReadCompleteFile(path) : m_codec.ReadSingleFile(path);
+        })) << "the read waited for a writer";
+        EXPECT_EQ(read, 0);
+        EXPECT_EQ(m_codec.LastRefusal(), Refusal::File);
+        EXPECT_EQ(m_codec.LastFileFault(), GetParam().fault);
+    }
+    EXPECT_TRUE(DeviceState::Capture() == before);
+}
+
+// A save over one is refused and leaves it what it was; a path that names nothing is a new file.
+TEST_P(PresetFileSpecial, SaveRefusesAndLeavesItAsItWas)
+{
+    if (GetParam().kind == specialfiles::Kind::BlockDevice && specialfiles::AnyBlockDevice().empty())
+        GTEST_SKIP() << "no block device on this system";
+    const std::string path = Make();
+    std::error_code error;
+    const auto kind = std::filesystem::symlink_status(path, error).type();
+    const int written = m_codec.WriteSingleFile(path);
+    if (GetParam().kind == specialfiles::Kind::Gone) {
+        EXPECT_EQ(written, 1);
+        EXPECT_EQ(m_codec.ReadSingleFile(path), 1);
+        return;
+    }
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(m_codec.LastRefusal(), Refusal::File);
+    EXPECT_EQ(m_codec.LastFileFault(), GetParam().fault);
+    EXPECT_EQ(std::filesystem::symlink_status(path, error).type(), kind);
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PresetFileSpecial, ::testing::ValuesIn(specialfiles::Cases()), casenames::CaseName());
+
+// ---- Saving over a file ----
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A saved file keeps the permission bits of the one it replaced; a new one gets what the
+// file-creation mask leaves of 0666.
+TEST_F(PresetFileCodec, SaveKeepsThePermissionBits)
+{
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0604), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        const std::string path = m_folder.File("private.qxhs");
+        WriteBytes(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(m_codec.WriteSingleFile(path), 1);
+        EXPECT_EQ(ModeOf(path), mode);
+        EXPECT_EQ(m_codec.ReadSingleFile(path), 1);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const std::string fresh = m_folder.File("fresh.qxhs");
+    ASSERT_EQ(m_codec.WriteCompleteFile(fresh), 1);
+    EXPECT_EQ(ModeOf(fresh), 0666 & ~mask);
+}
+
+// A save through a symbolic link writes the file it names, in that file's folder, and the link
+// stays a link; a link to nothing yet makes its file.
+TEST_F(PresetFileCodec, SaveWritesThroughALinkToItsFile)
+{
+    const std::string elsewhere = m_folder.File("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    const std::string target = elsewhere + "/real.qxhs";
+    WriteBytes(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const std::string absolute = m_folder.File("absolute.qxhs");
+    const std::string relative = m_folder.File("relative.qxhs");
+    const std::string chained = m_folder.File("chained.qxhs");
+    std::filesystem::create_symlink(target, absolute);
+    std::filesystem::create_symlink("elsewhere/real.qxhs", relative);
+    std::filesystem::create_symlink("relative.qxhs", chained);
+    for (const std::string& link : {absolute, relative, chained}) {
+        SCOPED_TRACE(link);
+        WriteBytes(target, "old");
+        ASSERT_EQ(m_codec.WriteSingleFile(link), 1);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_TRUE(Decode(ReadBytes(target))) << "the file the link names holds the save";
+        EXPECT_EQ(ModeOf(target), 0600u);
+        EXPECT_EQ(Names(elsewhere), std::vector<std::string>{"real.qxhs"});
+    }
+    EXPECT_EQ(Names(m_folder.Path()),
+              (std::vector<std::string>{"absolute.qxhs", "chained.qxhs", "elsewhere", "relative.qxhs"}));
+
+    const std::string dangling = m_folder.File("dangling.qxhs");
+    std::filesystem::create_symlink("elsewhere/new.qxhs", dangling);
+    ASSERT_EQ(m_codec.WriteSingleFile(dangling), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(m_codec.ReadSingleFile(elsewhere + "/new.qxhs"), 1);
+}
+
+// Names up to the file system's limit save and read back; one past it is refused as too long.
+TEST_F(PresetFileCodec, LongNamesSaveUpToTheLimit)
+{
+    const long max = ::pathconf(m_folder.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(max, 20);
+    for (const long length : {250L, max}) {
+        SCOPED_TRACE(length);
+        const std::string path = m_folder.File(std::string(std::size_t(length - 5), 'n') + ".qxhs");
+        WriteBytes(path, "old");
+        ASSERT_EQ(m_codec.WriteSingleFile(path), 1);
+        EXPECT_EQ(m_codec.ReadSingleFile(path), 1);
+        ASSERT_EQ(m_codec.WriteSingleFile(path), 1) << "over the file just written";
+        std::filesystem::remove(path);
+        EXPECT_TRUE(Names(m_folder.Path()).empty()) << "no temporary file left";
+    }
+    EXPECT_EQ(m_codec.WriteSingleFile(m_folder.File(std::string(std::size_t(max + 1), 'n'))), 0);
+    EXPECT_EQ(m_codec.LastFileFault(), CRegularFile::Fault::NameTooLong);
+}
+
+// The file-size limit of the process, lowered for one write and raised again.
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~CFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
+
+// A save the disk cannot take keeps the old file byte for byte and leaves nothing of its own.
+TEST_F(PresetFileCodec, FailedSaveLeavesTheOldFileWhole)
+{
+    const std::string path = m_folder.File("kept.qxhs");
+    ASSERT_EQ(m_codec.WriteSingleFile(path), 1);
+    const std::string old = ReadBytes(path);
+    FillState(5);
+    {
+        const CFileSizeLimit limit(4096);
+        EXPECT_EQ(m_codec.WriteSingleFile(path), 0);
+    }
+    EXPECT_EQ(m_codec.LastFileFault(), CRegularFile::Fault::DiskFull);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(Names(m_folder.Path()), std::vector<std::string>{"kept.qxhs"});
+}
+
+// A folder the user may not write: the same, and the notice can say why.
+TEST_F(PresetFileCodec, SaveIntoAFolderWithoutPermissionIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any folder";
+    const std::string path = m_folder.File("kept.qxhs");
+    ASSERT_EQ(m_codec.WriteSingleFile(path), 1);
+    const std::string old = ReadBytes(path);
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0500), 0);
+    EXPECT_EQ(m_codec.WriteSingleFile(path), 0);
+    ::chmod(m_folder.Path().c_str(), 0700);
+    EXPECT_EQ(m_codec.LastFileFault(), CRegularFile::Fault::NoPermission);
+    EXPECT_EQ(ReadBytes(path), old);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "res/MainMenus.h"
 #include "protocol/FirmwareFile.h"
 #include "tests/devicesim/SimFirmwareFile.h"
+#include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/ViewOnRig.h"
@@ -33,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -461,19 +464,75 @@ TEST_F(FirmwareUpdateDialogTest, BrowseOpensInTheRememberedFolderWithAnEmptyName
     EXPECT_EQ(starts, expected);
 }
 
-// A refused file sends nothing: the notice says why.
-TEST_F(FirmwareUpdateDialogTest, RefusedFileSendsNothing)
+using casenames::PrintTo;
+
+// A refused file sends nothing and leaves the program connected as it was: the notice says why.
+struct RefusedFileCase
 {
-    StartOnline(Link::Usb);
-    WriteFile(Bytes{'W', 'M', 'C', 'U', 1, 2});
+    const char* name;
+    Link link;
+    std::function<void(FirmwareUpdateDialogTest&)> arrange;
+    const char* notice;
+};
+
+class FirmwareRefusedFileTest : public FirmwareUpdateDialogTest, public ::testing::WithParamInterface<RefusedFileCase>
+{
+public:
+    void Write(const Bytes& bytes) { WriteFile(bytes); }
+    void MakePipe()
+    {
+        std::remove(m_path.c_str());
+        ASSERT_EQ(::mkfifo(m_path.c_str(), 0600), 0);
+    }
+};
+
+TEST_P(FirmwareRefusedFileTest, SendsNothingAndKeepsTheLink)
+{
+    const RefusedFileCase& c = GetParam();
+    StartOnline(c.link);
+    c.arrange(*this);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
+        EXPECT_EQ(m_pView->Link().m_bConnected, 1) << "the link was never touched";
         dialog.OnQuit();
     });
     ASSERT_FALSE(m_notices.empty());
-    EXPECT_EQ(m_notices.back(), "Update file error!\nThe MCU section is too short.");
+    EXPECT_EQ(m_notices.back(), std::string("Update file error!\n") + c.notice);
     EXPECT_EQ(UpdateInProgress, 0);
     EXPECT_EQ(m_device.PreambleReports(), 0);
+    EXPECT_EQ(m_nMenus, 0) << "no link was offered";
+    EXPECT_EQ(m_pView->Link().m_bConnected, 1);
+    EXPECT_EQ(OnlineFlag, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FirmwareRefusedFileTest,
+    ::testing::Values(
+        RefusedFileCase{"McuTooShort", Link::Usb,
+                        [](FirmwareUpdateDialogTest& t) {
+                            static_cast<FirmwareRefusedFileTest&>(t).Write(Bytes{'W', 'M', 'C', 'U', 1, 2});
+                        },
+                        "The MCU section is too short."},
+        RefusedFileCase{"TextFileOverUsb", Link::Usb,
+                        [](FirmwareUpdateDialogTest& t) {
+                            static_cast<FirmwareRefusedFileTest&>(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+                        },
+                        "The file has no WDSP or WMCU section."},
+        RefusedFileCase{"TextFileOverNet", Link::Net,
+                        [](FirmwareUpdateDialogTest& t) {
+                            static_cast<FirmwareRefusedFileTest&>(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+                        },
+                        "The file has no WDSP or WMCU section."},
+        RefusedFileCase{"DspCutShort", Link::Net,
+                        [](FirmwareUpdateDialogTest& t) {
+                            Bytes file = simfirmware::BothSections(704);
+                            file.resize(0x20000);
+                            static_cast<FirmwareRefusedFileTest&>(t).Write(file);
+                        },
+                        "The WDSP section is cut short: the file is incomplete."},
+        RefusedFileCase{"Pipe", Link::Usb,
+                        [](FirmwareUpdateDialogTest& t) { static_cast<FirmwareRefusedFileTest&>(t).MakePipe(); },
+                        "The file cannot be read: not a regular file."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

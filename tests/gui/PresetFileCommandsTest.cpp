@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,10 +239,96 @@ TEST_P(PresetFileRefused, NoticeAndNothingChanged)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PresetFileRefused,
-    ::testing::Values(RefusedCase{"OnePresetEnglish", ID_LOAD_PRESET_FILE, "Read presets file  error!", false},
-                      RefusedCase{"OnePresetChinese", ID_LOAD_PRESET_FILE, "读场景文件错误!", true},
-                      RefusedCase{"AllPresetsEnglish", ID_LOAD_ALL_PRESETS_FILE, "Read all presets file error!", false},
-                      RefusedCase{"AllPresetsChinese", ID_LOAD_ALL_PRESETS_FILE, "读整机场景文件错误!", true}),
+    ::testing::Values(
+        RefusedCase{"OnePresetEnglish", ID_LOAD_PRESET_FILE, "Read presets file  error!\nbroken.qxhs: not a preset file",
+                    false},
+        RefusedCase{"OnePresetChinese", ID_LOAD_PRESET_FILE, "读场景文件错误!\nbroken.qxhs: 不是场景文件", true},
+        RefusedCase{"AllPresetsEnglish", ID_LOAD_ALL_PRESETS_FILE,
+                    "Read all presets file error!\nbroken.qxhs: not a preset file", false},
+        RefusedCase{"AllPresetsChinese", ID_LOAD_ALL_PRESETS_FILE, "读整机场景文件错误!\nbroken.qxhs: 不是场景文件",
+                    true}),
+    casenames::CaseName());
+
+// The notice's second line names the file and why it was refused, in the user's language.
+struct ReasonCase
+{
+    const char* name;
+    UINT command;
+    const char* file;
+    std::function<void(const std::string& path, CPresetFileCodec& codec)> make;
+    const char* notice;
+    bool chinese;
+};
+
+class PresetFileReason : public PresetFiles, public ::testing::WithParamInterface<ReasonCase>
+{
+};
+
+TEST_P(PresetFileReason, NoticeNamesTheFileAndWhy)
+{
+    GoOnline();
+    UiChinese = GetParam().chinese ? 1 : 0;
+    const std::string path = Path(GetParam().file);
+    GetParam().make(path, m_pView->m_JsonFile.m_codec);
+    m_answers = {path};
+    Command(GetParam().command);
+    FinishLoad();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0], GetParam().notice);
+}
+
+void MakePipe(const std::string& path, CPresetFileCodec&)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
+void MakeFolder(const std::string& path, CPresetFileCodec&)
+{
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
+}
+
+void WriteRaw(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A one-preset file whose first name value is a fraction.
+void MakeDamaged(const std::string& path, CPresetFileCodec& codec)
+{
+    std::string bytes = codec.BuildSingleBytes();
+    codec.Scramble(bytes);
+    const std::string key = "\"group_name\":\t[";
+    const std::size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + key.size(), bytes.find(',', at) - at - key.size(), "0.5");
+    codec.Scramble(bytes);
+    WriteRaw(path, bytes);
+}
+
+void MakeAllPresets(const std::string& path, CPresetFileCodec& codec)
+{
+    WriteRaw(path, codec.BuildCompleteBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PresetFileReason,
+    ::testing::Values(
+        ReasonCase{"PipeEnglish", ID_LOAD_PRESET_FILE, "pipe.qxhs", MakePipe,
+                   "Read presets file  error!\npipe.qxhs: not a regular file", false},
+        ReasonCase{"PipeChinese", ID_LOAD_PRESET_FILE, "pipe.qxhs", MakePipe, "读场景文件错误!\npipe.qxhs: 不是普通文件",
+                   true},
+        ReasonCase{"FolderAllPresets", ID_LOAD_ALL_PRESETS_FILE, "folder.qxha", MakeFolder,
+                   "Read all presets file error!\nfolder.qxha: not a regular file", false},
+        ReasonCase{"DamagedEnglish", ID_LOAD_PRESET_FILE, "damaged.qxhs", MakeDamaged,
+                   "Read presets file  error!\ndamaged.qxhs: damaged at data.group_name[0]", false},
+        ReasonCase{"DamagedChinese", ID_LOAD_PRESET_FILE, "damaged.qxhs", MakeDamaged,
+                   "读场景文件错误!\ndamaged.qxhs: 损坏位置: data.group_name[0]", true},
+        ReasonCase{"LongNameShortened", ID_LOAD_PRESET_FILE,
+                   "My car - summer 2026 tuning, final version for the competition.qxhs", MakeFolder,
+                   "Read presets file  error!\nMy car - summer \u2026competition.qxhs: not a regular file", false},
+        ReasonCase{"OtherKindEnglish", ID_LOAD_PRESET_FILE, "all.qxhs", MakeAllPresets,
+                   "Read presets file  error!\nall.qxhs: the other kind of preset file (one preset / all presets)",
+                   false}),
     casenames::CaseName());
 
 TEST_F(PresetFiles, FailedWritesAreTold)
@@ -251,7 +339,9 @@ TEST_F(PresetFiles, FailedWritesAreTold)
     ASSERT_TRUE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
     TransferActive = 1;
     m_pView->SendMessage(WM_READ_PRESETS_DONE, 6, 0);
-    EXPECT_EQ(m_notices, (std::vector<std::string>{"Save presets file error!", "Save all presets file error!"}));
+    EXPECT_EQ(m_notices,
+              (std::vector<std::string>{"Save presets file error!\nStage.qxhs: the file or its folder does not exist",
+                                        "Save all presets file error!\nall.qxha: the file or its folder does not exist"}));
     EXPECT_EQ(TransferActive.load(), 0);
 }
 

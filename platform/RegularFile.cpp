@@ -1,0 +1,287 @@
+#include "platform/RegularFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Fault = CRegularFile::Fault;
+
+// The folder part of a path with its slash ("" for a bare name), and the name after it.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderToOpen(const std::string& folder)
+{
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// ---- Reading ----
+
+Fault ReadOpen(int fd, std::size_t maxBytes, std::string& bytes)
+{
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        return CRegularFile::FromErrno(errno);
+    if (!S_ISREG(info.st_mode))
+        return Fault::NotRegular;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return CRegularFile::FromErrno(errno);
+        if (n == 0)
+            return Fault::None;
+        if (bytes.size() + std::size_t(n) > maxBytes)
+            return Fault::TooLarge;
+        bytes.append(chunk, std::size_t(n));
+    }
+}
+
+// ---- Replacing ----
+
+// What a symbolic link holds, or false with errno set.
+bool ReadLink(const std::string& path, std::size_t size, std::string& text)
+{
+    std::vector<char> buffer(size + 2);
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0)
+        return false;
+    if (std::size_t(n) >= buffer.size()) {
+        // The link changed under us and grew: read it again at its new size.
+        return ReadLink(path, buffer.size() * 2, text);
+    }
+    text.assign(buffer.data(), std::size_t(n));
+    return true;
+}
+
+// The file the path ends at after its links, and what stands there now (exists false: nothing).
+Fault ResolveTarget(const std::string& path, std::string& target, struct stat& info, bool& exists)
+{
+    target = path;
+    for (int hop = 0; hop <= CRegularFile::MaxLinks; ++hop) {
+        if (::lstat(target.c_str(), &info) != 0) {
+            exists = false;
+            return errno == ENOENT ? Fault::None : CRegularFile::FromErrno(errno);
+        }
+        exists = true;
+        if (!S_ISLNK(info.st_mode))
+            return Fault::None;
+        std::string link;
+        if (!ReadLink(target, std::size_t(info.st_size), link))
+            return CRegularFile::FromErrno(errno);
+        target = !link.empty() && link[0] == '/' ? link : FolderOf(target) + link;
+    }
+    return Fault::LinkLoop;
+}
+
+std::size_t NameMax(const std::string& folder)
+{
+    const long max = ::pathconf(FolderToOpen(folder).c_str(), _PC_NAME_MAX);
+    return max > 0 ? std::size_t(max) : std::size_t(NAME_MAX);
+}
+
+// A temporary name for name in folder that no other writer has just used, no longer than the
+// file system allows: the name is shortened to make room for the suffix.
+std::string TempName(const std::string& folder, const std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    const std::size_t max = NameMax(folder);
+    const std::size_t room = max > suffix.size() + 1 ? max - suffix.size() - 1 : 0;
+    return folder + "." + name.substr(0, room) + suffix;
+}
+
+// A new file in folder without a name (only the descriptor holds it), or -1. It is named later
+// through /proc, so without /proc the caller makes a named one instead.
+int CreateUnnamed(const std::string& folder)
+{
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::open(FolderToOpen(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// The unnamed file given a temporary name, the one it has until the rename.
+bool NameUnnamed(int fd, const std::string& folder, const std::string& name, std::string& tempPath)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = TempName(folder, name);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Where the file system has no unnamed files: a named one, made new.
+int CreateNamed(const std::string& folder, const std::string& name, std::string& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = TempName(folder, name);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// The old file's owner (where the system lets us give it) and permission bits; a new file keeps
+// what the user's file-creation mask gave it.
+bool TakeOldAccess(int fd, const struct stat& old)
+{
+    // Only root gives a file away, and an owner only to a group of its own: a refused owner still
+    // leaves the permission bits to copy.
+    [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// The rename made lasting: the folder's entry is flushed too. A folder that cannot be flushed
+// still holds the new file; the save has happened.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(FolderToOpen(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The new bytes in a file of their own, named tempPath once complete; on failure nothing is left
+// behind.
+Fault WriteTemp(const std::string& folder, const std::string& name, const std::string& bytes,
+                const struct stat* old, std::string& tempPath)
+{
+    tempPath.clear();
+    int fd = CreateUnnamed(folder);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        fd = CreateNamed(folder, name, tempPath);
+    if (fd < 0)
+        return CRegularFile::FromErrno(errno);
+    bool ok = (old == nullptr || TakeOldAccess(fd, *old)) && WriteAll(fd, bytes) && ::fsync(fd) == 0 &&
+              (!unnamed || NameUnnamed(fd, folder, name, tempPath));
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+        return Fault::None;
+    if (!tempPath.empty())
+        ::unlink(tempPath.c_str());
+    tempPath.clear();
+    return CRegularFile::FromErrno(error);
+}
+
+} // namespace
+
+CRegularFile::Fault CRegularFile::FromErrno(int error)
+{
+    switch (error) {
+    case 0: return Fault::None;
+    case ENOENT:
+    case ENOTDIR: return Fault::NotFound;
+    case EACCES:
+    case EPERM: return Fault::NoPermission;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: return Fault::NotRegular;
+    case ELOOP: return Fault::LinkLoop;
+    case ENAMETOOLONG: return Fault::NameTooLong;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Fault::DiskFull;
+    case EROFS: return Fault::ReadOnly;
+    default: return Fault::IoError;
+    }
+}
+
+// The kind is looked at before the open, and the open itself cannot wait: a file swapped for a
+// pipe in between is opened at once and refused by its kind.
+CRegularFile::Fault CRegularFile::Read(const std::string& path, std::size_t maxBytes, std::string& bytes)
+{
+    bytes.clear();
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0)
+        return FromErrno(errno);
+    if (!S_ISREG(info.st_mode))
+        return Fault::NotRegular;
+    if (std::size_t(info.st_size) > maxBytes)
+        return Fault::TooLarge;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return FromErrno(errno);
+    const Fault fault = ReadOpen(fd, maxBytes, bytes);
+    ::close(fd);
+    if (fault != Fault::None)
+        bytes.clear();
+    return fault;
+}
+
+CRegularFile::Fault CRegularFile::Replace(const std::string& path, const std::string& bytes)
+{
+    std::string target;
+    struct stat old{};
+    bool exists = false;
+    const Fault resolved = ResolveTarget(path, target, old, exists);
+    if (resolved != Fault::None)
+        return resolved;
+    if (exists && !S_ISREG(old.st_mode))
+        return Fault::NotRegular;
+    const std::string folder = FolderOf(target);
+    const std::string name = NameOf(target);
+    if (name.empty())
+        return Fault::NotRegular;
+    if (name.size() > NameMax(folder))
+        return Fault::NameTooLong;
+    std::string tempPath;
+    const Fault written = WriteTemp(folder, name, bytes, exists ? &old : nullptr, tempPath);
+    if (written != Fault::None)
+        return written;
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        return FromErrno(error);
+    }
+    SyncFolder(folder);
+    return Fault::None;
+}
