@@ -38,6 +38,8 @@ private:
     // remembered folder; the chosen path, empty when cancelled.
     std::string ChooseFile(BOOL bOpen, int kind);
     void RememberFolder(int kind, const std::string& path);
+    // A file of a kind read and made the live set; FALSE when it was refused (nothing changed).
+    BOOL TakeFile(const std::string& path, int kind);
     void Notice(const char* chinese, const char* english);
 
     CTRN470View& m_view;
