@@ -16,8 +16,6 @@ void CScanGate::Pass()
         m_changed.wait(lock, [this] { return !m_bShut; });
         m_bHolding = false;
     }
-    ++m_nPassed;
-    m_changed.notify_all();
 }
 
 bool CScanGate::ShutAndHold(int limitMs)
@@ -32,10 +30,4 @@ void CScanGate::Open()
     std::lock_guard lock(m_mutex);
     m_bShut = false;
     m_changed.notify_all();
-}
-
-int CScanGate::Passed() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_nPassed;
 }

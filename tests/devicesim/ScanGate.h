@@ -20,15 +20,12 @@ public:
     bool ShutAndHold(int limitMs);
     // Lets the held scan, and every later one, go on.
     void Open();
-    // Scans that went through since the gate was made; held ones count once they go on.
-    int Passed() const;
 
 private:
     void Pass();
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_bShut = false;
     bool m_bHolding = false;
-    int m_nPassed = 0;
 };
