@@ -140,6 +140,7 @@ void CDeviceDataLock::ResetOutputBlocks()
             std::memcpy(ParamImage + OutBlockOffset(ch), FactoryOutputTable[std::size_t(ch)].data(), SIZE);
         EnforceTweeterHpf();
         m_view.m_pData->LoadFromImage(ParamImage, -1);
+        m_view.m_pData->ForgetPendingEdits();
     }
     m_view.Roles().RefreshLRLinkState();
     m_view.Transfers().SendAllToDevice(0, FALSE);

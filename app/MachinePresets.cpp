@@ -101,13 +101,12 @@ void CMachinePresets::OnMachinePresetCommand(UINT nCommand)
 }
 
 // The live preset takes the stored one's name; the device makes preset n its live set and sends its
-// blocks, and the view reloads everything once the last has come.
+// blocks, and the view reloads everything once the last has come. The name and the read are one
+// step under DataLock, so the scan never renames the recalled preset for an edit it replaces.
 void CMachinePresets::RecallMachinePreset(int n)
 {
-    {
-        DataGuard lock(DataLock);
-        std::memcpy(NameField(0), NameField(n), IMAGE_NAME_LEN);
-    }
+    DataGuard lock(DataLock);
+    std::memcpy(NameField(0), NameField(n), IMAGE_NAME_LEN);
     m_view.Transfers().ReadPresetFromDevice(n, 1);
 }
 

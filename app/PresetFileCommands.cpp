@@ -119,6 +119,24 @@ int CPresetFileCommands::SavePresetFile()
     return 1;
 }
 
+// The file's images, the model and the scan's flags change in one hold of DataLock: the scan never
+// finds the file's set beside the edits it replaces, pending or just sent (PresetModified), which
+// would send old values or rename the loaded preset.
+BOOL CPresetFileCommands::TakeFile(const std::string& path, int kind)
+{
+    std::lock_guard lock(DataLock);
+    const bool complete = kind == CProgramSettings::FolderAllPresets;
+    if (!(complete ? m_view.m_JsonFile.ReadCompleteFile(path) : m_view.m_JsonFile.ReadSingleFile(path)))
+        return FALSE;
+    if (complete) {
+        CurInputSource = pc_source_set[0];
+        SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
+    }
+    m_view.m_pData->LoadFromImage(ParamImage, -1);
+    m_view.m_pData->ForgetPendingEdits();
+    return TRUE;
+}
+
 // The live name becomes the file's title, and the whole live set goes to the device.
 int CPresetFileCommands::LoadPresetFile()
 {
@@ -126,13 +144,9 @@ int CPresetFileCommands::LoadPresetFile()
     if (path.empty())
         return 0;
     RememberFolder(CProgramSettings::FolderPreset, path);
-    if (!m_view.m_JsonFile.ReadSingleFile(path)) {
+    if (!TakeFile(path, CProgramSettings::FolderPreset)) {
         Notice("读场景文件错误!", "Read presets file  error!");
         return 0;
-    }
-    {
-        std::lock_guard lock(DataLock);
-        m_view.m_pData->LoadFromImage(ParamImage, -1);
     }
     m_view.Roles().RefreshLRLinkState();
     m_view.Roles().ApplySpeakerRoles(FALSE);
@@ -152,15 +166,9 @@ int CPresetFileCommands::LoadAllPresetsFile()
     if (path.empty())
         return 0;
     RememberFolder(CProgramSettings::FolderAllPresets, path);
-    if (!m_view.m_JsonFile.ReadCompleteFile(path)) {
+    if (!TakeFile(path, CProgramSettings::FolderAllPresets)) {
         Notice("读整机场景文件错误!", "Read all presets file error!");
         return 0;
-    }
-    {
-        std::lock_guard lock(DataLock);
-        CurInputSource = pc_source_set[0];
-        SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
-        m_view.m_pData->LoadFromImage(ParamImage, -1);
     }
     m_view.SelectInputSource(pc_source_set[0], FALSE);
     m_view.Roles().RefreshLRLinkState();

@@ -38,6 +38,8 @@ private:
     // remembered folder; the chosen path, empty when cancelled.
     std::string ChooseFile(BOOL bOpen, int kind);
     void RememberFolder(int kind, const std::string& path);
+    // A file of a kind read and made the live set; FALSE when it was refused (nothing changed).
+    BOOL TakeFile(const std::string& path, int kind);
     // A failed file's notice: the text given, then the file's name and why.
     void Notice(const char* chinese, const char* english);
 

@@ -113,6 +113,16 @@ void CTransferManager::FinishBulk(int mode)
     m_host.ShowTransferProgress(mode);
 }
 
+// The edits the scan has not sent yet reach the device's live set before the set is stored: the
+// stored preset holds them, and sent later they would count as a change of it.
+void CTransferManager::QueuePendingEdits()
+{
+    for (auto& packet : m_linkData.TakePendingEdits())
+        Queue(std::move(packet));
+}
+
+// The whole step holds DataLock, so the scan never sees the set half written or PresetModified
+// still set from the edits it replaces.
 void CTransferManager::SendAllToDevice(int n, BOOL full)
 {
     if (!m_link.m_bConnected) {
@@ -121,13 +131,13 @@ void CTransferManager::SendAllToDevice(int n, BOOL full)
         return;
     }
     m_nPacketSeq = 0;
-    DataGuard lock(DataLock, std::defer_lock);
-    if (n != 0)
-        lock.lock();
-    if (full)
+    DataGuard lock(DataLock);
+    if (full) {
+        QueuePendingEdits();
         m_linkData.WriteToImage();
-    else
+    } else {
         HoldMasterVolume(FALSE);
+    }
     cur_password_data[0] = static_cast<BYTE>(n);
 
     QueuePresetWrite(1, n);
@@ -187,19 +197,25 @@ void CTransferManager::SendAllPresetsToDevice()
 }
 
 // For the live set (n 0) the numbers go on after those of the identification reads queued just
-// before, and the model stops marking changes until the read is done.
+// before, and the model stops marking changes until the read is done. A recall (n 1..6) replaces
+// the live set in one step under DataLock: the edits still pending are forgotten with it, or the
+// scan would send the old values after the recalled ones and rename the recalled preset.
 void CTransferManager::ReadPresetFromDevice(int n, int)
 {
+    DataGuard lock(DataLock, std::defer_lock);
+    if (n != 0)
+        lock.lock();
     OnlineFlag = 0;
     if (!m_link.m_bConnected) {
+        if (lock.owns_lock())
+            lock.unlock();
         ShowConnectFailed();
         return;
     }
     PresetModified = 0;
     cur_password_data[0] = static_cast<BYTE>(n);
-    DataGuard lock(DataLock, std::defer_lock);
     if (n != 0) {
-        lock.lock();
+        m_linkData.ForgetPendingEdits();
         m_nPacketSeq = 0;
         HoldMasterVolume(FALSE);
     }

@@ -63,6 +63,7 @@ public:
 private:
     // The bracket around a preset's blocks, and the blocks themselves.
     void QueuePresetWrite(BYTE start, int n);
+    void QueuePendingEdits();
     void QueueBlocks(int n, BOOL fromLive, BOOL markLast);
     void QueueBlockReads(int n, BOOL recall);
     void FinishBulk(int mode);

@@ -127,6 +127,17 @@ int TakeChannelBit(std::atomic<int>& mask)
     return -1;
 }
 
+// Every band as the device will have it once a whole set has replaced the edits: at its own
+// frequency, nothing left to step.
+void ForgetBandSteps(CKTVEQ& eq)
+{
+    for (int i = 0; i < eq.GetSize(); ++i) {
+        CFilter* band = eq.GetAt(i);
+        band->SetDeviceFreq(band->GetFreq());
+        band->StepDeviceFreq(0);
+    }
+}
+
 std::unique_ptr<CSendData> SendDefaultPresetName()
 {
     StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
@@ -206,6 +217,8 @@ void CKTV_Data::LayoutMusicCurves(const GraphRect& plot)
 // interleave with the view's own image writes and block transfers.
 std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
 {
+    if (m_scanWatcher)
+        m_scanWatcher();
     DataGuard guard(DataLock);
     if (auto packet = NextRulePacket())
         return packet;
@@ -213,19 +226,62 @@ std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
         return packet;
     if (auto packet = CheckPresetName())
         return packet;
-    for (int i = 0; i < m_MusicRoute.GetSize(); ++i) {
-        if (auto packet = TakeMusicPacket(*m_MusicRoute.GetAt(i))) {
-            PresetModified = 1;
-            return packet;
-        }
-    }
-    for (int i = 0; i < m_OutRoute.GetSize(); ++i) {
-        if (auto packet = TakeOutputPacket(*m_OutRoute.GetAt(i))) {
-            PresetModified = 1;
-            return packet;
-        }
+    if (auto packet = NextEditPacket()) {
+        PresetModified = 1;
+        return packet;
     }
     return MakeParamPacket(TYPE_ITEM_POLL, 0, 0);
+}
+
+std::unique_ptr<CSendData> CKTV_Data::NextEditPacket()
+{
+    for (int i = 0; i < m_MusicRoute.GetSize(); ++i) {
+        if (auto packet = TakeMusicPacket(*m_MusicRoute.GetAt(i)))
+            return packet;
+    }
+    for (int i = 0; i < m_OutRoute.GetSize(); ++i) {
+        if (auto packet = TakeOutputPacket(*m_OutRoute.GetAt(i)))
+            return packet;
+    }
+    return nullptr;
+}
+
+// Each call clears a flag or steps a band's device frequency nearer its own, and the setters that
+// mark run on the thread holding the lock, so the loops end. A whole block a rule owes is built as
+// an edit would be, which marks the set changed: the set taking its place decides that.
+std::vector<std::unique_ptr<CSendData>> CKTV_Data::TakePendingEdits()
+{
+    DataGuard guard(DataLock);
+    const int modified = PresetModified;
+    std::vector<std::unique_ptr<CSendData>> packets;
+    while (auto packet = NextRulePacket())
+        packets.push_back(std::move(packet));
+    while (auto packet = NextEditPacket())
+        packets.push_back(std::move(packet));
+    PresetModified = modified;
+    return packets;
+}
+
+void CKTV_Data::ForgetPendingEdits()
+{
+    DataGuard guard(DataLock);
+    m_MusicRoute.ForEach([](CMusic_InData& input) {
+        input.SetAllPending(0);
+        ForgetBandSteps(input.GetEQ());
+    });
+    m_OutRoute.ForEach([](CKTV_OutData& output) {
+        output.SetAllPending(0);
+        output.SetNamePending(0);
+        ForgetBandSteps(output.GetEQ());
+    });
+    CrossoverCommitPending = 0;
+    OutputBlockPending = 0;
+    PresetModified = 0;
+}
+
+void CKTV_Data::SetScanWatcher(std::function<void()> watcher)
+{
+    m_scanWatcher = std::move(watcher);
 }
 
 // The rules mark their sends together under DataLock, so a hold never goes out without what it

@@ -12,8 +12,10 @@
 #include "model/KTV_MusicRoute.h"
 #include "model/KTV_OutRoute.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSendData;
 
@@ -64,7 +66,23 @@ public:
     // when none is marked.
     std::unique_ptr<CSendData> NextRulePacket();
 
+    // A whole set takes the live set's place in one step under DataLock (a file loaded, a machine
+    // preset stored or recalled), so no edit made before it may later count as a change of it.
+    // Taken: the packets of every edit still pending, rule sends first, in the scan's order, for
+    // the caller to queue ahead of the set; their flags cleared, PresetModified as it was. Forgotten: the channels' flags,
+    // the crossovers and blocks the rules still owe, and PresetModified cleared, when the set
+    // replaces the edits (the silence of the outputs and the role items still go).
+    std::vector<std::unique_ptr<CSendData>> TakePendingEdits();
+    void ForgetPendingEdits();
+
+    // Called on the worker's thread as each scan starts, before it takes DataLock: a test holds
+    // the scan there to run a step of the user-interface thread against it. Set while no worker
+    // runs.
+    void SetScanWatcher(std::function<void()> watcher);
+
 private:
+    // The scan's edits: the first pending item of the music inputs, then of the outputs.
+    std::unique_ptr<CSendData> NextEditPacket();
     // The scan's name check: the live name becomes the default name once the set has changed.
     std::unique_ptr<CSendData> CheckPresetName();
 
@@ -73,4 +91,5 @@ private:
     CKTV_MusicRoute m_MusicRoute;
     CKTV_OutRoute m_OutRoute;
     std::string m_strPresetName; // the live name as the scan last read it (I/O worker only)
+    std::function<void()> m_scanWatcher;
 };

@@ -1,10 +1,13 @@
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
+#include "model/TextFields.h"
 #include "platform/Messages.h"
+#include "protocol/FrameFormat.h"
 
 #include "ModelTestSupport.h"
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <thread>
 #include <tuple>
@@ -306,5 +309,108 @@ TEST_F(PendingScanTest, ConcurrentEditsWhileScanningAreNeverLostOrTorn)
     EXPECT_EQ(Get16(OutBlockOf(6) + 250), Edits % 601);
     EXPECT_EQ(Get16(OutBlockOf(6) + 252), Edits % 961);
 }
+
+
+using Addresses = std::vector<std::tuple<int, int, int>>; // type, channel or item, slot
+
+// Edits still pending when a whole set takes the live set's place: each kind the scan knows, with
+// the frames the scan would send for it, and those it still sends once the edits are forgotten.
+struct PendingEditCase
+{
+    const char* name;
+    std::function<void(CKTV_Data&)> edit;
+    Addresses frames;
+    Addresses afterForgetting;
+
+    friend void PrintTo(const PendingEditCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WholeSetEditsTest : public PendingScanTest, public ::testing::WithParamInterface<PendingEditCase>
+{
+protected:
+    // An earlier edit has already gone out: the set counts as changed, its default name not yet
+    // sent.
+    void SetUp() override
+    {
+        PendingScanTest::SetUp();
+        StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, "MyTune");
+        PresetModified = 1;
+        GetParam().edit(*m_pModel);
+    }
+
+    static std::tuple<int, int, int> Address(const Bytes& frame) { return {frame[7], frame[8], frame[9]}; }
+
+    // What the scan sends before its first poll.
+    Addresses ScanToPoll()
+    {
+        Addresses sent;
+        for (Bytes frame = FrameOf(m_pModel->NextPendingPacket()); frame != PollFrame && sent.size() < 20;
+             frame = FrameOf(m_pModel->NextPendingPacket()))
+            sent.push_back(Address(frame));
+        return sent;
+    }
+};
+
+TEST_P(WholeSetEditsTest, TakenEditsAreTheScansFramesAndLeaveItNothing)
+{
+    Addresses taken;
+    for (const std::unique_ptr<CSendData>& packet : m_pModel->TakePendingEdits())
+        taken.push_back(Address(FrameOf(packet)));
+    EXPECT_EQ(taken, GetParam().frames);
+    EXPECT_EQ(PresetModified, 1) << "the caller's set decides";
+
+    PresetModified = 0;
+    const Bytes image = BytesAt(ParamImage, PARAM_IMAGE_SIZE);
+    EXPECT_EQ(Scan(2), std::vector<Bytes>(2, PollFrame));
+    EXPECT_EQ(BytesAt(ParamImage, PARAM_IMAGE_SIZE), image);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 0);
+}
+
+TEST_P(WholeSetEditsTest, ForgottenEditsLeaveTheScanNothingAndTheNameAlone)
+{
+    const Bytes image = BytesAt(ParamImage, PARAM_IMAGE_SIZE);
+    m_pModel->ForgetPendingEdits();
+    EXPECT_EQ(PresetModified, 0);
+    EXPECT_EQ(ScanToPoll(), GetParam().afterForgetting);
+    EXPECT_EQ(BytesAt(ParamImage, PARAM_IMAGE_SIZE), image);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditKinds, WholeSetEditsTest,
+    ::testing::Values(
+        PendingEditCase{"OutputGain", [](CKTV_Data& m) { m.GetOutData(0)->SetGain(300); }, {{4, 0, 31}}, {}},
+        PendingEditCase{"OutputName", [](CKTV_Data& m) { m.GetOutData(2)->SetName("Rear L"); }, {{4, 2, 36}}, {}},
+        PendingEditCase{"BandThreeOctavesAway",
+                        [](CKTV_Data& m) { m.GetOutData(3)->GetBand(17)->SetFreq(8000, 1); },
+                        {{4, 3, 17}, {4, 3, 17}, {4, 3, 17}},
+                        {}},
+        PendingEditCase{"CrossoverMove", [](CKTV_Data& m) { m.GetOutData(1)->GetHPF()->SetFreq(500, 1); },
+                        {{4, 1, 32}, {4, 1, 32}, {4, 1, 32}},
+                        {}},
+        PendingEditCase{"MusicThresholdAndGain",
+                        [](CKTV_Data& m) {
+                            m.GetMusicIn(2)->SetThresholdPending(1);
+                            m.GetMusicIn(1)->SetGain(500);
+                        },
+                        {{3, 1, 31}, {3, 2, 33}},
+                        {}},
+        PendingEditCase{"RuleSendsUnderAHold",
+                        [](CKTV_Data&) {
+                            MarkMasterHold();
+                            MarkRoleItems();
+                            MarkCrossoverCommit(5);
+                            MarkOutputBlock(4);
+                        },
+                        {{9, SYS_ADVANCED, 0},
+                         {9, SYS_SPEAKER_ROLES_1, 0},
+                         {9, SYS_SPEAKER_ROLES_2, 0},
+                         {4, 5, 32},
+                         {4, 4, 0},
+                         {9, SYS_ADVANCED, 0}},
+                        // The outputs' silence still ends, and the device-wide role items still go.
+                        {{9, SYS_ADVANCED, 0}, {9, SYS_SPEAKER_ROLES_1, 0}, {9, SYS_SPEAKER_ROLES_2, 0},
+                         {9, SYS_ADVANCED, 0}}}),
+    [](const ::testing::TestParamInfo<PendingEditCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -165,7 +165,14 @@ TEST_F(MachinePresetBar, StoreWritesTheLiveSetAsThePresetUnderTheNameEntered)
     EXPECT_EQ(cur_password_data[0], 3);
     EXPECT_EQ(PresetModified, 0);
 
-    const std::vector<QueuedFrame> frames = TakeQueue();
+    // The gain edit the scan had not sent yet goes to the live set ahead of the store, so the
+    // device plays what it stores and no later scan counts the edit as a change of the preset.
+    std::vector<QueuedFrame> frames = TakeQueue();
+    ASSERT_FALSE(frames.empty());
+    const QueuedFrame edit = frames.front();
+    frames.erase(frames.begin());
+    EXPECT_EQ(Describe(edit.m_bytes), Write(TYPE_OUTPUT, 4, 0, 31));
+    EXPECT_EQ(GetInt16(Payload(edit) + OutChannelBlock::GAIN - 31 * SLOT_SIZE), 432);
     ASSERT_EQ(Describe(frames), StoreFrames(3));
     EXPECT_EQ(Payload(frames[0])[0], 1);
     EXPECT_EQ(Payload(frames[0])[1], 3);
@@ -356,6 +363,8 @@ TEST_F(MachinePresetBar, EditedPresetIsShownAsCustomAndItsNameEndsTheCurrentPres
         bool chinese;
         const char* shown;
     };
+    // The scan has written the default name into the live image before it tells the view.
+    StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, DefaultPresetName);
     for (const Case& c : {Case{false, "Custom"}, Case{true, "自定义"}}) {
         SCOPED_TRACE(c.shown);
         UiChinese = c.chinese;
@@ -365,6 +374,20 @@ TEST_F(MachinePresetBar, EditedPresetIsShownAsCustomAndItsNameEndsTheCurrentPres
         EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
         EXPECT_EQ(PresetNameResetPending, 1);
     }
+}
+
+// The scan renamed the live set, then a recall, a store or a file named it before the view took the
+// notice in: the late notice leaves the new name on the form and the new preset current.
+TEST_F(MachinePresetBar, RenameNoticeFromBeforeANewSetLeavesItsName)
+{
+    GoOnline();
+    StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, "Road Trip");
+    cur_password_data[0] = 3;
+    m_pView->m_PresetNameBox.ShowPresetName(0);
+    m_pView->SendMessage(WM_PRESET_NAME_CHANGED, 0, 0);
+    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Road Trip");
+    EXPECT_EQ(PresetNameResetPending, 0) << "nothing resends the name or ends the current preset";
+    EXPECT_EQ(NameOf(ParamImage), "Road Trip");
 }
 
 // While a machine preset is current the scan renames an edited live set on every call; the view's
