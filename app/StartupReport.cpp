@@ -42,6 +42,14 @@ bool CStartupReport::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void CStartupReport::ReportStage(const char* step)
+{
+    if (!IsWanted())
+        return;
+    std::printf("startup-stage %s\n", step);
+    std::fflush(stdout);
+}
+
 void CStartupReport::ReportLinkState(const char* state, int interfaceType)
 {
     if (!IsWanted())

@@ -4,7 +4,8 @@
 // start-up took and how the main window came out (size in logical and device pixels, position,
 // visible region, pixel density, the pixel size of a shared font, the display platform), so
 // tests of the built program and the start-up benchmark can see it without a screen to look at.
-// Without the variable nothing is watched.
+// Without the variable nothing is watched. Before that, start-up names each step it has got
+// through, so a test can act at a known moment of it.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -18,6 +19,8 @@ public:
     CStartupReport(QWidget* form, QWidget* mainWindow, QElapsedTimer clock);
 
     static bool IsWanted();
+    // When the report is wanted, one line as start-up gets through a step: "startup-stage <step>".
+    static void ReportStage(const char* step);
     // When the report is wanted, one line each time the link's state changes: "link-report
     // state=<connected|disconnected|online> interface=<0|1|2>".
     static void ReportLinkState(const char* state, int interfaceType);

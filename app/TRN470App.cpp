@@ -11,6 +11,7 @@
 #include "model/OutputLinks.h"
 #include "platform/HidApiBackend.h"
 #include "platform/HidNoBackend.h"
+#include "platform/ui/DisplayGuard.h"
 #include "platform/ui/DisplaySetup.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/QuitSignal.h"
@@ -62,18 +63,28 @@ CTRN470App::~CTRN470App() = default;
 int CTRN470App::Run(int argc, char** argv)
 {
     m_startClock.start();
+    // Before anything else: from here an end request ends the program with status 0.
+    CQuitSignal::Install();
     // A peer that hangs up must not end the program in the middle of a send.
     std::signal(SIGPIPE, SIG_IGN);
     // There is no server to register: the switch is honoured by ending at once, without a window.
     if (MatchServerSwitch(CommandLineOf(argc, argv)) != ServerSwitch::None)
         return 0;
+    CStartupReport::ReportStage("signals");
+    if (const std::string problem = CDisplayGuard::ProblemOpening(argc, argv); !problem.empty())
+        CDisplayGuard::EndWithoutDisplay(problem);
     PrepareDisplayFor96Dpi();
+    auto guard = std::make_unique<CDisplayGuard>();
     QApplication app(argc, argv);
+    guard.reset();
     static thread_local CExitGuard exitGuard;
     m_bRunning = true;
+    CStartupReport::ReportStage("application");
     int status = StartupFailedStatus;
     if (InitInstance())
         status = app.exec();
+    else if (m_bEndRequested)
+        status = 0;
     status = ExitInstance(status);
     m_bRunning = false;
     return status;
@@ -94,6 +105,8 @@ void CTRN470App::OnExitWhileRunning()
     ::_exit(DisplayLostStatus);
 }
 
+// An end request that comes before the main window exists stops start-up at the next step;
+// one that comes later is taken by the watcher at the first turn of the event loop.
 BOOL CTRN470App::InitInstance()
 {
     LoadDeviceAddressFromEnvironment();
@@ -105,6 +118,8 @@ BOOL CTRN470App::InitInstance()
     UiChinese = LocaleIsChinese();
     m_pShared->CreateDlgBkBrush();
     m_pShared->LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
+    if (IsEndRequested())
+        return FALSE;
     m_pSettings = std::make_unique<CSettingsStoreQt>();
     // Qt's own dialogs and buttons speak the language the form applies, from the first form on.
     m_pQtTranslation = std::make_unique<CQtTranslation>();
@@ -113,6 +128,9 @@ BOOL CTRN470App::InitInstance()
     else
         m_pHid = std::make_unique<CHidApiBackend>();
     m_pData = std::make_unique<CKTV_Data>();
+    CStartupReport::ReportStage("model");
+    if (IsEndRequested())
+        return FALSE;
     if (!CreateMainWindow())
         return FALSE;
     // An end request from the system closes the main window as the user would, then ends the event
@@ -122,7 +140,14 @@ BOOL CTRN470App::InitInstance()
         if (m_pMainFrame->GetSafeHwnd()->close())
             QCoreApplication::exit(0);
     });
+    CStartupReport::ReportStage("window");
     return TRUE;
+}
+
+bool CTRN470App::IsEndRequested()
+{
+    m_bEndRequested = CQuitSignal::IsRequested();
+    return m_bEndRequested;
 }
 
 // The frame, then the view inside it, whose initial update runs before anything shows.

@@ -2,8 +2,10 @@
 // The application object: the program's start-up and shutdown. It owns the parameter model (made
 // after the default data), the shared fonts, brush and role menu, the settings store, the HID
 // backend and the main window with the main view. Run is the whole life of the program and gives
-// its exit status. When the display goes away, Qt ends the process from inside Run; the program
-// then ends at once, before anything is taken down out of order.
+// its exit status. An end request from the system is honoured from the first instant of Run.
+// Without a display to open the program ends at once with status 1; when the display goes away
+// later, Qt ends the process from inside Run, and the program then ends at once, before anything
+// is taken down out of order.
 
 #include "platform/WinTypes.h"
 
@@ -42,8 +44,9 @@ public:
     // The program from start to exit; answers the exit status.
     int Run(int argc, char** argv);
 
-    // Start-up once the Qt application exists: FALSE ends the program. Exit releases what
-    // start-up made, in reverse order, whether or not start-up got through.
+    // Start-up once the Qt application exists: FALSE ends the program, with status 0 when an end
+    // request stopped it. Exit releases what start-up made, in reverse order, whether or not
+    // start-up got through.
     BOOL InitInstance();
     int ExitInstance(int exitCode);
 
@@ -62,11 +65,15 @@ public:
 
 private:
     BOOL CreateMainWindow();
+    // Whether an end request has come; start-up asks between its steps and remembers the answer.
+    bool IsEndRequested();
 
     // Runs from the start of Run, for the start-up report.
     QElapsedTimer m_startClock;
     // From the making of the Qt application to the end of the shutdown.
     bool m_bRunning = false;
+    // Start-up stopped because an end request came.
+    bool m_bEndRequested = false;
     // In the order start-up makes them; exit releases them the other way round.
     std::unique_ptr<CSharedUiResources> m_pShared;
     std::unique_ptr<CSettingsStoreQt> m_pSettings;

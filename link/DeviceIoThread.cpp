@@ -104,14 +104,18 @@ void CDeviceIoThread::Forget()
     ResetAll();
 }
 
-double CDeviceIoThread::CpuMs()
+int CDeviceIoThread::WaitsEnded() const
 {
-    clockid_t clock{};
-    timespec used{};
-    if (!m_thread.joinable() || pthread_getcpuclockid(m_thread.native_handle(), &clock) != 0 ||
-        clock_gettime(clock, &used) != 0)
-        return 0.0;
-    return used.tv_sec * 1000.0 + used.tv_nsec / 1e6;
+    std::lock_guard lock(m_mutex);
+    return m_nWaitsEnded;
+}
+
+// The flag is set and cleared under the mutex, which the wait gives up only while it blocks: a
+// wait whose event is already signalled holds the mutex throughout and is never seen here.
+bool CDeviceIoThread::IsBlockedInWait() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bInWait;
 }
 
 void CDeviceIoThread::Signal(int event)
@@ -156,8 +160,11 @@ int CDeviceIoThread::LowestSignalled() const
 int CDeviceIoThread::WaitAny(int waitMs)
 {
     std::unique_lock lock(m_mutex);
+    m_bInWait = true;
     m_changed.wait_for(lock, std::chrono::milliseconds(waitMs),
                        [this] { return LowestSignalled() != IO_WAIT_TIMEOUT; });
+    m_bInWait = false;
+    ++m_nWaitsEnded;
     return LowestSignalled();
 }
 

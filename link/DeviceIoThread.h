@@ -47,9 +47,11 @@ public:
     void Reset(int event);
     bool IsSignalled(int event) const;
 
-    // The processor time the thread has used so far in milliseconds (0 without a thread), for
-    // the controlling caller: a worker waiting on its events uses next to none.
-    double CpuMs();
+    // What the worker has done, for whoever checks that it idles: how many of its waits on the
+    // events have ended, and whether it sits blocked in one now, with nothing signalled. A worker
+    // turning on the spot is never seen blocked.
+    int WaitsEnded() const;
+    bool IsBlockedInWait() const;
 
     // The worker's side: the lowest signalled event, or IO_WAIT_TIMEOUT after waitMs; a pause
     // that answers false when quit cut it short; staying suspended until resumed or told to quit.
@@ -75,4 +77,7 @@ private:
     bool m_bSignalled[IO_EVENT_COUNT] = {};
     bool m_bSuspended = false;
     bool m_bResumed = false;
+    // Set while WaitAny waits; the mutex is free meanwhile only while the wait is blocked.
+    bool m_bInWait = false;
+    int m_nWaitsEnded = 0;
 };

@@ -150,12 +150,13 @@ public:
     using WorkerObserver = std::function<void(BOOL bRunning)>;
     void SetWorkerObserver(WorkerObserver observer);
 
-    // The worker as its owner sees it, its processor time so far included.
+    // The worker as its owner sees it, its waits on its events included.
     BOOL HasIoThread() const;
     int IsIoRunning() const { return m_bIoRunning; }
     int IsIoAwake() const { return m_bIoAwake; }
     BOOL IsIoEventSet(int event) const;
-    double IoThreadCpuMs() { return m_ioThread.CpuMs(); }
+    int IoWaitsEnded() const { return m_ioThread.WaitsEnded(); }
+    bool IsIoBlockedInWait() const { return m_ioThread.IsBlockedInWait(); }
 
     // The data exchanges, one per pass of the worker: the write step, and the read step only when
     // the frame went out. The write steps answer TRUE when a reply is to be read.

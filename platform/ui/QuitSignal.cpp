@@ -1,5 +1,6 @@
 #include "platform/ui/QuitSignal.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -10,9 +11,14 @@ namespace {
 
 // The write end of the pipe, for the handler. The pipe is made once and stays open for the life of
 // the process: a handler running on another thread may still hold the number, and a closed number
-// can come back as a file the program writes.
-volatile std::sig_atomic_t SignalPipeWrite = -1;
+// can come back as a file the program writes. Atomics, as the handler may run on any thread.
+std::atomic<int> SignalPipeWrite{-1};
 int SignalPipeReadEnd = -1;
+std::atomic<bool> Requested{false};
+bool Installed = false;
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler may only touch lock-free atomics");
 
 void SetDisposition(void (*handler)(int))
 {
@@ -26,25 +32,32 @@ void SetDisposition(void (*handler)(int))
 
 } // namespace
 
-CQuitSignal::CQuitSignal(std::function<void()> onQuit) : m_onQuit(std::move(onQuit))
+bool CQuitSignal::Install()
 {
-    const int readEnd = PipeReadEnd();
-    if (readEnd < 0)
-        return;
-    // Marks an earlier instance left unread are no request to this one.
-    DrainPipe();
-    m_pNotifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
-    QObject::connect(m_pNotifier.get(), &QSocketNotifier::activated, [this] { TakeSignal(); });
+    if (Installed)
+        return true;
+    if (PipeReadEnd() < 0)
+        return false;
     SetDisposition(&CQuitSignal::OnSignal);
+    Installed = true;
+    return true;
 }
 
-CQuitSignal::~CQuitSignal()
+bool CQuitSignal::IsRequested()
 {
-    if (!IsWatching())
-        return;
-    SetDisposition(SIG_IGN);
-    m_pNotifier.reset();
+    return Requested.load();
 }
+
+// A request made before the watcher is left in the pipe, so the notifier fires for it at once.
+CQuitSignal::CQuitSignal(std::function<void()> onQuit) : m_onQuit(std::move(onQuit))
+{
+    if (!Install())
+        return;
+    m_pNotifier = std::make_unique<QSocketNotifier>(PipeReadEnd(), QSocketNotifier::Read);
+    QObject::connect(m_pNotifier.get(), &QSocketNotifier::activated, [this] { TakeSignal(); });
+}
+
+CQuitSignal::~CQuitSignal() = default;
 
 bool CQuitSignal::IsWatching() const
 {
@@ -58,7 +71,7 @@ int CQuitSignal::PipeReadEnd()
         if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
             return -1;
         SignalPipeReadEnd = ends[0];
-        SignalPipeWrite = ends[1];
+        SignalPipeWrite.store(ends[1]);
     }
     return SignalPipeReadEnd;
 }
@@ -72,7 +85,8 @@ void CQuitSignal::DrainPipe()
 
 void CQuitSignal::OnSignal(int)
 {
-    const int fd = SignalPipeWrite;
+    Requested.store(true);
+    const int fd = SignalPipeWrite.load();
     if (fd < 0)
         return;
     // The interrupted code may be about to read errno.

@@ -1,12 +1,15 @@
 #pragma once
 // Turns the polite end requests of the system (SIGTERM from a session or a test, SIGINT from a
 // terminal) into a call on the user-interface thread, so the program closes its main window and
-// shuts down as if the user had closed it. The signal handler only writes to a pipe; the call
-// follows from the event loop. One instance at a time.
+// shuts down as if the user had closed it. The signal handler only marks the request and writes
+// to a pipe; the call follows from the event loop. One watching instance at a time.
 //
-// When the instance ends the program is ending: from then on the requests are ignored, as the
-// program is already doing what they ask. Were the system's default put back, a request repeated
-// while the program closes would kill it by the signal instead.
+// The handlers are installed once, first thing in the program, and stay for the life of the
+// process: a request that comes while the program starts is kept, so start-up can stop between
+// its steps and a watcher made later takes it at the first turn of the event loop. Were the
+// system's default left in place until then, such a request would kill the program by the signal.
+// Once the watcher ends the program is ending, and the requests change nothing: it is already
+// doing what they ask.
 
 #include <QSocketNotifier>
 
@@ -16,6 +19,12 @@
 class CQuitSignal
 {
 public:
+    // Sets the handlers; FALSE when the pipe or the handlers could not be set up. Idempotent.
+    static bool Install();
+    // Whether a request has come since the handlers were installed.
+    static bool IsRequested();
+
+    // Watches for requests, one already made included, from the next turn of the event loop.
     explicit CQuitSignal(std::function<void()> onQuit);
     ~CQuitSignal();
     CQuitSignal(const CQuitSignal&) = delete;

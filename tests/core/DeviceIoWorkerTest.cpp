@@ -245,8 +245,10 @@ TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
     Start();
     ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
     UpdateInProgress = 1;
+    const int waitsEnded = m_link.IoWaitsEnded();
     Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Two more passes of the worker: a firmware event would have been taken by then.
+    ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsEnded + 2; }, 2000));
     EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_FIRMWARE));
     EXPECT_EQ(m_link.m_nUsbFirmware, 0);
     EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, 2000)) << "the data exchange stopped";
@@ -278,10 +280,11 @@ TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
     LinkUp = c.linkUp;
     Start();
     EXPECT_TRUE(m_link.IsIoEventSet(IO_EVENT_FIRMWARE));
-    if (c.usbCalls == 1 || c.netCalls == 1)
-        EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware + m_link.m_nNetFirmware > 0; }, 2000));
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // nothing may run meanwhile
+    // Some call comes, or none in the passes the worker makes meanwhile.
+    const bool calls = c.usbCalls == 1 || c.netCalls == 1;
+    EXPECT_TRUE(WaitFor([&] { return calls ? m_link.m_nUsbFirmware + m_link.m_nNetFirmware > 0
+                                           : m_link.IoWaitsEnded() >= 3; },
+                        2000));
     EXPECT_EQ(m_link.m_nUsbFirmware > 0, c.usbCalls == 1);
     EXPECT_EQ(m_link.m_nNetFirmware > 0, c.netCalls == 1);
     EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
@@ -307,27 +310,27 @@ TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
 }
 
 // A device that answers with an empty payload wants new firmware: the worker stops exchanging and
-// waits on its events without using the processor. The worker's own processor time is measured
-// over a stretch of idling: a worker waiting uses next to none, one turning on the spot its whole
-// share of a core, a hundred milliseconds a second and more even on a crowded machine.
+// waits on its events without using the processor. Waiting, it is seen blocked in its wait (a
+// worker turning on the spot never is); stopped, it has ended that one wait and no other, and
+// sent nothing meanwhile. Its idle wait outlasts any test, so no time limit ends a wait.
 TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinning)
 {
+    Limit([](DeviceIoLimits& limits) { limits.m_nIdleWaitMs = 3600 * 1000; });
     OpenUsb();
     m_device.AnswerEmpty(CSimDevice::Always);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
     ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
     ASSERT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_DATA); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoBlockedInWait(); }, 2000)) << "the worker never blocks";
     const std::size_t frames = m_device.FrameCount();
-    const double cpuBefore = m_link.IoThreadCpuMs();
-    const Clock::time_point idleFrom = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const double idleMs = double(std::max(1LL, MsSince(idleFrom)));
-    const double cpuMsPerSecond = (m_link.IoThreadCpuMs() - cpuBefore) * 1000.0 / idleMs;
-    std::printf("[ idle cpu  ] %.2f ms a second\n", cpuMsPerSecond);
-    EXPECT_LT(cpuMsPerSecond, 20.0);
-    EXPECT_EQ(m_device.FrameCount(), frames);
+    const int waitsEnded = m_link.IoWaitsEnded();
     EXPECT_EQ(m_link.IsIoRunning(), 1);
+
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
+
+    EXPECT_EQ(m_link.IoWaitsEnded(), waitsEnded + 1);
+    EXPECT_EQ(m_device.FrameCount(), frames);
 }
 
 TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)

@@ -142,7 +142,8 @@ protected:
 
     // Runs the event loop until the condition holds or the time is up.
     static bool WaitFor(const std::function<bool()>& until, int ms = 3000) { return PumpUntil(until, ms); }
-    // Runs the event loop for a while (only for "nothing happens" checks).
+    // Runs the event loop until a timer of ms has gone off, and every timer due before it (only for
+    // "nothing happens" checks).
     static void Pump(int ms) { PumpFor(ms); }
 
     static QImage Shot(CWnd& wnd) { return wnd.GetSafeHwnd()->grab().toImage(); }

@@ -1,9 +1,12 @@
 #pragma once
 // Waiting in a window test: the event loop runs until a fact holds, so that timers, posted
 // messages and the worker's posts are delivered meanwhile; never a sleep standing in for the fact.
+// Where the fact is that nothing more happens, a later event stands for it (see also
+// CPostedSettle for what is posted).
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <functional>
 
@@ -20,8 +23,15 @@ inline bool PumpUntil(const std::function<bool()>& fact, int limitMs)
     return true;
 }
 
-// Runs the event loop for ms, only for "nothing more happens" checks.
+// Runs the event loop until a timer of ms has gone off, only for "nothing more happens" checks of
+// what timers do: every timer due before it goes off first, however slowly the machine runs, as
+// the loop hands out overdue timers in the order they fell due.
 inline void PumpFor(int ms)
 {
-    PumpUntil([] { return false; }, ms);
+    QTimer due;
+    due.setTimerType(Qt::PreciseTimer);
+    due.setSingleShot(true);
+    due.start(ms);
+    while (due.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }

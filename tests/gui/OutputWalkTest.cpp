@@ -9,6 +9,7 @@
 #include "model/SpeakerRoles.h"
 #include "pages/output/OutputDlg.h"
 #include "tests/core/CaseNames.h"
+#include "tests/gui/PostedSettle.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -93,8 +94,9 @@ TEST_P(OutputWalkStep, MovesTheFocusAndLightsTheBand)
 
     QTest::keyClick(QApplication::focusWidget(), c.key);
 
-    if (c.to == c.from)
-        QTest::qWait(100);
+    if (c.to == c.from) {
+        ASSERT_TRUE(CPostedSettle::Wait());
+    }
     EXPECT_TRUE(WaitFor([&] { return FocusedId() == c.to; })) << "focus on " << FocusedId();
     EXPECT_EQ(LitBand(), c.lit);
     EXPECT_TRUE(Page().IsWindowVisible());

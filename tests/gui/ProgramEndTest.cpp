@@ -159,4 +159,62 @@ TEST_F(ProgramEndTest, EndRequestsRepeatedWhileClosingEndWithStatusZero)
     EXPECT_EQ(m_run.Process().exitCode(), 0);
 }
 
+struct EarlyEndCase
+{
+    const char* name;
+    const char* m_line; // what the program has printed when the request is sent
+};
+
+// Every setting the program keeps, at values it keeps as they are: a start-up that runs on writes
+// nothing, so any change to the file is the end request's doing.
+class ProgramEarlyEndTest : public ProgramEndTest, public ::testing::WithParamInterface<EarlyEndCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramEndTest::SetUp());
+        const QByteArray folder = QDir(m_run.Home().path()).canonicalPath().toUtf8();
+        QFile file(m_run.SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[DspMcu]\nLanguage=" + QByteArray(ChosenLanguage) + "\nName=" + ChosenFirmware +
+                   "\nPath=" + folder + "\n\n[Line_Set]\nLine_Set=0\n\n[PC_File]\nAllFile_Path=" + folder +
+                   "\nFile_Path=" + folder + "\nHex=" + folder + "\nMap_Path=" + folder + "\n");
+        file.close();
+        m_fileBefore = SettingsBytes();
+    }
+
+    QByteArray SettingsBytes() const
+    {
+        QFile file(m_run.SettingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QByteArray m_fileBefore;
+};
+
+// One end request at a moment of start-up, from the first the program names on, ends it with
+// status 0 as soon as it can, its settings file as it was. Before the handling is in place the
+// system's default would end it by the signal.
+TEST_P(ProgramEarlyEndTest, OneRequestEndsWithStatusZero)
+{
+    ASSERT_TRUE(m_run.Start());
+    ASSERT_FALSE(m_run.WaitForLine(GetParam().m_line).isEmpty()) << m_run.Describe();
+
+    m_run.Process().terminate();
+
+    ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
+    EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
+    EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Describe();
+    EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
+    EXPECT_EQ(SettingsBytes(), m_fileBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramEarlyEndTest,
+                         ::testing::Values(EarlyEndCase{"HandlersInstalled", "startup-stage signals"},
+                                           EarlyEndCase{"ApplicationMade", "startup-stage application"},
+                                           EarlyEndCase{"ModelMade", "startup-stage model"},
+                                           EarlyEndCase{"WindowMade", "startup-stage window"},
+                                           EarlyEndCase{"FirstFramePainted", "startup-report"}),
+                         casenames::CaseName());
+
 } // namespace

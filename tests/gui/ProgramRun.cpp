@@ -115,7 +115,7 @@ QByteArray CProgramRun::SanitizerReport()
 {
     for (const QByteArray& line : ErrorOutput().split('\n'))
         if (line.contains("ERROR: AddressSanitizer") || line.contains("ERROR: LeakSanitizer") ||
-            line.contains("runtime error:"))
+            line.contains("WARNING: ThreadSanitizer") || line.contains("runtime error:"))
             return line;
     return {};
 }

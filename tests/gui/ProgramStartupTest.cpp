@@ -115,4 +115,51 @@ TEST(ProgramServerSwitchTest, SwitchWithFurtherWordStartsNormally)
     EXPECT_EQ(run.Process().exitCode(), 0);
 }
 
+struct NoDisplayCase
+{
+    const char* name;
+    const char* m_platform;  // QT_QPA_PLATFORM
+    const char* m_display;   // DISPLAY; null: none in the environment
+    const char* m_argument;  // a further switch and its value on the command line; null: none
+    bool m_bQtSpeaksToo;     // Qt says what it could not load before the program's line
+};
+
+class ProgramNoDisplayTest : public ::testing::TestWithParam<NoDisplayCase>
+{
+};
+
+// Without a display to open the program ends at once with status 1 and says why on standard error,
+// in one line of its own, having written nothing. Qt would abort it, with a core file.
+TEST_P(ProgramNoDisplayTest, EndsWithStatusOneAndOneLine)
+{
+    const NoDisplayCase& c = GetParam();
+    CProgramRun run(VYJ_PROGRAM_PATH);
+    run.Env().insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.m_platform));
+    if (c.m_display)
+        run.Env().insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.m_display));
+    QStringList arguments;
+    if (c.m_argument)
+        arguments = QString::fromLatin1(c.m_argument).split(QLatin1Char(' '));
+    ASSERT_TRUE(run.Start(arguments));
+    ASSERT_TRUE(run.WaitForExit()) << run.Describe();
+
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Describe();
+    EXPECT_EQ(run.Process().exitCode(), 1) << run.Describe();
+    const QList<QByteArray> lines = run.ErrorOutput().trimmed().split('\n');
+    EXPECT_TRUE(lines.last().startsWith("vyj-w58t: ")) << run.Describe();
+    if (!c.m_bQtSpeaksToo) {
+        EXPECT_EQ(lines.size(), 1) << run.Describe();
+    }
+    EXPECT_EQ(run.FilesWritten(), QStringList()) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ProgramNoDisplayTest,
+    ::testing::Values(NoDisplayCase{"DisplayNotThere", "xcb", ":4095", nullptr, false},
+                      NoDisplayCase{"NoDisplayNamed", "xcb", nullptr, nullptr, false},
+                      NoDisplayCase{"DisplayOnTheCommandLine", "xcb", ":0", "-display :4095", false},
+                      NoDisplayCase{"PlatformOnTheCommandLine", "offscreen", ":4095", "-platform xcb", false},
+                      NoDisplayCase{"PlatformNotThere", "nosuchplatform", nullptr, nullptr, true}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "res/MainMenus.h"
 #include "res/SkinStore.h"
 #include "tests/core/CaseNames.h"
+#include "tests/gui/PostedSettle.h"
 
 #include <QDir>
 #include <QTest>
@@ -186,7 +187,7 @@ TEST_F(RoleButtons, ClickOnTheCurrentChannelsButtonDoesNothing)
     Refresh();
     Out(5).GetBand(0)->SetGainStep(300);
     Click(4614);
-    QTest::qWait(100);
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(CurOutChannel, 5);
     EXPECT_NE(Bands().m_bands[0].m_spinGain.GetValue(), 300) << "no reload";
 }
@@ -216,8 +217,9 @@ TEST_P(RoleButtonOfLinkedChannel, CheckedSubwooferStaysAsItIsOtherButtonsPickThe
     ASSERT_EQ(Button(c.button).GetCheck(), 1);
 
     Click(c.button);
-    if (c.currentAfter == 0)
-        QTest::qWait(100);
+    if (c.currentAfter == 0) {
+        ASSERT_TRUE(CPostedSettle::Wait());
+    }
     EXPECT_TRUE(WaitFor([&] { return CurOutChannel == c.currentAfter; }));
 }
 

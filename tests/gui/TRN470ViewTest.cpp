@@ -13,6 +13,8 @@
 #include "platform/Messages.h"
 #include "platform/ui/SettingsStoreQt.h"
 #include "tests/core/CaseNames.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PostedSettle.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +22,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -121,10 +124,13 @@ TEST_F(TRN470ViewTest, StartupTimerPostsAutoConnectExactlyOnce)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(view.m_nAutoConnects, 1);
     EXPECT_GE(clock.elapsed(), 290);
-    // Nothing more comes, however long the loop runs.
-    const QDeadlineTimer quiet(1000);
-    while (!quiet.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Nothing more comes: a timer of the test's own, due well after the start-up timer would go
+    // off again, goes off after it (the loop hands out overdue timers in the order they fell
+    // due), and what that one would have posted is handled before the count is read.
+    bool later = false;
+    QTimer::singleShot(3 * CTRN470View::AutoConnectDelayMs, [&later] { later = true; });
+    ASSERT_TRUE(PumpUntil([&later] { return later; }, 10000));
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(view.m_nAutoConnects, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "pages/input/MixInPutCom.h"
 #include "res/MainMenus.h"
 #include "tests/core/CaseNames.h"
+#include "tests/gui/PostedSettle.h"
 #include "tests/gui/ViewHarness.h"
 
 #include <QPainter>
@@ -158,8 +159,9 @@ protected:
         const QString opener = m_bin.filePath("xdg-open");
         QFile script(opener);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
-                         .arg(m_bin.filePath("opened"))
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%2'\n"
+                                    "printf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                         .arg(m_bin.filePath("opened"), m_bin.filePath("launches"))
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -170,9 +172,12 @@ protected:
         qputenv("PATH", m_oldPath);
         ViewFixture::TearDown();
     }
-    QString Opened() const
+    // The arguments of the opener's last run, and of all its runs, a line each.
+    QString Opened() const { return ReadBin("opened"); }
+    QString Launches() const { return ReadBin("launches"); }
+    QString ReadBin(const char* name) const
     {
-        QFile file(m_bin.filePath("opened"));
+        QFile file(m_bin.filePath(QString::fromLatin1(name)));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
     }
 
@@ -221,8 +226,17 @@ TEST_P(MissingHelp, ShowsTheBoxAndOpensNothing)
     ASSERT_EQ(m_boxTexts.size(), 1u);
     EXPECT_EQ(m_boxTexts[0], GetParam().m_text);
     EXPECT_EQ(m_modalCaptions[0], GetParam().m_caption);
-    QTest::qWait(200);
-    EXPECT_TRUE(Opened().isEmpty());
+
+    // The opener runs apart from the program, so the fact that it was not run is an opener run
+    // asked for afterwards, for a help file that is there, being the only one it recorded.
+    const QString present = m_start.filePath(QStringLiteral("present.chm"));
+    QFile help(present);
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    (GetParam().m_bChinese ? HelpFileChinese : HelpFileEnglish) = present.toStdString();
+    m_pView->SendMessage(WM_COMMAND, ID_HELP, 0);
+    ASSERT_TRUE(WaitFor([this] { return !Opened().isEmpty(); }));
+    EXPECT_EQ(Launches(), present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MissingHelp,
