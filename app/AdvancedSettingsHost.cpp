@@ -2,7 +2,9 @@
 
 #include "app/DisplayDlg.h"
 #include "app/GlobalsWindows.h"
-#include "app/TRN470View.h"
+#include "app/ProgramSettings.h"
+#include "app/ViewCommands.h"
+#include "link/DeviceLink.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/ImagePackets.h"
@@ -13,31 +15,32 @@
 
 #include <mutex>
 
-CAdvancedSettingsHost::CAdvancedSettingsHost(CTRN470View& view) : m_view(view)
+CAdvancedSettingsHost::CAdvancedSettingsHost(CViewCommands& commands, CDeviceLink& link, CProgramSettings& settings)
+    : m_commands(commands), m_link(link), m_settings(settings)
 {
-    m_view.Link().SetWorkerObserver([this](BOOL bRunning) {
+    m_link.SetWorkerObserver([this](BOOL bRunning) {
         QMetaObject::invokeMethod(&m_uiThread, [this, bRunning] { OnWorkerRunning(bRunning); }, Qt::AutoConnection);
     });
 }
 
 CAdvancedSettingsHost::~CAdvancedSettingsHost()
 {
-    m_view.Link().SetWorkerObserver(nullptr);
+    m_link.SetWorkerObserver(nullptr);
 }
 
 void CAdvancedSettingsHost::SendSystemCommand(int nItem, int nPreset)
 {
-    m_view.SendSystemCommand(nItem, nPreset);
+    m_commands.SendSystemCommand(nItem, nPreset);
 }
 
 void CAdvancedSettingsHost::MarkAdvancedPending(BOOL bSet)
 {
-    m_view.MarkAdvancedPending(bSet);
+    m_commands.MarkAdvancedPending(bSet);
 }
 
 void CAdvancedSettingsHost::MarkSourcePending(BOOL bSet)
 {
-    SourcePending = bSet && m_view.Link().m_bConnected ? 1 : 0;
+    SourcePending = bSet && m_link.m_bConnected ? 1 : 0;
 }
 
 // The chosen source is queued by the dialog itself; nothing more is due.
@@ -53,7 +56,7 @@ int CAdvancedSettingsHost::GetLineSet() const
 void CAdvancedSettingsHost::SaveLineSet(int nSet)
 {
     LineSetting = nSet;
-    m_view.Settings().SaveLineSet();
+    m_settings.SaveLineSet();
 }
 
 // Called by the view while connected, under DataLock.
@@ -61,7 +64,7 @@ void CAdvancedSettingsHost::QueueWifiReset()
 {
     std::unique_ptr<CSendData> packet = MakeSystemPacket(SYS_WIFI_RESET, 0);
     packet->SetNotify(1);
-    m_view.Link().m_KTVCommand.AddPacket(std::move(packet));
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
     TransferActive = 1;
     if (ProgressDlgPtr) {
         ProgressDlgPtr->SetFactoryReset(TRUE);

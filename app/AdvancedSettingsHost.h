@@ -10,12 +10,14 @@
 
 #include <QObject>
 
-class CTRN470View;
+class CDeviceLink;
+class CProgramSettings;
+class CViewCommands;
 
 class CAdvancedSettingsHost : public CAdvSetingHost
 {
 public:
-    explicit CAdvancedSettingsHost(CTRN470View& view);
+    CAdvancedSettingsHost(CViewCommands& commands, CDeviceLink& link, CProgramSettings& settings);
     ~CAdvancedSettingsHost();
     CAdvancedSettingsHost(const CAdvancedSettingsHost&) = delete;
     CAdvancedSettingsHost& operator=(const CAdvancedSettingsHost&) = delete;
@@ -39,7 +41,11 @@ public:
 private:
     void OnWorkerRunning(BOOL bRunning);
 
-    CTRN470View& m_view;
+    // The view's queueing, the link the Wi-Fi reset and the worker's reports come through, and the
+    // settings that keep the line setting.
+    CViewCommands& m_commands;
+    CDeviceLink& m_link;
+    CProgramSettings& m_settings;
     // The worker's reports reach the user-interface thread through this object's queue.
     QObject m_uiThread;
 };

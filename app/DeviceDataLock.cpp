@@ -1,8 +1,11 @@
 #include "app/DeviceDataLock.h"
 
 #include "app/GlobalsWindows.h"
-#include "app/TRN470View.h"
+#include "app/MainFormControls.h"
+#include "app/RolesAndLinks.h"
+#include "app/TransferManager.h"
 #include "app/UnEncryptionDlg.h"
+#include "app/ViewCommands.h"
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
@@ -34,7 +37,9 @@ BYTE* FirstOutputBlock()
 
 } // namespace
 
-CDeviceDataLock::CDeviceDataLock(CTRN470View& view) : m_view(view) {}
+CDeviceDataLock::CDeviceDataLock(CWnd& window, CMainFormControls& form, CViewCommands& commands,
+                                 CTransferManager& transfers, CRolesAndLinks& roles, CKTV_Data& data)
+    : m_window(window), m_form(form), m_commands(commands), m_transfers(transfers), m_roles(roles), m_data(data) {}
 
 std::string CDeviceDataLock::PasswordOfBlocks()
 {
@@ -59,17 +64,17 @@ void CDeviceDataLock::CheckLockState()
     if (locked) {
         CoverOutputPage();
     } else {
-        m_view.m_OutputDlg.Show(SW_SHOW);
-        m_view.m_EncryptionDlg.ShowWindow(SW_HIDE);
+        m_form.m_OutputDlg.Show(SW_SHOW);
+        m_form.m_EncryptionDlg.ShowWindow(SW_HIDE);
     }
     // The button follows the data, as after a file load, so that it next offers the unlock.
-    m_view.m_btnLock.SetCheck(locked);
+    m_form.m_btnLock.SetCheck(locked);
 }
 
 void CDeviceDataLock::OnLockButton()
 {
     LockCommandIssued = 1;
-    LockOrUnlockData(m_view.m_btnLock.GetCheck() ? 0 : 1);
+    LockOrUnlockData(m_form.m_btnLock.GetCheck() ? 0 : 1);
 }
 
 void CDeviceDataLock::LockOrUnlockData(int nLock)
@@ -97,7 +102,7 @@ void CDeviceDataLock::Lock()
         MarkEveryChannel(LOCK_MARKER_SET);
     }
     CoverOutputPage();
-    m_view.m_btnLock.SetCheck(1);
+    m_form.m_btnLock.SetCheck(1);
 }
 
 // The password must match exactly; the reset needs none and leaves the password as it was.
@@ -122,7 +127,7 @@ void CDeviceDataLock::Unlock()
             JustUnlocked = 1;
             MarkEveryChannel(LOCK_MARKER_CLEAR);
         }
-        m_view.RefreshOutputStrips();
+        m_commands.RefreshOutputStrips();
         EndUnlock();
     } else if (dialog.m_nResetRequest == 1) {
         ResetOutputBlocks();
@@ -139,12 +144,12 @@ void CDeviceDataLock::ResetOutputBlocks()
         for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
             std::memcpy(ParamImage + OutBlockOffset(ch), FactoryOutputTable[std::size_t(ch)].data(), SIZE);
         EnforceTweeterHpf();
-        m_view.m_pData->LoadFromImage(ParamImage, -1);
-        m_view.m_pData->ForgetPendingEdits();
+        m_data.LoadFromImage(ParamImage, -1);
+        m_data.ForgetPendingEdits();
     }
-    m_view.Roles().RefreshLRLinkState();
-    m_view.Transfers().SendAllToDevice(0, FALSE);
-    m_view.RefreshOutputStrips();
+    m_roles.RefreshLRLinkState();
+    m_transfers.SendAllToDevice(0, FALSE);
+    m_commands.RefreshOutputStrips();
 }
 
 // Callers hold DataLock.
@@ -152,28 +157,28 @@ void CDeviceDataLock::MarkEveryChannel(BYTE marker)
 {
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
         ParamImage[OutBlockOffset(ch) + LOCK_MARKER] = marker;
-        m_view.m_pData->GetOutData(ch)->SetNamePending(1);
+        m_data.GetOutData(ch)->SetNamePending(1);
     }
 }
 
 void CDeviceDataLock::EndUnlock()
 {
     UncoverOutputPage();
-    m_view.m_btnLock.SetCheck(0);
-    m_view.Invalidate();
+    m_form.m_btnLock.SetCheck(0);
+    m_window.Invalidate();
 }
 
 void CDeviceDataLock::CoverOutputPage()
 {
-    m_view.m_OutputDlg.Show(SW_HIDE);
-    m_view.m_EncryptionDlg.ShowWindow(SW_SHOW);
+    m_form.m_OutputDlg.Show(SW_HIDE);
+    m_form.m_EncryptionDlg.ShowWindow(SW_SHOW);
 }
 
 void CDeviceDataLock::UncoverOutputPage()
 {
     // The output page comes back only where it is to be seen: its tab current, the mixer closed.
-    m_view.m_OutputDlg.Show(!m_view.m_btnMixer.GetCheck() && CurrentPage == 1 ? SW_SHOW : SW_HIDE);
-    m_view.m_EncryptionDlg.ShowWindow(SW_HIDE);
+    m_form.m_OutputDlg.Show(!m_form.m_btnMixer.GetCheck() && CurrentPage == 1 ? SW_SHOW : SW_HIDE);
+    m_form.m_EncryptionDlg.ShowWindow(SW_HIDE);
 }
 
 // The file's loader set DataLocked from the blocks it brought; the password comes from them too.
@@ -190,8 +195,8 @@ LRESULT CDeviceDataLock::OnPresetFileLoaded(WPARAM, LPARAM)
         CoverOutputPage();
     else
         UncoverOutputPage();
-    m_view.RefreshOutputStrips();
-    m_view.Invalidate();
-    m_view.m_btnLock.SetCheck(locked ? 1 : 0);
+    m_commands.RefreshOutputStrips();
+    m_window.Invalidate();
+    m_form.m_btnLock.SetCheck(locked ? 1 : 0);
     return 0;
 }

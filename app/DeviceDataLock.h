@@ -10,12 +10,17 @@
 
 #include <string>
 
-class CTRN470View;
+class CKTV_Data;
+class CRolesAndLinks;
+class CTransferManager;
+class CViewCommands;
+class CWnd;
+struct CMainFormControls;
 
 class CDeviceDataLock
 {
 public:
-    explicit CDeviceDataLock(CTRN470View& view);
+    CDeviceDataLock(CWnd& window, CMainFormControls& form, CViewCommands& commands, CTransferManager& transfers, CRolesAndLinks& roles, CKTV_Data& data);
 
     // The lock state of the live blocks just read from the device, and the cover for it.
     void CheckLockState();
@@ -39,5 +44,12 @@ private:
     void CoverOutputPage();
     void UncoverOutputPage();
 
-    CTRN470View& m_view;
+    // The form it redraws, its lock button, cover and output page, the view's refreshes, the
+    // transfers that send the blocks, the roles shown again, and the model.
+    CWnd& m_window;
+    CMainFormControls& m_form;
+    CViewCommands& m_commands;
+    CTransferManager& m_transfers;
+    CRolesAndLinks& m_roles;
+    CKTV_Data& m_data;
 };

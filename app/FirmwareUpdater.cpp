@@ -1,8 +1,11 @@
 #include "app/FirmwareUpdater.h"
 
-#include "app/TRN470View.h"
+#include "app/ConnectionManager.h"
 #include "app/ProgramSettings.h"
+#include "app/TransferManager.h"
 #include "controls/FileDialogST.h"
+#include "controls/GradientProgressCtrl.h"
+#include "link/DeviceLink.h"
 #include "link/KTVCommand.h"
 #include "link/ProgramState.h"
 #include "link/StatusTextSink.h"
@@ -12,6 +15,7 @@
 #include "model/GlobalsUi.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
+#include "platform/ui/Wnd.h"
 #include "protocol/FirmwareFrames.h"
 
 #include <QFileInfo>
@@ -76,8 +80,11 @@ std::string RefusalReason(const CFirmwareFile& file, CFirmwareFile::Result resul
 
 } // namespace
 
-CFirmwareUpdater::CFirmwareUpdater(CTRN470View& view, FirmwareWorkerHooks hooks)
-    : m_view(view), m_hooks(std::move(hooks))
+CFirmwareUpdater::CFirmwareUpdater(CWnd& window, CDeviceLink& link, CConnectionManager& connections,
+                                   CTransferManager& transfers, CProgramSettings& settings,
+                                   CGradientProgressCtrl& progressBar, FirmwareWorkerHooks hooks)
+    : m_window(window), m_link(link), m_connections(connections), m_transfers(transfers), m_settings(settings),
+      m_progressBar(progressBar), m_hooks(std::move(hooks))
 {
 }
 
@@ -92,16 +99,16 @@ void CFirmwareUpdater::SetLimits(const FirmwareLimits& limits)
 BOOL CFirmwareUpdater::ChooseUpdateFile()
 {
     char name[CFileDialogST::MaxPath] = {};
-    CFileDialogST dialog(TRUE, FirmwareFileExt.Ext, name, UpdateFileDialogFlags, FirmwareFileExt.Filter, &m_view);
-    dialog.SetInitialFolder(m_view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware]);
+    CFileDialogST dialog(TRUE, FirmwareFileExt.Ext, name, UpdateFileDialogFlags, FirmwareFileExt.Filter, &m_window);
+    dialog.SetInitialFolder(m_settings.m_szLastFolder[CProgramSettings::SlotFirmware]);
     if (dialog.ShowDialog() != IDOK)
         return FALSE;
     FirmwareFilePath = dialog.GetFullPath();
     const QFileInfo chosen(QString::fromStdString(FirmwareFilePath));
     if (chosen.suffix() != QLatin1String(FirmwareFileExt.Ext))
         return FALSE;
-    m_view.Settings().m_szLastFolder[CProgramSettings::SlotFirmware] = chosen.absolutePath().toStdString();
-    m_view.Settings().SaveDspMcuSettings();
+    m_settings.m_szLastFolder[CProgramSettings::SlotFirmware] = chosen.absolutePath().toStdString();
+    m_settings.SaveDspMcuSettings();
     return TRUE;
 }
 
@@ -119,7 +126,7 @@ BOOL CFirmwareUpdater::LoadUpdateFile()
         return FALSE;
     }
     JustUpdated = 0;
-    m_view.m_progressBar.SetRange(0, m_file.FrameEstimate());
+    m_progressBar.SetRange(0, m_file.FrameEstimate());
     return TRUE;
 }
 
@@ -127,27 +134,27 @@ BOOL CFirmwareUpdater::LoadUpdateFile()
 
 BOOL CFirmwareUpdater::EnumerateUsb()
 {
-    return m_view.Link().EnumHidDevices();
+    return m_link.EnumHidDevices();
 }
 
 BOOL CFirmwareUpdater::IsNetworkReachable() const
 {
-    return m_view.Link().m_netSocket.m_bReachable;
+    return m_link.m_netSocket.m_bReachable;
 }
 
 void CFirmwareUpdater::CloseLinkByType()
 {
     if (InterfaceType == InterfaceUsb)
-        m_view.Connections().DisconnectUsb();
+        m_connections.DisconnectUsb();
     else if (InterfaceType == InterfaceNet)
-        m_view.Connections().DisconnectNetwork();
+        m_connections.DisconnectNetwork();
 }
 
 BOOL CFirmwareUpdater::CloseLink()
 {
-    if (m_view.Link().m_bConnected)
+    if (m_link.m_bConnected)
     {
-        m_view.Link().StopIoThread(TRUE);
+        m_link.StopIoThread(TRUE);
         CloseLinkByType();
     }
     return FALSE;
@@ -163,10 +170,10 @@ void CFirmwareUpdater::ReportUpdateAbandoned()
 
 BOOL CFirmwareUpdater::ConnectUsbPathForUpdate(const std::string& path)
 {
-    if (!m_view.Link().IsUsbPathFree(path))
+    if (!m_link.IsUsbPathFree(path))
         return FALSE;
     CurrentHidPath = path;
-    if (!m_view.Link().OpenUsbDevice())
+    if (!m_link.OpenUsbDevice())
         return FALSE;
     BeginTransfer();
     return TRUE;
@@ -174,7 +181,7 @@ BOOL CFirmwareUpdater::ConnectUsbPathForUpdate(const std::string& path)
 
 BOOL CFirmwareUpdater::ConnectNetworkForUpdate()
 {
-    if (!m_view.Link().m_netSocket.m_bReachable || !m_view.Link().m_netSocket.NetConnect())
+    if (!m_link.m_netSocket.m_bReachable || !m_link.m_netSocket.NetConnect())
         return FALSE;
     BeginTransfer();
     return TRUE;
@@ -183,17 +190,17 @@ BOOL CFirmwareUpdater::ConnectNetworkForUpdate()
 // The frames start from the loaded file's first one; the worker starts in firmware mode.
 void CFirmwareUpdater::BeginTransfer()
 {
-    m_view.Link().m_KTVCommand.ClearQueue();
+    m_link.m_KTVCommand.ClearQueue();
     m_transfer.Begin(m_file);
     UpdateInProgress = 1;
     if (InterfaceType == InterfaceNet)
         LinkUp = 1;
-    m_view.Link().StartTransfer(TRUE);
+    m_link.StartTransfer(TRUE);
 }
 
 void CFirmwareUpdater::ForgetUpdateLink()
 {
-    if (m_view.Link().m_bConnected)
+    if (m_link.m_bConnected)
         return;
     InterfaceType = 0;
     LinkUp = 0;
@@ -206,9 +213,9 @@ BOOL CFirmwareUpdater::ConnectForUpdate(BOOL quiet)
     const int type = InterfaceType;
     BOOL opened = FALSE;
     if (type == InterfaceUsb)
-        opened = m_view.Link().ConnectUsb();
+        opened = m_link.ConnectUsb();
     else if (type == InterfaceNet)
-        opened = m_view.Link().m_netSocket.m_bReachable && m_view.Link().m_netSocket.NetConnect([this] { return !UpdatePollActive; });
+        opened = m_link.m_netSocket.m_bReachable && m_link.m_netSocket.NetConnect([this] { return !UpdatePollActive; });
     else
         return FALSE;
     if (opened)
@@ -218,16 +225,16 @@ BOOL CFirmwareUpdater::ConnectForUpdate(BOOL quiet)
         if (type == InterfaceUsb)
         {
             ShowStatus("连接Usb", "Connected Usb");
-            m_view.Link().ForgetUsbDevice();
+            m_link.ForgetUsbDevice();
         }
         else
             ShowStatus("连接网络", "Connected NetWork");
         return FALSE;
     }
     UpdateInProgress = 0;
-    m_view.Link().m_KTVCommand.ClearQueue();
+    m_link.m_KTVCommand.ClearQueue();
     ShowStatus(UpdateFailedLineText.Chinese, UpdateFailedLineText.English);
-    m_view.PostMessage(WM_UPDATE_RECONNECT_FAILED, WPARAM(type), 0);
+    m_window.PostMessage(WM_UPDATE_RECONNECT_FAILED, WPARAM(type), 0);
     return FALSE;
 }
 
@@ -244,7 +251,7 @@ LRESULT CFirmwareUpdater::OnUpdateDone(WPARAM, LPARAM lParam)
 {
     if (lParam != STEP_HEX_END)
         return 0;
-    m_view.Link().StopIoThread(TRUE);
+    m_link.StopIoThread(TRUE);
     UpdateInProgress = 0;
     m_transfer.End();
     CloseLinkByType();
@@ -258,7 +265,7 @@ LRESULT CFirmwareUpdater::OnUpdateReconnectFailed(WPARAM wParam, LPARAM)
     const int type = static_cast<int>(wParam);
     m_transfer.End();
     ForgetUpdateLink();
-    m_view.Transfers().ShowConnectFailed(type);
+    m_transfers.ShowConnectFailed(type);
     MessageBoxTimeoutShim(nullptr, UiText(type == InterfaceUsb ? UpdateFailedText : UpdateFailedLineText), "", MB_OK,
                           0, WarningMs);
     return 0;
@@ -278,32 +285,32 @@ BOOL CFirmwareUpdater::NetFirmwareExchange()
 
 HidWait CFirmwareUpdater::WriteReport(const BYTE* report, int waitMs)
 {
-    return m_view.Link().UsbWriteReport(report, waitMs);
+    return m_link.UsbWriteReport(report, waitMs);
 }
 
 HidWait CFirmwareUpdater::ReadReport(BYTE* report, int waitMs)
 {
-    return m_view.Link().UsbReadReport(report, waitMs);
+    return m_link.UsbReadReport(report, waitMs);
 }
 
 BOOL CFirmwareUpdater::ForgetUsbDevice()
 {
-    return m_view.Link().ForgetUsbDevice();
+    return m_link.ForgetUsbDevice();
 }
 
 BOOL CFirmwareUpdater::ReopenUsbDevice()
 {
-    return m_view.Link().ReopenUsbDevice();
+    return m_link.ReopenUsbDevice();
 }
 
 CNet_Socket& CFirmwareUpdater::Net()
 {
-    return m_view.Link().m_netSocket;
+    return m_link.m_netSocket;
 }
 
 CKTVCommand& CFirmwareUpdater::Engine()
 {
-    return m_view.Link().m_KTVCommand;
+    return m_link.m_KTVCommand;
 }
 
 void CFirmwareUpdater::SuspendWorker()

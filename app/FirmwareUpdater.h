@@ -18,7 +18,12 @@
 #include <functional>
 #include <string>
 
-class CTRN470View;
+class CConnectionManager;
+class CDeviceLink;
+class CGradientProgressCtrl;
+class CProgramSettings;
+class CTransferManager;
+class CWnd;
 
 // 1 while the update dialog's poller tries to reconnect: an arriving device is not connected then.
 extern std::atomic<int> UpdatePollActive;
@@ -35,7 +40,8 @@ struct FirmwareWorkerHooks
 class CFirmwareUpdater : public CFirmwareHost, private CFirmwareLink
 {
 public:
-    CFirmwareUpdater(CTRN470View& view, FirmwareWorkerHooks hooks);
+    CFirmwareUpdater(CWnd& window, CDeviceLink& link, CConnectionManager& connections, CTransferManager& transfers,
+                     CProgramSettings& settings, CGradientProgressCtrl& progressBar, FirmwareWorkerHooks hooks);
 
     // The update file: chosen in the open-file dialog (FirmwareFilePath), and loaded with a notice
     // when it is refused. The progress bar's upper end of the loaded file.
@@ -91,7 +97,14 @@ private:
     void CloseLinkByType();
     static void ShowStatus(const char* chinese, const char* english);
 
-    CTRN470View& m_view;
+    // The form (the dialogs' owner, the notices' target), the link and what works over it, the
+    // settings that remember the file's folder and the form's progress bar.
+    CWnd& m_window;
+    CDeviceLink& m_link;
+    CConnectionManager& m_connections;
+    CTransferManager& m_transfers;
+    CProgramSettings& m_settings;
+    CGradientProgressCtrl& m_progressBar;
     FirmwareWorkerHooks m_hooks;
     CFirmwareFile m_file;
     CFirmwareTransfer m_transfer{*this};

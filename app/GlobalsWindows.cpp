@@ -8,6 +8,9 @@ CDisplayDlg* ProgressDlgPtr = nullptr;
 CProgramDlg* ProgramDlgPtr = nullptr;
 int LockCommandIssued = 0;
 std::string EnteredPassword;
+std::string StartFolder;
+std::string HelpFileChinese;
+std::string HelpFileEnglish;
 
 namespace {
 

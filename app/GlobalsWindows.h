@@ -11,6 +11,8 @@
 //                       preset list runs)
 //   LockCommandIssued   the lock button                 the password dialog      UI thread only
 //   EnteredPassword     the unlock                      the unlock               UI thread only
+//   StartFolder,        the view (start)                the settings menu, the   UI thread only
+//   HelpFile...                                         parameter list
 
 #include <string>
 
@@ -32,3 +34,8 @@ extern CProgramDlg* ProgramDlgPtr;
 extern int LockCommandIssued;
 // The password typed at the last unlock.
 extern std::string EnteredPassword;
+
+// The current directory at start, and the help files beside it.
+extern std::string StartFolder;
+extern std::string HelpFileChinese;
+extern std::string HelpFileEnglish;

@@ -1,7 +1,10 @@
 #include "app/MachinePresets.h"
 
 #include "app/GlobalsWindows.h"
-#include "app/TRN470View.h"
+#include "app/PresetNameBox.h"
+#include "app/TransferManager.h"
+#include "app/ViewCommands.h"
+#include "link/DeviceLink.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -43,11 +46,13 @@ std::string DeleteQuestion(int n)
 
 } // namespace
 
-CMachinePresets::CMachinePresets(CTRN470View& view) : m_view(view) {}
+CMachinePresets::CMachinePresets(CWnd& window, CViewCommands& commands, CDeviceLink& link, CTransferManager& transfers,
+                                 CPresetNameBox& name)
+    : m_window(window), m_commands(commands), m_link(link), m_transfers(transfers), m_name(name) {}
 
 int CMachinePresets::IsDeviceConnected() const
 {
-    return m_view.Link().m_bConnected;
+    return m_link.m_bConnected;
 }
 
 void CMachinePresets::ShowNotConnected() const
@@ -59,7 +64,7 @@ std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
 {
     if (n < 1 || n > MACHINE_PRESET_COUNT)
         return {};
-    if (!m_view.Link().m_bConnected) {
+    if (!m_link.m_bConnected) {
         ShowNotConnected();
         return {};
     }
@@ -67,12 +72,12 @@ std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
         RecallMachinePreset(n);
         return {};
     }
-    return StoreMachinePreset(n, &m_view, EmptyName::BarNotice);
+    return StoreMachinePreset(n, &m_window, EmptyName::BarNotice);
 }
 
 void CMachinePresets::LoadMachinePreset(int n)
 {
-    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_view.Link().m_bConnected)
+    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_link.m_bConnected)
         RecallMachinePreset(n);
 }
 
@@ -82,7 +87,7 @@ std::string CMachinePresets::SaveMachinePresetAs(int n, CWnd* pOwner)
 {
     if (n < 1 || n > MACHINE_PRESET_COUNT)
         return {};
-    if (!m_view.Link().m_bConnected) {
+    if (!m_link.m_bConnected) {
         ShowNotConnected();
         return {};
     }
@@ -107,7 +112,7 @@ void CMachinePresets::RecallMachinePreset(int n)
 {
     DataGuard lock(DataLock);
     std::memcpy(NameField(0), NameField(n), IMAGE_NAME_LEN);
-    m_view.Transfers().ReadPresetFromDevice(n, 1);
+    m_transfers.ReadPresetFromDevice(n, 1);
 }
 
 // The name goes in as typed, blanks and all; the display trims it. The link may have gone while the
@@ -121,14 +126,14 @@ std::string CMachinePresets::StoreMachinePreset(int n, CWnd* pOwner, EmptyName e
     const std::string name = dialog.m_strName;
     if (IsNameRefused(name, n, emptyName))
         return {};
-    if (!m_view.Link().m_bConnected) {
+    if (!m_link.m_bConnected) {
         ShowNotConnected();
         return {};
     }
     DataGuard lock(DataLock);
     StoreName(name, n);
-    m_view.m_PresetNameBox.ShowPresetName(1);
-    m_view.Transfers().SendAllToDevice(n, TRUE);
+    m_name.ShowPresetName(1);
+    m_transfers.SendAllToDevice(n, TRUE);
     // The write carries the live name as the live preset's name, so the name send the display asked
     // for is done; left to the scan it would also make no preset current.
     PresetNameResetPending = 0;
@@ -175,7 +180,7 @@ int CMachinePresets::DeleteMachinePreset(const std::string&, int n)
 {
     if (n < 1 || n > MACHINE_PRESET_COUNT)
         return 0;
-    if (AfxMessageBox(DeleteQuestion(n), MB_YESNO, PromptSelector()) != IDYES || !m_view.Link().m_bConnected)
+    if (AfxMessageBox(DeleteQuestion(n), MB_YESNO, PromptSelector()) != IDYES || !m_link.m_bConnected)
         return 0;
     BYTE current = 0;
     {
@@ -184,8 +189,8 @@ int CMachinePresets::DeleteMachinePreset(const std::string&, int n)
         current = cur_password_data[0];
     }
     if (current == n)
-        m_view.SendPresetNameResetCurrent(n);
+        m_commands.SendPresetNameResetCurrent(n);
     else
-        m_view.SendSystemCommand(SYS_NAME, n);
+        m_commands.SendSystemCommand(SYS_NAME, n);
     return 1;
 }

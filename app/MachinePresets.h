@@ -15,12 +15,16 @@
 
 #include <string>
 
-class CTRN470View;
+class CDeviceLink;
+class CPresetNameBox;
+class CTransferManager;
+class CViewCommands;
+class CWnd;
 
 class CMachinePresets : public CPresetBarHost, public CPresetListHost
 {
 public:
-    explicit CMachinePresets(CTRN470View& view);
+    CMachinePresets(CWnd& window, CViewCommands& commands, CDeviceLink& link, CTransferManager& transfers, CPresetNameBox& name);
 
     // The bar's work.
     int IsDeviceConnected() const override;
@@ -49,5 +53,10 @@ private:
     void StoreName(const std::string& name, int n);
     void ShowNotConnected() const;
 
-    CTRN470View& m_view;
+    // The dialogs' owner, the view's queueing, the link and the transfers, and the name display.
+    CWnd& m_window;
+    CViewCommands& m_commands;
+    CDeviceLink& m_link;
+    CTransferManager& m_transfers;
+    CPresetNameBox& m_name;
 };

@@ -1,8 +1,11 @@
 #include "app/MainFormBuilder.h"
 
+#include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
 #include "app/GlobalsWindows.h"
-#include "app/TRN470View.h"
+#include "app/MainFormControls.h"
+#include "app/ViewCommands.h"
+#include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -139,11 +142,16 @@ bool SystemIsChinesePrc()
 
 } // namespace
 
-CMainFormBuilder::CMainFormBuilder(CTRN470View& view) : m_view(view) {}
+CMainFormBuilder::CMainFormBuilder(CWnd& window, CMainFormControls& form, CViewCommands& commands,
+                                   CConnectionManager& connections, CPresetBarHost& presetBar, CKTV_Data& data)
+    : m_window(window), m_form(form), m_commands(commands), m_connections(connections), m_presetBar(presetBar),
+      m_data(data)
+{
+}
 
 void CMainFormBuilder::BuildMainForm()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     CreateFormControls();
     ConfigureButtons();
     CreatePages();
@@ -156,67 +164,67 @@ void CMainFormBuilder::BuildMainForm()
         for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
             const BYTE* levels = ParamImage + OutBlockOffset(channel) + OutChannelBlock::MIX_LEVELS;
             for (int source = 1; source <= CKTV_OutData::MIX_SOURCES; ++source)
-                v.m_pData->GetOutData(channel)->SetMixLevel(source, levels[source - 1]);
+                m_data.GetOutData(channel)->SetMixLevel(source, levels[source - 1]);
         }
     }
-    v.m_OutputDlg.m_pData = v.m_pData;
+    v.m_OutputDlg.m_pData = &m_data;
     v.m_OutputDlg.Show(SW_HIDE);
     v.m_OutputDlg.RefreshPage();
-    v.m_MixInPutCom.SetParentWnd(&v);
-    v.m_MixInPutCom.m_pData = v.m_pData;
+    v.m_MixInPutCom.SetParentWnd(&m_window);
+    v.m_MixInPutCom.m_pData = &m_data;
     CreateGainStrip();
     CreatePresetBar();
     CreateOutputStrips();
     v.m_rcStripArea = StripAreaRect;
     if (CurOutChannel >= 0 && CurOutChannel < OUT_CHANNEL_COUNT)
         v.m_OutRouteDlg[CurOutChannel].SetSelected(TRUE);
-    v.RefreshGainStrip();
+    m_commands.RefreshGainStrip();
     for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel)
         ShowStripValues(channel);
     CreateProgressDlg();
     LoadMenus();
-    v.Invalidate();
+    m_window.Invalidate();
 }
 
 // Template 101's controls in template order, at their places in Arial 8 dialog units.
 void CMainFormBuilder::CreateFormControls()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     const FormControl controls[] = {
-        {&v.m_cbDelayUnit, CTRN470View::IDC_DELAY_UNIT, {14, 151, 32, 11}, Shown, ""},
-        {&v.m_btnConnect, CTRN470View::IDC_CONNECT, {187, 4, 30, 12}, Shown, ""},
-        {&v.m_tabPageArea, CTRN470View::IDC_PAGE_AREA, {1, 166, 812, 247}, Shown, ""},
-        {&v.m_btnPresetFileMenu, CTRN470View::IDC_PRESET_FILE_MENU, {75, 4, 30, 12}, Shown, ""},
-        {&v.m_btnSystem, CTRN470View::IDC_SYSTEM, {663, 71, 38, 12}, Hidden, "System"},
-        {&v.m_btnReport, CTRN470View::IDC_REPORT, {590, 72, 48, 17}, Hidden, "Report"},
-        {&v.m_progressBar, CTRN470View::IDC_PROGRESS, {761, 20, 9, 13}, Hidden, ""},
-        {&v.m_editPresetName, CTRN470View::IDC_PRESET_NAME_EDIT, {765, 19, 6, 12}, Hidden, ""},
-        {&v.m_btnSettingsMenu, CTRN470View::IDC_SETTINGS_MENU, {112, 4, 30, 12}, Shown, ""},
-        {&v.m_btnNumbers[0], CTRN470View::IDC_NUMBER_1, {753, 56, 8, 8}, Hidden, "1"},
-        {&v.m_btnNumbers[1], CTRN470View::IDC_NUMBER_1 + 1, {763, 56, 8, 8}, Hidden, "2"},
-        {&v.m_btnNumbers[2], CTRN470View::IDC_NUMBER_1 + 2, {748, 58, 8, 8}, Hidden, "3"},
-        {&v.m_btnNumbers[3], CTRN470View::IDC_NUMBER_1 + 3, {760, 57, 8, 8}, Hidden, "4"},
-        {&v.m_btnPageTab1, CTRN470View::IDC_PAGE_TAB_1, {562, 0, 80, 14}, Shown, ""},
-        {&v.m_btnPageTab0, CTRN470View::IDC_PAGE_TAB_0, {543, 0, 80, 14}, Shown, ""},
-        {&v.m_btnPageTab2, CTRN470View::IDC_PAGE_TAB_2, {536, 0, 80, 14}, Shown, ""},
-        {&v.m_btnPresetName, CTRN470View::IDC_PRESET_NAME, {253, 2, 50, 11}, Hidden | WS_DISABLED, "AAAAAA"},
-        {&v.m_btnMinimise, CTRN470View::IDC_MINIMISE, {781, 2, 13, 10}, Shown, ""},
-        {&v.m_btnExit, CTRN470View::IDC_EXIT, {799, 2, 13, 10}, Shown, ""},
-        {&v.m_ShowLink, CTRN470View::IDC_LINK_STATE, {526, 0, 130, 14}, Shown | WS_DISABLED, NotConnectedText.Chinese},
-        {&v.m_btnMasterSwitch, CTRN470View::IDC_MASTER_SWITCH, {444, 0, 28, 10}, Hidden, "Button1"},
-        {&v.m_btnSpare2820, CTRN470View::IDC_SPARE_2820, {696, 4, 53, 12}, Hidden, ""},
-        {&v.m_btnLock, CTRN470View::IDC_LOCK, {370, 0, 15, 11}, Hidden, ""},
-        {&v.m_btnMixer, CTRN470View::IDC_MIXER, {149, 4, 26, 10}, Shown, ""},
-        {&v.m_btnMapReset, CTRN470View::IDC_MAP_RESET, {598, 22, 15, 11}, Shown, ""},
-        {&v.m_btnSpare4700, CTRN470View::IDC_SPARE_4700, {391, 0, 15, 11}, Hidden, ""},
-        {&v.m_btnLRLink, CTRN470View::IDC_LR_LINK, {652, 22, 15, 11}, Shown, ""},
-        {&v.m_btnPresetLoadMode, CTRN470View::IDC_PRESET_LOAD_MODE, {13, 24, 15, 11}, Shown, ""},
-        {&v.m_btnPresetSaveMode, CTRN470View::IDC_PRESET_SAVE_MODE, {87, 24, 15, 11}, Shown, ""},
-        {&v.m_cbSource, CTRN470View::IDC_SOURCE, {762, 23, 15, 11}, Shown, ""},
-        {&v.m_cbSource2, CTRN470View::IDC_SOURCE_2, {346, 0, 15, 11}, Hidden, ""},
+        {&v.m_cbDelayUnit, CMainFormControls::IDC_DELAY_UNIT, {14, 151, 32, 11}, Shown, ""},
+        {&v.m_btnConnect, CMainFormControls::IDC_CONNECT, {187, 4, 30, 12}, Shown, ""},
+        {&v.m_tabPageArea, CMainFormControls::IDC_PAGE_AREA, {1, 166, 812, 247}, Shown, ""},
+        {&v.m_btnPresetFileMenu, CMainFormControls::IDC_PRESET_FILE_MENU, {75, 4, 30, 12}, Shown, ""},
+        {&v.m_btnSystem, CMainFormControls::IDC_SYSTEM, {663, 71, 38, 12}, Hidden, "System"},
+        {&v.m_btnReport, CMainFormControls::IDC_REPORT, {590, 72, 48, 17}, Hidden, "Report"},
+        {&v.m_progressBar, CMainFormControls::IDC_PROGRESS, {761, 20, 9, 13}, Hidden, ""},
+        {&v.m_editPresetName, CMainFormControls::IDC_PRESET_NAME_EDIT, {765, 19, 6, 12}, Hidden, ""},
+        {&v.m_btnSettingsMenu, CMainFormControls::IDC_SETTINGS_MENU, {112, 4, 30, 12}, Shown, ""},
+        {&v.m_btnNumbers[0], CMainFormControls::IDC_NUMBER_1, {753, 56, 8, 8}, Hidden, "1"},
+        {&v.m_btnNumbers[1], CMainFormControls::IDC_NUMBER_1 + 1, {763, 56, 8, 8}, Hidden, "2"},
+        {&v.m_btnNumbers[2], CMainFormControls::IDC_NUMBER_1 + 2, {748, 58, 8, 8}, Hidden, "3"},
+        {&v.m_btnNumbers[3], CMainFormControls::IDC_NUMBER_1 + 3, {760, 57, 8, 8}, Hidden, "4"},
+        {&v.m_btnPageTab1, CMainFormControls::IDC_PAGE_TAB_1, {562, 0, 80, 14}, Shown, ""},
+        {&v.m_btnPageTab0, CMainFormControls::IDC_PAGE_TAB_0, {543, 0, 80, 14}, Shown, ""},
+        {&v.m_btnPageTab2, CMainFormControls::IDC_PAGE_TAB_2, {536, 0, 80, 14}, Shown, ""},
+        {&v.m_btnPresetName, CMainFormControls::IDC_PRESET_NAME, {253, 2, 50, 11}, Hidden | WS_DISABLED, "AAAAAA"},
+        {&v.m_btnMinimise, CMainFormControls::IDC_MINIMISE, {781, 2, 13, 10}, Shown, ""},
+        {&v.m_btnExit, CMainFormControls::IDC_EXIT, {799, 2, 13, 10}, Shown, ""},
+        {&v.m_ShowLink, CMainFormControls::IDC_LINK_STATE, {526, 0, 130, 14}, Shown | WS_DISABLED, NotConnectedText.Chinese},
+        {&v.m_btnMasterSwitch, CMainFormControls::IDC_MASTER_SWITCH, {444, 0, 28, 10}, Hidden, "Button1"},
+        {&v.m_btnSpare2820, CMainFormControls::IDC_SPARE_2820, {696, 4, 53, 12}, Hidden, ""},
+        {&v.m_btnLock, CMainFormControls::IDC_LOCK, {370, 0, 15, 11}, Hidden, ""},
+        {&v.m_btnMixer, CMainFormControls::IDC_MIXER, {149, 4, 26, 10}, Shown, ""},
+        {&v.m_btnMapReset, CMainFormControls::IDC_MAP_RESET, {598, 22, 15, 11}, Shown, ""},
+        {&v.m_btnSpare4700, CMainFormControls::IDC_SPARE_4700, {391, 0, 15, 11}, Hidden, ""},
+        {&v.m_btnLRLink, CMainFormControls::IDC_LR_LINK, {652, 22, 15, 11}, Shown, ""},
+        {&v.m_btnPresetLoadMode, CMainFormControls::IDC_PRESET_LOAD_MODE, {13, 24, 15, 11}, Shown, ""},
+        {&v.m_btnPresetSaveMode, CMainFormControls::IDC_PRESET_SAVE_MODE, {87, 24, 15, 11}, Shown, ""},
+        {&v.m_cbSource, CMainFormControls::IDC_SOURCE, {762, 23, 15, 11}, Shown, ""},
+        {&v.m_cbSource2, CMainFormControls::IDC_SOURCE_2, {346, 0, 15, 11}, Hidden, ""},
     };
     for (const FormControl& c : controls) {
-        c.m_pWnd->Create(&v, c.m_nID, DialogUnitsToPixels(c.m_dlu, Arial8BaseUnits), c.m_dwStyle);
+        c.m_pWnd->Create(&m_window, c.m_nID, DialogUnitsToPixels(c.m_dlu, Arial8BaseUnits), c.m_dwStyle);
         c.m_pWnd->SetWindowText(c.m_text);
     }
 }
@@ -224,7 +232,7 @@ void CMainFormBuilder::CreateFormControls()
 // Steps 1 to 9 of the form: pictures, lists and looks of the controls.
 void CMainFormBuilder::ConfigureButtons()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     v.m_progressBar.SetBkColor(ProgressBack);
 
     v.m_btnPresetName.SetDisabledBitmaps(IDB_PRESET_NAME, IDB_PRESET_NAME_CHECKED);
@@ -241,11 +249,11 @@ void CMainFormBuilder::ConfigureButtons()
         selector->SetFonts(FontArial12, FontArial12);
     }
     v.m_cbSource.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
-    v.m_cbSource.CreateDropList(&v, CTRN470View::SourceListId);
+    v.m_cbSource.CreateDropList(&m_window, CMainFormControls::SourceListId);
     v.m_cbSource.ResetContent();
     v.m_cbSource.EnableMoveNotify(TRUE);
     v.m_cbSource2.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
-    v.m_cbSource2.CreateDropList(&v, CTRN470View::SourceList2Id);
+    v.m_cbSource2.CreateDropList(&m_window, CMainFormControls::SourceList2Id);
     v.m_cbSource2.EnableMoveNotify(TRUE);
 
     for (CBitButton* mode : {&v.m_btnPresetLoadMode, &v.m_btnPresetSaveMode})
@@ -257,7 +265,7 @@ void CMainFormBuilder::ConfigureButtons()
     ApplyButtonLanguage();
 
     v.m_cbDelayUnit.SetBitmaps(IDB_UNIT_LIST, IDB_UNIT_LIST_ACTIVE);
-    v.m_cbDelayUnit.CreateDropList(&v, CTRN470View::DelayUnitListId);
+    v.m_cbDelayUnit.CreateDropList(&m_window, CMainFormControls::DelayUnitListId);
     v.m_cbDelayUnit.ResetContent();
     for (const char* unit : DelayUnitsEnglish)
         v.m_cbDelayUnit.AddString(unit);
@@ -276,7 +284,7 @@ void CMainFormBuilder::ConfigureButtons()
 // The bit buttons whose pictures carry words.
 void CMainFormBuilder::ApplyButtonLanguage()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     const bool chinese = UiChinese != 0;
     SetBitButtonLanguage(v.m_btnPageTab1, PageTab1Bitmaps, chinese);
     SetBitButtonLanguage(v.m_btnPageTab0, PageTab0Bitmaps, chinese);
@@ -291,10 +299,10 @@ void CMainFormBuilder::ApplyButtonLanguage()
 // The output page and the lock cover fill the page area; both start hidden.
 void CMainFormBuilder::CreatePages()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     v.m_OutputDlg.Create(COutputDlg::IDD, &v.m_tabPageArea);
     v.m_EncryptionDlg.Create(CEncryption::IDD, &v.m_tabPageArea);
-    v.m_OutputDlg.SetData(v.m_pData);
+    v.m_OutputDlg.SetData(&m_data);
     const QRect pageRect = v.m_tabPageArea.GetClientRect();
     v.m_OutputDlg.MoveWindow(pageRect);
     v.m_EncryptionDlg.MoveWindow(pageRect);
@@ -304,27 +312,27 @@ void CMainFormBuilder::CreatePages()
 
 void CMainFormBuilder::CreateGainStrip()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     CGainDlg& gain = v.m_GainDlg;
     gain.SetBackgroundBitmap(IDB_GAIN_BACK_CHINESE);
-    gain.Create(CGainDlg::IDD, &v);
-    gain.m_pData = v.m_pData;
+    gain.Create(CGainDlg::IDD, &m_window);
+    gain.m_pData = &m_data;
     gain.SetListBitmaps(IDB_GAIN_LIST, IDB_GAIN_LIST_ACTIVE);
     for (const char* unit : DelayUnitsChinese)
         gain.AddListItem(unit);
     gain.SetListSel(0);
     gain.SetSliderChannelBitmaps(IDB_GAIN_SLIDER, IDB_GAIN_SLIDER, FALSE, 0, 0, 0);
     gain.SetSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_GAIN_THUMB_ACTIVE, FALSE, 0, 0, 0);
-    gain.SetSliderRange(0, CTRN470View::LevelMax, FALSE);
+    gain.SetSliderRange(0, CMainFormControls::LevelMax, FALSE);
     gain.MoveWindow(GainStripRect);
     gain.ShowWindow(SW_SHOW);
 }
 
 void CMainFormBuilder::CreatePresetBar()
 {
-    CTRN470View& v = m_view;
-    v.m_LoadSaveDlg.Create(CLoadSaveDlg::IDD, &v);
-    v.m_LoadSaveDlg.m_pHost = &v.m_MachinePresets;
+    CMainFormControls& v = m_form;
+    v.m_LoadSaveDlg.Create(CLoadSaveDlg::IDD, &m_window);
+    v.m_LoadSaveDlg.m_pHost = &m_presetBar;
     v.m_LoadSaveDlg.MoveWindow(PresetBarRect);
     v.m_LoadSaveDlg.ShowWindow(SW_SHOW);
 }
@@ -332,22 +340,22 @@ void CMainFormBuilder::CreatePresetBar()
 // Twelve strips side by side, 4 pixels apart, each bound to its output channel.
 void CMainFormBuilder::CreateOutputStrips()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
         COutRoute_Dlg& strip = v.m_OutRouteDlg[i];
-        strip.Create(COutRoute_Dlg::IDD, &v);
+        strip.Create(COutRoute_Dlg::IDD, &m_window);
         strip.SetBackgroundBitmap(IDB_STRIP_BACK_CHINESE, IDB_STRIP_BACK_CHINESE, IDB_STRIP_BACK_CHINESE,
                                   IDB_STRIP_BACK_CHINESE);
         const UINT select = IDB_CHANNEL_SELECT + 3 * UINT(i);
         strip.SetSelectButtonBitmaps(select + 1, select, select + 2);
         strip.SetGainSliderChannelBitmaps(IDB_STRIP_SLIDER, IDB_STRIP_SLIDER, FALSE, 0, 0, 0);
         strip.SetGainSliderThumbBitmaps(IDB_SLIDER_THUMB, IDB_STRIP_THUMB_ACTIVE, FALSE, 0, 0, 0);
-        strip.MoveWindow(QRect(CTRN470View::StripLeft + CTRN470View::StripPitch * i, CTRN470View::StripTop,
-                               CTRN470View::StripWidth, CTRN470View::StripHeight));
+        using F = CMainFormControls;
+        strip.MoveWindow(QRect(F::StripLeft + F::StripPitch * i, F::StripTop, F::StripWidth, F::StripHeight));
         strip.ShowWindow(SW_SHOW);
         strip.m_nChannel = i;
-        strip.m_pChannelData = v.m_pData->GetOutData(i);
-        strip.m_pOwner = &v;
+        strip.m_pChannelData = m_data.GetOutData(i);
+        strip.m_pOwner = &m_window;
         strip.m_nLinkMask = 1 << i;
         strip.SetSelected(FALSE);
         strip.UpdateRoleText();
@@ -356,8 +364,8 @@ void CMainFormBuilder::CreateOutputStrips()
 
 void CMainFormBuilder::ShowStripValues(int nChannel)
 {
-    const CKTV_OutData* channel = m_view.m_pData->GetOutData(nChannel);
-    COutRoute_Dlg& strip = m_view.m_OutRouteDlg[nChannel];
+    const CKTV_OutData* channel = m_data.GetOutData(nChannel);
+    COutRoute_Dlg& strip = m_form.m_OutRouteDlg[nChannel];
     strip.SetGain(channel->GetGain());
     strip.SetDelay(channel->GetDelay());
     strip.SetMute(channel->GetChannelOn());
@@ -367,19 +375,18 @@ void CMainFormBuilder::ShowStripValues(int nChannel)
 // The one progress window, hidden until a transfer shows it; the engine moves its bar.
 void CMainFormBuilder::CreateProgressDlg()
 {
-    CTRN470View& v = m_view;
     ProgressDlgPtr = nullptr;
-    v.m_pProgressDlg = std::make_unique<CDisplayDlg>(&v);
-    v.m_pProgressDlg->Create(CDisplayDlg::IDD, &v);
-    v.m_pProgressDlg->HideProgress();
+    m_form.m_pProgressDlg = std::make_unique<CDisplayDlg>(&m_window);
+    m_form.m_pProgressDlg->Create(CDisplayDlg::IDD, &m_window);
+    m_form.m_pProgressDlg->HideProgress();
     std::lock_guard<std::recursive_mutex> lock(DataLock);
-    ProgressDlgPtr = v.m_pProgressDlg.get();
-    ProgressBarPtr = v.m_pProgressDlg->m_progress.ProgressSink();
+    ProgressDlgPtr = m_form.m_pProgressDlg.get();
+    ProgressBarPtr = m_form.m_pProgressDlg->m_progress.ProgressSink();
 }
 
 void CMainFormBuilder::LoadMenus()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     DefineMainMenus();
     v.m_menuPresetFile.LoadMenu(IDR_PRESET_FILE_MENU);
     if (CMenu* popup = v.m_menuPresetFile.GetSubMenu(0))
@@ -396,7 +403,7 @@ void CMainFormBuilder::LoadMenus()
 // the link state together.
 void CMainFormBuilder::ApplyFormLanguage()
 {
-    CTRN470View& v = m_view;
+    CMainFormControls& v = m_form;
     const bool chinese = UiChinese != 0;
     for (CBitButton* tab : {&v.m_btnPageTab1, &v.m_btnPageTab0, &v.m_btnPageTab2})
         tab->ShowWindow(SW_HIDE);
@@ -415,7 +422,7 @@ void CMainFormBuilder::ApplyFormLanguage()
                          chinese ? IDB_SETTINGS_MENU_HOT_ZH : IDB_SETTINGS_MENU_HOT_EN);
     // The state already shown, in the new language; the blinking goes on as it was.
     ShowConnectButton();
-    const TextPair& state = v.Connections().IsConnectionShown() ? ConnectedText : NotConnectedText;
+    const TextPair& state = m_connections.IsConnectionShown() ? ConnectedText : NotConnectedText;
     v.m_ShowLink.SetText(chinese ? state.Chinese : state.English);
 
     v.m_GainDlg.SetBackgroundBitmap(chinese ? IDB_GAIN_BACK_CHINESE : IDB_GAIN_BACK_ENGLISH);
@@ -435,14 +442,14 @@ void CMainFormBuilder::ApplyFormLanguage()
 
     v.m_OutputDlg.ApplyLanguage();
     v.m_GainDlg.ApplyLanguage();
-    v.Invalidate();
+    m_window.Invalidate();
 }
 
 void CMainFormBuilder::ApplyStripLinkLanguage()
 {
     const bool chinese = UiChinese != 0;
     const UINT link = chinese ? StripLinkChinese : StripLinkEnglish;
-    for (COutRoute_Dlg& strip : m_view.m_OutRouteDlg) {
+    for (COutRoute_Dlg& strip : m_form.m_OutRouteDlg) {
         strip.SetLinkButtonBitmaps(link);
         const int slot = strip.GetLinkSlot();
         const UINT* pictures = chinese ? strip.m_nLinkBitmapZh : strip.m_nLinkBitmapEn;
@@ -454,7 +461,7 @@ void CMainFormBuilder::ApplyMenuLanguage()
 {
     const bool chinese = UiChinese != 0;
     const bool systemChinese = SystemIsChinesePrc();
-    for (CMenu* menu : {&m_view.m_menuPresetFile, &m_view.m_menuSettings})
+    for (CMenu* menu : {&m_form.m_menuPresetFile, &m_form.m_menuSettings})
         if (CMenu* popup = menu->GetSubMenu(0))
             for (UINT command : MenuCommands)
                 popup->SetMenuString(command, MF_BYCOMMAND, MainMenuText(command, chinese, systemChinese));
@@ -463,8 +470,8 @@ void CMainFormBuilder::ApplyMenuLanguage()
 // The connection button's pictures for the state the link shows, in the language of the moment.
 void CMainFormBuilder::ShowConnectButton()
 {
-    const BOOL connected = m_view.Connections().IsConnectionShown();
-    SetXPButtonLanguage(m_view.m_btnConnect, connected ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, UiChinese != 0);
+    const BOOL connected = m_connections.IsConnectionShown();
+    SetXPButtonLanguage(m_form.m_btnConnect, connected ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, UiChinese != 0);
 }
 
 void CMainFormBuilder::OpenMenuBelow(CMenu& menu, const CWnd& button)
@@ -473,7 +480,7 @@ void CMainFormBuilder::OpenMenuBelow(CMenu& menu, const CWnd& button)
     if (!popup)
         return;
     const QRect rect = button.GetWindowRect();
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rect.left(), rect.top() + rect.height() + MenuGap, &m_view);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rect.left(), rect.top() + rect.height() + MenuGap, &m_window);
 }
 
 int CMainFormBuilder::SourceItemOf(int nSource)

@@ -2,17 +2,22 @@
 // The construction of the main form: every child window of the form from its control table, the
 // pictures, lists and looks of its controls, the pages, strips and panels it holds, the progress
 // window and the form's menus; and the form's language, applied to its pictures, lists and menu
-// texts. The controls are the view's own members, for the view handles what they report: this
-// class makes, places and dresses them, the view calls it and keeps the messages.
+// texts. The controls live in CMainFormControls, which the view holds, for the view handles what
+// they report: this class makes, places and dresses them, the view calls it and keeps the messages.
 
 class CMenu;
-class CTRN470View;
+class CConnectionManager;
+class CKTV_Data;
+class CPresetBarHost;
+class CViewCommands;
+struct CMainFormControls;
 class CWnd;
 
 class CMainFormBuilder
 {
 public:
-    explicit CMainFormBuilder(CTRN470View& view);
+    CMainFormBuilder(CWnd& window, CMainFormControls& form, CViewCommands& commands, CConnectionManager& connections,
+                     CPresetBarHost& presetBar, CKTV_Data& data);
 
     // Creates and places every child window of the form and configures its controls.
     void BuildMainForm();
@@ -48,5 +53,13 @@ private:
     void CreateProgressDlg();
     void LoadMenus();
 
-    CTRN470View& m_view;
+    // The form's window (every control's parent), its controls, the view's gain strip refresh, the
+    // connection shown on the connect button, the preset bar's host, and the model the strips and
+    // pages show.
+    CWnd& m_window;
+    CMainFormControls& m_form;
+    CViewCommands& m_commands;
+    CConnectionManager& m_connections;
+    CPresetBarHost& m_presetBar;
+    CKTV_Data& m_data;
 };

@@ -1,56 +1,61 @@
 #include "app/PageHosts.h"
 
 #include "app/GlobalsWindows.h"
-#include "app/TRN470View.h"
+#include "app/MainFormControls.h"
+#include "app/TransferManager.h"
+#include "app/ViewCommands.h"
+#include "link/DeviceLink.h"
 #include "model/GlobalsUi.h"
 #include "model/OutputLinks.h"
+#include "platform/ui/Wnd.h"
 #include "protocol/SendData.h"
 
-CPageHosts::CPageHosts(CTRN470View& view) : m_view(view)
+CPageHosts::CPageHosts(CMainFormControls& form, CViewCommands& commands, CDeviceLink& link, CTransferManager& transfers)
+    : m_form(form), m_commands(commands), m_link(link), m_transfers(transfers)
 {
 }
 
 void CPageHosts::RestorePresetNo()
 {
-    m_view.SendCurrentPresetNo();
+    m_commands.SendCurrentPresetNo();
 }
 
 void CPageHosts::SendChannelBlock(int nChannel)
 {
-    m_view.Transfers().SendOutputMute(nChannel);
-    m_view.Transfers().SendOutputBlock(nChannel);
+    m_transfers.SendOutputMute(nChannel);
+    m_transfers.SendOutputBlock(nChannel);
 }
 
 void CPageHosts::SendChannelBlockLocked(int nChannel)
 {
-    m_view.Transfers().SendOutputBlockLocked(nChannel, 0);
+    m_transfers.SendOutputBlockLocked(nChannel, 0);
 }
 
 void CPageHosts::QueuePacket(std::unique_ptr<CSendData> packet)
 {
-    m_view.Link().m_KTVCommand.AddPacket(std::move(packet));
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
 }
 
 void CPageHosts::ResetEqFreqs()
 {
-    m_view.Transfers().ResetOutputEqFreqs();
+    m_transfers.ResetOutputEqFreqs();
 }
 
 void CPageHosts::CopyChannel(int nFrom, int nTo)
 {
-    m_view.CopyChannelSettings(nFrom, nTo);
+    m_commands.CopyChannelSettings(nFrom, nTo);
 }
 
 void CPageHosts::SelectStrip(int nChannel, BOOL bSelected)
 {
-    COutRoute_Dlg& strip = m_view.m_OutRouteDlg[std::size_t(nChannel)];
+    COutRoute_Dlg& strip = m_form.m_OutRouteDlg[std::size_t(nChannel)];
     strip.SetSelected(bSelected);
     strip.SetHighlight(bSelected);
 }
 
 void CPageHosts::FocusGainField()
 {
-    m_view.m_GainDlg.m_editGain.SetFocus();
+    m_form.m_GainDlg.m_editGain.SetFocus();
 }
 
 void CPageHosts::MarkChannelEdited(int nChannel)
@@ -63,26 +68,26 @@ void CPageHosts::MarkChannelEdited(int nChannel)
 void CPageHosts::HoldItemListRefresh()
 {
     GainEditBusy = 1;
-    m_view.StartBusyTimer();
+    m_commands.StartBusyTimer();
 }
 
 void CPageHosts::MarkSystemPending()
 {
-    m_view.MarkAdvancedPending(TRUE);
+    m_commands.MarkAdvancedPending(TRUE);
 }
 
 void CPageHosts::SendSystemCommand(int nItem, int nPreset)
 {
-    m_view.SendSystemCommand(nItem, nPreset);
+    m_commands.SendSystemCommand(nItem, nPreset);
 }
 
 void CPageHosts::MarkAdvancedPending(BOOL bSet)
 {
-    m_view.MarkAdvancedPending(bSet);
+    m_commands.MarkAdvancedPending(bSet);
 }
 
 void CPageHosts::FocusHighPassField()
 {
-    if (CWnd* field = m_view.m_OutputDlg.GetDlgItem(COutputDlg::IDC_HPF_FREQ))
+    if (CWnd* field = m_form.m_OutputDlg.GetDlgItem(COutputDlg::IDC_HPF_FREQ))
         field->SetFocus();
 }

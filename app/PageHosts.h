@@ -12,12 +12,15 @@
 #include "pages/output/GainHost.h"
 #include "pages/output/OutputHost.h"
 
-class CTRN470View;
+class CDeviceLink;
+class CTransferManager;
+class CViewCommands;
+struct CMainFormControls;
 
 class CPageHosts : public COutputHost, public CGainHost, public CSystemHost
 {
 public:
-    explicit CPageHosts(CTRN470View& view);
+    CPageHosts(CMainFormControls& form, CViewCommands& commands, CDeviceLink& link, CTransferManager& transfers);
     CPageHosts(const CPageHosts&) = delete;
     CPageHosts& operator=(const CPageHosts&) = delete;
 
@@ -42,5 +45,10 @@ public:
     void MarkAdvancedPending(BOOL bSet) override;
 
 private:
-    CTRN470View& m_view;
+    // The strips and the gain field it focuses, the view's own queueing, and the link and the
+    // transfers a page's packets and blocks go through.
+    CMainFormControls& m_form;
+    CViewCommands& m_commands;
+    CDeviceLink& m_link;
+    CTransferManager& m_transfers;
 };

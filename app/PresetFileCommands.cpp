@@ -1,9 +1,12 @@
 #include "app/PresetFileCommands.h"
 
 #include "app/PresetNameBox.h"
-#include "app/TRN470View.h"
 #include "app/ProgramSettings.h"
+#include "app/RolesAndLinks.h"
+#include "app/TransferManager.h"
+#include "app/ViewCommands.h"
 #include "controls/FileDialogST.h"
+#include "link/DeviceLink.h"
 #include "model/ChannelSlotSet.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
@@ -12,8 +15,11 @@
 #include "model/KTV_Data.h"
 #include "model/PendingFlags.h"
 #include "model/SourceMatrix.h"
+#include "pages/output/OutputDlg.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
+#include "platform/ui/Wnd.h"
+#include "presets/JsonPresetFile.h"
 #include "res/MainMenus.h"
 
 #include <QFileInfo>
@@ -49,7 +55,12 @@ constexpr int PasswordAt = IMAGE_OUT_BLOCKS + OutChannelBlock::PASSWORD;
 
 } // namespace
 
-CPresetFileCommands::CPresetFileCommands(CTRN470View& view, CPresetNameBox& name) : m_view(view), m_name(name)
+CPresetFileCommands::CPresetFileCommands(CWnd& window, CViewCommands& commands, CDeviceLink& link,
+                                         CTransferManager& transfers, CRolesAndLinks& roles, CProgramSettings& settings,
+                                         COutputDlg& outputPage, CJsonPresetFile& file, CKTV_Data& data,
+                                         CPresetNameBox& name)
+    : m_window(window), m_commands(commands), m_link(link), m_transfers(transfers), m_roles(roles),
+      m_settings(settings), m_outputPage(outputPage), m_file(file), m_data(data), m_name(name)
 {
 }
 
@@ -60,12 +71,12 @@ BOOL CPresetFileCommands::OnCommand(UINT id)
     case ID_SAVE_PRESET_FILE: SavePresetFile(); return TRUE;
     case ID_LOAD_PRESET_FILE: LoadPresetFile(); return TRUE;
     case ID_LOAD_ALL_PRESETS_FILE:
-        if (m_view.Link().m_bConnected)
+        if (m_link.m_bConnected)
             LoadAllPresetsFile();
         return TRUE;
     case ID_SAVE_ALL_PRESETS_FILE:
-        if (m_view.Link().m_bConnected)
-            m_view.Transfers().ReadAllPresetsFromDevice();
+        if (m_link.m_bConnected)
+            m_transfers.ReadAllPresetsFromDevice();
         return TRUE;
     default: return FALSE;
     }
@@ -73,8 +84,8 @@ BOOL CPresetFileCommands::OnCommand(UINT id)
 
 std::string CPresetFileCommands::ChooseFile(BOOL bOpen, int kind)
 {
-    m_view.Settings().LoadLastFolder(kind);
-    const std::string& folder = m_view.Settings().m_szLastFolder[SlotOf(kind)];
+    m_settings.LoadLastFolder(kind);
+    const std::string& folder = m_settings.m_szLastFolder[SlotOf(kind)];
     // A folder that is gone would only stand in the name field: the dialog then starts where it
     // likes.
     char name[CFileDialogST::MaxPath] = {};
@@ -82,20 +93,20 @@ std::string CPresetFileCommands::ChooseFile(BOOL bOpen, int kind)
         (folder + "/").copy(name, sizeof name - 1);
     const FileKind& fileKind = KindOf(kind);
     const DWORD flags = bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT;
-    CFileDialogST dialog(bOpen, fileKind.Ext, name, flags, fileKind.Filter, &m_view);
+    CFileDialogST dialog(bOpen, fileKind.Ext, name, flags, fileKind.Filter, &m_window);
     return dialog.ShowDialog() == IDOK ? dialog.GetFullPath() : std::string();
 }
 
 void CPresetFileCommands::RememberFolder(int kind, const std::string& path)
 {
-    m_view.Settings().m_szLastFolder[SlotOf(kind)] = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-    m_view.Settings().SaveLastFolder(kind);
+    m_settings.m_szLastFolder[SlotOf(kind)] = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    m_settings.SaveLastFolder(kind);
 }
 
 // The failure's own text, and under it the file's name and why.
 void CPresetFileCommands::Notice(const char* chinese, const char* english)
 {
-    AfxMessageBox(std::string(UiText({chinese, english})) + "\n" + m_view.m_JsonFile.FailureText(), MB_OK,
+    AfxMessageBox(std::string(UiText({chinese, english})) + "\n" + m_file.FailureText(), MB_OK,
                   PromptSelector());
 }
 
@@ -108,9 +119,9 @@ int CPresetFileCommands::SavePresetFile()
     const std::string path = WithExtension(chosen, PresetFileExt.Ext);
     {
         std::lock_guard lock(DataLock);
-        m_view.m_pData->WriteToImage();
+        m_data.WriteToImage();
     }
-    if (!m_view.m_JsonFile.WriteSingleFile(path)) {
+    if (!m_file.WriteSingleFile(path)) {
         Notice("保存场景文件错误!", "Save presets file error!");
         return 0;
     }
@@ -126,14 +137,14 @@ BOOL CPresetFileCommands::TakeFile(const std::string& path, int kind)
 {
     std::lock_guard lock(DataLock);
     const bool complete = kind == CProgramSettings::FolderAllPresets;
-    if (!(complete ? m_view.m_JsonFile.ReadCompleteFile(path) : m_view.m_JsonFile.ReadSingleFile(path)))
+    if (!(complete ? m_file.ReadCompleteFile(path) : m_file.ReadSingleFile(path)))
         return FALSE;
     if (complete) {
         CurInputSource = pc_source_set[0];
         SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
     }
-    m_view.m_pData->LoadFromImage(ParamImage, -1);
-    m_view.m_pData->ForgetPendingEdits();
+    m_data.LoadFromImage(ParamImage, -1);
+    m_data.ForgetPendingEdits();
     return TRUE;
 }
 
@@ -148,14 +159,14 @@ int CPresetFileCommands::LoadPresetFile()
         Notice("读场景文件错误!", "Read presets file  error!");
         return 0;
     }
-    m_view.Roles().RefreshLRLinkState();
-    m_view.Roles().ApplySpeakerRoles(FALSE);
-    m_view.SelectInputSource(pc_source_set[0], FALSE);
+    m_roles.RefreshLRLinkState();
+    m_roles.ApplySpeakerRoles(FALSE);
+    m_commands.SelectInputSource(pc_source_set[0], FALSE);
     m_name.ApplyPresetTitle(FileTitle(path));
-    m_view.Transfers().SendAllToDevice(0, FALSE);
-    m_view.m_OutputDlg.CheckRoleView();
+    m_transfers.SendAllToDevice(0, FALSE);
+    m_outputPage.CheckRoleView();
     ChannelSlotSet.Reset();
-    m_view.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
+    m_window.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
     return 1;
 }
 
@@ -170,18 +181,18 @@ int CPresetFileCommands::LoadAllPresetsFile()
         Notice("读整机场景文件错误!", "Read all presets file error!");
         return 0;
     }
-    m_view.SelectInputSource(pc_source_set[0], FALSE);
-    m_view.Roles().RefreshLRLinkState();
-    m_view.Roles().ApplySpeakerRoles(FALSE);
+    m_commands.SelectInputSource(pc_source_set[0], FALSE);
+    m_roles.RefreshLRLinkState();
+    m_roles.ApplySpeakerRoles(FALSE);
     {
         std::lock_guard lock(DataLock);
-        m_view.Transfers().SendAllPresetsToDevice();
+        m_transfers.SendAllPresetsToDevice();
     }
-    m_view.RefreshOutputStrips();
-    m_view.m_OutputDlg.CheckRoleView();
+    m_commands.RefreshOutputStrips();
+    m_outputPage.CheckRoleView();
     ChannelSlotSet.Reset();
     m_name.ShowLoadedPresetName();
-    m_view.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
+    m_window.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
     return 1;
 }
 
@@ -199,7 +210,7 @@ BOOL CPresetFileCommands::ChooseAllPresetsFile()
 
 int CPresetFileCommands::WriteAllPresetsFile()
 {
-    if (!m_view.m_JsonFile.WriteCompleteFile(AllPresetsFilePath)) {
+    if (!m_file.WriteCompleteFile(AllPresetsFilePath)) {
         Notice("保存整机场景文件错误!", "Save all presets file error!");
         return 0;
     }

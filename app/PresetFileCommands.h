@@ -11,13 +11,23 @@
 
 #include <string>
 
-class CTRN470View;
+class CDeviceLink;
+class CJsonPresetFile;
+class CKTV_Data;
+class COutputDlg;
+class CProgramSettings;
+class CRolesAndLinks;
+class CTransferManager;
+class CViewCommands;
+class CWnd;
 class CPresetNameBox;
 
 class CPresetFileCommands
 {
 public:
-    CPresetFileCommands(CTRN470View& view, CPresetNameBox& name);
+    CPresetFileCommands(CWnd& window, CViewCommands& commands, CDeviceLink& link, CTransferManager& transfers,
+                        CRolesAndLinks& roles, CProgramSettings& settings, COutputDlg& outputPage, CJsonPresetFile& file,
+                        CKTV_Data& data, CPresetNameBox& name);
 
     // A command of the preset menu; FALSE when it is not one.
     BOOL OnCommand(UINT id);
@@ -43,7 +53,17 @@ private:
     // A failed file's notice: the text given, then the file's name and why.
     void Notice(const char* chinese, const char* english);
 
-    CTRN470View& m_view;
+    // The form (the dialogs' owner, the notices' target), the view's refreshes, the link and what
+    // works over it, the remembered folders, the output page, the preset file and the model.
+    CWnd& m_window;
+    CViewCommands& m_commands;
+    CDeviceLink& m_link;
+    CTransferManager& m_transfers;
+    CRolesAndLinks& m_roles;
+    CProgramSettings& m_settings;
+    COutputDlg& m_outputPage;
+    CJsonPresetFile& m_file;
+    CKTV_Data& m_data;
     CPresetNameBox& m_name;
     // A file was chosen and waits for the read-back's end: only then does that end write it.
     BOOL m_bFileAwaitsReadBack = FALSE;

@@ -1,6 +1,8 @@
 #include "app/RolesAndLinks.h"
 
-#include "app/TRN470View.h"
+#include "app/MainFormControls.h"
+#include "app/ViewCommands.h"
+#include "link/DeviceLink.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"
@@ -15,7 +17,9 @@
 #include "protocol/ImageLayout.h"
 #include "protocol/SendData.h"
 
-CRolesAndLinks::CRolesAndLinks(CTRN470View& view, CKTV_Data& data) : m_view(view), m_data(data), m_SpeakerRoles(data)
+CRolesAndLinks::CRolesAndLinks(CWnd& window, CMainFormControls& form, CViewCommands& commands, CDeviceLink& link,
+                               CKTV_Data& data)
+    : m_window(window), m_form(form), m_commands(commands), m_link(link), m_data(data), m_SpeakerRoles(data)
 {
 }
 
@@ -23,9 +27,9 @@ void CRolesAndLinks::MarkGroup(int nChannel)
 {
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
         if (i != nChannel && LinkGroup[i] == LinkGroup[nChannel]) {
-            m_view.m_OutRouteDlg[i].SetSelected(TRUE);
-            m_view.m_OutRouteDlg[i].SetHighlight(TRUE);
-            m_view.m_OutputDlg.RedrawRoleButtons(ChannelSpeakerRole(i), 1);
+            m_form.m_OutRouteDlg[i].SetSelected(TRUE);
+            m_form.m_OutRouteDlg[i].SetHighlight(TRUE);
+            m_form.m_OutputDlg.RedrawRoleButtons(ChannelSpeakerRole(i), 1);
         }
 }
 
@@ -33,7 +37,7 @@ void CRolesAndLinks::UnmarkGroup(int nChannel)
 {
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
         if (i != nChannel && LinkGroup[i] == LinkGroup[nChannel])
-            m_view.m_OutputDlg.RedrawRoleButtons(ChannelSpeakerRole(i), 0);
+            m_form.m_OutputDlg.RedrawRoleButtons(ChannelSpeakerRole(i), 0);
 }
 
 namespace {
@@ -51,14 +55,14 @@ LRESULT CRolesAndLinks::OnStripRole(WPARAM wParam, LPARAM lParam)
 {
     const int ch = int(wParam);
     const int old = IsOutputChannel(ch) ? ChannelSpeakerRole(ch) : SPEAKER_ROLE_NONE;
-    if (!m_SpeakerRoles.ChooseRole(ch, int(lParam), m_view.Link().m_bConnected))
+    if (!m_SpeakerRoles.ChooseRole(ch, int(lParam), m_link.m_bConnected))
         return 0;
-    m_view.m_OutputDlg.HideRoleButton(old);
-    m_view.m_OutputDlg.ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
-    m_view.m_OutRouteDlg[ch].UpdateRoleText();
+    m_form.m_OutputDlg.HideRoleButton(old);
+    m_form.m_OutputDlg.ShowRoleButton(ChannelSpeakerRole(ch), ch == CurOutChannel, ch);
+    m_form.m_OutRouteDlg[ch].UpdateRoleText();
     if (ch == CurOutChannel)
-        m_view.m_OutputDlg.RefreshCrossover();
-    m_view.m_OutputDlg.m_graph.Redraw(-1);
+        m_form.m_OutputDlg.RefreshCrossover();
+    m_form.m_OutputDlg.m_graph.Redraw(-1);
     return 0;
 }
 
@@ -68,11 +72,11 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
 {
     const BOOL second = wParam != 0;
     if (m_SpeakerRoles.TakeDeviceRoles(second))
-        m_view.SendSystemCommand(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1, 0);
+        m_commands.SendSystemCommand(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1, 0);
     const int first = second ? SPEAKER_ROLES_OF_FIRST_ITEM : 0;
     const int last = second ? OUT_CHANNEL_COUNT : SPEAKER_ROLES_OF_FIRST_ITEM;
     for (int ch = first; ch < last; ++ch)
-        m_view.m_OutRouteDlg[ch].UpdateRoleText();
+        m_form.m_OutRouteDlg[ch].UpdateRoleText();
     if (LRLinkLit) {
         LRLinkLit = 0;
         UpdateStripEnable();
@@ -83,8 +87,8 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
         SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
         CurInputSource = pc_source_set[0];
     }
-    m_view.SelectInputSource(CurInputSource, FALSE);
-    m_view.Link().m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
+    m_commands.SelectInputSource(CurInputSource, FALSE);
+    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
     return 0;
 }
 
@@ -93,8 +97,8 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
 void CRolesAndLinks::ApplySpeakerRoles(BOOL bQuiet)
 {
     if (m_SpeakerRoles.TakePresetRoles()) {
-        m_view.SendSystemCommand(SYS_SPEAKER_ROLES_1, 0);
-        m_view.SendSystemCommand(SYS_SPEAKER_ROLES_2, 0);
+        m_commands.SendSystemCommand(SYS_SPEAKER_ROLES_1, 0);
+        m_commands.SendSystemCommand(SYS_SPEAKER_ROLES_2, 0);
     }
     if (!bQuiet && LRLinkLit) {
         LRLinkLit = 0;
@@ -104,7 +108,7 @@ void CRolesAndLinks::ApplySpeakerRoles(BOOL bQuiet)
 
 void CRolesAndLinks::SendSpeakerRole(int nChannel, int bAll)
 {
-    m_SpeakerRoles.SendSpeakerRole(nChannel, bAll, m_view.Link().m_bConnected);
+    m_SpeakerRoles.SendSpeakerRole(nChannel, bAll, m_link.m_bConnected);
 }
 
 void CRolesAndLinks::ApplyRoleMix(int nChannel, int nRole)
@@ -116,7 +120,7 @@ void CRolesAndLinks::ApplyRoleMix(int nChannel, int nRole)
 // ends unlinked and output 1 takes the program's name, which drops a lock carried by the data.
 void CRolesAndLinks::OnResetOutputMap()
 {
-    CReMap_Dlg dlg(&m_view);
+    CReMap_Dlg dlg(&m_window);
     dlg.DoModal();
     if (dlg.m_nChoice == CReMap_Dlg::ChoiceEmpty)
         OutputLinks.EmptyOutputMap(m_data);
@@ -124,17 +128,17 @@ void CRolesAndLinks::OnResetOutputMap()
         OutputLinks.RestoreOutputMap(m_data);
     else
         return;
-    m_view.m_OutputDlg.RefreshRoleButtons();
-    for (COutRoute_Dlg& strip : m_view.m_OutRouteDlg)
+    m_form.m_OutputDlg.RefreshRoleButtons();
+    for (COutRoute_Dlg& strip : m_form.m_OutRouteDlg)
         strip.UpdateRoleText();
-    m_view.m_OutputDlg.RefreshCrossover();
+    m_form.m_OutputDlg.RefreshCrossover();
     if (LRLinkLit) {
         LRLinkLit = 0;
         UpdateStripEnable();
     }
-    m_view.m_OutputDlg.m_graph.Redraw(-1);
-    if (m_view.m_btnLRLink.GetCheck())
-        m_view.m_btnLRLink.SetCheck(0);
+    m_form.m_OutputDlg.m_graph.Redraw(-1);
+    if (m_form.m_btnLRLink.GetCheck())
+        m_form.m_btnLRLink.SetCheck(0);
     DeselectOtherStrips(TRUE);
 }
 
@@ -143,7 +147,7 @@ void CRolesAndLinks::OnResetOutputMap()
 void CRolesAndLinks::OnLRLink()
 {
     if (LRLinkActive) {
-        m_view.m_btnLRLink.SetCheck(0);
+        m_form.m_btnLRLink.SetCheck(0);
         LRLinkActive = 0;
         LRLinkLit = 0;
         UpdateStripEnable();
@@ -155,22 +159,22 @@ void CRolesAndLinks::OnLRLink()
         AfxMessageBox(UiChinese ? "没有左右通道可以联调!" : "No link L&R output !", MB_OK, UiChinese ? -2 : -3);
         return;
     }
-    CAll_Link_Dlg dlg(&m_view);
+    CAll_Link_Dlg dlg(&m_window);
     if (dlg.DoModal() != IDOK)
         return;
     if (!LRLinkLit) {
         LRLinkLit = 1;
-        m_view.m_btnLRLink.SetCheck(1);
+        m_form.m_btnLRLink.SetCheck(1);
         UpdateStripEnable();
     }
     if (FindOrderedLRPairs()) {
-        if (OutputLinks.LinkLRPairs(m_data, dlg.m_nDirection, m_view.Link().m_bConnected))
-            m_view.RefreshOutputStrips();
+        if (OutputLinks.LinkLRPairs(m_data, dlg.m_nDirection, m_link.m_bConnected))
+            m_commands.RefreshOutputStrips();
         else
-            m_view.m_OutputDlg.ReadPairOnState(dlg.m_nDirection);
+            m_form.m_OutputDlg.ReadPairOnState(dlg.m_nDirection);
     }
     LRLinkActive = 1;
-    m_view.m_btnLRLink.SetCheck(1);
+    m_form.m_btnLRLink.SetCheck(1);
     if (IsOutputChannel(CurOutChannel))
         MarkGroup(CurOutChannel);
 }
@@ -189,7 +193,7 @@ void CRolesAndLinks::UpdateStripEnable()
         return;
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
         if (ChannelSpeakerRole(ch) != SPEAKER_ROLE_NONE) {
-            m_view.PostMessage(WM_STRIP_SELECT, WPARAM(ch));
+            m_window.PostMessage(WM_STRIP_SELECT, WPARAM(ch));
             return;
         }
 }
@@ -200,14 +204,14 @@ void CRolesAndLinks::RefreshLRLinkState()
         UnmarkGroup(CurOutChannel);
     OutputLinks.UnlinkAll(m_data);
     EnableRoleButtons(TRUE);
-    m_view.m_btnLRLink.SetCheck(0);
-    m_view.m_OutputDlg.m_graph.Redraw(-1);
+    m_form.m_btnLRLink.SetCheck(0);
+    m_form.m_OutputDlg.m_graph.Redraw(-1);
     DeselectOtherStrips(FALSE);
 }
 
 void CRolesAndLinks::EnableRoleButtons(BOOL bEnable)
 {
-    for (COutRoute_Dlg& strip : m_view.m_OutRouteDlg)
+    for (COutRoute_Dlg& strip : m_form.m_OutRouteDlg)
         if (CWnd* button = strip.GetDlgItem(StripRoleButtonId))
             button->EnableWindow(bEnable);
 }
@@ -219,12 +223,12 @@ void CRolesAndLinks::DeselectOtherStrips(BOOL bSelectCurrent)
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
         if (ch == CurOutChannel) {
             if (bSelectCurrent) {
-                m_view.m_OutRouteDlg[ch].SetSelected(TRUE);
-                m_view.m_OutRouteDlg[ch].SetHighlight(TRUE);
+                m_form.m_OutRouteDlg[ch].SetSelected(TRUE);
+                m_form.m_OutRouteDlg[ch].SetHighlight(TRUE);
             }
             continue;
         }
-        m_view.m_OutRouteDlg[ch].SetSelected(FALSE);
-        m_view.m_OutRouteDlg[ch].SetHighlight(FALSE);
+        m_form.m_OutRouteDlg[ch].SetSelected(FALSE);
+        m_form.m_OutRouteDlg[ch].SetHighlight(FALSE);
     }
 }

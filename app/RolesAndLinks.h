@@ -10,7 +10,10 @@
 #include "platform/WinTypes.h"
 
 class CKTV_Data;
-class CTRN470View;
+class CDeviceLink;
+class CViewCommands;
+class CWnd;
+struct CMainFormControls;
 
 class CRolesAndLinks
 {
@@ -18,7 +21,7 @@ public:
     // The role button of a strip, disabled while the left/right link is lit.
     static constexpr UINT StripRoleButtonId = 2847;
 
-    CRolesAndLinks(CTRN470View& view, CKTV_Data& data);
+    CRolesAndLinks(CWnd& window, CMainFormControls& form, CViewCommands& commands, CDeviceLink& link, CKTV_Data& data);
     CRolesAndLinks(const CRolesAndLinks&) = delete;
     CRolesAndLinks& operator=(const CRolesAndLinks&) = delete;
 
@@ -44,7 +47,12 @@ private:
     void EnableRoleButtons(BOOL bEnable);
     void DeselectOtherStrips(BOOL bSelectCurrent);
 
-    CTRN470View& m_view;
+    // The form (the dialogs' owner, the strips' selection target), its strips, output page and
+    // link button, the view's own queueing and refreshes, the link and the model.
+    CWnd& m_window;
+    CMainFormControls& m_form;
+    CViewCommands& m_commands;
+    CDeviceLink& m_link;
     CKTV_Data& m_data;
     // The role rules over the model.
     CSpeakerRoles m_SpeakerRoles;

@@ -1,10 +1,14 @@
 #include "app/SettingsMenuCommands.h"
 
+#include "app/FirmwareUpdater.h"
+#include "app/GlobalsWindows.h"
 #include "app/INIT.h"
-#include "app/TRN470View.h"
+#include "app/PageHosts.h"
 #include "app/UpgradeDlg.h"
 #include "app/VersionDlg.h"
+#include "app/ViewCommands.h"
 #include "controls/MessageBox.h"
+#include "link/DeviceLink.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -29,15 +33,17 @@ constexpr DWORD NoticeCloseMs = 2000;
 
 } // namespace
 
-CSettingsMenuCommands::CSettingsMenuCommands(CTRN470View& view) : m_view(view)
+CSettingsMenuCommands::CSettingsMenuCommands(CWnd& window, CViewCommands& commands, CDeviceLink& link,
+                                             CPageHosts& pageHosts, CFirmwareUpdater& firmware, CKTV_Data& data)
+    : m_window(window), m_commands(commands), m_link(link), m_pageHosts(pageHosts), m_firmware(firmware), m_data(data)
 {
 }
 
 void CSettingsMenuCommands::OnAdvanced()
 {
     CInputNoise dialog;
-    dialog.m_pView = &m_view.PageHosts();
-    dialog.m_pModel = m_view.m_pData;
+    dialog.m_pView = &m_pageHosts;
+    dialog.m_pModel = &m_data;
     dialog.DoModal();
 }
 
@@ -45,7 +51,7 @@ void CSettingsMenuCommands::OnFirmwareUpdate()
 {
     UpdatePollActive = 0;
     {
-        CUpgradeDlg dialog(m_view.Firmware());
+        CUpgradeDlg dialog(m_firmware);
         dialog.DoModal();
     }
     UpdatePollActive = 0;
@@ -58,7 +64,7 @@ void CSettingsMenuCommands::OnFirmwareUpdate()
 void CSettingsMenuCommands::OnDefaultSource()
 {
     CDefSourceDlg dialog;
-    dialog.m_pView = &m_view.PageHosts();
+    dialog.m_pView = &m_pageHosts;
     dialog.DoModal();
 }
 
@@ -67,8 +73,8 @@ void CSettingsMenuCommands::OnFactoryReset()
     CINIT dialog;
     if (dialog.DoModal() != IDOK)
         return;
-    m_view.SendSystemCommand(SYS_FACTORY_RESET, 0);
-    if (!m_view.Link().m_bConnected)
+    m_commands.SendSystemCommand(SYS_FACTORY_RESET, 0);
+    if (!m_link.m_bConnected)
         MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
                               NoticeCloseMs);
 }
@@ -76,7 +82,7 @@ void CSettingsMenuCommands::OnFactoryReset()
 void CSettingsMenuCommands::OnAbout()
 {
     CVersionDlg dialog;
-    dialog.SetParentWnd(&m_view);
+    dialog.SetParentWnd(&m_window);
     dialog.DoModal();
 }
 

@@ -4,12 +4,18 @@
 // About box. The language entry stays with the view, which recaptions the whole form. Runs on the
 // user-interface thread; each dialog is modal over the view.
 
-class CTRN470View;
+class CDeviceLink;
+class CFirmwareUpdater;
+class CKTV_Data;
+class CPageHosts;
+class CViewCommands;
+class CWnd;
 
 class CSettingsMenuCommands
 {
 public:
-    explicit CSettingsMenuCommands(CTRN470View& view);
+    CSettingsMenuCommands(CWnd& window, CViewCommands& commands, CDeviceLink& link, CPageHosts& pageHosts,
+                          CFirmwareUpdater& firmware, CKTV_Data& data);
     CSettingsMenuCommands(const CSettingsMenuCommands&) = delete;
     CSettingsMenuCommands& operator=(const CSettingsMenuCommands&) = delete;
 
@@ -24,5 +30,12 @@ public:
     void OnAbout();
 
 private:
-    CTRN470View& m_view;
+    // The dialogs' owner, the view's queueing, the link, the hosts the device-wide dialogs get, the
+    // firmware update and the model.
+    CWnd& m_window;
+    CViewCommands& m_commands;
+    CDeviceLink& m_link;
+    CPageHosts& m_pageHosts;
+    CFirmwareUpdater& m_firmware;
+    CKTV_Data& m_data;
 };

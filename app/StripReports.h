@@ -6,7 +6,9 @@
 
 #include "platform/WinTypes.h"
 
-class CTRN470View;
+class CKTV_Data;
+class CRolesAndLinks;
+struct CMainFormControls;
 
 class CStripReports
 {
@@ -14,7 +16,7 @@ public:
     // The highest gain code of an output.
     static constexpr int GainCodeMax = 600;
 
-    explicit CStripReports(CTRN470View& view);
+    CStripReports(CMainFormControls& form, CRolesAndLinks& roles, CKTV_Data& data);
     CStripReports(const CStripReports&) = delete;
     CStripReports& operator=(const CStripReports&) = delete;
 
@@ -29,5 +31,8 @@ private:
     // A gain from the strips: the channel takes it and sounds, and its strip shows it.
     void ShowGainOnStrip(int nChannel, int nGain);
 
-    CTRN470View& m_view;
+    // The strips and the output page, the link groups marked on them, and the model.
+    CMainFormControls& m_form;
+    CRolesAndLinks& m_roles;
+    CKTV_Data& m_data;
 };

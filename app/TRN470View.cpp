@@ -42,10 +42,6 @@
 #include <cstdint>
 #include <mutex>
 
-std::string StartFolder;
-std::string HelpFileChinese;
-std::string HelpFileEnglish;
-
 namespace {
 
 // Where the background picture sits on the form.
@@ -59,21 +55,27 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 
 CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
     : m_link(hid, settings),
-      m_pageHosts(*this),
-      m_firmware(*this, {[this] { m_link.SignalIoSuspend(); }, [this](int ms) { return m_link.IoPause(ms); },
-                         [this] { return m_link.IsIoQuitting(); }}),
-      m_transfers(m_link, data, *this),
-      m_connections(*this, m_link, m_transfers, data, *this),
-      m_formBuilder(*this),
       m_document(data),
       m_programSettings(settings),
-      m_rolesAndLinks(*this, data),
-      m_settingsMenu(*this),
-      m_stripReports(*this),
-      m_advSettings(*this)
+      m_transfers(m_link, data, *this),
+      m_connections(*this, m_link, m_transfers, data, *this),
+      m_firmware(*this, m_link, m_connections, m_transfers, m_programSettings, m_form.m_progressBar,
+                 {[this] { m_link.SignalIoSuspend(); }, [this](int ms) { return m_link.IoPause(ms); },
+                  [this] { return m_link.IsIoQuitting(); }}),
+      m_pageHosts(m_form, *this, m_link, m_transfers),
+      m_formBuilder(*this, m_form, *this, m_connections, m_MachinePresets, data),
+      m_rolesAndLinks(*this, m_form, *this, m_link, data),
+      m_settingsMenu(*this, *this, m_link, m_pageHosts, m_firmware, data),
+      m_stripReports(m_form, m_rolesAndLinks, data),
+      m_advSettings(*this, m_link, m_programSettings),
+      m_PresetNameBox(m_form.m_btnPresetName, m_form.m_editPresetName),
+      m_MachinePresets(*this, *this, m_link, m_transfers, m_PresetNameBox),
+      m_DeviceDataLock(*this, m_form, *this, m_transfers, m_rolesAndLinks, data),
+      m_PresetFiles(*this, *this, m_link, m_transfers, m_rolesAndLinks, m_programSettings, m_form.m_OutputDlg, m_JsonFile,
+                    data, m_PresetNameBox)
 {
-    m_OutputDlg.m_pHost = &m_pageHosts;
-    m_GainDlg.m_pHost = &m_pageHosts;
+    m_form.m_OutputDlg.m_pHost = &m_pageHosts;
+    m_form.m_GainDlg.m_pHost = &m_pageHosts;
     m_link.SetFirmwareHost(&m_firmware);
 }
 
@@ -119,6 +121,46 @@ CPageHosts& CTRN470View::PageHosts()
 CFirmwareUpdater& CTRN470View::Firmware()
 {
     return m_firmware;
+}
+
+CMainFormControls& CTRN470View::Form()
+{
+    return m_form;
+}
+
+CPresetNameBox& CTRN470View::PresetName()
+{
+    return m_PresetNameBox;
+}
+
+CPresetFileCommands& CTRN470View::PresetFiles()
+{
+    return m_PresetFiles;
+}
+
+CJsonPresetFile& CTRN470View::JsonFile()
+{
+    return m_JsonFile;
+}
+
+CKTV_Data* CTRN470View::Data() const
+{
+    return m_pData;
+}
+
+const QImage& CTRN470View::Background(BOOL bChinese) const
+{
+    return bChinese ? m_bmpBackChinese : m_bmpBackEnglish;
+}
+
+BOOL CTRN470View::IsDraggingWindow() const
+{
+    return m_bDragging;
+}
+
+CDisplayDlg* CTRN470View::ProgressDlg() const
+{
+    return m_form.m_pProgressDlg.get();
 }
 
 BOOL CTRN470View::PromptConnection()
@@ -191,7 +233,7 @@ void CTRN470View::OnInitialUpdate()
     m_formBuilder.ApplyFormLanguage();
     m_formBuilder.ApplyStripLinkLanguage();
     COutRoute_Dlg::SetLinkEditorRunner([this](COutRoute_Dlg&, int nChannel, int nMode) {
-        m_OutputDlg.RunLinkEditor(nChannel, nMode);
+        m_form.m_OutputDlg.RunLinkEditor(nChannel, nMode);
     });
     SelectPage(CurrentPage, FALSE);
     SelectInputSource(pc_source_set[0], FALSE);
@@ -224,16 +266,16 @@ constexpr int MixSourceCount = 16;
 // Under DataLock the engine lets go of the bar before the window goes.
 void CTRN470View::DestroyProgressDlg()
 {
-    if (!m_pProgressDlg)
+    if (!m_form.m_pProgressDlg)
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(DataLock);
-        if (ProgressBarPtr == m_pProgressDlg->m_progress.ProgressSink())
+        if (ProgressBarPtr == m_form.m_pProgressDlg->m_progress.ProgressSink())
             ProgressBarPtr = nullptr;
-        if (ProgressDlgPtr == m_pProgressDlg.get())
+        if (ProgressDlgPtr == m_form.m_pProgressDlg.get())
             ProgressDlgPtr = nullptr;
     }
-    m_pProgressDlg.reset();
+    m_form.m_pProgressDlg.reset();
 }
 
 // The form's pictures, lists and connection texts in the language of the moment.
@@ -247,24 +289,24 @@ void CTRN470View::SelectPage(int nPage, BOOL bFromUser)
 {
     if (bFromUser) {
         switch (CurrentPage) {
-        case 0: m_btnPageTab0.SetCheck(0); break;
+        case 0: m_form.m_btnPageTab0.SetCheck(0); break;
         case 1:
-            m_btnPageTab1.SetCheck(0);
-            m_OutputDlg.Show(SW_HIDE);
+            m_form.m_btnPageTab1.SetCheck(0);
+            m_form.m_OutputDlg.Show(SW_HIDE);
             break;
-        case 2: m_btnPageTab2.SetCheck(0); break;
+        case 2: m_form.m_btnPageTab2.SetCheck(0); break;
         default: break;
         }
         CurrentPage = nPage;
     }
     switch (CurrentPage) {
-    case 0: m_btnPageTab0.SetCheck(1); break;
+    case 0: m_form.m_btnPageTab0.SetCheck(1); break;
     case 1:
-        m_btnPageTab1.SetCheck(1);
-        m_OutputDlg.Show(SW_SHOW);
-        m_OutputDlg.RefreshChannel();
+        m_form.m_btnPageTab1.SetCheck(1);
+        m_form.m_OutputDlg.Show(SW_SHOW);
+        m_form.m_OutputDlg.RefreshChannel();
         break;
-    case 2: m_btnPageTab2.SetCheck(1); break;
+    case 2: m_form.m_btnPageTab2.SetCheck(1); break;
     default: break;
     }
 }
@@ -275,19 +317,19 @@ void CTRN470View::RefreshGainStrip()
     std::lock_guard<std::recursive_mutex> lock(DataLock);
     const int source = pc_source_set[0];
     if (source <= SourceCodeLast)
-        m_GainDlg.SetValue(pc_source_set[SourceLevelFirstByte + source]);
-    m_btnMasterSwitch.SetCheck(system_data[MasterSwitchByte] == 0 ? 1 : 0);
+        m_form.m_GainDlg.SetValue(pc_source_set[SourceLevelFirstByte + source]);
+    m_form.m_btnMasterSwitch.SetCheck(system_data[MasterSwitchByte] == 0 ? 1 : 0);
 }
 
 void CTRN470View::RefreshOutputStrips()
 {
-    if (!m_OutputDlg.RefreshPage())
+    if (!m_form.m_OutputDlg.RefreshPage())
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(DataLock);
         const std::int16_t master = std::int16_t(system_data[0] | (system_data[1] << 8));
-        if (master > LevelMax) {
-            system_data[0] = BYTE(LevelDefault);
+        if (master > CMainFormControls::LevelMax) {
+            system_data[0] = BYTE(CMainFormControls::LevelDefault);
             system_data[1] = 0;
         }
     }
@@ -295,7 +337,7 @@ void CTRN470View::RefreshOutputStrips()
     if (AdvancedDlgPtr)
         AdvancedDlgPtr->RefreshValues();
     for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
-        m_OutRouteDlg[channel].UpdateRoleText();
+        m_form.m_OutRouteDlg[channel].UpdateRoleText();
         m_formBuilder.ShowStripValues(channel);
     }
 }
@@ -311,7 +353,7 @@ BOOL CTRN470View::PreTranslateMessage(MSG* pMsg)
         case VK_ESCAPE: SetFocus(); return FALSE;
         case VK_TAB:
             if (CurrentPage == 1)
-                m_OutputDlg.FocusFirstBandEdit();
+                m_form.m_OutputDlg.FocusFirstBandEdit();
             return TRUE;
         default: break;
         }
@@ -402,7 +444,7 @@ void CTRN470View::SelectInputSource(int nSource, BOOL bSend)
 {
     const int item = CMainFormBuilder::SourceItemOf(nSource);
     if (item >= 0)
-        m_cbSource.SetCurSel(item);
+        m_form.m_cbSource.SetCurSel(item);
     if (bSend) {
         CurInputSource = nSource;
         {
@@ -417,21 +459,21 @@ void CTRN470View::SelectInputSource(int nSource, BOOL bSend)
 // Only the display of the delays changes; no code is rewritten and nothing is sent.
 void CTRN470View::OnDelayUnitChange()
 {
-    const int unit = std::max(m_cbDelayUnit.GetCurSel(), 0);
-    for (COutRoute_Dlg& strip : m_OutRouteDlg)
+    const int unit = std::max(m_form.m_cbDelayUnit.GetCurSel(), 0);
+    for (COutRoute_Dlg& strip : m_form.m_OutRouteDlg)
         strip.SetDelayUnit(unit);
-    m_OutputDlg.SetDelayUnit(unit);
+    m_form.m_OutputDlg.SetDelayUnit(unit);
 }
 
 LRESULT CTRN470View::OnDropListSelect(WPARAM wParam, LPARAM)
 {
-    if (int(wParam) == SourceListId) {
-        const int code = CMainFormBuilder::SourceCodeOf(m_cbSource.GetCurSel());
+    if (int(wParam) == CMainFormControls::SourceListId) {
+        const int code = CMainFormBuilder::SourceCodeOf(m_form.m_cbSource.GetCurSel());
         if (code < 0)
             return 0;
         if (code != pc_source_set[0])
             SelectInputSource(code, TRUE);
-    } else if (int(wParam) == DelayUnitListId) {
+    } else if (int(wParam) == CMainFormControls::DelayUnitListId) {
         OnDelayUnitChange();
     }
     return 0;
@@ -544,7 +586,7 @@ int LevelByteOf(int nSource)
 LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
 {
     m_pageHosts.HoldItemListRefresh();
-    const int value = m_GainDlg.GetValue();
+    const int value = m_form.m_GainDlg.GetValue();
     {
         std::lock_guard<std::recursive_mutex> lock(DataLock);
         const int levelByte = LevelByteOf(pc_source_set[0]);
@@ -556,7 +598,7 @@ LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
         if (system_data[MasterSwitchByte] == 0)
             system_data[MasterSwitchByte] = 1;
     }
-    m_btnMasterSwitch.SetCheck(0);
+    m_form.m_btnMasterSwitch.SetCheck(0);
     MarkAdvancedPending(TRUE);
     SendSystemCommand(SYS_SOURCE, 0);
     return 0;
@@ -617,6 +659,11 @@ void CTRN470View::Shutdown()
     m_bShutdownDone = 1;
 }
 
+BOOL CTRN470View::IsShutDown() const
+{
+    return m_bShutdownDone ? TRUE : FALSE;
+}
+
 // When the window goes another way than by the exit button.
 void CTRN470View::OnDestroy()
 {
@@ -627,7 +674,7 @@ void CTRN470View::OnDestroy()
 void CTRN470View::ShutdownCleanup()
 {
     DestroyProgressDlg();
-    m_cbSource.ResetContent();
+    m_form.m_cbSource.ResetContent();
     m_link.StopIoThread(FALSE);
     m_link.ForgetUsbDevice();
     m_link.m_netSocket.StopWatchdog(FALSE);
@@ -635,23 +682,23 @@ void CTRN470View::ShutdownCleanup()
 
 void CTRN470View::OnMixerButton()
 {
-    m_MixInPutCom.SetParentWnd(this);
-    m_MixInPutCom.m_pData = m_pData;
-    m_MixInPutCom.DoModal();
+    m_form.m_MixInPutCom.SetParentWnd(this);
+    m_form.m_MixInPutCom.m_pData = m_pData;
+    m_form.m_MixInPutCom.DoModal();
 }
 
 void CTRN470View::OnPresetBarLoad()
 {
-    m_LoadSaveDlg.SetMode(1);
-    m_btnPresetLoadMode.SetCheck(1);
-    m_btnPresetSaveMode.SetCheck(0);
+    m_form.m_LoadSaveDlg.SetMode(1);
+    m_form.m_btnPresetLoadMode.SetCheck(1);
+    m_form.m_btnPresetSaveMode.SetCheck(0);
 }
 
 void CTRN470View::OnPresetBarSave()
 {
-    m_LoadSaveDlg.SetMode(0);
-    m_btnPresetLoadMode.SetCheck(0);
-    m_btnPresetSaveMode.SetCheck(1);
+    m_form.m_LoadSaveDlg.SetMode(0);
+    m_form.m_btnPresetLoadMode.SetCheck(0);
+    m_form.m_btnPresetSaveMode.SetCheck(1);
 }
 
 // ---- Dragging the window by the form's background ----
@@ -692,12 +739,12 @@ void CTRN470View::OnLButtonUp(UINT nFlags, QPoint point)
 // The whole-set entries look as always offline; their commands refuse then.
 void CTRN470View::OnPresetFileMenu()
 {
-    m_formBuilder.OpenMenuBelow(m_menuPresetFile, m_btnPresetFileMenu);
+    m_formBuilder.OpenMenuBelow(m_form.m_menuPresetFile, m_form.m_btnPresetFileMenu);
 }
 
 void CTRN470View::OnSettingsMenu()
 {
-    m_formBuilder.OpenMenuBelow(m_menuSettings, m_btnSettingsMenu);
+    m_formBuilder.OpenMenuBelow(m_form.m_menuSettings, m_form.m_btnSettingsMenu);
 }
 
 // The picture of the language is the whole background. The thin edges it leaves uncovered lie
@@ -731,11 +778,11 @@ void CTRN470View::HideTransferProgress()
 // then).
 void CTRN470View::ShowLinkState(const char* text, BOOL blink)
 {
-    m_ShowLink.SetText(text);
+    m_form.m_ShowLink.SetText(text);
     if (blink)
-        m_ShowLink.StartBlink();
+        m_form.m_ShowLink.StartBlink();
     else
-        m_ShowLink.StopBlink();
+        m_form.m_ShowLink.StopBlink();
     m_formBuilder.ShowConnectButton();
 }
 
@@ -773,7 +820,7 @@ void CTRN470View::CheckLockState()
 
 void CTRN470View::ClearPresetDisplay()
 {
-    m_progressBar.SetPos(0);
+    m_form.m_progressBar.SetPos(0);
     m_PresetNameBox.ClearPresetName();
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // The main form: the hub of the program. It fills the main window and is the window every part of
 // the program posts to. It owns the device link (the command engine, the I/O worker and the
-// transports) and its collaborators: the whole-set transfers, the connection management, the
-// program's settings (CProgramSettings: the last folders of the file dialogs, the firmware file,
-// the interface language and the line setting) and the hosts of its pages. The output page and the
-// gain strip reach it only through those hosts (CPageHosts); the link, the transfers and the
-// connection management only through the hosts it implements (CTransferHost, CConnectionHost) and
-// the firmware updater it holds (CFirmwareUpdater, the link's CFirmwareHost).
+// transports), the form's controls (CMainFormControls) and its parts: the whole-set transfers, the
+// connection management, the program's settings, the hosts of its pages, the firmware update, the
+// roles and links, the preset commands and the rest. Each part is handed what it uses: the link,
+// the other parts, the form's controls, and for what only the view does the interfaces it
+// implements privately (CTransferHost, CConnectionHost, CViewCommands). No part knows the view.
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
@@ -15,9 +14,9 @@
 #include "app/ConnectionManager.h"
 #include "app/DeviceDataLock.h"
 #include "app/FirmwareUpdater.h"
-#include "app/Encryption.h"
 #include "app/MachinePresets.h"
 #include "app/MainFormBuilder.h"
+#include "app/MainFormControls.h"
 #include "app/PageHosts.h"
 #include "app/PresetFileCommands.h"
 #include "app/PresetNameBox.h"
@@ -27,51 +26,30 @@
 #include "app/StripReports.h"
 #include "app/TransferHost.h"
 #include "app/TransferManager.h"
-#include "controls/BitButton.h"
-#include "controls/ComBoxBtn.h"
-#include "controls/EnTabCtrl.h"
-#include "controls/GradientProgressCtrl.h"
-#include "controls/Show_Link.h"
-#include "controls/XPButton.h"
+#include "app/ViewCommands.h"
 #include "link/DeviceLink.h"
-#include "pages/input/MixInPutCom.h"
-#include "pages/output/GainDlg.h"
-#include "pages/output/InPutDlg.h"
-#include "pages/output/OutRoute_Dlg.h"
-#include "pages/output/OutputDlg.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 #include "presets/JsonPresetFile.h"
-#include "presets/LoadSaveDlg.h"
 
-#include <QFont>
 #include <QImage>
 
-#include <array>
 #include <memory>
 #include <string>
 
 class CDisplayDlg;
 class CKTV_Data;
 
-// The current directory at start, and the help files beside it.
-extern std::string StartFolder;
-extern std::string HelpFileChinese;
-extern std::string HelpFileEnglish;
 
 class CTRN470View : public CWnd,
                     private CTransferHost,
-                    private CConnectionHost
+                    private CConnectionHost,
+                    private CViewCommands
 {
     // The device link, first of the members so that it goes last: its worker and its device
     // monitor outlive every window of the form and all that reads them.
     CDeviceLink m_link;
-    // What the output page and the gain strip ask of the view, answered from the view's parts;
-    // before the pages, which point at it.
-    CPageHosts m_pageHosts;
-    // The firmware update: its file, its link and the worker's firmware exchanges.
-    CFirmwareUpdater m_firmware;
+    // The form's controls, menus, pages and strips; before the parts, which are handed them.
+    CMainFormControls m_form;
 
 public:
     // The start-up timer: once, 300 ms after the form is built, it posts WM_AUTO_CONNECT.
@@ -80,60 +58,15 @@ public:
     // The busy second after a master-level change, in which the device's item list is ignored.
     static constexpr UINT BusyTimerId = 9999;
     static constexpr UINT BusyDelayMs = 1000;
-
-    // The controls of the form.
-    enum ControlId : UINT
-    {
-        IDC_DELAY_UNIT = 4001,
-        IDC_CONNECT = 1413,
-        IDC_PAGE_AREA = 1368,
-        IDC_PRESET_FILE_MENU = 8801,
-        IDC_SETTINGS_MENU = 8802,
-        IDC_SYSTEM = 8803,
-        IDC_REPORT = 8804,
-        IDC_PROGRESS = 1414,
-        IDC_PRESET_NAME_EDIT = 1002,
-        IDC_NUMBER_1 = 2066,
-        IDC_PAGE_TAB_1 = 2561,
-        IDC_PAGE_TAB_0 = 2562,
-        IDC_PAGE_TAB_2 = 2563,
-        IDC_PRESET_NAME = 2770,
-        IDC_MINIMISE = 2772,
-        IDC_EXIT = 2773,
-        IDC_LINK_STATE = 2776,
-        IDC_MASTER_SWITCH = 2819,
-        IDC_SPARE_2820 = 2820,
-        IDC_LOCK = 1415,
-        IDC_MIXER = 2823,
-        IDC_MAP_RESET = 4702,
-        IDC_SPARE_4700 = 4700,
-        IDC_LR_LINK = 4701,
-        IDC_PRESET_LOAD_MODE = 4703,
-        IDC_PRESET_SAVE_MODE = 4704,
-        IDC_SOURCE = 4705,
-        IDC_SOURCE_2 = 4706,
-    };
-    // The drop-down lists' notification ids.
-    static constexpr int SourceListId = 2820;
-    static constexpr int SourceList2Id = 1310;
-    static constexpr int DelayUnitListId = 1102;
-    // The main form in dialog units, and where its pieces sit in pixels.
-    static constexpr int FormWidthDlu = 817;
-    static constexpr int FormHeightDlu = 416;
-    static constexpr int StripLeft = 103;
-    static constexpr int StripPitch = 93;
-    static constexpr int StripTop = 71;
-    static constexpr int StripWidth = 89;
-    static constexpr int StripHeight = 218;
-    // The gain strip's level range; a master level above it is taken back to the default.
-    static constexpr int LevelMax = 66;
-    static constexpr int LevelDefault = 60;
+    // The controls' ids, as the form's commands name them.
+    using enum CMainFormControls::ControlId;
 
     CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
     ~CTRN470View() override;
     // Ends the link's worker and the watchdog, once. Whoever lets the view go calls it first: a
     // worker still posting to the view would call it while its destruction changes its type.
     void Shutdown();
+    BOOL IsShutDown() const;
 
     // The device link and the view's collaborators over it: the whole-set transfers and the
     // connection management.
@@ -149,24 +82,24 @@ public:
 
     // Pages and the strips.
     void SelectPage(int nPage, BOOL bFromUser);
-    void RefreshGainStrip();
-    void RefreshOutputStrips();
+    void RefreshGainStrip() override;
+    void RefreshOutputStrips() override;
 
     // The interface language: toggled (or only applied) over the whole form, and stored.
     void SetLanguage(BOOL bToggle);
     void ApplyLanguage();
 
     // The input-source and delay-unit selectors.
-    void SelectInputSource(int nSource, BOOL bSend);
+    void SelectInputSource(int nSource, BOOL bSend) override;
     void OnDelayUnitChange();
 
     // The busy second, and queueing through the send queue (behind the hosts of the pages).
-    void StartBusyTimer();
-    void SendSystemCommand(int nItem, int nPreset);
-    void SendPresetNameResetCurrent(int nPreset);
-    void MarkAdvancedPending(BOOL bSet);
-    void SendCurrentPresetNo();
-    void CopyChannelSettings(int nFrom, int nTo);
+    void StartBusyTimer() override;
+    void SendSystemCommand(int nItem, int nPreset) override;
+    void SendPresetNameResetCurrent(int nPreset) override;
+    void MarkAdvancedPending(BOOL bSet) override;
+    void SendCurrentPresetNo() override;
+    void CopyChannelSettings(int nFrom, int nTo) override;
     void PasteChannelSettings(int nFrom, int nTo);
 
     // The speaker roles, the output map and the left/right link as the form shows them.
@@ -190,80 +123,23 @@ public:
 
     // The progress window goes before the view's window; also for the exit paths.
     void DestroyProgressDlg();
+    CDisplayDlg* ProgressDlg() const;
 
     // The program's settings: the last folders, the firmware file, the language, the line setting.
     CProgramSettings& Settings();
 
-    // The model and the folder the program started in.
-    CKTV_Data* m_pData = nullptr;
-    std::string m_szStartFolder;
+    // The form's controls, pages and strips; the preset's name on the form, the preset menu's file
+    // commands and the preset file they read and write.
+    CMainFormControls& Form();
+    CPresetNameBox& PresetName();
+    CPresetFileCommands& PresetFiles();
+    CJsonPresetFile& JsonFile();
 
-    // The connection's button, state label and menu, for the connection code.
-    CXPButton m_btnConnect;
-    CShowLink m_ShowLink;
-    CMenu m_menuConnect;
-
-    // The form's controls, in the order the form creates them.
-    CComBoxBtn m_cbDelayUnit;
-    CEnTabCtrl m_tabPageArea;
-    CXPButton m_btnPresetFileMenu;
-    CXPButton m_btnSystem;
-    CXPButton m_btnReport;
-    CGradientProgressCtrl m_progressBar;
-    CEdit m_editPresetName;
-    CXPButton m_btnSettingsMenu;
-    std::array<CXPButton, 4> m_btnNumbers;
-    CBitButton m_btnPageTab1;
-    CBitButton m_btnPageTab0;
-    CBitButton m_btnPageTab2;
-    CBitButton m_btnPresetName;
-    CBitButton m_btnMinimise;
-    CBitButton m_btnExit;
-    CBitButton m_btnMasterSwitch;
-    CButton m_btnSpare2820;
-    CBitButton m_btnLock;
-    CBitButton m_btnMixer;
-    CBitButton m_btnMapReset;
-    CBitButton m_btnSpare4700;
-    CBitButton m_btnLRLink;
-    CBitButton m_btnPresetLoadMode;
-    CBitButton m_btnPresetSaveMode;
-    CComBoxBtn m_cbSource;
-    CComBoxBtn m_cbSource2;
-
-    // The backgrounds and the other two menus.
-    QImage m_bmpBackChinese;
-    QImage m_bmpBackEnglish;
-    CMenu m_menuPresetFile;
-    CMenu m_menuSettings;
-
-    // The pages, strips and panels the form holds.
-    COutputDlg m_OutputDlg;
-    CEncryption m_EncryptionDlg;
-    CMixInPutCom m_MixInPutCom;
-    // The input equaliser page: held, never given a window (nothing on the form opens it).
-    CInPutDlg m_InPutDlg;
-    CGainDlg m_GainDlg;
-    std::array<COutRoute_Dlg, 12> m_OutRouteDlg;
-    QRect m_rcStripArea;
-    QFont m_fontLabel;
-    QFont m_fontLabelBold;
-    CJsonPresetFile m_JsonFile;
-    // The form's rectangle and the mouse drag that moves the window.
-    QRect m_rcForm;
-    QPoint m_ptDrag;
-    BOOL m_bDragging = FALSE;
-    // The master switch held while whole blocks are written, and whether the exit ran the
-    int m_bShutdownDone = 0;
-    CLoadSaveDlg m_LoadSaveDlg;
-    // The machine presets behind the bar, the preset's name on the form and the device-data lock.
-    CMachinePresets m_MachinePresets{*this};
-    CPresetNameBox m_PresetNameBox{m_btnPresetName, m_editPresetName};
-    CDeviceDataLock m_DeviceDataLock{*this};
-    // The preset menu's file commands.
-    CPresetFileCommands m_PresetFiles{*this, m_PresetNameBox};
-    // The progress window (ProgressDlgPtr points at it).
-    std::unique_ptr<CDisplayDlg> m_pProgressDlg;
+    // The model the form shows once bound, and the form's background in a language.
+    CKTV_Data* Data() const;
+    const QImage& Background(BOOL bChinese) const;
+    // Whether the view moves the window itself, following the mouse.
+    BOOL IsDraggingWindow() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -316,13 +192,32 @@ protected:
     virtual void ShutdownCleanup();
 
 private:
+    // The model, bound at start-up, and the folder the program started in.
+    CKTV_Data& m_document;
+    CKTV_Data* m_pData = nullptr;
+    std::string m_szStartFolder;
+    CProgramSettings m_programSettings;
+    // The backgrounds of the two languages.
+    QImage m_bmpBackChinese;
+    QImage m_bmpBackEnglish;
+    // The preset file the preset menu reads and writes.
+    CJsonPresetFile m_JsonFile;
+    // The form's rectangle and the mouse drag that moves the window.
+    QRect m_rcForm;
+    QPoint m_ptDrag;
+    BOOL m_bDragging = FALSE;
+    // Whether the exit already ended the worker and the watchdog.
+    int m_bShutdownDone = 0;
+
     // The whole-set transfers and the connection management over the link.
     CTransferManager m_transfers;
     CConnectionManager m_connections;
-    // Builds the form's controls, menus, pages and strips above, and dresses them in the language.
+    // The firmware update: its file, its link and the worker's firmware exchanges.
+    CFirmwareUpdater m_firmware;
+    // What the output page and the gain strip ask of the view, answered from the view's parts.
+    CPageHosts m_pageHosts;
+    // Builds the form's controls, menus, pages and strips, and dresses them in the language.
     CMainFormBuilder m_formBuilder;
-    CKTV_Data& m_document;
-    CProgramSettings m_programSettings;
     // The roles and links as the form shows them, over the role rules.
     CRolesAndLinks m_rolesAndLinks;
     // The settings menu's commands.
@@ -331,4 +226,10 @@ private:
     CStripReports m_stripReports;
     // What the advanced settings dialog asks of the view, and what the view tells it.
     CAdvancedSettingsHost m_advSettings;
+    // The machine presets behind the bar, the preset's name on the form and the device-data lock.
+    CPresetNameBox m_PresetNameBox;
+    CMachinePresets m_MachinePresets;
+    CDeviceDataLock m_DeviceDataLock;
+    // The preset menu's file commands.
+    CPresetFileCommands m_PresetFiles;
 };

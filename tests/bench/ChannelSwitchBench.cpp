@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         return 1;
     view->SelectPage(1, TRUE);
     GiveChannelsTheirOwnValues(*model);
-    QWidget* page = view->m_OutputDlg.GetSafeHwnd();
+    QWidget* page = view->Form().m_OutputDlg.GetSafeHwnd();
     QCoreApplication::processEvents();
 
     std::vector<double> times;

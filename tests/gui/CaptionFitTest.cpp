@@ -302,7 +302,7 @@ protected:
     {
         for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
             SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + ch] = BYTE(roles[size_t(ch) % roles.size()]);
-            m_pView->m_OutRouteDlg[ch].UpdateRoleText();
+            m_pView->Form().m_OutRouteDlg[ch].UpdateRoleText();
         }
     }
 
@@ -323,7 +323,7 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheFormAndTheOutputPageFitsItsRoom)
         m_nModalAnswer = IDOK;
         m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_LR_LINK);
         ASSERT_EQ(LRLinkLit, 1);
-        ASSERT_FALSE(m_pView->m_OutRouteDlg[0].m_btnRole.IsWindowEnabled());
+        ASSERT_FALSE(m_pView->Form().m_OutRouteDlg[0].m_btnRole.IsWindowEnabled());
     }
 
     const std::vector<int> roles = RolesOfTheMenu();

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(Page().RefreshChannel());
     }
 
-    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutputDlg& Page() { return m_pView->Form().m_OutputDlg; }
     CChangnal_Line& Column() { return Page().m_dlgChannelLine; }
     CBitButton& Toggle(int k) { return Column().m_btnLine[std::size_t(k)]; }
 

@@ -127,7 +127,7 @@ protected:
         // The references are drawn by a field of the form's own kind and font, never shown.
         m_pReference = std::make_unique<CShowLink>();
         ASSERT_TRUE(
-            m_pReference->Create(m_pView, 0, m_pView->m_ShowLink.GetSafeHwnd()->geometry(), WS_CHILD | WS_DISABLED));
+            m_pReference->Create(m_pView, 0, m_pView->Form().m_ShowLink.GetSafeHwnd()->geometry(), WS_CHILD | WS_DISABLED));
         m_pView->SendMessage(WM_AUTO_CONNECT);
     }
 
@@ -190,10 +190,10 @@ protected:
     Look LookNow()
     {
         Look look;
-        look.m_field = OnForm(m_pView->m_ShowLink);
-        m_pView->m_ShowLink.SendMessage(WM_TIMER, CShowLink::BlinkTimer);
-        look.m_fieldAfterTick = OnForm(m_pView->m_ShowLink);
-        look.m_button = OnForm(m_pView->m_btnConnect);
+        look.m_field = OnForm(m_pView->Form().m_ShowLink);
+        m_pView->Form().m_ShowLink.SendMessage(WM_TIMER, CShowLink::BlinkTimer);
+        look.m_fieldAfterTick = OnForm(m_pView->Form().m_ShowLink);
+        look.m_button = OnForm(m_pView->Form().m_btnConnect);
         return look;
     }
 
@@ -254,7 +254,7 @@ TEST_P(ConnectionState, FormShowsTheLinkAsItIs)
             chinese = !chinese;
     }
     ASSERT_EQ(bool(UiChinese.load()), chinese);
-    EXPECT_TRUE(m_pView->m_ShowLink.IsWindowVisible());
+    EXPECT_TRUE(m_pView->Form().m_ShowLink.IsWindowVisible());
     ExpectShows(LookNow(), situation.connected, chinese);
     if (situation.lostWithNotice) {
         // The link shows lost before its notice waits for the user.

@@ -120,11 +120,11 @@ protected:
 
     bool Covered() const
     {
-        return m_pView->m_EncryptionDlg.GetSafeHwnd()->isVisible() && !m_pView->m_OutputDlg.GetSafeHwnd()->isVisible();
+        return m_pView->Form().m_EncryptionDlg.GetSafeHwnd()->isVisible() && !m_pView->Form().m_OutputDlg.GetSafeHwnd()->isVisible();
     }
     bool Uncovered() const
     {
-        return !m_pView->m_EncryptionDlg.GetSafeHwnd()->isVisible() && m_pView->m_OutputDlg.GetSafeHwnd()->isVisible();
+        return !m_pView->Form().m_EncryptionDlg.GetSafeHwnd()->isVisible() && m_pView->Form().m_OutputDlg.GetSafeHwnd()->isVisible();
     }
 
     MessageBoxHandler m_oldBox;
@@ -154,7 +154,7 @@ TEST_F(DataLock, LockMarksEveryBlockSendsTheirTextSlotsAndCoversTheOutputPage)
     EXPECT_EQ(LockPassword, "123456");
     EXPECT_EQ(LockCommandIssued, 1);
     EXPECT_TRUE(Covered());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 1);
 
     const std::vector<Bytes> textSlots = TextSlotWrites();
     ASSERT_EQ(textSlots.size(), std::size_t(OUT_CHANNEL_COUNT));
@@ -219,7 +219,7 @@ TEST_F(DataLock, CancelledLockChangesNothing)
     EXPECT_EQ(LiveImage(), before);
     EXPECT_EQ(DataLocked, 0);
     EXPECT_TRUE(Uncovered());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 0);
 }
 
 // ---- unlocking --------------------------------------------------------------------------------
@@ -245,7 +245,7 @@ TEST_F(DataLock, RightPasswordUnlocksAndTheFirstBlockGoesOutWithABlankLockCharac
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
         EXPECT_EQ(Block(ch)[OutChannelBlock::LOCK_MARKER], OutChannelBlock::LOCK_MARKER_CLEAR) << ch;
     EXPECT_TRUE(Uncovered());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 0);
     const std::vector<Bytes> textSlots = TextSlotWrites();
     ASSERT_EQ(textSlots.size(), std::size_t(OUT_CHANNEL_COUNT));
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
@@ -291,22 +291,22 @@ TEST_F(DataLock, WrongPasswordKeepsTheLock)
         EXPECT_EQ(DataLocked, 1);
         EXPECT_EQ(JustUnlocked, 0);
         EXPECT_TRUE(Covered());
-        EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 1);
+        EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 1);
     }
 }
 
 TEST_F(DataLock, UnlockLeavesTheInputMixPanelsPlace)
 {
     LockWith("654321");
-    m_pView->m_btnMixer.SetCheck(1);
+    m_pView->Form().m_btnMixer.SetCheck(1);
     AnswerPassword([](CUnEncryptionDlg& d) {
         TypeInto(d.m_editPassword, "654321");
         ClickOn(d.m_btnOk);
     });
     PressLockButton();
     EXPECT_EQ(DataLocked, 0);
-    EXPECT_FALSE(m_pView->m_EncryptionDlg.GetSafeHwnd()->isVisible());
-    EXPECT_FALSE(m_pView->m_OutputDlg.GetSafeHwnd()->isVisible());
+    EXPECT_FALSE(m_pView->Form().m_EncryptionDlg.GetSafeHwnd()->isVisible());
+    EXPECT_FALSE(m_pView->Form().m_OutputDlg.GetSafeHwnd()->isVisible());
 }
 
 // The reset needs no password: the output blocks become the factory's (tweeters held to their
@@ -333,7 +333,7 @@ TEST_F(DataLock, ResetRestoresTheFactoryOutputBlocksAndSendsTheLiveSet)
     EXPECT_EQ(JustUnlocked, 0);
     EXPECT_EQ(LockPassword, "777777");
     EXPECT_TRUE(Uncovered());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 0);
     const std::vector<QueuedFrame> frames = TakeQueue();
     ASSERT_EQ(frames.size(), 23u) << "the live set, silenced while its blocks go";
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
@@ -429,7 +429,7 @@ TEST_F(DataLock, LiveReadOfALockedDeviceCoversThePageAndTheUnlockAsksForItsPassw
     EXPECT_EQ(DataLocked, 1);
     EXPECT_EQ(LockPassword, "987654");
     EXPECT_TRUE(Covered());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 1) << "the lock button follows the data";
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 1) << "the lock button follows the data";
 
     AnswerPassword([](CUnEncryptionDlg& d) {
         TypeInto(d.m_editPassword, "987654");
@@ -446,7 +446,7 @@ TEST_F(DataLock, LiveReadOfALockedDeviceCoversThePageAndTheUnlockAsksForItsPassw
     m_pView->SendMessage(WM_READ_LIVE_DONE, 0, 0);
     EXPECT_EQ(DataLocked, 0);
     EXPECT_TRUE(Uncovered());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 0);
 }
 
 TEST_F(DataLock, ShortPasswordOfTheBlocksEndsAtItsZero)
@@ -478,11 +478,11 @@ TEST_F(DataLock, LoadedFileBringsItsLockState)
         SCOPED_TRACE(c.name);
         DataLocked = c.locked;
         LockPassword.clear();
-        m_pView->m_btnMixer.SetCheck(c.mixer);
+        m_pView->Form().m_btnMixer.SetCheck(c.mixer);
         m_pView->SendMessage(WM_PRESET_FILE_LOADED, 0, 0);
-        EXPECT_EQ(m_pView->m_EncryptionDlg.GetSafeHwnd()->isVisible(), c.cover);
-        EXPECT_EQ(m_pView->m_OutputDlg.GetSafeHwnd()->isVisible(), c.page);
-        EXPECT_EQ(m_pView->m_btnLock.GetCheck(), c.locked);
+        EXPECT_EQ(m_pView->Form().m_EncryptionDlg.GetSafeHwnd()->isVisible(), c.cover);
+        EXPECT_EQ(m_pView->Form().m_OutputDlg.GetSafeHwnd()->isVisible(), c.page);
+        EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), c.locked);
         EXPECT_EQ(LockPassword, c.locked ? "112233" : "");
     }
 }

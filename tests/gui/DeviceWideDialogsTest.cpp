@@ -63,7 +63,7 @@ protected:
         const CMenu::TrackHook oldTrack = CMenu::SetTrackHook([command](CMenu&, QPoint) { return command; });
         m_pFrame->GetSafeHwnd()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
-        QWidget* button = m_pView->m_btnSettingsMenu.GetSafeHwnd();
+        QWidget* button = m_pView->Form().m_btnSettingsMenu.GetSafeHwnd();
         QTest::mouseMove(button, button->rect().center());
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         // The menu's command comes as a posted message.

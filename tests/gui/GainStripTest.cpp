@@ -37,7 +37,7 @@ protected:
 
 public:
     // The user's actions, which the table of cases names.
-    CGainDlg& Strip() { return m_pView->m_GainDlg; }
+    CGainDlg& Strip() { return m_pView->Form().m_GainDlg; }
     // Puts the strip and the view at a level, as loading the live data would.
     void Start(int level)
     {

@@ -217,7 +217,7 @@ protected:
     // every strip, and to the view.
     void SendStripLinkMenus()
     {
-        for (COutRoute_Dlg& strip : m_pView->m_OutRouteDlg) {
+        for (COutRoute_Dlg& strip : m_pView->Form().m_OutRouteDlg) {
             std::vector<UINT> commands;
             CollectCommands(strip.m_menuLink, commands);
             ASSERT_FALSE(commands.empty());
@@ -265,7 +265,7 @@ protected:
 // The detection itself: the hidden System button's command does open the System dialog.
 TEST_F(HeldDialogsUnreached, HiddenSystemCommandOpensTheSystemDialog)
 {
-    EXPECT_FALSE(m_pView->m_btnSystem.GetSafeHwnd()->isVisible()) << "the button is not on the form";
+    EXPECT_FALSE(m_pView->Form().m_btnSystem.GetSafeHwnd()->isVisible()) << "the button is not on the form";
     m_strStep = "command 8803";
     m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_SYSTEM, 0);
     Settle();
@@ -308,7 +308,7 @@ TEST_F(HeldDialogsUnreached, NoControlMenuEntryOrCommandOfTheFormOpensAHeldDialo
     }
 
     EXPECT_EQ(HeldReached(), "");
-    EXPECT_EQ(m_pView->m_InPutDlg.GetSafeHwnd(), nullptr) << "the input page never gets a window";
+    EXPECT_EQ(m_pView->Form().m_InPutDlg.GetSafeHwnd(), nullptr) << "the input page never gets a window";
     // The walk reached what the form does open: it was not blind.
     EXPECT_GT(m_nControlsPressed, 100);
     EXPECT_GT(m_nEntriesWalked, 20);

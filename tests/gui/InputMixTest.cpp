@@ -74,7 +74,7 @@ protected:
             return IDCANCEL;
         });
         m_pFrame->GetSafeHwnd()->activateWindow();
-        QWidget* button = m_pView->m_btnMixer.GetSafeHwnd();
+        QWidget* button = m_pView->Form().m_btnMixer.GetSafeHwnd();
         QTest::mouseMove(button, button->rect().center());
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         CDialog::SetModalHook(fixture);
@@ -554,7 +554,7 @@ TEST_F(InputMixDevice, ALevelTypedInThePanelLandsInTheDevice)
         }
         return IDCANCEL;
     });
-    QWidget* button = m_pView->m_btnMixer.GetSafeHwnd();
+    QWidget* button = m_pView->Form().m_btnMixer.GetSafeHwnd();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     CDialog::SetModalHook(old);
     ASSERT_TRUE(typed);

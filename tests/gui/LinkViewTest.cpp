@@ -452,7 +452,7 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
         std::lock_guard lock(DataLock);
         std::memset(MachinePresets, 0, sizeof MachinePresets);
     }
-    ASSERT_EQ(view.m_JsonFile.ReadCompleteFile(AllPresetsFilePath), 1);
+    ASSERT_EQ(view.JsonFile().ReadCompleteFile(AllPresetsFilePath), 1);
     std::vector<SimBytes> loaded;
     {
         std::lock_guard lock(DataLock);

@@ -142,7 +142,7 @@ protected:
         viewharness::ViewFixture::TearDown();
     }
 
-    CLoadSaveDlg& Bar() { return m_pView->m_LoadSaveDlg; }
+    CLoadSaveDlg& Bar() { return m_pView->Form().m_LoadSaveDlg; }
     CBitButton& PresetButton(int n) { return Bar().m_btnPresets[std::size_t(n - 1)]; }
 
     // The user presses preset n's button with the mouse; what it posts is handled before this ends.
@@ -155,7 +155,7 @@ protected:
     // The store mode chosen with the form's button.
     void ChooseStoreMode()
     {
-        ClickOn(m_pView->m_btnPresetSaveMode);
+        ClickOn(m_pView->Form().m_btnPresetSaveMode);
         ASSERT_EQ(Bar().GetMode(), 0);
     }
 

@@ -255,7 +255,7 @@ TEST_P(MachinePresetListWays, RowThreeGetsWhatTheBarSends)
         EXPECT_EQ(Describe(frames), StoreFrames(3));
         EXPECT_EQ(NameOf(MachinePresets[2]), "Live Mix");
         EXPECT_EQ(NameOf(ParamImage), "Live Mix");
-        EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Live Mix");
+        EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Live Mix");
         EXPECT_EQ(cur_password_data[0], 3);
         EXPECT_EQ(cellAfter, "Live Mix");
         EXPECT_TRUE(m_boxes.empty());

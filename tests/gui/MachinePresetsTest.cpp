@@ -31,7 +31,7 @@ TEST_F(MachinePresetBar, SixDigitButtonsInRecallModeReportingRightPresses)
 {
     EXPECT_EQ(PresetBarReady, 1);
     EXPECT_EQ(Bar().GetMode(), 1) << "the bar starts with the recall button checked";
-    EXPECT_EQ(m_pView->m_btnPresetLoadMode.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_btnPresetLoadMode.GetCheck(), 1);
     const QRect bar = Bar().GetSafeHwnd()->geometry();
     EXPECT_EQ(bar, QRect(240, 37, 471, 27));
     int lastLeft = -1;
@@ -45,11 +45,11 @@ TEST_F(MachinePresetBar, SixDigitButtonsInRecallModeReportingRightPresses)
         lastLeft = face.right();
     }
 
-    ClickOn(m_pView->m_btnPresetSaveMode);
+    ClickOn(m_pView->Form().m_btnPresetSaveMode);
     EXPECT_EQ(Bar().GetMode(), 0);
-    EXPECT_EQ(m_pView->m_btnPresetLoadMode.GetCheck(), 0);
-    EXPECT_EQ(m_pView->m_btnPresetSaveMode.GetCheck(), 1);
-    ClickOn(m_pView->m_btnPresetLoadMode);
+    EXPECT_EQ(m_pView->Form().m_btnPresetLoadMode.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnPresetSaveMode.GetCheck(), 1);
+    ClickOn(m_pView->Form().m_btnPresetLoadMode);
     EXPECT_EQ(Bar().GetMode(), 1);
 }
 
@@ -136,8 +136,8 @@ TEST_F(MachinePresetBar, RecallReadsThePresetAsTheLiveSetUnderItsName)
     m_pView->SendMessage(WM_READ_LIVE_DONE, 3, 0);
     EXPECT_EQ(LastReadPresetNo, 3);
     EXPECT_EQ(OnlineFlag, 1);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Vocal");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Vocal");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
     m_pView->SendCurrentPresetNo();
     const std::vector<QueuedFrame> number = TakeQueue();
     ASSERT_EQ(Describe(number), std::vector<std::string>{Write(TYPE_SYSTEM, SYS_LOADED_PRESET, 0)});
@@ -159,9 +159,9 @@ TEST_F(MachinePresetBar, StoreWritesTheLiveSetAsThePresetUnderTheNameEntered)
     EXPECT_EQ(NameOf(MachinePresets[2]), "Live Mix");
     EXPECT_EQ(NameOf(ParamImage), "Live Mix");
     EXPECT_EQ(Bar().m_strLastName, "Live Mix");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Live Mix");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
-    EXPECT_EQ(m_pView->m_editPresetName.GetWindowText(), "Live Mix");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Live Mix");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_editPresetName.GetWindowText(), "Live Mix");
     EXPECT_EQ(cur_password_data[0], 3);
     EXPECT_EQ(PresetModified, 0);
 
@@ -311,7 +311,7 @@ TEST_P(MachinePresetNames, StoreChecksTheNameFirst)
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts();
         EXPECT_EQ(TakeQueue().size(), 23u);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(ParamImage)), c.stored);
-        EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), c.shown);
+        EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.shown);
         EXPECT_EQ(cur_password_data[0], 3);
     }
 }
@@ -370,8 +370,8 @@ TEST_F(MachinePresetBar, EditedPresetIsShownAsCustomAndItsNameEndsTheCurrentPres
         UiChinese = c.chinese;
         PresetNameResetPending = 0;
         m_pView->SendMessage(WM_PRESET_NAME_CHANGED, 0, 0);
-        EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), c.shown);
-        EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
+        EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.shown);
+        EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
         EXPECT_EQ(PresetNameResetPending, 1);
     }
 }
@@ -383,9 +383,9 @@ TEST_F(MachinePresetBar, RenameNoticeFromBeforeANewSetLeavesItsName)
     GoOnline();
     StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, "Road Trip");
     cur_password_data[0] = 3;
-    m_pView->m_PresetNameBox.ShowPresetName(0);
+    m_pView->PresetName().ShowPresetName(0);
     m_pView->SendMessage(WM_PRESET_NAME_CHANGED, 0, 0);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Road Trip");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Road Trip");
     EXPECT_EQ(PresetNameResetPending, 0) << "nothing resends the name or ends the current preset";
     EXPECT_EQ(NameOf(ParamImage), "Road Trip");
 }
@@ -409,7 +409,7 @@ TEST_F(MachinePresetBar, RenamingOfAnEditedPresetEnds)
     EXPECT_LT(nameSends.back(), 5) << "the name stops going out";
     EXPECT_EQ(cur_password_data[0], 0);
     EXPECT_EQ(NameOf(ParamImage), "Custom");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Custom");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Custom");
 }
 
 TEST_F(MachinePresetBar, LiveReadShowsTheLiveName)
@@ -432,8 +432,8 @@ TEST_F(MachinePresetBar, LiveReadShowsTheLiveName)
         StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, c.name);
         cur_password_data[0] = BYTE(c.current);
         m_pView->SendMessage(WM_READ_LIVE_DONE, WPARAM(c.current), 0);
-        EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), c.shown);
-        EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), c.checked);
+        EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.shown);
+        EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), c.checked);
     }
 }
 
@@ -441,17 +441,17 @@ TEST_F(MachinePresetBar, ClosedLinkClearsTheNameAndTheProgress)
 {
     GoOnline();
     InterfaceType = 1;
-    m_pView->m_PresetNameBox.ShowPresetName(0);
-    m_pView->m_editPresetName.SetWindowText("Custom");
-    m_pView->m_progressBar.SetRange(0, 10);
-    m_pView->m_progressBar.SetPos(7);
-    ASSERT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
+    m_pView->PresetName().ShowPresetName(0);
+    m_pView->Form().m_editPresetName.SetWindowText("Custom");
+    m_pView->Form().m_progressBar.SetRange(0, 10);
+    m_pView->Form().m_progressBar.SetPos(7);
+    ASSERT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
 
     m_pView->Connections().DisconnectUsb();
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 0);
-    EXPECT_EQ(m_pView->m_editPresetName.GetWindowText(), "");
-    EXPECT_EQ(m_pView->m_progressBar.GetPos(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_editPresetName.GetWindowText(), "");
+    EXPECT_EQ(m_pView->Form().m_progressBar.GetPos(), 0);
 }
 
 // ---- delete -----------------------------------------------------------------------------------
@@ -575,7 +575,7 @@ TEST_F(MachinePresetDevice, StoredPresetThreeLandsInTheDeviceAndComesBackAsTheCu
     WaitIdle();
     m_model.GetOutData(2)->SetGain(123);
 
-    ClickOn(m_pView->m_btnPresetSaveMode);
+    ClickOn(m_pView->Form().m_btnPresetSaveMode);
     CDialog::SetModalHook([](CDialog& dialog) {
         if (auto* save = dynamic_cast<CSaveDlg*>(&dialog)) {
             QWidget* edit = save->m_editName.GetSafeHwnd();
@@ -585,7 +585,7 @@ TEST_F(MachinePresetDevice, StoredPresetThreeLandsInTheDeviceAndComesBackAsTheCu
         }
         return IDCANCEL;
     });
-    ClickOn(m_pView->m_LoadSaveDlg.m_btnPresets[2]);
+    ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[2]);
     WaitIdle();
 
     const SimBytes stored = m_device.Image(3);
@@ -603,17 +603,17 @@ TEST_F(MachinePresetDevice, StoredPresetThreeLandsInTheDeviceAndComesBackAsTheCu
     EXPECT_EQ(m_device.Item(SYS_CUR_PRESET)[0], 3);
 
     // Recalled into the live set: the device's live blocks become preset 3's.
-    ClickOn(m_pView->m_btnPresetLoadMode);
+    ClickOn(m_pView->Form().m_btnPresetLoadMode);
     m_model.GetOutData(2)->SetGain(300);
     // The edit of a stored preset renames the live one; that round trip ends before the recall, or
     // its late notice would rename the recalled preset on the form.
-    ASSERT_TRUE(WaitFor([this] { return m_pView->m_btnPresetName.GetWindowText() == "Custom"; }));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Form().m_btnPresetName.GetWindowText() == "Custom"; }));
     WaitIdle();
-    ClickOn(m_pView->m_LoadSaveDlg.m_btnPresets[2]);
+    ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[2]);
     ASSERT_TRUE(WaitFor([] { return LastReadPresetNo == 3; }));
     WaitIdle();
     EXPECT_EQ(m_model.GetOutData(2)->GetGain(), 123);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Road Trip");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Road Trip");
     m_pView->SendCurrentPresetNo();
     EXPECT_TRUE(WaitFor([this] { return !m_device.Item(SYS_LOADED_PRESET).empty() && m_device.Item(SYS_LOADED_PRESET)[0] == 3; }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});

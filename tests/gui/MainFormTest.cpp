@@ -91,19 +91,19 @@ TEST_F(MainFormTest, StripsGainStripPresetBarAndPageAreaSitWhereTheFormSays)
     CTRN470View& v = *m_pView;
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(PlaceOf(v.m_OutRouteDlg[i]), QRect(103 + 93 * i, 71, 89, 218));
-        EXPECT_TRUE(v.m_OutRouteDlg[i].IsWindowVisible());
+        EXPECT_EQ(PlaceOf(v.Form().m_OutRouteDlg[i]), QRect(103 + 93 * i, 71, 89, 218));
+        EXPECT_TRUE(v.Form().m_OutRouteDlg[i].IsWindowVisible());
     }
-    EXPECT_EQ(PlaceOf(v.m_OutRouteDlg[11]).right() + 1, 1215) << "the last strip ends at x 1215";
-    EXPECT_EQ(PlaceOf(v.m_GainDlg), QRect(10, 72, 86, 172));
-    EXPECT_EQ(PlaceOf(v.m_LoadSaveDlg), QRect(240, 37, 471, 27));
+    EXPECT_EQ(PlaceOf(v.Form().m_OutRouteDlg[11]).right() + 1, 1215) << "the last strip ends at x 1215";
+    EXPECT_EQ(PlaceOf(v.Form().m_GainDlg), QRect(10, 72, 86, 172));
+    EXPECT_EQ(PlaceOf(v.Form().m_LoadSaveDlg), QRect(240, 37, 471, 27));
     const QRect pageArea = DialogUnitsToPixels(QRect(1, 166, 812, 247), Arial8BaseUnits);
-    EXPECT_EQ(PlaceOf(v.m_tabPageArea), pageArea);
-    EXPECT_EQ(PlaceOf(v.m_OutputDlg), pageArea) << "the output page fills the page area";
-    EXPECT_EQ(PlaceOf(v.m_EncryptionDlg), pageArea);
-    EXPECT_TRUE(v.m_OutputDlg.IsWindowVisible());
-    EXPECT_FALSE(v.m_EncryptionDlg.IsWindowVisible());
-    EXPECT_EQ(v.m_rcStripArea, QRect(QPoint(8, 70), QPoint(1173, 289)));
+    EXPECT_EQ(PlaceOf(v.Form().m_tabPageArea), pageArea);
+    EXPECT_EQ(PlaceOf(v.Form().m_OutputDlg), pageArea) << "the output page fills the page area";
+    EXPECT_EQ(PlaceOf(v.Form().m_EncryptionDlg), pageArea);
+    EXPECT_TRUE(v.Form().m_OutputDlg.IsWindowVisible());
+    EXPECT_FALSE(v.Form().m_EncryptionDlg.IsWindowVisible());
+    EXPECT_EQ(v.Form().m_rcStripArea, QRect(QPoint(8, 70), QPoint(1173, 289)));
 }
 
 struct ControlCase
@@ -173,11 +173,11 @@ TEST_F(MainFormTest, MainWindowRendersInBothLanguages)
         QCoreApplication::processEvents();
         const QPixmap shot = m_pApp->GetMainFrame()->GetSafeHwnd()->grab();
         EXPECT_EQ(shot.size(), QSize(CMainFrame::FrameWidth, CMainFrame::FrameHeight));
-        EXPECT_FALSE(m_pView->m_bmpBackChinese.isNull());
-        EXPECT_FALSE(m_pView->m_bmpBackEnglish.isNull());
+        EXPECT_FALSE(m_pView->Background(TRUE).isNull());
+        EXPECT_FALSE(m_pView->Background(FALSE).isNull());
         const bool chinese = locale[0] == 'z';
-        EXPECT_EQ(m_pView->m_cbDelayUnit.GetWindowText(), chinese ? "毫秒" : "Ms");
-        EXPECT_EQ(m_pView->m_cbSource.GetWindowText(), chinese ? "高电平" : "Hi.Level") << "source code 1";
+        EXPECT_EQ(m_pView->Form().m_cbDelayUnit.GetWindowText(), chinese ? "毫秒" : "Ms");
+        EXPECT_EQ(m_pView->Form().m_cbSource.GetWindowText(), chinese ? "高电平" : "Hi.Level") << "source code 1";
         const QByteArray dir = qgetenv("VYJ_GRAB_DIR");
         if (!dir.isEmpty())
             shot.save(QDir(QString::fromUtf8(dir)).filePath(QStringLiteral("main_%1.png").arg(locale[0] == 'z' ? "zh" : "en")));
@@ -194,11 +194,11 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
     CTRN470View& v = *m_pView;
     QWidget* frame = m_pApp->GetMainFrame()->GetSafeHwnd();
     const std::pair<const char*, CWnd*> targets[] = {
-        {"view", &v}, {"delay unit", &v.m_cbDelayUnit}, {"gain strip", &v.m_GainDlg}, {"strip 0", &v.m_OutRouteDlg[0]},
-        {"preset bar", &v.m_LoadSaveDlg}, {"output page", &v.m_OutputDlg},
+        {"view", &v}, {"delay unit", &v.Form().m_cbDelayUnit}, {"gain strip", &v.Form().m_GainDlg}, {"strip 0", &v.Form().m_OutRouteDlg[0]},
+        {"preset bar", &v.Form().m_LoadSaveDlg}, {"output page", &v.Form().m_OutputDlg},
     };
     for (const auto& [name, target] : targets) {
-        const bool onForm = target == &v || target == &v.m_cbDelayUnit;
+        const bool onForm = target == &v || target == &v.Form().m_cbDelayUnit;
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             SCOPED_TRACE(std::string(name) + (key == Qt::Key_Return ? " Enter" : " Escape"));
             target->SetFocus();
@@ -217,11 +217,11 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
 TEST_F(MainFormTest, TabMovesNoFocusOnPagesWithoutADialog)
 {
     StartProgram("en_US.UTF-8");
-    m_pView->m_cbDelayUnit.SetFocus();
+    m_pView->Form().m_cbDelayUnit.SetFocus();
     CurrentPage = 0;
-    ASSERT_EQ(CWnd::GetFocus(), &m_pView->m_cbDelayUnit);
-    QTest::keyClick(m_pView->m_cbDelayUnit.GetSafeHwnd(), Qt::Key_Tab);
-    EXPECT_EQ(CWnd::GetFocus(), &m_pView->m_cbDelayUnit);
+    ASSERT_EQ(CWnd::GetFocus(), &m_pView->Form().m_cbDelayUnit);
+    QTest::keyClick(m_pView->Form().m_cbDelayUnit.GetSafeHwnd(), Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), &m_pView->Form().m_cbDelayUnit);
 }
 
 struct MasterCase
@@ -265,16 +265,16 @@ TEST_F(MainFormTest, GainStripFollowsTheSelectedSource)
         SCOPED_TRACE(source);
         pc_source_set[0] = BYTE(source);
         v.RefreshGainStrip();
-        EXPECT_EQ(v.m_GainDlg.GetValue(), levels[source]);
+        EXPECT_EQ(v.Form().m_GainDlg.GetValue(), levels[source]);
     }
     pc_source_set[0] = 9;
     v.RefreshGainStrip();
-    EXPECT_EQ(v.m_GainDlg.GetValue(), levels[5]) << "no level byte: unchanged";
+    EXPECT_EQ(v.Form().m_GainDlg.GetValue(), levels[5]) << "no level byte: unchanged";
 
     for (const auto& [sw, checked] : {std::pair{0, 1}, std::pair{1, 0}}) {
         system_data[6] = BYTE(sw);
         v.RefreshGainStrip();
-        EXPECT_EQ(v.m_btnMasterSwitch.GetCheck(), checked) << "switch " << sw;
+        EXPECT_EQ(v.Form().m_btnMasterSwitch.GetCheck(), checked) << "switch " << sw;
     }
 }
 
@@ -283,35 +283,35 @@ TEST_F(MainFormTest, SelectPageShowsTheOutputPageOnlyOnPageOne)
     StartProgram("en_US.UTF-8");
     CTRN470View& v = *m_pView;
     EXPECT_EQ(CurrentPage, 1);
-    EXPECT_EQ(v.m_btnPageTab1.GetCheck(), 1);
+    EXPECT_EQ(v.Form().m_btnPageTab1.GetCheck(), 1);
 
     v.SelectPage(0, TRUE);
     EXPECT_EQ(CurrentPage, 0);
-    EXPECT_FALSE(v.m_OutputDlg.IsWindowVisible());
-    EXPECT_EQ(v.m_btnPageTab1.GetCheck(), 0);
-    EXPECT_EQ(v.m_btnPageTab0.GetCheck(), 1);
+    EXPECT_FALSE(v.Form().m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(v.Form().m_btnPageTab1.GetCheck(), 0);
+    EXPECT_EQ(v.Form().m_btnPageTab0.GetCheck(), 1);
 
     v.SelectPage(2, TRUE);
-    EXPECT_EQ(v.m_btnPageTab0.GetCheck(), 0);
-    EXPECT_EQ(v.m_btnPageTab2.GetCheck(), 1);
-    EXPECT_FALSE(v.m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(v.Form().m_btnPageTab0.GetCheck(), 0);
+    EXPECT_EQ(v.Form().m_btnPageTab2.GetCheck(), 1);
+    EXPECT_FALSE(v.Form().m_OutputDlg.IsWindowVisible());
 
     v.SelectPage(0, FALSE);
     EXPECT_EQ(CurrentPage, 2) << "not from the user: the page stays";
 
     v.SelectPage(1, TRUE);
-    EXPECT_TRUE(v.m_OutputDlg.IsWindowVisible());
-    EXPECT_EQ(v.m_btnPageTab2.GetCheck(), 0);
+    EXPECT_TRUE(v.Form().m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(v.Form().m_btnPageTab2.GetCheck(), 0);
     for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE(v.m_OutRouteDlg[i].IsWindowVisible()) << "strips stay on every page";
+        EXPECT_TRUE(v.Form().m_OutRouteDlg[i].IsWindowVisible()) << "strips stay on every page";
 }
 
 TEST_F(MainFormTest, MenusHoldTheRunTimeItems)
 {
     StartProgram("zh_CN.UTF-8");
-    CMenu* presets = m_pView->m_menuPresetFile.GetSubMenu(0);
-    CMenu* settings = m_pView->m_menuSettings.GetSubMenu(0);
-    CMenu* connect = m_pView->m_menuConnect.GetSubMenu(0);
+    CMenu* presets = m_pView->Form().m_menuPresetFile.GetSubMenu(0);
+    CMenu* settings = m_pView->Form().m_menuSettings.GetSubMenu(0);
+    CMenu* connect = m_pView->Form().m_menuConnect.GetSubMenu(0);
     ASSERT_TRUE(presets && settings && connect);
     const std::vector<UINT> presetIds{ID_LOAD_PRESET_FILE, ID_SAVE_PRESET_FILE, 0, ID_LOAD_ALL_PRESETS_FILE,
                                       ID_SAVE_ALL_PRESETS_FILE};

@@ -573,7 +573,7 @@ protected:
 // and what the editor posts on OK reaches the page, which links the channels.
 TEST_F(StripRow, GroupCommandsOpenTheLinkEditorWhoseResultLinksTheChannels)
 {
-    COutputDlg& page = m_pView->m_OutputDlg;
+    COutputDlg& page = m_pView->Form().m_OutputDlg;
     for (const UINT command : {COutRoute_Dlg::ID_LINK_NEW_GROUP, COutRoute_Dlg::ID_LINK_JOIN_GROUP}) {
         SCOPED_TRACE(command);
         const CJoDeSet_Dlg* opened = nullptr;
@@ -589,7 +589,7 @@ TEST_F(StripRow, GroupCommandsOpenTheLinkEditorWhoseResultLinksTheChannels)
             }
             return IDCANCEL;
         });
-        m_pView->m_OutRouteDlg[3].SendMessage(WM_COMMAND, command, 0);
+        m_pView->Form().m_OutRouteDlg[3].SendMessage(WM_COMMAND, command, 0);
         CDialog::SetModalHook(old);
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(channel, 3);
@@ -615,7 +615,7 @@ TEST_F(StripRow, TheRoleMenuFollowsTheLanguage)
     for (const int chinese : {0, 1}) {
         UiChinese = chinese;
         m_pView->ApplyFormLanguage();
-        QTest::mouseClick(m_pView->m_OutRouteDlg[4].m_btnRole.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(10, 6));
+        QTest::mouseClick(m_pView->Form().m_OutRouteDlg[4].m_btnRole.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(10, 6));
     }
     CMenu::SetTrackHook(old);
     EXPECT_EQ(shown, (std::vector<std::string>{"Tweeter", "高频"}));
@@ -628,7 +628,7 @@ TEST_F(StripRow, EveryShownControlLiesInsideItsStripInBothLanguages)
         UiChinese = chinese;
         m_pView->ApplyFormLanguage();
         for (int i = 0; i < 12; ++i) {
-            COutRoute_Dlg& strip = m_pView->m_OutRouteDlg[i];
+            COutRoute_Dlg& strip = m_pView->Form().m_OutRouteDlg[i];
             const QRect inside(0, 0, 89, 218);
             for (QWidget* child : strip.GetSafeHwnd()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (!child->isVisible())

@@ -48,7 +48,7 @@ protected:
     }
 
 public:
-    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutputDlg& Page() { return m_pView->Form().m_OutputDlg; }
     COutBandColumns& Bands() { return Page().Bands(); }
     CCrossoverPanel& Crossover() { return Page().Crossover(); }
     void ShowChannel(int channel)

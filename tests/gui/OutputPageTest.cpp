@@ -30,7 +30,7 @@ protected:
     }
 
 public:
-    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutputDlg& Page() { return m_pView->Form().m_OutputDlg; }
     COutBandColumns& Bands() { return Page().Bands(); }
     CCrossoverPanel& Crossover() { return Page().Crossover(); }
     COutBandColumns::BandColumn& Band(int i) { return Bands().m_bands[std::size_t(i)]; }

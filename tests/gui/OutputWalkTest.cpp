@@ -34,7 +34,7 @@ protected:
         CurOutChannel = Channel;
     }
 
-    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutputDlg& Page() { return m_pView->Form().m_OutputDlg; }
     COutBandColumns& Bands() { return Page().Bands(); }
     void SetGraphicMode(int graphic)
     {
@@ -44,7 +44,7 @@ protected:
     QWidget* Field(int id)
     {
         if (id == MasterVolumeField)
-            return m_pView->m_GainDlg.m_editGain.GetSafeHwnd();
+            return m_pView->Form().m_GainDlg.m_editGain.GetSafeHwnd();
         return Page().GetDlgItem(UINT(id))->GetSafeHwnd();
     }
     static int FocusedId()

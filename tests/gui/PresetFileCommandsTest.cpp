@@ -119,8 +119,8 @@ TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLo
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(Path("Stage.qxhs"))));
     EXPECT_TRUE(m_notices.empty());
     EXPECT_EQ(LiveName(), "Stage");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Stage");
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Stage");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
     EXPECT_EQ(m_pView->Settings().m_szLastFolder[CProgramSettings::SlotPreset], startFolder) << "a save remembers no folder";
 
     Out(2).SetGain(100);
@@ -134,7 +134,7 @@ TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLo
     EXPECT_TRUE(m_notices.empty());
     EXPECT_EQ(Out(2).GetGain(), 321);
     EXPECT_EQ(Out(5).GetDelay(), 77);
-    EXPECT_EQ(m_pView->m_OutRouteDlg[2].m_nLastGain, 321) << "the strip shows the loaded gain";
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[2].m_nLastGain, 321) << "the strip shows the loaded gain";
     EXPECT_EQ(m_pView->Settings().m_szLastFolder[CProgramSettings::SlotPreset], m_folder.path().toStdString());
     std::string stored;
     m_settings.ReadValue(RegKeyPcFile, RegValueFilePath, stored);
@@ -146,7 +146,7 @@ TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLo
 TEST_F(PresetFiles, GoneFolderIsNotOffered)
 {
     m_settings.WriteValue(RegKeyPcFile, RegValueAllFilePath, Path("gone"));
-    m_pView->m_PresetFiles.ChooseAllPresetsFile();
+    m_pView->PresetFiles().ChooseAllPresetsFile();
     ASSERT_EQ(m_dialogs.size(), 1u);
     const std::string& start = m_dialogs[0].m_start;
     EXPECT_TRUE(start.empty() || QFileInfo(QString::fromStdString(start)).isDir()) << start;
@@ -175,7 +175,7 @@ TEST_P(PresetFileExtension, TypeAppendedUnlessExact)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     m_answers = {Path(GetParam().chosen)};
-    EXPECT_TRUE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
+    EXPECT_TRUE(m_pView->PresetFiles().ChooseAllPresetsFile());
     EXPECT_EQ(AllPresetsFilePath, Path(GetParam().all));
 }
 
@@ -192,7 +192,7 @@ TEST_F(PresetFiles, CancelledDialogsChangeNothing)
     const std::string name = LiveName();
     Command(ID_SAVE_PRESET_FILE);
     Command(ID_LOAD_PRESET_FILE);
-    EXPECT_FALSE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
+    EXPECT_FALSE(m_pView->PresetFiles().ChooseAllPresetsFile());
     GoOnline();
     Command(ID_LOAD_ALL_PRESETS_FILE);
     FinishLoad();
@@ -222,7 +222,7 @@ TEST_P(PresetFileRefused, NoticeAndNothingChanged)
     UiChinese = GetParam().chinese ? 1 : 0;
     std::ofstream(Path("broken.qxhs"), std::ios::binary) << "not a preset file";
     Out(1).SetGain(222);
-    m_pView->m_btnPresetName.SetWindowText("Before");
+    m_pView->Form().m_btnPresetName.SetWindowText("Before");
     std::vector<BYTE> before(ParamImage, ParamImage + PARAM_IMAGE_SIZE);
     TakeQueue();
     m_answers = {Path("broken.qxhs")};
@@ -233,7 +233,7 @@ TEST_P(PresetFileRefused, NoticeAndNothingChanged)
     EXPECT_EQ(m_selectors[0], GetParam().chinese ? -2 : -3);
     EXPECT_EQ(std::vector<BYTE>(ParamImage, ParamImage + PARAM_IMAGE_SIZE), before);
     EXPECT_EQ(Out(1).GetGain(), 222);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Before");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Before");
     EXPECT_TRUE(TakeQueue().empty()) << "nothing goes to the device";
 }
 
@@ -269,7 +269,7 @@ TEST_P(PresetFileReason, NoticeNamesTheFileAndWhy)
     GoOnline();
     UiChinese = GetParam().chinese ? 1 : 0;
     const std::string path = Path(GetParam().file);
-    GetParam().make(path, m_pView->m_JsonFile.m_codec);
+    GetParam().make(path, m_pView->JsonFile().m_codec);
     m_answers = {path};
     Command(GetParam().command);
     FinishLoad();
@@ -336,7 +336,7 @@ TEST_F(PresetFiles, FailedWritesAreTold)
     m_answers = {Path("no-such-folder/Stage")};
     Command(ID_SAVE_PRESET_FILE);
     m_answers = {Path("no-such-folder/all.qxha")};
-    ASSERT_TRUE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
+    ASSERT_TRUE(m_pView->PresetFiles().ChooseAllPresetsFile());
     TransferActive = 1;
     m_pView->SendMessage(WM_READ_PRESETS_DONE, 6, 0);
     EXPECT_EQ(m_notices,
@@ -349,7 +349,7 @@ TEST_F(PresetFiles, FailedWritesAreTold)
 TEST_F(PresetFiles, ReadBackEndWritesTheAllPresetsFile)
 {
     m_answers = {Path("all")};
-    ASSERT_TRUE(m_pView->m_PresetFiles.ChooseAllPresetsFile());
+    ASSERT_TRUE(m_pView->PresetFiles().ChooseAllPresetsFile());
     ASSERT_EQ(AllPresetsFilePath, Path("all.qxha"));
     {
         std::lock_guard lock(DataLock);
@@ -364,7 +364,7 @@ TEST_F(PresetFiles, ReadBackEndWritesTheAllPresetsFile)
         std::lock_guard lock(DataLock);
         std::memset(MachinePresets, 0, sizeof MachinePresets);
     }
-    ASSERT_EQ(m_pView->m_JsonFile.ReadCompleteFile(AllPresetsFilePath), 1);
+    ASSERT_EQ(m_pView->JsonFile().ReadCompleteFile(AllPresetsFilePath), 1);
     for (int n = 0; n < MACHINE_PRESET_COUNT; ++n)
         EXPECT_EQ(MachinePresets[n][IMAGE_OUT_BLOCKS + 100], 10 + n) << n;
 
@@ -387,7 +387,7 @@ TEST_F(PresetFiles, AllPresetsLoadSendsEveryPresetAndShowsTheName)
             std::memset(MachinePresets[n] + IMAGE_OUT_BLOCKS, 30 + n, 8);
         pc_source_set[0] = 3;
     }
-    ASSERT_EQ(m_pView->m_JsonFile.WriteCompleteFile(Path("all.qxha")), 1);
+    ASSERT_EQ(m_pView->JsonFile().WriteCompleteFile(Path("all.qxha")), 1);
     {
         std::lock_guard lock(DataLock);
         std::memset(MachinePresets, 0, sizeof MachinePresets);
@@ -409,7 +409,7 @@ TEST_F(PresetFiles, AllPresetsLoadSendsEveryPresetAndShowsTheName)
     EXPECT_EQ(SourceMatrix.m_nChoice, CSourceMatrix::ChoiceOff) << "255 in the mode item is off";
     EXPECT_EQ(ChannelSlotSet.m_nChannel, -1);
     EXPECT_EQ(ChannelSlotSet.m_slots[3], 0);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Evening");
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Evening");
     EXPECT_EQ(PresetNameResetPending.load(), 1);
     EXPECT_EQ(m_pView->Settings().m_szLastFolder[CProgramSettings::SlotAllPresets], m_folder.path().toStdString());
     int presetWrites = 0;
@@ -432,29 +432,29 @@ TEST_F(PresetFiles, LockCarriedByAFileCoversTheOutputPage)
         ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_SET;
         std::memcpy(ParamImage + OutBlockOffset(0) + OutChannelBlock::PASSWORD, "482916", 6);
     }
-    ASSERT_EQ(m_pView->m_JsonFile.WriteSingleFile(Path("locked.qxhs")), 1);
+    ASSERT_EQ(m_pView->JsonFile().WriteSingleFile(Path("locked.qxhs")), 1);
     {
         std::lock_guard lock(DataLock);
         ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_CLEAR;
     }
-    ASSERT_EQ(m_pView->m_JsonFile.WriteSingleFile(Path("open.qxhs")), 1);
+    ASSERT_EQ(m_pView->JsonFile().WriteSingleFile(Path("open.qxhs")), 1);
 
     m_answers = {Path("locked.qxhs")};
     Command(ID_LOAD_PRESET_FILE);
     FinishLoad();
     EXPECT_EQ(DataLocked, 1);
     EXPECT_EQ(LockPassword, "482916");
-    EXPECT_TRUE(m_pView->m_EncryptionDlg.IsWindowVisible());
-    EXPECT_FALSE(m_pView->m_OutputDlg.IsWindowVisible());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 1);
+    EXPECT_TRUE(m_pView->Form().m_EncryptionDlg.IsWindowVisible());
+    EXPECT_FALSE(m_pView->Form().m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 1);
 
     m_answers = {Path("open.qxhs")};
     Command(ID_LOAD_PRESET_FILE);
     FinishLoad();
     EXPECT_EQ(DataLocked, 0);
-    EXPECT_FALSE(m_pView->m_EncryptionDlg.IsWindowVisible());
-    EXPECT_TRUE(m_pView->m_OutputDlg.IsWindowVisible());
-    EXPECT_EQ(m_pView->m_btnLock.GetCheck(), 0);
+    EXPECT_FALSE(m_pView->Form().m_EncryptionDlg.IsWindowVisible());
+    EXPECT_TRUE(m_pView->Form().m_OutputDlg.IsWindowVisible());
+    EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), 0);
 }
 
 // ---- The name from the title ----
@@ -474,11 +474,11 @@ class PresetTitle : public PresetFiles, public ::testing::WithParamInterface<Tit
 TEST_P(PresetTitle, NameAndDisplayFollowTheTitlesBytes)
 {
     PresetNameResetPending = 0;
-    m_pView->m_PresetNameBox.ApplyPresetTitle(GetParam().title);
+    m_pView->PresetName().ApplyPresetTitle(GetParam().title);
     EXPECT_EQ(LiveName(), GetParam().stored);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), GetParam().shown);
-    EXPECT_EQ(m_pView->m_editPresetName.GetWindowText(), GetParam().shown);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), std::string(GetParam().shown).empty() ? 0 : 1);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), GetParam().shown);
+    EXPECT_EQ(m_pView->Form().m_editPresetName.GetWindowText(), GetParam().shown);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), std::string(GetParam().shown).empty() ? 0 : 1);
     EXPECT_EQ(LastSentPresetName, GetParam().shown);
     EXPECT_EQ(PresetNameResetPending.load(), 1) << "the scan sends the name";
 }
@@ -525,15 +525,15 @@ TEST_P(PresetNameShown, DefaultNameInTheLanguage)
         cur_password_data[0] = BYTE(c.current);
     }
     PresetNameResetPending = 0;
-    m_pView->m_PresetNameBox.RefreshPresetName();
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), c.refreshed);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), std::string(c.refreshed).empty() ? 0 : 1);
+    m_pView->PresetName().RefreshPresetName();
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.refreshed);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), std::string(c.refreshed).empty() ? 0 : 1);
     EXPECT_EQ(PresetNameResetPending.load(), 0);
-    m_pView->m_PresetNameBox.ShowLoadedPresetName();
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), c.loaded);
+    m_pView->PresetName().ShowLoadedPresetName();
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.loaded);
     EXPECT_EQ(PresetNameResetPending.load(), 1);
-    m_pView->m_PresetNameBox.ShowPresetName(0);
-    EXPECT_EQ(m_pView->m_editPresetName.GetWindowText(), std::string(c.live).find_first_not_of(' ') == std::string::npos ? "" : c.live);
+    m_pView->PresetName().ShowPresetName(0);
+    EXPECT_EQ(m_pView->Form().m_editPresetName.GetWindowText(), std::string(c.live).find_first_not_of(' ') == std::string::npos ? "" : c.live);
     EXPECT_EQ(PresetNameResetPending.load(), 0);
 }
 
@@ -564,7 +564,7 @@ TEST_F(PresetFiles, FileWithDoubledRolesIsRepairedSentAndShown)
         for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
             PutInt16(ParamImage + OutBlockOffset(ch) + OutChannelBlock::GAIN, 500 - ch);
     }
-    ASSERT_EQ(m_pView->m_JsonFile.WriteSingleFile(Path("Doubled Roles.qxhs")), 1);
+    ASSERT_EQ(m_pView->JsonFile().WriteSingleFile(Path("Doubled Roles.qxhs")), 1);
 
     // What stood before: no roles, other gains, a link, the L&R link lit.
     {
@@ -577,12 +577,12 @@ TEST_F(PresetFiles, FileWithDoubledRolesIsRepairedSentAndShown)
     m_pView->Roles().ApplySpeakerRoles(TRUE);
     ShowOutputPage();
     m_pView->RefreshOutputStrips();
-    CCarPlan& plan = m_pView->m_OutputDlg.CarPlan();
+    CCarPlan& plan = m_pView->Form().m_OutputDlg.CarPlan();
     ASSERT_FALSE(plan.RoleButton(FrontLeftTweeter)->IsWindowVisible());
     GoOnline();
     LinkGroup[3] = 0;
     LRLinkLit = 1;
-    m_pView->m_btnLRLink.SetCheck(1);
+    m_pView->Form().m_btnLRLink.SetCheck(1);
     TakeQueue();
 
     m_answers = {Path("Doubled Roles.qxhs")};
@@ -607,19 +607,19 @@ TEST_F(PresetFiles, FileWithDoubledRolesIsRepairedSentAndShown)
               OUT_CHANNEL_COUNT)
         << "the whole live set goes to the device";
 
-    EXPECT_EQ(m_pView->m_OutRouteDlg[0].GetRoleText(), "FL-Tweeter");
-    EXPECT_EQ(m_pView->m_OutRouteDlg[1].GetRoleText(), "NULL");
-    EXPECT_EQ(m_pView->m_OutRouteDlg[2].GetRoleText(), "FR-Tweeter");
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[0].GetRoleText(), "FL-Tweeter");
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[1].GetRoleText(), "NULL");
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[2].GetRoleText(), "FR-Tweeter");
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-        EXPECT_EQ(m_pView->m_OutRouteDlg[ch].m_nLastGain, 500 - ch) << ch;
+        EXPECT_EQ(m_pView->Form().m_OutRouteDlg[ch].m_nLastGain, 500 - ch) << ch;
         EXPECT_EQ(LinkGroup[ch], ch) << "every output alone";
     }
     EXPECT_TRUE(plan.RoleButton(FrontLeftTweeter)->IsWindowVisible()) << "the car plan shows the loaded roles";
     EXPECT_TRUE(plan.RoleButton(FrontRightTweeter)->IsWindowVisible());
     EXPECT_EQ(LRLinkLit, 0) << "the link state starts afresh";
-    EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 0);
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), "Doubled Role") << "thirteen bytes show as twelve";
-    EXPECT_EQ(m_pView->m_btnPresetName.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_btnLRLink.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), "Doubled Role") << "thirteen bytes show as twelve";
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
     EXPECT_EQ(LiveName(), "Doubled Roles");
     EXPECT_EQ(PresetNameResetPending.load(), 1);
 }

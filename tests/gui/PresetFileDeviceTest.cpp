@@ -118,15 +118,15 @@ TEST_F(PresetFileDevice, FileWithDoubledRolesReachesTheDeviceRepaired)
     // taken down.
     view.Link().StopIoThread(FALSE);
 
-    EXPECT_EQ(view.m_OutRouteDlg[0].GetRoleText(), "FL-Tweeter");
-    EXPECT_EQ(view.m_OutRouteDlg[1].GetRoleText(), "NULL");
-    EXPECT_EQ(view.m_OutRouteDlg[9].GetRoleText(), "NULL");
+    EXPECT_EQ(view.Form().m_OutRouteDlg[0].GetRoleText(), "FL-Tweeter");
+    EXPECT_EQ(view.Form().m_OutRouteDlg[1].GetRoleText(), "NULL");
+    EXPECT_EQ(view.Form().m_OutRouteDlg[9].GetRoleText(), "NULL");
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
-        EXPECT_EQ(view.m_OutRouteDlg[ch].m_nLastGain, FixtureGain(ch)) << ch;
+        EXPECT_EQ(view.Form().m_OutRouteDlg[ch].m_nLastGain, FixtureGain(ch)) << ch;
         EXPECT_EQ(LinkGroup[ch], ch) << "every output alone";
     }
-    EXPECT_EQ(view.m_btnPresetName.GetWindowText(), "DoubledRoles") << "the title, not the name in the file";
-    EXPECT_EQ(view.m_btnPresetName.GetCheck(), 1);
+    EXPECT_EQ(view.Form().m_btnPresetName.GetWindowText(), "DoubledRoles") << "the title, not the name in the file";
+    EXPECT_EQ(view.Form().m_btnPresetName.GetCheck(), 1);
 }
 
 } // namespace

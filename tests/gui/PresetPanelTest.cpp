@@ -169,7 +169,7 @@ TEST_F(PresetPanel, CloseWaitsForATransferAndLeavesTheProgressWindow)
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(ProgressDlgPtr, progress);
-    EXPECT_EQ(m_pView->m_pProgressDlg.get(), progress);
+    EXPECT_EQ(m_pView->ProgressDlg(), progress);
 }
 
 TEST_F(PresetPanel, TheLanguageKeySwitchesTheFormAndKeepsTheScreen)

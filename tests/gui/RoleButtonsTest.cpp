@@ -37,7 +37,7 @@ protected:
             SetRole(ch, 0);
     }
 
-    COutputDlg& Page() { return m_pView->m_OutputDlg; }
+    COutputDlg& Page() { return m_pView->Form().m_OutputDlg; }
     COutBandColumns& Bands() { return Page().Bands(); }
     CCrossoverPanel& Crossover() { return Page().Crossover(); }
     CCarPlan& CarPlan() { return Page().CarPlan(); }
@@ -66,7 +66,7 @@ protected:
     {
         std::vector<int> selected;
         for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            if (m_pView->m_OutRouteDlg[std::size_t(ch)].IsSelected())
+            if (m_pView->Form().m_OutRouteDlg[std::size_t(ch)].IsSelected())
                 selected.push_back(ch);
         return selected;
     }
@@ -485,7 +485,7 @@ public:
     void SwitchLRLinkOn(int)
     {
         m_nModalAnswer = IDOK;
-        QTest::mouseClick(m_pView->m_btnLRLink.GetSafeHwnd(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseClick(m_pView->Form().m_btnLRLink.GetSafeHwnd(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     }
     // The check after a preset load with the L&R link lit.
     void CheckAfterPresetLoad(int)
@@ -512,7 +512,7 @@ protected:
     }
 
     static UINT RoleButtonId(int role) { return CCarPlan::RoleButtonId(role); }
-    QWidget* Strip(int ch) { return m_pView->m_OutRouteDlg[std::size_t(ch)].m_btnSelect.GetSafeHwnd(); }
+    QWidget* Strip(int ch) { return m_pView->Form().m_OutRouteDlg[std::size_t(ch)].m_btnSelect.GetSafeHwnd(); }
     // The shown buttons whose check flag is set.
     std::vector<UINT> CheckedButtons()
     {

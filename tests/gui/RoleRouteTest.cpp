@@ -120,7 +120,7 @@ protected:
         ResetSpeakerRoleStates();
         std::copy_n(system_spk_type, SPEAKER_ROLE_CHANNELS, SpeakerRoleState + SPEAKER_ROLE_OF_CHANNEL);
         RecomputeSpeakerRoles();
-        ASSERT_TRUE(m_pView->m_OutputDlg.RefreshPage());
+        ASSERT_TRUE(m_pView->Form().m_OutputDlg.RefreshPage());
         m_oldModal = CDialog::SetModalHook([](CDialog& dialog) {
             if (auto* chooser = dynamic_cast<CReMap_Dlg*>(&dialog))
                 chooser->m_nChoice = CReMap_Dlg::ChoiceDefault;
@@ -136,7 +136,7 @@ protected:
 
     CBtnPng& PlanButton(int role)
     {
-        return m_pView->m_OutputDlg.CarPlan().m_btnRoles[CCarPlan::RoleButtonId(role) - COutputDlg::IDC_ROLE_FIRST];
+        return m_pView->Form().m_OutputDlg.CarPlan().m_btnRoles[CCarPlan::RoleButtonId(role) - COutputDlg::IDC_ROLE_FIRST];
     }
 
     CDialog::ModalHook m_oldModal;

@@ -144,7 +144,7 @@ protected:
         });
     }
 
-    CWnd* RoleButton(int ch) { return &m_pView->m_OutRouteDlg[ch].m_btnRole; }
+    CWnd* RoleButton(int ch) { return &m_pView->Form().m_OutRouteDlg[ch].m_btnRole; }
 
     void ExpectRoleButtonsEnabled(bool enabled)
     {
@@ -198,7 +198,7 @@ TEST_F(SpeakerRoles, RoleChosenWhileConnectedQueuesRolesAndCrossoverInsideTheMas
     EXPECT_EQ(system_spk_type[4], 4);
     EXPECT_EQ(Out(4).GetSpeakerRole(), 4);
     EXPECT_EQ(MixBeforeCrossover, 0);
-    EXPECT_EQ(m_pView->m_OutRouteDlg[4].GetRoleText(), SpeakerRoleName(4).English);
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[4].GetRoleText(), SpeakerRoleName(4).English);
     ExpectMix(Out(4), 4);
     EXPECT_TRUE(Out(4).IsMainPending()) << "the block's own role byte follows";
 }
@@ -308,7 +308,7 @@ TEST_P(SystemBlockRead, RepairsDuplicatesSendsThemBackAndQueuesTheNameLast)
         EXPECT_EQ(ChannelSpeakerRole(int(ch)), c.expected[ch]) << ch;
         EXPECT_EQ(system_spk_type[ch], c.expected[ch]) << ch;
         EXPECT_EQ(Out(int(ch)).GetSpeakerRole(), c.expected[ch]) << ch;
-        EXPECT_EQ(m_pView->m_OutRouteDlg[ch].GetRoleText(), SpeakerRoleName(c.expected[ch]).English) << ch;
+        EXPECT_EQ(m_pView->Form().m_OutRouteDlg[ch].GetRoleText(), SpeakerRoleName(c.expected[ch]).English) << ch;
     }
     const std::vector<QueuedFrame> frames = TakeQueue();
     std::vector<int> items;
@@ -473,11 +473,11 @@ protected:
         LinkGroup[3] = 2;
         LRLinkActive = 1;
         LRLinkLit = 1;
-        m_pView->m_btnLRLink.SetCheck(1);
+        m_pView->Form().m_btnLRLink.SetCheck(1);
         ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER] = OutChannelBlock::LOCK_MARKER_SET;
-        for (COutRoute_Dlg& strip : m_pView->m_OutRouteDlg)
+        for (COutRoute_Dlg& strip : m_pView->Form().m_OutRouteDlg)
             strip.SetSelected(TRUE);
-        m_pView->m_OutRouteDlg[2].SetSelected(FALSE);
+        m_pView->Form().m_OutRouteDlg[2].SetSelected(FALSE);
         Out(0).SetName("Locked");
     }
 
@@ -485,11 +485,11 @@ protected:
     {
         for (int i = 0; i < 12; ++i) {
             EXPECT_EQ(LinkGroup[i], i) << i;
-            EXPECT_EQ(m_pView->m_OutRouteDlg[i].IsSelected(), i == CurOutChannel) << i;
+            EXPECT_EQ(m_pView->Form().m_OutRouteDlg[i].IsSelected(), i == CurOutChannel) << i;
         }
         EXPECT_EQ(LRLinkActive, 0);
         EXPECT_EQ(LRLinkLit, 0);
-        EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 0);
+        EXPECT_EQ(m_pView->Form().m_btnLRLink.GetCheck(), 0);
         EXPECT_EQ(ParamImage[OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER], 0);
         EXPECT_FALSE(AnyChannelLocked());
         EXPECT_EQ(Out(0).GetName(), AppTitle);
@@ -530,7 +530,7 @@ TEST_F(OutputMap, RestoringGivesEveryOutputItsDefaultRoleAndMix)
         EXPECT_EQ(ChannelSpeakerRole(ch), role) << ch;
         EXPECT_EQ(system_spk_type[ch], role) << ch;
         EXPECT_EQ(Out(ch).GetSpeakerRole(), role) << ch;
-        EXPECT_EQ(m_pView->m_OutRouteDlg[ch].GetRoleText(), SpeakerRoleName(role).English) << ch;
+        EXPECT_EQ(m_pView->Form().m_OutRouteDlg[ch].GetRoleText(), SpeakerRoleName(role).English) << ch;
         ExpectMix(Out(ch), role);
     }
     EXPECT_EQ(MixBeforeCrossover, 0);
@@ -541,7 +541,7 @@ TEST_F(OutputMap, RestoringGivesEveryOutputItsDefaultRoleAndMix)
 TEST_F(OutputMap, CancelledChooserChangesNothing)
 {
     AnswerDialogs(CReMap_Dlg::ChoiceCancel, IDCANCEL);
-    QTest::mouseClick(m_pView->m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(m_pView->Form().m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(3, 3));
 
     EXPECT_EQ(m_modalKinds, std::vector<std::string>{typeid(CReMap_Dlg).name()});
     EXPECT_EQ(ChannelSpeakerRole(0), DefaultSpeakerRoles[0]);
@@ -577,7 +577,7 @@ TEST_P(LRLinkNoPair, SaysSoAndStaysOff)
     EXPECT_TRUE(m_modalKinds.empty()) << "no direction is asked";
     EXPECT_EQ(LRLinkActive, 0);
     EXPECT_EQ(LRLinkLit, 0);
-    EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLRLink.GetCheck(), 0);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(LinkGroup[i], i);
 }
@@ -626,7 +626,7 @@ TEST_P(LRLinkDirection, LinksThePairsCopiesOneSideAndTurnsOffAgain)
     EXPECT_NE(LinkGroup[0], LinkGroup[2]);
     EXPECT_EQ(LRLinkActive, 1);
     EXPECT_EQ(LRLinkLit, 1);
-    EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 1);
+    EXPECT_EQ(m_pView->Form().m_btnLRLink.GetCheck(), 1);
     ExpectRoleButtonsEnabled(false);
     std::vector<std::pair<int, int>> blocks;
     for (const QueuedFrame& f : TakeQueue())
@@ -641,7 +641,7 @@ TEST_P(LRLinkDirection, LinksThePairsCopiesOneSideAndTurnsOffAgain)
         EXPECT_EQ(LinkGroup[i], i);
     EXPECT_EQ(LRLinkActive, 0);
     EXPECT_EQ(LRLinkLit, 0);
-    EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLRLink.GetCheck(), 0);
     ExpectRoleButtonsEnabled(true);
     EXPECT_TRUE(TakeQueue().empty());
     EXPECT_EQ(m_modalKinds.size(), 1u) << "turning off asks nothing";
@@ -693,7 +693,7 @@ TEST_F(SpeakerRoles, RefreshAfterALoadLeavesEveryOutputAlone)
         EXPECT_EQ(LinkGroup[i], i);
     EXPECT_EQ(LRLinkActive, 0);
     EXPECT_EQ(LRLinkLit, 0);
-    EXPECT_EQ(m_pView->m_btnLRLink.GetCheck(), 0);
+    EXPECT_EQ(m_pView->Form().m_btnLRLink.GetCheck(), 0);
     EXPECT_TRUE(RoleButton(0)->IsWindowEnabled());
 }
 
@@ -749,7 +749,7 @@ protected:
         });
         m_pView->ShowWindow(SW_SHOW);
         ASSERT_TRUE(WaitFor([this] { return m_pView->IsWindowEnabled(); })) << "the progress window has let go of the form";
-        QTest::mouseClick(m_pView->m_OutRouteDlg[Strip].m_btnRole.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(10, 6));
+        QTest::mouseClick(m_pView->Form().m_OutRouteDlg[Strip].m_btnRole.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(10, 6));
         EXPECT_TRUE(WaitFor([&opened] { return opened; })) << "the role menu opened";
         CMenu::SetTrackHook(old);
     }

@@ -139,7 +139,7 @@ TEST_F(TRN470ViewTest, StartupSetsTheSharedPointersAndClearsThemAtTheEnd)
     CCountingView& view = StartView();
     EXPECT_EQ(MainViewPtr, &view);
     EXPECT_EQ(TransportViewPtr, static_cast<CMsgTarget*>(&view));
-    EXPECT_EQ(view.m_pData, m_pData.get());
+    EXPECT_EQ(view.Data(), m_pData.get());
     m_pView.reset();
     EXPECT_EQ(MainViewPtr, nullptr);
     EXPECT_EQ(TransportViewPtr, nullptr);

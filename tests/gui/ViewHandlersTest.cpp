@@ -40,7 +40,7 @@ TEST_P(LinkedGain, LinkedChannelFollowsClampedAndAllSound)
     Out(3).SetGain(std::int16_t(c.m_nLinkedStart));
     Out(5).SetGain(100);
     Out(3).SetChannelOn(0);
-    m_pView->m_OutRouteDlg[3].SetMute(0);
+    m_pView->Form().m_OutRouteDlg[3].SetMute(0);
     m_pView->RefreshOutputStrips();
     LinkGroup[3] = LinkGroup[0].load();
 
@@ -48,9 +48,9 @@ TEST_P(LinkedGain, LinkedChannelFollowsClampedAndAllSound)
 
     EXPECT_EQ(Out(0).GetGain(), c.m_nTo);
     EXPECT_EQ(Out(3).GetGain(), c.m_nLinkedEnd);
-    EXPECT_EQ(m_pView->m_OutRouteDlg[3].m_nLastGain, c.m_nLinkedEnd) << "the strip shows it";
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[3].m_nLastGain, c.m_nLinkedEnd) << "the strip shows it";
     EXPECT_EQ(Out(3).GetChannelOn(), 1) << "a muted linked channel sounds again";
-    EXPECT_EQ(m_pView->m_OutRouteDlg[3].m_bOn, 1);
+    EXPECT_EQ(m_pView->Form().m_OutRouteDlg[3].m_bOn, 1);
     EXPECT_EQ(Out(5).GetGain(), 100) << "not linked";
     EXPECT_TRUE(Out(3).IsMainPending()) << "reaches the device through the scan";
 }
@@ -98,12 +98,12 @@ TEST_F(ViewHandlers, SelectingAChannelSelectsItsWholeLinkGroup)
     m_pView->SendMessage(WM_STRIP_SELECT, 2);
     EXPECT_EQ(CurOutChannel, 2);
     for (int i = 0; i < OUT_CHANNEL_COUNT; ++i)
-        EXPECT_EQ(m_pView->m_OutRouteDlg[i].IsSelected(), i == 2 || i == 6) << "strip " << i;
+        EXPECT_EQ(m_pView->Form().m_OutRouteDlg[i].IsSelected(), i == 2 || i == 6) << "strip " << i;
 
     // The current channel again changes nothing, even a strip selected by hand.
-    m_pView->m_OutRouteDlg[9].SetSelected(TRUE);
+    m_pView->Form().m_OutRouteDlg[9].SetSelected(TRUE);
     m_pView->SendMessage(WM_STRIP_SELECT, 2);
-    EXPECT_TRUE(m_pView->m_OutRouteDlg[9].IsSelected());
+    EXPECT_TRUE(m_pView->Form().m_OutRouteDlg[9].IsSelected());
 }
 
 // The device's item list is held off for the busy second after a level change, then taken over.
@@ -120,7 +120,7 @@ TEST_F(ViewHandlers, ItemListWaitsForTheBusySecond)
 
     QElapsedTimer clock;
     clock.start();
-    m_pView->m_GainDlg.SetValue(45);
+    m_pView->Form().m_GainDlg.SetValue(45);
     m_pView->SendMessage(WM_GAIN_CHANGED, 0, 45);
     EXPECT_EQ(GainEditBusy, 1);
     EXPECT_EQ(pc_source_set[2], 45);
@@ -132,7 +132,7 @@ TEST_F(ViewHandlers, ItemListWaitsForTheBusySecond)
     m_pView->SendMessage(WM_ITEM_LIST, 0, 30);
     EXPECT_EQ(pc_source_set[2], 12);
     EXPECT_EQ(system_data[6], 1);
-    EXPECT_EQ(m_pView->m_GainDlg.GetValue(), 12) << "the gain strip reloads";
+    EXPECT_EQ(m_pView->Form().m_GainDlg.GetValue(), 12) << "the gain strip reloads";
 }
 
 TEST_F(ViewHandlers, ItemListTakesTheDeviceSourceWithoutSending)
@@ -145,7 +145,7 @@ TEST_F(ViewHandlers, ItemListTakesTheDeviceSourceWithoutSending)
     ItemListValues[14] = system_data[6];
     m_pView->SendMessage(WM_ITEM_LIST, 0, 30);
     EXPECT_EQ(pc_source_set[0], 5);
-    EXPECT_EQ(m_pView->m_cbSource.GetCurSel(), 2) << "Player";
+    EXPECT_EQ(m_pView->Form().m_cbSource.GetCurSel(), 2) << "Player";
     EXPECT_TRUE(TakeQueue().empty());
 
     m_pView->Link().m_bConnected = 0;
@@ -179,7 +179,7 @@ TEST_P(SourceLevel, LevelStoredSwitchesOnAndQueuesTheSource)
     AdvancedPending = 0;
     const std::vector<BYTE> before(pc_source_set, pc_source_set + 8);
 
-    m_pView->m_GainDlg.SetValue(c.m_nLevel);
+    m_pView->Form().m_GainDlg.SetValue(c.m_nLevel);
     m_pView->SendMessage(WM_GAIN_CHANGED, 0, c.m_nLevel);
 
     std::vector<BYTE> expected = before;
@@ -211,16 +211,16 @@ TEST_F(ViewHandlers, ChoosingASourceQueuesTheWholeSourceSetOnlyWhenConnected)
 {
     pc_source_set[0] = 0;
     pc_source_set[7] = 44;
-    m_pView->m_cbSource.SetCurSel(2);
-    m_pView->SendMessage(WM_DROPLIST_SELECT, CTRN470View::SourceListId, 2);
+    m_pView->Form().m_cbSource.SetCurSel(2);
+    m_pView->SendMessage(WM_DROPLIST_SELECT, CMainFormControls::SourceListId, 2);
     EXPECT_EQ(pc_source_set[0], 5);
     EXPECT_EQ(CurInputSource, 5);
-    EXPECT_EQ(m_pView->m_GainDlg.GetValue(), 44) << "the strip shows the player's level";
+    EXPECT_EQ(m_pView->Form().m_GainDlg.GetValue(), 44) << "the strip shows the player's level";
     EXPECT_TRUE(TakeQueue().empty()) << "offline nothing is sent";
 
     GoOnline();
-    m_pView->m_cbSource.SetCurSel(4);
-    m_pView->SendMessage(WM_DROPLIST_SELECT, CTRN470View::SourceListId, 4);
+    m_pView->Form().m_cbSource.SetCurSel(4);
+    m_pView->SendMessage(WM_DROPLIST_SELECT, CMainFormControls::SourceListId, 4);
     auto frames = TakeQueue();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].m_nType, TYPE_SYSTEM);
@@ -230,7 +230,7 @@ TEST_F(ViewHandlers, ChoosingASourceQueuesTheWholeSourceSetOnlyWhenConnected)
         << "the payload is the whole source set";
     EXPECT_EQ(frames[0].m_bytes[FRAME_HEADER_LEN], 1) << "Hi.Level";
 
-    m_pView->SendMessage(WM_DROPLIST_SELECT, CTRN470View::SourceListId, 4);
+    m_pView->SendMessage(WM_DROPLIST_SELECT, CMainFormControls::SourceListId, 4);
     EXPECT_TRUE(TakeQueue().empty()) << "the source already selected sends nothing";
 }
 
@@ -238,7 +238,7 @@ TEST_F(ViewHandlers, SourceFourLeavesTheSelectorWhereItWas)
 {
     m_pView->SelectInputSource(3, FALSE);
     m_pView->SelectInputSource(4, FALSE);
-    EXPECT_EQ(m_pView->m_cbSource.GetCurSel(), 3);
+    EXPECT_EQ(m_pView->Form().m_cbSource.GetCurSel(), 3);
 }
 
 TEST_F(ViewHandlers, DelayUnitChangesEveryStripAndThePageAndSendsNothing)
@@ -246,11 +246,11 @@ TEST_F(ViewHandlers, DelayUnitChangesEveryStripAndThePageAndSendsNothing)
     GoOnline();
     const int delay = Out(4).GetDelay();
     for (int unit : {2, 1, 0}) {
-        m_pView->m_cbDelayUnit.SetCurSel(unit);
-        m_pView->SendMessage(WM_DROPLIST_SELECT, CTRN470View::DelayUnitListId, unit);
-        for (const COutRoute_Dlg& strip : m_pView->m_OutRouteDlg)
+        m_pView->Form().m_cbDelayUnit.SetCurSel(unit);
+        m_pView->SendMessage(WM_DROPLIST_SELECT, CMainFormControls::DelayUnitListId, unit);
+        for (const COutRoute_Dlg& strip : m_pView->Form().m_OutRouteDlg)
             EXPECT_EQ(strip.GetDelayUnit(), unit);
-        EXPECT_EQ(m_pView->m_OutputDlg.GetDelayUnit(), unit);
+        EXPECT_EQ(m_pView->Form().m_OutputDlg.GetDelayUnit(), unit);
     }
     EXPECT_EQ(Out(4).GetDelay(), delay);
     EXPECT_TRUE(TakeQueue().empty());
@@ -304,9 +304,9 @@ TEST_F(ViewHandlers, ShutdownRunsOnceAndEndsTheWorker)
 
     m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_EXIT, 0);
     EXPECT_EQ(m_pView->m_nCleanups, 1);
-    EXPECT_EQ(m_pView->m_bShutdownDone, 1);
+    EXPECT_EQ(m_pView->IsShutDown(), TRUE);
     EXPECT_EQ(m_pView->Link().IsIoRunning(), 0);
-    EXPECT_EQ(m_pView->m_cbSource.GetCount(), 0);
+    EXPECT_EQ(m_pView->Form().m_cbSource.GetCount(), 0);
     EXPECT_EQ(ProgressDlgPtr, nullptr);
     EXPECT_FALSE(m_pFrame->GetSafeHwnd()->isVisible()) << "the main window closed";
 

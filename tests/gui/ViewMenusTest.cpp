@@ -2,6 +2,7 @@
 // over the whole form, the window drag, and the form driven with the mouse as a user drives it.
 
 #include "app/DisplayDlg.h"
+#include "app/GlobalsWindows.h"
 #include "app/INIT.h"
 #include "app/UpgradeDlg.h"
 #include "app/VersionDlg.h"
@@ -75,8 +76,8 @@ TEST_F(ViewMenus, MenusOpenBelowTheirButtonsWithTheirItemsOnlineAndOffline)
         m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_PRESET_FILE_MENU, 0);
         m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_SETTINGS_MENU, 0);
         ASSERT_EQ(menus.m_positions.size(), 2u);
-        EXPECT_EQ(menus.m_positions[0], BelowLeft(m_pView->m_btnPresetFileMenu));
-        EXPECT_EQ(menus.m_positions[1], BelowLeft(m_pView->m_btnSettingsMenu));
+        EXPECT_EQ(menus.m_positions[0], BelowLeft(m_pView->Form().m_btnPresetFileMenu));
+        EXPECT_EQ(menus.m_positions[1], BelowLeft(m_pView->Form().m_btnSettingsMenu));
         const std::vector<std::pair<UINT, bool>> presetItems{{ID_LOAD_PRESET_FILE, true},
                                                              {ID_SAVE_PRESET_FILE, true},
                                                              {0, true},
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, MissingHelp,
 std::vector<std::string> MenuTexts(CTRN470View& view)
 {
     std::vector<std::string> texts;
-    for (CMenu* menu : {view.m_menuPresetFile.GetSubMenu(0), view.m_menuSettings.GetSubMenu(0)})
+    for (CMenu* menu : {view.Form().m_menuPresetFile.GetSubMenu(0), view.Form().m_menuSettings.GetSubMenu(0)})
         for (int i = 0; i < menu->GetMenuItemCount(); ++i)
             if (menu->GetMenuItemID(i) != 0)
                 texts.push_back(menu->GetMenuString(UINT(i), MF_BYPOSITION));
@@ -260,11 +261,11 @@ std::vector<std::string> MenuTexts(CTRN470View& view)
 std::vector<std::string> LanguageFace(CTRN470View& view)
 {
     std::vector<std::string> face = MenuTexts(view);
-    face.push_back(view.m_cbSource.GetWindowText());
-    face.push_back(view.m_cbDelayUnit.GetWindowText());
-    face.push_back(std::to_string(view.m_OutRouteDlg[0].GetBackgroundBitmap()));
-    face.push_back(std::to_string(view.m_OutRouteDlg[0].GetLinkButtonBitmap()));
-    face.push_back(std::to_string(view.m_OutRouteDlg[0].m_bChinese));
+    face.push_back(view.Form().m_cbSource.GetWindowText());
+    face.push_back(view.Form().m_cbDelayUnit.GetWindowText());
+    face.push_back(std::to_string(view.Form().m_OutRouteDlg[0].GetBackgroundBitmap()));
+    face.push_back(std::to_string(view.Form().m_OutRouteDlg[0].GetLinkButtonBitmap()));
+    face.push_back(std::to_string(view.Form().m_OutRouteDlg[0].m_bChinese));
     return face;
 }
 
@@ -273,7 +274,7 @@ std::vector<std::string> LanguageFace(CTRN470View& view)
 static QImage SteadyForm(CMainFrame& frame, CTRN470View& view)
 {
     QImage form = frame.GetSafeHwnd()->grab().toImage();
-    QWidget* field = view.m_ShowLink.GetSafeHwnd();
+    QWidget* field = view.Form().m_ShowLink.GetSafeHwnd();
     QPainter painter(&form);
     painter.fillRect(QRect(field->mapTo(frame.GetSafeHwnd(), QPoint(0, 0)), field->size()), Qt::magenta);
     return form;
@@ -281,7 +282,7 @@ static QImage SteadyForm(CMainFrame& frame, CTRN470View& view)
 
 TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm)
 {
-    m_pView->m_cbDelayUnit.SetCurSel(1);
+    m_pView->Form().m_cbDelayUnit.SetCurSel(1);
     pc_source_set[0] = 2;
     m_pView->SelectInputSource(2, FALSE);
     QCoreApplication::processEvents();
@@ -298,9 +299,9 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
     ASSERT_EQ(chineseFace.size(), englishFace.size());
     for (size_t i = 0; i < chineseFace.size(); ++i)
         EXPECT_NE(chineseFace[i], englishFace[i]) << "item " << i << " " << englishFace[i];
-    EXPECT_EQ(m_pView->m_cbDelayUnit.GetWindowText(), "厘米") << "the unit stays chosen";
-    EXPECT_EQ(m_pView->m_cbSource.GetWindowText(), "蓝牙") << "the source stays the device's";
-    EXPECT_EQ(m_pView->m_menuSettings.GetSubMenu(0)->GetMenuString(ID_LANGUAGE, MF_BYCOMMAND), "English");
+    EXPECT_EQ(m_pView->Form().m_cbDelayUnit.GetWindowText(), "厘米") << "the unit stays chosen";
+    EXPECT_EQ(m_pView->Form().m_cbSource.GetWindowText(), "蓝牙") << "the source stays the device's";
+    EXPECT_EQ(m_pView->Form().m_menuSettings.GetSubMenu(0)->GetMenuString(ID_LANGUAGE, MF_BYCOMMAND), "English");
     std::string stored;
     ASSERT_TRUE(m_settings.ReadValue("DspMcu", "Language", stored));
     EXPECT_EQ(stored, "Chinese");
@@ -317,7 +318,7 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
     ASSERT_TRUE(m_settings.ReadValue("DspMcu", "Language", stored));
     EXPECT_EQ(stored, "English");
     const bool prc = QLocale::system().language() == QLocale::Chinese && QLocale::system().territory() == QLocale::China;
-    EXPECT_EQ(m_pView->m_menuSettings.GetSubMenu(0)->GetMenuString(ID_LANGUAGE, MF_BYCOMMAND),
+    EXPECT_EQ(m_pView->Form().m_menuSettings.GetSubMenu(0)->GetMenuString(ID_LANGUAGE, MF_BYCOMMAND),
               prc ? "中文" : "Chinese");
 }
 
@@ -328,7 +329,7 @@ TEST_F(ViewMenus, MenuItemsShowNoCheckBoxInBothLanguages)
     for (const BOOL chinese : {FALSE, TRUE}) {
         m_pView->SetLanguage(chinese);
         QCoreApplication::processEvents();
-        for (CMenu* menu : {&m_pView->m_menuSettings, &m_pView->m_menuPresetFile, &m_pView->m_menuConnect}) {
+        for (CMenu* menu : {&m_pView->Form().m_menuSettings, &m_pView->Form().m_menuPresetFile, &m_pView->Form().m_menuConnect}) {
             QMenu* shown = menu->GetSubMenu(0)->GetSafeHmenu();
             SCOPED_TRACE(shown->actions().at(0)->text().toStdString());
             QMenu plain;
@@ -350,10 +351,10 @@ TEST_F(ViewMenus, MenuItemsShowNoCheckBoxInBothLanguages)
 TEST_F(ViewMenus, PageTabsStayHiddenAndTheStateLabelShownInBothLanguages)
 {
     for (int pass = 0; pass < 2; ++pass) {
-        for (const CWnd* hidden : {static_cast<CWnd*>(&m_pView->m_btnPageTab0), static_cast<CWnd*>(&m_pView->m_btnPageTab1),
-                                   static_cast<CWnd*>(&m_pView->m_btnPageTab2)})
+        for (const CWnd* hidden : {static_cast<CWnd*>(&m_pView->Form().m_btnPageTab0), static_cast<CWnd*>(&m_pView->Form().m_btnPageTab1),
+                                   static_cast<CWnd*>(&m_pView->Form().m_btnPageTab2)})
             EXPECT_FALSE(hidden->IsWindowVisible());
-        EXPECT_TRUE(m_pView->m_ShowLink.IsWindowVisible());
+        EXPECT_TRUE(m_pView->Form().m_ShowLink.IsWindowVisible());
         m_pView->SetLanguage(TRUE);
     }
 }
@@ -381,9 +382,9 @@ TEST_F(ViewMenus, ClickingTheFormsOwnControlsReachesTheSendQueue)
     m_pFrame->GetSafeHwnd()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame->GetSafeHwnd()));
 
-    Click(m_pView->m_cbSource, Centre(m_pView->m_cbSource));
-    ASSERT_TRUE(WaitFor([this] { return m_pView->m_cbSource.GetDropWnd()->IsShown(); }));
-    CDropListBox* list = m_pView->m_cbSource.GetListBox();
+    Click(m_pView->Form().m_cbSource, Centre(m_pView->Form().m_cbSource));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Form().m_cbSource.GetDropWnd()->IsShown(); }));
+    CDropListBox* list = m_pView->Form().m_cbSource.GetListBox();
     const int height = list->GetItemHeight();
     Click(*list, QPoint(10, 2 * height + height / 2));
     ASSERT_TRUE(WaitFor([this] { return m_pView->Link().m_KTVCommand.GetCount() > 0; }));
@@ -394,16 +395,16 @@ TEST_F(ViewMenus, ClickingTheFormsOwnControlsReachesTheSendQueue)
 
     MenuRecorder menus;
     menus.m_nPick = ID_LANGUAGE;
-    Click(m_pView->m_btnSettingsMenu, Centre(m_pView->m_btnSettingsMenu));
+    Click(m_pView->Form().m_btnSettingsMenu, Centre(m_pView->Form().m_btnSettingsMenu));
     ASSERT_TRUE(WaitFor([] { return UiChinese != 0; }));
     ASSERT_EQ(menus.m_positions.size(), 1u);
-    EXPECT_EQ(menus.m_positions[0], BelowLeft(m_pView->m_btnSettingsMenu));
+    EXPECT_EQ(menus.m_positions[0], BelowLeft(m_pView->Form().m_btnSettingsMenu));
 
-    Click(m_pView->m_btnPresetSaveMode, Centre(m_pView->m_btnPresetSaveMode));
-    ASSERT_TRUE(WaitFor([this] { return m_pView->m_LoadSaveDlg.GetMode() == 0; }));
-    EXPECT_EQ(m_pView->m_btnPresetLoadMode.GetCheck(), 0);
+    Click(m_pView->Form().m_btnPresetSaveMode, Centre(m_pView->Form().m_btnPresetSaveMode));
+    ASSERT_TRUE(WaitFor([this] { return m_pView->Form().m_LoadSaveDlg.GetMode() == 0; }));
+    EXPECT_EQ(m_pView->Form().m_btnPresetLoadMode.GetCheck(), 0);
 
-    Click(m_pView->m_btnMixer, Centre(m_pView->m_btnMixer));
+    Click(m_pView->Form().m_btnMixer, Centre(m_pView->Form().m_btnMixer));
     ASSERT_TRUE(WaitFor([this] { return !m_modalKinds.empty(); }));
     EXPECT_EQ(m_modalKinds[0], typeid(CMixInPutCom).name());
     EXPECT_TRUE(TakeQueue().empty()) << "nothing but the source reached the device";
@@ -423,17 +424,17 @@ TEST_F(ViewMenus, DraggingTheBackgroundMovesTheWindow)
     ASSERT_FALSE(press.isNull()) << "a point on the background";
 
     // A press on a control is the control's.
-    QTest::mousePress(m_pView->m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_FALSE(m_pView->m_bDragging);
-    QTest::mouseRelease(m_pView->m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mousePress(m_pView->Form().m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(m_pView->IsDraggingWindow());
+    QTest::mouseRelease(m_pView->Form().m_btnMapReset.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(2, 2));
 
     QTest::mousePress(form, Qt::LeftButton, {}, press);
-    if (!m_pView->m_bDragging)
+    if (!m_pView->IsDraggingWindow())
         GTEST_SKIP() << "the window system moves the window itself";
     QTest::mouseMove(form, press + QPoint(30, 20));
     QTest::mouseRelease(form, Qt::LeftButton, {}, press + QPoint(30, 20));
     EXPECT_TRUE(WaitFor([&] { return main->pos() == start + QPoint(30, 20); })) << "moved by " << (main->pos() - start).x();
-    EXPECT_FALSE(m_pView->m_bDragging);
+    EXPECT_FALSE(m_pView->IsDraggingWindow());
 }
 
 } // namespace

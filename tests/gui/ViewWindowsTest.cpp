@@ -92,7 +92,7 @@ TEST_P(ViewWindows, FitInsideTheMainWindowAndCloseWithTheMouse)
         return IDABORT;
     });
     const CMenu::TrackHook oldTrack = CMenu::SetTrackHook([&c](CMenu&, QPoint) { return c.menuCommand; });
-    Click(c.menuCommand ? static_cast<CWnd&>(m_pView->m_btnSettingsMenu) : m_pView->m_btnMixer);
+    Click(c.menuCommand ? static_cast<CWnd&>(m_pView->Form().m_btnSettingsMenu) : m_pView->Form().m_btnMixer);
     CMenu::SetTrackHook(oldTrack);
 
     ASSERT_TRUE(WaitFor([&seen] { return !seen.kind.empty(); }));

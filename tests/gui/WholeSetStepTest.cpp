@@ -79,8 +79,8 @@ public:
         std::memcpy(saved, ParamImage, sizeof saved);
         StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, liveName);
         PutInt16(ParamImage + OutBlockOffset(EditedOutput) + OutChannelBlock::GAIN, fileGain);
-        const int written = complete ? m_pView->m_JsonFile.WriteCompleteFile(path)
-                                     : m_pView->m_JsonFile.WriteSingleFile(path);
+        const int written = complete ? m_pView->JsonFile().WriteCompleteFile(path)
+                                     : m_pView->JsonFile().WriteSingleFile(path);
         std::memcpy(ParamImage, saved, sizeof saved);
         EXPECT_EQ(written, 1);
         return path;
@@ -126,7 +126,7 @@ public:
             std::lock_guard lock(DataLock);
             StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, name);
         }
-        m_pView->m_PresetNameBox.ShowPresetName(1);
+        m_pView->PresetName().ShowPresetName(1);
     }
 
     // The unlock dialog asks for the output blocks to be put back to the factory's.
@@ -213,7 +213,7 @@ TEST_P(WholeSetStep, KeepsItsNameAndValuesAgainstAnEditStillPending)
 
     const SimBytes live = m_device.Image(0);
     EXPECT_EQ(NameOf(live.data()), c.liveName) << "the device's live name";
-    EXPECT_EQ(m_pView->m_btnPresetName.GetWindowText(), c.liveName);
+    EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.liveName);
     EXPECT_EQ(GetInt16(live.data() + OutBlockOffset(EditedOutput) + OutChannelBlock::GAIN), c.gain());
     EXPECT_EQ(m_model.GetOutData(EditedOutput)->GetGain(), c.gain());
     {
@@ -240,7 +240,7 @@ void Recall(WholeSetStep& t)
 void ResetOutputBlocks(WholeSetStep& t)
 {
     WholeSetStep::AskForFactoryBlocks();
-    t.View().m_btnLock.SetCheck(1);
+    t.View().Form().m_btnLock.SetCheck(1);
     t.View().m_DeviceDataLock.OnLockButton();
 }
 
