@@ -138,6 +138,11 @@ CPresetFileCommands& CTRN470View::PresetFiles()
     return m_PresetFiles;
 }
 
+CMachinePresets& CTRN470View::MachinePresets()
+{
+    return m_MachinePresets;
+}
+
 CJsonPresetFile& CTRN470View::JsonFile()
 {
     return m_JsonFile;

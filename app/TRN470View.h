@@ -129,10 +129,11 @@ public:
     CProgramSettings& Settings();
 
     // The form's controls, pages and strips; the preset's name on the form, the preset menu's file
-    // commands and the preset file they read and write.
+    // commands, the machine presets and the preset file the file commands read and write.
     CMainFormControls& Form();
     CPresetNameBox& PresetName();
     CPresetFileCommands& PresetFiles();
+    CMachinePresets& MachinePresets();
     CJsonPresetFile& JsonFile();
 
     // The model the form shows once bound, and the form's background in a language.

@@ -228,20 +228,20 @@ TEST_P(WholeSetStep, KeepsItsNameAndValuesAgainstAnEditStillPending)
 void Store(WholeSetStep& t)
 {
     WholeSetStep::EnterName("Road Trip");
-    t.View().m_MachinePresets.LoadOrSaveMachinePreset(0, 3);
+    t.View().MachinePresets().LoadOrSaveMachinePreset(0, 3);
 }
 
 // A recall, a load or the factory's output blocks replace the edit with what they bring.
 void Recall(WholeSetStep& t)
 {
-    t.View().m_MachinePresets.LoadMachinePreset(3);
+    t.View().MachinePresets().LoadMachinePreset(3);
 }
 
 void ResetOutputBlocks(WholeSetStep& t)
 {
     WholeSetStep::AskForFactoryBlocks();
     t.View().Form().m_btnLock.SetCheck(1);
-    t.View().m_DeviceDataLock.OnLockButton();
+    t.View().SendMessage(WM_COMMAND, CTRN470View::IDC_LOCK, 0);
 }
 
 std::function<int()> Gain(int gain)
