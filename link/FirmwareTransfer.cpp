@@ -367,24 +367,22 @@ BOOL CFirmwareTransfer::NetPreamble()
     }
 }
 
-// The frame goes out in 65-byte units as over USB; a failed send reconnects and starts the frame
-// again from its first byte.
+// The frame goes out in 65-byte units as over USB. A failed send reconnects and starts the frame
+// again from its first byte, once: a reconnect that fails, or a second failed send, ends the
+// exchange, and the next one counts the frame's attempt. A device whose listener is gone while it
+// still answers a ping (the processor behind the Wi-Fi module restarting) so uses up the frame's
+// attempts and loses the link, instead of being connected to again for ever.
 BOOL CFirmwareTransfer::NetSendFrame(CSendData& frame)
 {
     CNet_Socket& net = m_link.Net();
+    BOOL resent = FALSE;
     while (frame.TakeNextChunk(HidOutReport))
     {
         if (!net.NetSend(HidOutReport, HidReportBytes))
         {
-            net.NetClose();
-            if (!m_link.Pause(m_limits.m_nNetSendRetryPauseMs))
+            if (!ReconnectAfterFailedSend() || resent)
                 return FALSE;
-            if (!net.m_bReachable)
-            {
-                ReportLost();
-                return FALSE;
-            }
-            net.NetConnect([this] { return m_link.IsQuitting() == TRUE; });
+            resent = TRUE;
             frame.Rewind();
             continue;
         }
@@ -392,6 +390,21 @@ BOOL CFirmwareTransfer::NetSendFrame(CSendData& frame)
             return FALSE;
     }
     return TRUE;
+}
+
+// TRUE when the socket is open again; an unreachable device loses the link at once.
+BOOL CFirmwareTransfer::ReconnectAfterFailedSend()
+{
+    CNet_Socket& net = m_link.Net();
+    net.NetClose();
+    if (!m_link.Pause(m_limits.m_nNetSendRetryPauseMs))
+        return FALSE;
+    if (!net.m_bReachable)
+    {
+        ReportLost();
+        return FALSE;
+    }
+    return net.NetConnect([this] { return m_link.IsQuitting() == TRUE; });
 }
 
 // HEXEnd is not answered over the network: the device may restart at once, so the update counts

@@ -4,8 +4,9 @@
 // when the queue is empty) and waits for the device's answer with a limit that depends on the
 // step: the device erases its DSP memory after the erase request and restarts into its loader
 // after HEXApply, when the USB device is reopened. A frame the device refuses is sent again up to
-// the step's attempts; after that, or when the device falls silent, the link is reported lost
-// (WM_DEVICE_DISCONNECTED to the view), which ends the update with its notice.
+// the step's attempts, and so is one whose network connection failed and could not be made again;
+// after that, or when the device falls silent, the link is reported lost (WM_DEVICE_DISCONNECTED
+// to the view), which ends the update with its notice.
 //
 // Threads: Begin and End on the user-interface thread while no worker runs; the exchanges on the
 // worker. The status texts go to the update dialog's status line (m_pCurHexUpTip), whose window
@@ -91,6 +92,7 @@ private:
     BOOL NetFirmwareRead();
     BOOL NetPreamble();
     BOOL NetSendFrame(CSendData& frame);
+    BOOL ReconnectAfterFailedSend();
     int ReceiveSmall(int limitMs, int& count);
     void Reconnect();
 

@@ -186,6 +186,51 @@ TEST_F(FirmwareTransferTest, NetDeviceSilentInTheEraseIsAskedAgainThenLost)
     EXPECT_EQ(StepsReceived(CSimDevice::StepDspData), 0u);
 }
 
+// The device's network end going away in the update while the device still answers a ping (the
+// processor behind the Wi-Fi module restarting), its connection closed or reset: every reconnect
+// is refused, each one uses up one of the frame's attempts, and the link is lost within them.
+// Nothing reaches the device after the drop. The wait ends on the loss or on more connects than
+// the attempts allow, not on a time.
+struct NetDropCase
+{
+    const char* name;
+    int step;
+    int nth;
+    CSimDevice::NetworkDrop how;
+    int sends;
+};
+
+constexpr CSimDevice::NetworkDrop Closed = CSimDevice::NetworkDrop::Close;
+constexpr CSimDevice::NetworkDrop Reset = CSimDevice::NetworkDrop::Reset;
+
+class FirmwareNetDropTest : public FirmwareTransferTest, public ::testing::WithParamInterface<NetDropCase>
+{
+};
+
+TEST_P(FirmwareNetDropTest, RefusedReconnectsUseUpTheAttempts)
+{
+    const NetDropCase& c = GetParam();
+    m_device.DropNetworkAtStep(c.step, c.nth, c.how);
+    ASSERT_TRUE(Start(Link::Net, BothSections()));
+    ASSERT_TRUE(WaitFor([this] { return m_server.ListenerCloseCount() > 0; }, UpdateLimitMs));
+    const std::size_t pingsAtDrop = m_ping.Calls().size();
+    const auto connects = [&] { return int(m_ping.Calls().size() - pingsAtDrop); };
+    ASSERT_TRUE(WaitFor([&] { return m_target.Count(WM_DEVICE_DISCONNECTED) > 0 || connects() > c.sends; }, UpdateLimitMs));
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
+    EXPECT_LE(connects(), c.sends) << "one connect at most for each send";
+    EXPECT_EQ(m_target.Count(WM_UPDATE_DONE), 0);
+    EXPECT_EQ(LastUpdateStep.load(), c.step);
+    EXPECT_EQ(StepsReceived(c.step), std::size_t(c.nth));
+    EXPECT_EQ(m_device.UpdatesApplied(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FirmwareNetDropTest,
+                         ::testing::Values(NetDropCase{"ClosedInTheErase", CSimDevice::StepErase, 1, Closed, EraseSendLimit},
+                                           NetDropCase{"ResetInTheErase", CSimDevice::StepErase, 1, Reset, EraseSendLimit},
+                                           NetDropCase{"ClosedInProgramming", CSimDevice::StepDspData, 3, Closed, UpdateSendLimit},
+                                           NetDropCase{"ResetInProgramming", CSimDevice::StepDspData, 3, Reset, UpdateSendLimit}),
+                         casenames::CaseName());
+
 TEST_F(FirmwareTransferTest, DeviceThatStaysAwayAfterItsRestartLosesTheLink)
 {
     RestartOnUpdate(RestartDownMs, false);

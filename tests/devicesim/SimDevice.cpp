@@ -105,6 +105,7 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
         m_nSilenceFromType = m_nSilenceFromChannel = -1;
     }
     StartStepSilence(frame);
+    StartNetworkDrop(frame);
     if (TakeFault(m_nSilence))
         return {};
     CSimFrame reply = frame;
@@ -374,6 +375,7 @@ void CSimDevice::Silence(int frames)
     {
         SilenceFromRead(-1, -1);
         SilenceFromStep(-1);
+        DropNetworkAtStep(-1, 0);
     }
 }
 
@@ -445,6 +447,15 @@ void CSimDevice::StartStepSilence(const CSimFrame& frame)
         m_nSilence = Always;
         m_nSilenceFromStep = -1;
     }
+}
+
+void CSimDevice::StartNetworkDrop(const CSimFrame& frame)
+{
+    if (frame.m_byType != TypeSystem || frame.m_byItem != m_nDropStep || --m_nDropCountdown > 0)
+        return;
+    m_nSilence = Always;
+    m_nDropStep = -1;
+    m_dropDue = m_dropHow;
 }
 
 int CSimDevice::UpdateWaitMs(const CSimFrame& frame) const
@@ -536,6 +547,20 @@ void CSimDevice::SilenceFromStep(int step)
 {
     std::lock_guard lock(m_mutex);
     m_nSilenceFromStep = step;
+}
+
+void CSimDevice::DropNetworkAtStep(int step, int nth, NetworkDrop how)
+{
+    std::lock_guard lock(m_mutex);
+    m_nDropStep = step;
+    m_nDropCountdown = nth;
+    m_dropHow = how;
+}
+
+CSimDevice::NetworkDrop CSimDevice::TakeNetworkDrop()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_dropDue, NetworkDrop::None);
 }
 
 int CSimDevice::PreambleReports() const

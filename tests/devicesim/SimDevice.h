@@ -111,6 +111,18 @@ public:
     void SetTagAfterUpdate(const std::string& tag);
     void RefuseStep(int step, int times);
     void SilenceFromStep(int step);
+    // The device's network end going away at the nth frame of a step, as when the processor behind
+    // the Wi-Fi module restarts: that frame and every one after it go unanswered, until Silence(0),
+    // and TakeNetworkDrop tells the TCP server once to close its listener and its client, with an
+    // orderly close or with a reset.
+    enum class NetworkDrop
+    {
+        None,
+        Close,
+        Reset,
+    };
+    void DropNetworkAtStep(int step, int nth = 1, NetworkDrop how = NetworkDrop::Close);
+    NetworkDrop TakeNetworkDrop();
     // What the update brought: preamble reports (64 bytes of the pair each) and when the first and
     // the last came, the DSP image as the records wrote it (the last record's fill included), the
     // MCU image (start record and records, the last one's fill included), HEXEnd's checksum (-1
@@ -144,6 +156,7 @@ private:
     void TakeUpdateStep(const CSimFrame& frame);
     int UpdateWaitMs(const CSimFrame& frame) const;
     void StartStepSilence(const CSimFrame& frame);
+    void StartNetworkDrop(const CSimFrame& frame);
     void CountPreamble(const std::uint8_t* data, std::size_t n);
 
     // Where a block lies in an image; -1 for a type or channel out of range.
@@ -182,6 +195,10 @@ private:
     int m_nRefuseStep = -1;
     int m_nRefuseStepTimes = 0;
     int m_nSilenceFromStep = -1;
+    int m_nDropStep = -1;
+    int m_nDropCountdown = 0;
+    NetworkDrop m_dropHow = NetworkDrop::Close;
+    NetworkDrop m_dropDue = NetworkDrop::None;
     bool m_bUpdating = false;
     bool m_bAfterPreambleByte = false;
     long long m_nPreamblePairs = 0;

@@ -9,7 +9,11 @@
 // rather than a stream of out-of-range questions. With --locked besides, its live output data carry
 // the data lock with the password "123456", so the program covers its output page. With
 // --slow-update the device takes its time over a firmware update, as a real one does: 3 s for the
-// erase and 2 ms for each record's write, so that the update's progress can be watched.
+// erase and 2 ms for each record's write, so that the update's progress can be watched. With
+// --drop-in-erase or --drop-in-programming the device's network end goes away during the update,
+// at the erase request (the connection closed) or at the 200th DSP record (the connection reset):
+// it answers nothing more and its port refuses connects, as when the processor behind the Wi-Fi
+// module restarts.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -89,7 +93,10 @@ int main(int argc, char** argv)
 {
     constexpr int RecordPeriodMs = 10;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <record file> [--factory-data] [--locked] [--slow-update]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <record file> [--factory-data] [--locked] [--slow-update] "
+                     "[--drop-in-erase | --drop-in-programming]\n",
+                     argv[0]);
         return 2;
     }
     std::FILE* record = std::fopen(argv[1], "w");
@@ -101,6 +108,7 @@ int main(int argc, char** argv)
 
     constexpr int SlowEraseMs = 3000;
     constexpr int SlowWriteMs = 2;
+    constexpr int DropAtRecord = 200;
     CSimDevice device;
     if (HasOption(argc, argv, "--factory-data"))
         LoadFactoryData(device);
@@ -108,6 +116,10 @@ int main(int argc, char** argv)
         LockLiveData(device);
     if (HasOption(argc, argv, "--slow-update"))
         device.SetUpdateWaits(SlowEraseMs, SlowWriteMs);
+    if (HasOption(argc, argv, "--drop-in-erase"))
+        device.DropNetworkAtStep(CSimDevice::StepErase);
+    if (HasOption(argc, argv, "--drop-in-programming"))
+        device.DropNetworkAtStep(CSimDevice::StepDspData, DropAtRecord, CSimDevice::NetworkDrop::Reset);
     CSimTcpServer server(device);
     if (!server.Start())
         return 1;

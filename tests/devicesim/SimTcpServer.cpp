@@ -71,6 +71,11 @@ int CSimTcpServer::ClientCloseCount() const
     return m_nClientClosed;
 }
 
+int CSimTcpServer::ListenerCloseCount() const
+{
+    return m_nListenerClosed;
+}
+
 void CSimTcpServer::DropClient()
 {
     m_bDropClient = true;
@@ -133,6 +138,25 @@ void CSimTcpServer::ServeClient()
             std::this_thread::sleep_for(std::chrono::milliseconds(PieceGapMs));
         send(m_nClientFd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
     }
+    const CSimDevice::NetworkDrop drop = m_device.TakeNetworkDrop();
+    if (drop != CSimDevice::NetworkDrop::None)
+        StopListening(drop == CSimDevice::NetworkDrop::Reset);
+}
+
+// The device's network end gone: the client hung up on (a linger of zero makes the close a reset)
+// and the port closed, so that connects are refused until the server is started again.
+void CSimTcpServer::StopListening(bool reset)
+{
+    if (reset && m_nClientFd >= 0)
+    {
+        const linger abortive{1, 0};
+        setsockopt(m_nClientFd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
+    CloseClient();
+    if (m_nListenFd >= 0)
+        close(m_nListenFd);
+    m_nListenFd = -1;
+    ++m_nListenerClosed;
 }
 
 void CSimTcpServer::CloseClient()

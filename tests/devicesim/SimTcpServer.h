@@ -2,7 +2,9 @@
 // The simulated device on the network: a TCP server on 127.0.0.1 (an ephemeral port, never any
 // other address) that feeds what a client sends to a CSimDevice and sends its replies back,
 // piece by piece when the device cuts them up. One client at a time: a new connection replaces
-// the old one, as the device's Wi-Fi module does when the program reconnects.
+// the old one, as the device's Wi-Fi module does when the program reconnects. When the device
+// drops off the network (CSimDevice::DropNetworkAtStep) the server closes its client and its
+// listener, and refuses connects until it is stopped and started again.
 
 #include <atomic>
 #include <mutex>
@@ -26,9 +28,11 @@ public:
     void Stop();
     int Port() const;
 
-    // Connections accepted so far, those the client closed so far, and hanging up on the current one.
+    // Connections accepted so far, those the client closed so far, the listener's closes for the
+    // device's drops so far, and hanging up on the current one.
     int AcceptCount() const;
     int ClientCloseCount() const;
+    int ListenerCloseCount() const;
     void DropClient();
 
 private:
@@ -36,6 +40,7 @@ private:
     void Accept();
     void ServeClient();
     void CloseClient();
+    void StopListening(bool reset);
     void Wake();
 
     CSimDevice& m_device;
@@ -45,6 +50,7 @@ private:
     int m_nPort = 0;
     std::atomic<int> m_nAccepted{0};
     std::atomic<int> m_nClientClosed{0};
+    std::atomic<int> m_nListenerClosed{0};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropClient{false};
     std::thread m_thread;

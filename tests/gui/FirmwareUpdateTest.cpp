@@ -10,6 +10,7 @@
 #include "app/UpgradeDlg.h"
 #include "app/VersionDlg.h"
 #include "controls/FileDialogST.h"
+#include "link/FirmwareTransfer.h"
 #include "link/ProgressSink.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Menu.h"
 #include "res/MainMenus.h"
 #include "protocol/FirmwareFile.h"
+#include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimFirmwareFile.h"
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
@@ -309,6 +311,61 @@ INSTANTIATE_TEST_SUITE_P(
                       static_cast<FirmwareFaultTest&>(t).StayAway();
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The device's network end going away in the update while the device still answers a ping: the
+// refused reconnects use up the frame's attempts, the link is shown lost with the failure's
+// warning and status line, and the program connects again once the device serves again. The
+// wait ends on the warning or on more connects than the attempts allow, not on a time.
+struct NetDropCase
+{
+    const char* name;
+    int step;
+    int nth;
+    CSimDevice::NetworkDrop how;
+    int sends;
+};
+using casenames::PrintTo;
+
+constexpr CSimDevice::NetworkDrop Closed = CSimDevice::NetworkDrop::Close;
+constexpr CSimDevice::NetworkDrop Reset = CSimDevice::NetworkDrop::Reset;
+
+class FirmwareNetDropTest : public FirmwareUpdateDialogTest, public ::testing::WithParamInterface<NetDropCase>
+{
+};
+
+TEST_P(FirmwareNetDropTest, FailsWithinTheAttemptsAndConnectsAgain)
+{
+    const NetDropCase& c = GetParam();
+    m_device.DropNetworkAtStep(c.step, c.nth, c.how);
+    StartOnline(Link::Net);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_TRUE(Pump([this] { return m_server.ListenerCloseCount() > 0; }, UpdateWaitMs));
+        const std::size_t pingsAtDrop = m_ping.Calls().size();
+        const auto connects = [&] { return int(m_ping.Calls().size() - pingsAtDrop); };
+        ASSERT_TRUE(Pump([&] { return Noticed("The firmware update failed") || connects() > c.sends; }, UpdateWaitMs));
+        EXPECT_LE(connects(), c.sends) << "one connect at most for each send";
+        ASSERT_TRUE(Noticed("The firmware update failed"));
+        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
+        EXPECT_EQ(UpdateInProgress, 0);
+        EXPECT_EQ(m_pView->Link().m_bConnected, 0) << "the link is shown lost";
+        dialog.OnQuit();
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(LastUpdateStep, c.step);
+    EXPECT_EQ(m_device.UpdatesApplied(), 0);
+    EXPECT_FALSE(Noticed("Update successfully"));
+    m_device.Silence(0);
+    m_server.Stop();
+    ASSERT_TRUE(Serve());
+    ASSERT_TRUE(ConnectsAgain());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FirmwareNetDropTest,
+                         ::testing::Values(NetDropCase{"ClosedInTheErase", CSimDevice::StepErase, 1, Closed, EraseSendLimit},
+                                           NetDropCase{"ResetInProgramming", CSimDevice::StepDspData, 3, Reset, UpdateSendLimit}),
+                         casenames::CaseName());
 
 // Leaving a running update asks first: No leaves it running, Yes ends it with the warning.
 TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
