@@ -46,7 +46,6 @@
 #include "presets/LoadSaveDlg.h"
 
 #include <QFont>
-#include <QImage>
 
 #include <array>
 #include <memory>
@@ -231,9 +230,7 @@ public:
     CComBoxBtn m_cbSource;
     CComBoxBtn m_cbSource2;
 
-    // The backgrounds and the other two menus.
-    QImage m_bmpBackChinese;
-    QImage m_bmpBackEnglish;
+    // The other two menus.
     CMenu m_menuPresetFile;
     CMenu m_menuSettings;
 
