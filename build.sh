@@ -38,18 +38,24 @@ configure_and_build() { # dir, then cmake options
   cmake --build "$dir" -j "$JOBS"
 }
 
-# Runs a build's tests. ctest counts a test that GoogleTest skipped as not run ("***Skipped", and
-# named in its summary); after the run each skipped test is named once more with the reason it
-# gave, so that a test that never ran is seen.
+# Runs a build's tests. Most tests run in shards, many to a process, and ctest counts the
+# processes; after the run the tests themselves are counted, and each test that GoogleTest skipped
+# is named once more with the reason it gave, so that a test that never ran is seen: inside a
+# shard by GoogleTest's own line, in a process of its own also by ctest ("***Skipped").
 run_ctest() { # dir, then ctest options
   local dir=$1; shift
   local status=0
   ctest --test-dir "$dir" "$@" || status=$?
+  local log="$dir/Testing/Temporary/LastTest.log"
   local skipped
-  skipped=$(awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+  skipped=$(awk 'function name_once(test) { if (!(test in named)) { named[test]; print "  " test ": " reason[test] } }
+                 /^[0-9]+\/[0-9]+ Test: / { name = $3 }
+                 /^\[ RUN      \] / { name = $4 }
                  /: Skipped$/ { getline why; reason[name] = why }
-                 /^Skip regular expression found/ { print "  " name ": " reason[name] }' \
-            "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true)
+                 /^Skip regular expression found/ { name_once(name) }
+                 /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { name_once($4) }' \
+            "$log" 2>/dev/null || true)
+  echo "GoogleTest cases run in $dir: $(grep -c '^\[ RUN      \] ' "$log" 2>/dev/null || true)"
   if [ -n "$skipped" ]; then
     echo "Tests that did not run in $dir:"
     echo "$skipped"

@@ -153,11 +153,6 @@ CKTV_Data* CTRN470View::Data() const
     return m_pData;
 }
 
-const QImage& CTRN470View::Background(BOOL bChinese) const
-{
-    return bChinese ? m_bmpBackChinese : m_bmpBackEnglish;
-}
-
 BOOL CTRN470View::IsDraggingWindow() const
 {
     return m_bDragging;
@@ -217,8 +212,6 @@ void CTRN470View::OnInitialUpdate()
 {
     MainViewPtr = this;
     m_link.m_KTVCommand.SetOwner(this);
-    m_bmpBackChinese = CSkinStore::Instance().Image(IDB_FORM_BACK_CHINESE);
-    m_bmpBackEnglish = CSkinStore::Instance().Image(IDB_FORM_BACK_ENGLISH);
     BindDocumentData();
 
     StartFolder = m_szStartFolder = QDir::currentPath().toStdString();
@@ -752,13 +745,14 @@ void CTRN470View::OnSettingsMenu()
     m_formBuilder.OpenMenuBelow(m_form.m_menuSettings, m_form.m_btnSettingsMenu);
 }
 
-// The picture of the language is the whole background. The thin edges it leaves uncovered lie
-// outside the main window's visible region; they get the dialog colour for display platforms
-// that ignore regions.
+// The picture of the language is the whole background; the skin draws it at its first paint, so
+// only the interface language's is ever made. The thin edges it leaves uncovered lie outside the
+// main window's visible region; they get the dialog colour for display platforms that ignore
+// regions.
 void CTRN470View::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
-    const QImage& back = UiChinese ? m_bmpBackChinese : m_bmpBackEnglish;
+    const QImage back = CSkinStore::Instance().Image(UiChinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH);
     QRegion edges(GetClientRect());
     edges -= QRect(FormBackOrigin, back.size());
     for (const QRect& edge : edges)

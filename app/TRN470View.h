@@ -31,7 +31,6 @@
 #include "platform/ui/Wnd.h"
 #include "presets/JsonPresetFile.h"
 
-#include <QImage>
 
 #include <memory>
 #include <string>
@@ -136,9 +135,8 @@ public:
     CMachinePresets& MachinePresets();
     CJsonPresetFile& JsonFile();
 
-    // The model the form shows once bound, and the form's background in a language.
+    // The model the form shows once bound.
     CKTV_Data* Data() const;
-    const QImage& Background(BOOL bChinese) const;
     // Whether the view moves the window itself, following the mouse.
     BOOL IsDraggingWindow() const;
 
@@ -198,9 +196,6 @@ private:
     CKTV_Data* m_pData = nullptr;
     std::string m_szStartFolder;
     CProgramSettings m_programSettings;
-    // The backgrounds of the two languages.
-    QImage m_bmpBackChinese;
-    QImage m_bmpBackEnglish;
     // The preset file the preset menu reads and writes.
     CJsonPresetFile m_JsonFile;
     // The form's rectangle and the mouse drag that moves the window.

@@ -68,13 +68,13 @@ bool IsPositiveNormal(double x)
 
 } // namespace
 
-// Each row loop comes as an AVX2 clone and a plain one, picked as the program loads. The resolver
-// that picks runs before any sanitizer's runtime is up, so builds that instrument it (the thread
-// sanitizer, the fuzzer's coverage) keep the plain loop alone.
+// Each row loop comes as an AVX-512 clone, an AVX2 one and a plain one, picked as the program
+// loads. The resolver that picks runs before any sanitizer's runtime is up, so builds that
+// instrument it (the thread sanitizer, the fuzzer's coverage) keep the plain loop alone.
 #if defined(VYJ_PLAIN_ROW_LOOPS)
 #define VYJ_ROW_CLONES
 #else
-#define VYJ_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#define VYJ_ROW_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 
 VYJ_ROW_CLONES

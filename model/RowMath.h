@@ -1,9 +1,9 @@
 #pragma once
 // Whole-row arithmetic of the response graphs, written for the vector units: every band of every
 // channel runs these on each recompute, 241 points at a time, so they must cost a few cycles a
-// point rather than a library call each. Any x86-64 runs them; where the processor has AVX2, a
-// wider copy is chosen at load time. The results are those of the plain formulas: the logarithm
-// stays within a few units in the last place of the library's, the pixel rows are exact.
+// point rather than a library call each. Any x86-64 runs them; where the processor has AVX2 or
+// AVX-512, a wider copy is chosen at load time. The results are those of the plain formulas: the
+// logarithm stays within a few units in the last place of the library's, the pixel rows are exact.
 
 struct GraphPoint;
 

@@ -82,6 +82,15 @@ void CSkinStore::ForgetDrawn()
     m_drawn.clear();
 }
 
+bool CSkinStore::IsDrawn(UINT id, bool chinese) const
+{
+    const auto recipe = m_recipes.find(id);
+    if (recipe == m_recipes.end())
+        return false;
+    const auto image = m_drawn.find({id, recipe->second.m_bBilingual && chinese});
+    return image != m_drawn.end() && !image->second.isNull();
+}
+
 QImage CSkinStore::Image(UINT id)
 {
     return Image(id, UiChinese != 0);

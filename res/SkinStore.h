@@ -41,6 +41,8 @@ public:
     void Forget(UINT id);
     // Drops every image drawn so far, so that each is drawn afresh at its next use.
     void ForgetDrawn();
+    // Whether the image of an id in a language has been drawn and is held.
+    bool IsDrawn(UINT id, bool chinese) const;
 
     // The image of an id in the current language, or in the one asked for; null for an unknown id.
     QImage Image(UINT id);

@@ -4,6 +4,7 @@
 
 #include "model/Filter.h"
 #include "model/KTVEQ.h"
+#include "tests/bench/CurveFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +99,18 @@ void BM_TwelveOutputsFromScratch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TwelveOutputsFromScratch)->Unit(benchmark::kMicrosecond);
+
+// The floor beside it: the same work as plain loops compiled for this processor.
+void BM_TwelveOutputsFloor(benchmark::State& state)
+{
+    FloorRows rows;
+    int step = 0;
+    for (auto _ : state) {
+        ComputeFloorCurves(step++ & 1, rows);
+        benchmark::DoNotOptimize(rows.back().data());
+    }
+}
+BENCHMARK(BM_TwelveOutputsFloor)->Unit(benchmark::kMicrosecond);
 
 // One drag step: a band's gain changes (layout and response) and its channel is summed again.
 void BM_OneBandEditedAndResummed(benchmark::State& state)

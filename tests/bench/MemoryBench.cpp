@@ -2,8 +2,10 @@
 // device run as a program of its own on 127.0.0.1, on Qt's off-screen platform (or the platform
 // the environment names), read from /proc once the program says it is online, that is once the
 // live read is done, and again a second later when the pages have settled. Over several runs it
-// prints the median and the largest of each, and the peak. Not a test: it prints the figures.
-// Goal: under 64 MB.
+// prints the median and the largest of each, and the peak. A bare Qt window of the main window's
+// size, measured the same way in turns with the program (it says it is ready where the program
+// says it is online), gives the floor. Not a test: it prints the figures.
+// Goal: under 48 MB, and under twice the bare window's.
 //   memory_bench [runs]
 
 #include "tests/gui/ProgramRun.h"
@@ -43,7 +45,7 @@ struct Reading
     double m_dPeak = -1;
 };
 
-Reading MeasureOnce()
+Reading MeasureOnce(const char* path)
 {
     QProcess sim;
     sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {QStringLiteral("/dev/null")});
@@ -53,7 +55,7 @@ Reading MeasureOnce()
     Reading reading;
     if (portLine.isEmpty())
         return reading;
-    CProgramRun program(VYJ_PROGRAM_PATH);
+    CProgramRun program(QString::fromUtf8(path));
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     if (system.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
         for (const QString& name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY")})
@@ -85,20 +87,31 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRuns;
-    std::vector<double> online, settled, peak;
+    const char* const programs[] = {VYJ_PROGRAM_PATH, VYJ_BARE_WINDOW_PATH};
+    std::vector<double> online[2], settled[2], peak[2];
     for (int i = 0; i < runs; ++i) {
-        const Reading r = MeasureOnce();
-        if (r.m_dSettled < 0) {
-            std::fprintf(stderr, "the program did not come online\n");
-            return 1;
+        for (int p = 0; p < 2; ++p) {
+            const Reading r = MeasureOnce(programs[p]);
+            if (r.m_dSettled < 0) {
+                std::fprintf(stderr, "%s did not come online\n", programs[p]);
+                return 1;
+            }
+            online[p].push_back(r.m_dOnline);
+            settled[p].push_back(r.m_dSettled);
+            peak[p].push_back(r.m_dPeak);
         }
-        online.push_back(r.m_dOnline);
-        settled.push_back(r.m_dSettled);
-        peak.push_back(r.m_dPeak);
     }
-    std::printf("resident memory over %d runs (goal under 64 MB)\n", runs);
-    Print("  when online", online);
-    Print("  a second later", settled);
-    Print("  peak", peak);
+    const char* const names[] = {"the program", "a bare window"};
+    for (int p = 0; p < 2; ++p) {
+        std::printf("resident memory of %s over %d runs%s\n", names[p], runs,
+                    p == 0 ? " (goal under 48 MB and under twice the bare window's)" : "");
+        Print("  when online", online[p]);
+        Print("  a second later", settled[p]);
+        Print("  peak", peak[p]);
+    }
+    std::sort(settled[0].begin(), settled[0].end());
+    std::sort(settled[1].begin(), settled[1].end());
+    std::printf("ratio of the medians a second later: %.2f (goal under 2)\n",
+                settled[0][runs / 2] / settled[1][runs / 2]);
     return 0;
 }

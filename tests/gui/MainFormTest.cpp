@@ -16,6 +16,8 @@
 #include "platform/Messages.h"
 #include "platform/ui/DialogUnits.h"
 #include "res/MainMenus.h"
+#include "res/ResourceIds.h"
+#include "res/SkinStore.h"
 #include "tests/core/CaseNames.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
@@ -163,19 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"Source2", 4706, {346, 0, 15, 11}, false, true}),
     [](const ::testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
 
-// The real main window in both languages, saved where VYJ_GRAB_DIR says (for looking at).
+// The real main window in both languages, saved where VYJ_GRAB_DIR says (for looking at). Only the
+// interface language's background is ever drawn: the other one would be memory held for nothing.
 TEST_F(MainFormTest, MainWindowRendersInBothLanguages)
 {
     for (const char* locale : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
         SCOPED_TRACE(locale);
+        CSkinStore::Instance().ForgetDrawn();
         StartProgram(locale);
         EXPECT_EQ(UiChinese.load(), locale[0] == 'z' ? 1 : 0);
         QCoreApplication::processEvents();
         const QPixmap shot = m_pApp->GetMainFrame()->GetSafeHwnd()->grab();
         EXPECT_EQ(shot.size(), QSize(CMainFrame::FrameWidth, CMainFrame::FrameHeight));
-        EXPECT_FALSE(m_pView->Background(TRUE).isNull());
-        EXPECT_FALSE(m_pView->Background(FALSE).isNull());
         const bool chinese = locale[0] == 'z';
+        EXPECT_TRUE(CSkinStore::Instance().IsDrawn(chinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH, chinese));
+        EXPECT_FALSE(CSkinStore::Instance().IsDrawn(chinese ? IDB_FORM_BACK_ENGLISH : IDB_FORM_BACK_CHINESE, !chinese));
         EXPECT_EQ(m_pView->Form().m_cbDelayUnit.GetWindowText(), chinese ? "毫秒" : "Ms");
         EXPECT_EQ(m_pView->Form().m_cbSource.GetWindowText(), chinese ? "高电平" : "Hi.Level") << "source code 1";
         const QByteArray dir = qgetenv("VYJ_GRAB_DIR");
