@@ -68,6 +68,7 @@ void CSettingsMenuCommands::OnFactoryReset()
     if (dialog.DoModal() != IDOK)
         return;
     m_view.SendSystemCommand(SYS_FACTORY_RESET, 0);
+    m_view.Connections().ReadAgainAfterReset();
     if (!m_view.Link().m_bConnected)
         MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
                               NoticeCloseMs);

@@ -17,7 +17,8 @@ public:
     // The update's windows let go of under DataLock once the dialog is closed.
     void OnFirmwareUpdate();
     void OnDefaultSource();
-    // Nothing is sent offline; a notice says so.
+    // Nothing is sent offline; a notice says so. Online, the device is read again once the reset
+    // has gone out, as at a connection.
     void OnFactoryReset();
     // The help file of the language opened by the desktop, or a box saying there is none.
     void OnHelp();

@@ -341,6 +341,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
+    case WM_LINK_HELD: return m_connections.OnLinkHeld(wParam, lParam);
+    case WM_LINK_DROPPED: return m_connections.OnLinkDropped(wParam, lParam);
     case WM_PACKET_REPLY: return m_advSettings.OnPacketReply(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
     case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);
