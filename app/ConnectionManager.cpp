@@ -50,6 +50,8 @@ constexpr int MenuGapPx = 2;
 constexpr TextPair NothingToOpenText{"没有连接可以打开", "No connection can be opened"};
 constexpr TextPair UpdateFailedText{"固件更新失败", "The firmware update failed"};
 constexpr TextPair NeedsUpdateText{"设备异常 请更新固件!", "Please Update the Firmware!"};
+// The link was lost and opened again, and the device is being read again.
+constexpr TextPair ReadingAgainText{"连接中断 重新读取", "Link lost, reading"};
 constexpr TextPair PermissionText{
     "设备已插入, 但当前用户无权打开它。\n请安装 udev 规则 70-vyj-w58t.rules (见 README), 然后重新插入设备。",
     "The device is plugged in, but this user may not open it.\nInstall the udev rule 70-vyj-w58t.rules "
@@ -61,6 +63,7 @@ CConnectionManager::CConnectionManager(CWnd& wnd, CDeviceLink& link, CTransferMa
                                        CConnectionHost& host)
     : m_wnd(wnd), m_link(link), m_transfers(transfers), m_linkData(data), m_host(host)
 {
+    m_link.SetHoldAfterReopen(TRUE);
 }
 
 // The notifier reads the monitor, so it goes first.
@@ -164,6 +167,65 @@ BOOL CConnectionManager::ConnectNetwork()
     return FALSE;
 }
 
+// ---- Reading the device again ----
+
+// The worker holds: nothing queued or pending goes out to a device that may hold other values now.
+// Edits made since are dropped with the pending flags, and the state field says the link was lost
+// until the live read shows what the device holds.
+void CConnectionManager::ReadDeviceAgain()
+{
+    OnlineFlag = 0;
+    TransferActive = 0;
+    m_bModeRequested = FALSE;
+    m_link.m_KTVCommand.ClearQueue();
+    m_linkData.ClearAllPending(FALSE);
+    m_transfers.m_nPacketSeq = 0;
+    m_transfers.HideTransferProgress();
+    ShowReadingAgain();
+    {
+        std::lock_guard lock(DataLock);
+        RequestDeviceInfo(FALSE);
+    }
+    m_link.ReleaseHold();
+}
+
+// Edits from now on are not sent: the device puts its own values in their place.
+void CConnectionManager::ReadAgainAfterReset()
+{
+    if (!m_link.m_bConnected)
+        return;
+    OnlineFlag = 0;
+    m_linkData.ClearAllPending(FALSE);
+    ShowReadingAgain();
+    m_link.HoldWhenDrained();
+}
+
+void CConnectionManager::ShowReadingAgain()
+{
+    m_bReadingAgainShown = TRUE;
+    CStartupReport::ReportLinkState("reading-again", InterfaceType);
+    m_host.ShowLinkState(UiText(ReadingAgainText), TRUE);
+}
+
+// The worker is reopening the link: edits from now on are not sent, and the state field says why,
+// until the read that follows the reopening is done (or the link is given up).
+LRESULT CConnectionManager::OnLinkDropped(WPARAM, LPARAM)
+{
+    if (!m_link.m_bConnected)
+        return 0;
+    OnlineFlag = 0;
+    ShowReadingAgain();
+    return 0;
+}
+
+// A hold heard after the link was closed, or after a stop was begun, has nothing left to read.
+LRESULT CConnectionManager::OnLinkHeld(WPARAM, LPARAM)
+{
+    if (m_link.m_bConnected && m_link.IsHeld())
+        ReadDeviceAgain();
+    return 0;
+}
+
 // ---- Closing links ----
 
 // What both closings share after the transport itself is closed.
@@ -245,9 +307,10 @@ void CConnectionManager::ShowConnectionMenu()
         return;
     HandshakePending = 0;
     if (m_link.m_bConnected) {
-        // The worker stops at once; the link is closed when the pause is over, on the timer, so
-        // the window keeps painting meanwhile.
-        m_link.StopIoThread(TRUE);
+        // The worker is told to stop and the link reads closed at once; the link is closed on the
+        // timer once the pause is over and the worker has left its loop, so the window never
+        // waits for the worker and keeps painting meanwhile.
+        m_link.BeginIoStop();
         m_bClosePending = TRUE;
         m_wnd.SetTimer(CloseLinkTimerId, CloseLinkPauseMs);
         return;
@@ -332,8 +395,12 @@ BOOL CConnectionManager::OnLinkTimer(UINT id)
 {
     if (id != CloseLinkTimerId)
         return FALSE;
+    // A worker still on its way out is waited for by the timer's next turn, not here.
+    if (!m_link.IsIoStopped())
+        return TRUE;
     m_wnd.KillTimer(CloseLinkTimerId);
     m_bClosePending = FALSE;
+    m_link.StopIoThread(TRUE);
     CloseLinkByType();
     return TRUE;
 }
@@ -341,6 +408,7 @@ BOOL CConnectionManager::OnLinkTimer(UINT id)
 void CConnectionManager::ShowConnectionState(BOOL connected)
 {
     m_bConnectionShown = connected;
+    m_bReadingAgainShown = FALSE;
     CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
     m_host.ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
 }
@@ -503,6 +571,8 @@ LRESULT CConnectionManager::OnReadLiveDone(WPARAM wParam, LPARAM)
     }
     m_bModeRequested = FALSE;
     OnlineFlag = 1;
+    if (m_bReadingAgainShown)
+        ShowConnectionState(TRUE);
     CStartupReport::ReportLinkState("online", InterfaceType);
     m_host.RefreshAfterLiveRead();
     return 0;

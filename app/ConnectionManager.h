@@ -4,7 +4,9 @@
 // watchdog finds the device), the connect button's choice of link, the system's device arrivals
 // and removals, a lost link, and closing a link with every piece of state that belongs to it.
 // Every newly opened link starts with the handshake and the device tag; a device with the right
-// tag is then read completely, and only then is the program online.
+// tag is then read completely, and only then is the program online. A link the worker had to
+// reopen, and a device told to restore its factory settings, are read again the same way before
+// anything else is sent, the state field saying so meanwhile.
 //
 // Runs on the user-interface thread. It works the view's device link and transfer manager; what it
 // needs from the form goes through CConnectionHost, which the view implements.
@@ -56,6 +58,9 @@ public:
     BOOL DropLinkAfterRemoval();
     void CloseLinkNow();
 
+    // Reading the device again once the factory reset queued before has gone out.
+    void ReadAgainAfterReset();
+
     // The connect button, its menu and the connection state shown: connected from a link's
     // opening until it is closed.
     void ShowConnectionMenu();
@@ -77,6 +82,8 @@ public:
     LRESULT OnDeviceNeedsUpdate(WPARAM wParam, LPARAM lParam);
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadLiveDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLinkHeld(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLinkDropped(WPARAM wParam, LPARAM lParam);
     // A command of the link (connect button and menu entries); FALSE when it is not one.
     BOOL OnLinkCommand(UINT id);
     // A timer of the link; FALSE when it is not one.
@@ -88,6 +95,8 @@ public:
 private:
     // Pieces of the openings and closings.
     void ResetLinkState();
+    void ReadDeviceAgain();
+    void ShowReadingAgain();
     void CloseLinkByType();
     void NoticeIfPermissionDenied();
     void ReportUpdateFailed();
@@ -102,8 +111,9 @@ private:
     std::unique_ptr<QSocketNotifier> m_pDeviceNotifier;
     // The connect button closes a link after a pause; a second press meanwhile does nothing.
     BOOL m_bClosePending = FALSE;
-    // The state the form was last told to show.
+    // The state the form was last told to show, and whether it says the device is read again.
     BOOL m_bConnectionShown = FALSE;
+    BOOL m_bReadingAgainShown = FALSE;
     // The identification reads asked for the mode item: the live read that follows takes the
     // device's source choice from it.
     BOOL m_bModeRequested = FALSE;

@@ -1,5 +1,6 @@
 #include "app/SettingsMenuCommands.h"
 
+#include "app/ConnectionManager.h"
 #include "app/FirmwareUpdater.h"
 #include "app/GlobalsWindows.h"
 #include "app/INIT.h"
@@ -34,8 +35,10 @@ constexpr DWORD NoticeCloseMs = 2000;
 } // namespace
 
 CSettingsMenuCommands::CSettingsMenuCommands(CWnd& window, CViewCommands& commands, CDeviceLink& link,
-                                             CPageHosts& pageHosts, CFirmwareUpdater& firmware, CKTV_Data& data)
-    : m_window(window), m_commands(commands), m_link(link), m_pageHosts(pageHosts), m_firmware(firmware), m_data(data)
+                                             CConnectionManager& connections, CPageHosts& pageHosts,
+                                             CFirmwareUpdater& firmware, CKTV_Data& data)
+    : m_window(window), m_commands(commands), m_link(link), m_connections(connections), m_pageHosts(pageHosts),
+      m_firmware(firmware), m_data(data)
 {
 }
 
@@ -74,6 +77,7 @@ void CSettingsMenuCommands::OnFactoryReset()
     if (dialog.DoModal() != IDOK)
         return;
     m_commands.SendSystemCommand(SYS_FACTORY_RESET, 0);
+    m_connections.ReadAgainAfterReset();
     if (!m_link.m_bConnected)
         MessageBoxTimeoutShim(nullptr, UiChinese ? "没有连接可以打开" : "No connection can be opened", AppTitle, MB_OK, 0,
                               NoticeCloseMs);

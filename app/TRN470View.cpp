@@ -65,7 +65,7 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
       m_pageHosts(m_form, *this, m_link, m_transfers),
       m_formBuilder(*this, m_form, *this, m_connections, m_MachinePresets, data),
       m_rolesAndLinks(*this, m_form, *this, m_link, data),
-      m_settingsMenu(*this, *this, m_link, m_pageHosts, m_firmware, data),
+      m_settingsMenu(*this, *this, m_link, m_connections, m_pageHosts, m_firmware, data),
       m_stripReports(m_form, m_rolesAndLinks, data),
       m_advSettings(*this, m_link, m_programSettings),
       m_PresetNameBox(m_form.m_btnPresetName, m_form.m_editPresetName),
@@ -382,6 +382,8 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
+    case WM_LINK_HELD: return m_connections.OnLinkHeld(wParam, lParam);
+    case WM_LINK_DROPPED: return m_connections.OnLinkDropped(wParam, lParam);
     case WM_PACKET_REPLY: return m_advSettings.OnPacketReply(wParam, lParam);
     case WM_DEVICE_NEEDS_UPDATE: return m_connections.OnDeviceNeedsUpdate(wParam, lParam);
     case WM_PRESET_NAME_CHANGED: return m_PresetNameBox.OnPresetNameChanged(wParam, lParam);

@@ -294,9 +294,12 @@ void CDeviceLink::ResumeIoThread()
     m_ioThread.Resume();
 }
 
+// Whoever opens a link queues its opening read first, so a worker still held from the link before
+// goes on with it.
 BOOL CDeviceLink::StartTransfer(BOOL)
 {
     DeviceNeedsUpdate = 0;
+    m_bHeld = 0;
     {
         std::lock_guard control(m_ioControl);
         if (!m_ioThread.Exists())
@@ -311,6 +314,23 @@ BOOL CDeviceLink::StartTransfer(BOOL)
     if (m_workerObserver)
         m_workerObserver(TRUE);
     return TRUE;
+}
+
+// The worker sees quit within one slice of whatever wait it is in and then leaves its loop.
+void CDeviceLink::BeginIoStop()
+{
+    {
+        std::lock_guard control(m_ioControl);
+        if (m_ioThread.Exists())
+            m_ioThread.Signal(IO_EVENT_QUIT);
+    }
+    UsbOpen = 0;
+    m_bConnected = 0;
+}
+
+BOOL CDeviceLink::IsIoStopped() const
+{
+    return !m_ioThread.Exists() || !m_bIoRunning;
 }
 
 void CDeviceLink::SetWorkerObserver(WorkerObserver observer)
@@ -334,6 +354,9 @@ BOOL CDeviceLink::StopIoThread(BOOL full)
         m_ioThread.Forget();
         m_bIoRunning = 0;
         m_bIoAwake = 1;
+        m_bHoldWhenDrained = 0;
+        m_bHeld = 0;
+        m_nUnansweredReopens = 0;
     }
     UsbOpen = 0;
     m_bConnected = 0;
@@ -341,6 +364,39 @@ BOOL CDeviceLink::StopIoThread(BOOL full)
     if (m_workerObserver)
         m_workerObserver(FALSE);
     return TRUE;
+}
+
+void CDeviceLink::SetHoldAfterReopen(BOOL hold)
+{
+    m_bHoldAfterReopen = hold;
+}
+
+void CDeviceLink::HoldWhenDrained()
+{
+    m_bHoldWhenDrained = 1;
+}
+
+// A drain asked for and not yet reached is taken back too: whoever releases has queued what is
+// to go out next.
+void CDeviceLink::ReleaseHold()
+{
+    m_bHoldWhenDrained = 0;
+    m_bHeld = 0;
+}
+
+BOOL CDeviceLink::IsHeld() const
+{
+    return m_bHeld;
+}
+
+int CDeviceLink::HeldPasses() const
+{
+    return m_nHeldPasses;
+}
+
+int CDeviceLink::Reopens() const
+{
+    return m_nReopens;
 }
 
 BOOL CDeviceLink::HasIoThread() const
@@ -416,6 +472,12 @@ void CDeviceLink::DataPass()
         m_ioThread.Reset(IO_EVENT_DATA);
         return;
     }
+    if (m_bHeld)
+    {
+        ++m_nHeldPasses;
+        IoPause(m_ioLimits.m_nLinkDownPauseMs);
+        return;
+    }
     if (InterfaceType == InterfaceUsb)
         UsbExchange();
     else if (InterfaceType == InterfaceNet && LinkUp)
@@ -425,11 +487,36 @@ void CDeviceLink::DataPass()
     IoPause(m_ioLimits.m_nExchangePauseMs);
 }
 
-// The pending packet goes out with the next exchange.
+// The pending packet goes out with the next exchange. A drain asked for is reached only with the
+// queue still empty once the request is seen: a packet queued before the request goes out first.
 void CDeviceLink::QueueNextPending()
 {
+    if (m_bHoldWhenDrained)
+    {
+        if (m_KTVCommand.GetCount() == 0 && m_bHoldWhenDrained.exchange(0))
+            Hold(HoldDrained);
+        return;
+    }
     if (CKTV_Data* data = m_pIoData)
         m_KTVCommand.AddPacket(data->NextPendingPacket());
+}
+
+// Held before the post, so that the owner, whatever it queues or clears on hearing of it, finds
+// the worker sending nothing.
+void CDeviceLink::Hold(WPARAM reason)
+{
+    m_bHeld = 1;
+    PostToView(WM_LINK_HELD, reason);
+}
+
+void CDeviceLink::OnLinkReopened()
+{
+    if (m_bHoldAfterReopen)
+    {
+        ++m_nUnansweredReopens;
+        Hold(HoldReopened);
+    }
+    ++m_nReopens;
 }
 
 BOOL CDeviceLink::UsbExchange()
@@ -446,7 +533,10 @@ BOOL CDeviceLink::UsbWriteReports()
     if (HidWriteHandle == InvalidHidHandle)
     {
         if (OpenUsbDevice())
+        {
             m_KTVCommand.RewindHead();
+            OnLinkReopened();
+        }
         else
             PostToView(WM_DEVICE_DISCONNECTED);
         return FALSE;
@@ -569,7 +659,10 @@ BOOL CDeviceLink::NetReadReply()
         if (count <= 0)
             return OnNetSilence();
         if (m_KTVCommand.OnNetData(NetRecvBuffer, count))
+        {
+            m_nUnansweredReopens = 0;
             return TRUE;
+        }
         if (MsSinceExchangeStart() >= m_ioLimits.m_nNetReplyLimitMs)
         {
             if (m_bConnected)
@@ -615,12 +708,21 @@ BOOL CDeviceLink::OnNetSilence()
 }
 
 // The ping and the connect each ask whether the worker is told to quit, so a stop never waits
-// for a reconnect to finish.
+// for a reconnect to finish. With the hold after a reopen on, every reopen starts the device's
+// reading afresh, so the packets' own count of sends never grows; the count of reopens that
+// brought no reply ends a device that takes connections but never answers instead.
 void CDeviceLink::ReconnectNet()
 {
     m_netSocket.NetClose();
-    if (IoPause(m_ioLimits.m_nNetReconnectPauseMs))
-        m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; });
+    if (m_bHoldAfterReopen && m_nUnansweredReopens >= NetSendLimit - 1)
+    {
+        LoseNetLink(0);
+        return;
+    }
+    if (m_bHoldAfterReopen)
+        PostToView(WM_LINK_DROPPED);
+    if (IoPause(m_ioLimits.m_nNetReconnectPauseMs) && m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; }))
+        OnLinkReopened();
 }
 
 void CDeviceLink::LoseNetLink(LPARAM lParam)

@@ -24,7 +24,14 @@
 // signalled, so StopIoThread returns promptly whatever the worker is doing, a reconnect's ping
 // and connect included. The worker takes DataLock to store replies and build packets: never call
 // StopIoThread while holding it. The worker calls the firmware host: its owner stops the worker
-// before the host goes; the link's own destructor stops it too.
+// before the host goes; the link's own destructor stops it too. BeginIoStop only tells the worker
+// to end, so a window thread that must not wait finishes the stop later, once IsIoStopped.
+//
+// A device that dropped the link and came back may hold other values than before it went (a
+// restart, a factory reset). With the hold after a reopen on, the worker sends nothing more once it
+// has reopened a link: it posts WM_LINK_HELD, and its owner reads the device again from the
+// handshake on before it lets the worker go on (ReleaseHold). A network link it drops to reopen is
+// told of at once (WM_LINK_DROPPED), before the pause that precedes the reopening.
 
 #include "link/DeviceIoThread.h"
 #include "link/KTVCommand.h"
@@ -70,8 +77,13 @@ struct DeviceIoLimits
     int m_nNetReconnectPauseMs = 2000; // between dropping and reopening the network link
 };
 
-// Sends over the network per packet: the next attempt reports the link lost.
+// Sends over the network per packet: the next attempt reports the link lost. With the hold after a
+// reopen on, the same number of connections in a row that brought no reply.
 constexpr int NetSendLimit = 2;
+// Why the worker holds, as WM_LINK_HELD's wParam: it reopened the link, or its queue ran dry after
+// HoldWhenDrained.
+constexpr WPARAM HoldReopened = 1;
+constexpr WPARAM HoldDrained = 2;
 // The longest single wait of the worker, and so how long a stop may take to be seen.
 constexpr int IoWaitSliceMs = 50;
 // The worker's exit code once it saw quit.
@@ -145,6 +157,11 @@ public:
     void ResumeIoThread();
     BOOL StartTransfer(BOOL unused);
     BOOL StopIoThread(BOOL full);
+    // Telling the worker to end without waiting for it: the link reads closed from now on
+    // (UsbOpen, m_bConnected), so nothing the worker still posts is taken for an open link; a
+    // StopIoThread(TRUE) once IsIoStopped finishes the stop without a wait.
+    void BeginIoStop();
+    BOOL IsIoStopped() const;
     // Told TRUE after every StartTransfer and FALSE after every StopIoThread(TRUE), on the caller's
     // thread; set while no worker runs.
     using WorkerObserver = std::function<void(BOOL bRunning)>;
@@ -166,6 +183,18 @@ public:
     BOOL NetExchange();
     BOOL NetWritePacket();
     BOOL NetReadReply();
+
+    // Holding the data exchanges until the device was read again. SetHoldAfterReopen, while no
+    // worker runs: hold after every reopen of the link. HoldWhenDrained: hold once the queue has
+    // run dry, instead of asking the model for its next pending change. Held, the worker sends
+    // nothing and counts its passes; ReleaseHold lets it go on; a stop ends every hold.
+    void SetHoldAfterReopen(BOOL hold);
+    void HoldWhenDrained();
+    void ReleaseHold();
+    BOOL IsHeld() const;
+    int HeldPasses() const;
+    // The links the worker reopened so far, counted once the hold it brings is in place.
+    int Reopens() const;
 
     // For the firmware host's exchanges, on the worker: the worker suspends itself on the next
     // pass; a pause and a test that end early on quit.
@@ -219,6 +248,8 @@ private:
 
     // Pieces of the exchanges.
     void QueueNextPending();
+    void Hold(WPARAM reason);
+    void OnLinkReopened();
     ReportRead ReadReport();
     int ReceiveNet();
     BOOL OnNetSilence();
@@ -234,4 +265,12 @@ private:
     WorkerObserver m_workerObserver;
     std::atomic<CKTV_Data*> m_pIoData{nullptr};
     CFirmwareHost* m_pFirmwareHost = nullptr;
+    // The hold: whether a reopen brings it, whether a dry queue does, whether the worker holds and
+    // how many passes it held; the reopens in a row that brought no reply (the worker's alone).
+    BOOL m_bHoldAfterReopen = FALSE;
+    std::atomic<int> m_bHoldWhenDrained{0};
+    std::atomic<int> m_bHeld{0};
+    std::atomic<int> m_nHeldPasses{0};
+    std::atomic<int> m_nReopens{0};
+    int m_nUnansweredReopens = 0;
 };

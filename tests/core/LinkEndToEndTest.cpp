@@ -1,7 +1,8 @@
 // The whole link against the simulated device: packets queued by the view or found pending in the
 // model go out through the worker, the device answers, and the engine's dispatch retires them and
-// carries the replies into the images and to the view, over USB and over TCP on 127.0.0.1; and an
-// unanswered or refused packet over TCP meets the reconnect and loss rules.
+// carries the replies into the images and to the view, over USB and over TCP on 127.0.0.1; an
+// unanswered or refused packet over TCP meets the reconnect and loss rules; and the worker holds,
+// sending nothing, where its owner is to read the device again first.
 
 #include "tests/core/DeviceIoTestSupport.h"
 
@@ -53,6 +54,23 @@ protected:
     }
 };
 
+// The reasons of the holds the worker posted, in order.
+std::vector<WPARAM> HoldsPosted(const CSimMsgTarget& target)
+{
+    std::vector<WPARAM> reasons;
+    for (const SimMessage& message : target.Messages())
+        if (message.m_nMsg == WM_LINK_HELD)
+            reasons.push_back(message.m_wParam);
+    return reasons;
+}
+
+// Two more passes of a held worker: long enough for anything it wrongly sent to have gone out.
+bool HeldTwiceMore(const CDeviceLink& link)
+{
+    const int passes = link.HeldPasses();
+    return WaitFor([&] { return link.HeldPasses() >= passes + 2; }, 10000);
+}
+
 // The connection's opening reads, then an edit found by the pending-change scan, then a block read.
 TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
 {
@@ -85,6 +103,27 @@ TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
     for (const CSimFrame& frame : frames)
         EXPECT_TRUE(frame.m_bIntact);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
+}
+
+// Asked to hold once its queue runs dry, the worker sends what was queued, then holds instead of
+// polling, until it is let go on.
+TEST_P(LinkEndToEndTest, DrainedQueueHoldsInsteadOfPolling)
+{
+    Open(GetParam());
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Queue(MakeSystemReadRequest(SYS_CUR_PRESET, 0));
+    m_link.HoldWhenDrained();
+    Start();
+
+    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, 3000));
+    EXPECT_EQ(HoldsPosted(m_target), std::vector<WPARAM>{HoldDrained});
+    EXPECT_TRUE(m_link.IsHeld());
+    ASSERT_TRUE(HeldTwiceMore(m_link));
+    EXPECT_EQ(m_device.FrameCount(), 2u) << "no poll while held";
+    m_link.ReleaseHold();
+    EXPECT_TRUE(m_device.WaitForFrames(3, 3000)) << "the polls go on once let go";
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 1);
     EXPECT_TRUE(m_link.StopIoThread(TRUE));
 }
 
@@ -194,6 +233,67 @@ TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
     EXPECT_LT(MsSince(dropped), minuteMs / 4);
     EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+// With the hold after a reopen on, as the program runs its link: a link the device hung up on is
+// reopened and held; the packet the device left unanswered and one queued meanwhile stay unsent
+// until the owner lets the worker go on.
+TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
+{
+    const int minuteMs = 60000;
+    Limit([minuteMs](DeviceIoLimits& limits) {
+        limits.m_nNetReconnectPauseMs = 20;
+        limits.m_nNetRecvTimeoutMs = minuteMs;
+        limits.m_nNetReplyLimitMs = minuteMs;
+    });
+    m_link.SetHoldAfterReopen(TRUE);
+    OpenNet();
+    m_device.Silence(1);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Start();
+    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+
+    m_server.DropClient();
+    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, minuteMs / 4));
+    EXPECT_EQ(HoldsPosted(m_target), std::vector<WPARAM>{HoldReopened});
+    EXPECT_TRUE(WaitFor([this] { return m_link.Reopens() == 1; }, 3000));
+    Queue(MakeSystemReadRequest(SYS_CUR_PRESET, 0));
+    ASSERT_TRUE(HeldTwiceMore(m_link));
+    EXPECT_EQ(m_device.FrameCount(), 1u) << "nothing sent while held";
+    EXPECT_EQ(m_server.AcceptCount(), 2);
+
+    m_link.ReleaseHold();
+    EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_CUR_PRESET) == 1u; }, 3000));
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+// A device that takes every connection but never answers is given up even though each reopen is
+// read afresh (the owner's part here): the connections that brought no reply are counted instead
+// of the packet's sends.
+TEST_F(LinkEndToEndNetTest, SilentDeviceIsLostThoughEachReopenIsReadAfresh)
+{
+    Limit([](DeviceIoLimits& limits) {
+        limits.m_nNetRecvTimeoutMs = 150;
+        limits.m_nNetReconnectPauseMs = 20;
+    });
+    m_link.SetHoldAfterReopen(TRUE);
+    OpenNet();
+    m_device.Silence(CSimDevice::Always);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    Start();
+    for (int held = 1; held < NetSendLimit; ++held) {
+        ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, held, 10000));
+        m_link.m_KTVCommand.ClearQueue();
+        Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+        m_link.ReleaseHold();
+    }
+
+    ASSERT_TRUE(WaitForLoss(10000));
+    EXPECT_EQ(LinkUp, 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), NetSendLimit - 1);
+    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_DEVICE_TAG) == std::size_t(NetSendLimit); }, 10000));
+    EXPECT_EQ(m_server.AcceptCount(), NetSendLimit);
 }
 
 } // namespace

@@ -210,7 +210,10 @@ bool CSimDevice::WriteSystem(const CSimFrame& frame)
     if ((item == ItemWifiReset || item == ItemFactoryReset) && payload.size() == std::size_t(SlotBytes))
     {
         if (item == ItemFactoryReset)
+        {
             FactoryReset();
+            m_restartsDue.push_back(Restart::AfterFactoryReset);
+        }
         return true;
     }
     auto stored = StoredItemBytes.find(item);
@@ -521,6 +524,17 @@ void CSimDevice::SetUpdateWaits(int eraseMs, int writeMs)
     std::lock_guard lock(m_mutex);
     m_nEraseMs = eraseMs;
     m_nWriteMs = writeMs;
+}
+
+void CSimDevice::RestartWith(const SimBytes& liveImage)
+{
+    std::unique_lock lock(m_mutex);
+    m_images[0] = liveImage;
+    m_images[0].resize(ImageBytes);
+    const RestartHandler onRestart = m_onRestart;
+    lock.unlock();
+    if (onRestart)
+        onRestart(Restart::WithOtherSet);
 }
 
 void CSimDevice::SetRestartHandler(RestartHandler handler)

@@ -60,11 +60,14 @@ public:
     static constexpr int StepDspData = 0x3B;
     static constexpr int StepPreamble = 0xFF;
 
-    // The device restarts after HEXApply into its loader, and after HEXEnd into the new firmware.
+    // The device restarts after HEXApply into its loader, after HEXEnd into the new firmware, and
+    // into the firmware it has after a factory reset and at RestartWith.
     enum class Restart
     {
         IntoLoader,
         IntoFirmware,
+        AfterFactoryReset,
+        WithOtherSet,
     };
     using RestartHandler = std::function<void(Restart)>;
 
@@ -84,6 +87,9 @@ public:
     SimBytes Item(int item) const;
     void SetItem(int item, const SimBytes& bytes);
     void SetTag(const std::string& tag);
+    // A restart with another live set, as of a device changed while the program was away from it:
+    // the restart handler hears of it as of any restart, on the caller's thread.
+    void RestartWith(const SimBytes& liveImage);
 
     // What the device received.
     std::vector<CSimFrame> Frames() const;

@@ -14,6 +14,9 @@
 // at the erase request (the connection closed) or at the 200th DSP record (the connection reset):
 // it answers nothing more and its port refuses connects, as when the processor behind the Wi-Fi
 // module restarts.
+// A factory reset restarts the device: it hangs up on the program (coming back with the start-up
+// values again under --factory-data). SIGUSR1 restarts it with every output's gain 6 dB lower, as
+// a device changed while the program was away from it.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -22,6 +25,7 @@
 #include "model/DefaultData.h"
 #include "protocol/FrameFormat.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +36,32 @@
 namespace {
 
 volatile std::sig_atomic_t Ending = 0;
+volatile std::sig_atomic_t RestartAsked = 0;
 
 void OnEndSignal(int)
 {
     Ending = 1;
+}
+
+void OnRestartSignal(int)
+{
+    RestartAsked = 1;
+}
+
+// Gains are kept in tenths of a dB above -60 dB.
+constexpr int GainDrop = 60;
+
+// The live set with every output's gain lowered, down to -60 dB at most.
+SimBytes LoweredGains(const SimBytes& image)
+{
+    SimBytes lowered = image;
+    for (int ch = 0; ch < CSimDevice::OutputChannels; ++ch) {
+        const std::size_t at = std::size_t(OutBlockOffset(ch) + OutChannelBlock::GAIN);
+        const int gain = std::max((lowered[at] | lowered[at + 1] << 8) - GainDrop, 0);
+        lowered[at] = std::uint8_t(gain & 0xFF);
+        lowered[at + 1] = std::uint8_t(gain >> 8);
+    }
+    return lowered;
 }
 
 // Appends the frames received since the last call.
@@ -104,6 +130,7 @@ int main(int argc, char** argv)
         return 1;
     std::signal(SIGTERM, OnEndSignal);
     std::signal(SIGINT, OnEndSignal);
+    std::signal(SIGUSR1, OnRestartSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
     constexpr int SlowEraseMs = 3000;
@@ -121,6 +148,13 @@ int main(int argc, char** argv)
     if (HasOption(argc, argv, "--drop-in-programming"))
         device.DropNetworkAtStep(CSimDevice::StepDspData, DropAtRecord, CSimDevice::NetworkDrop::Reset);
     CSimTcpServer server(device);
+    const bool factoryData = HasOption(argc, argv, "--factory-data");
+    device.SetRestartHandler([&](CSimDevice::Restart restart) {
+        if (restart == CSimDevice::Restart::AfterFactoryReset && factoryData)
+            LoadFactoryData(device);
+        if (restart == CSimDevice::Restart::AfterFactoryReset || restart == CSimDevice::Restart::WithOtherSet)
+            server.DropClient();
+    });
     if (!server.Start())
         return 1;
     std::printf("port=%d\n", server.Port());
@@ -128,6 +162,10 @@ int main(int argc, char** argv)
 
     std::size_t written = 0;
     while (!Ending) {
+        if (RestartAsked) {
+            device.RestartWith(LoweredGains(device.Image(0)));
+            RestartAsked = 0;
+        }
         WriteNewFrames(device, record, written);
         std::this_thread::sleep_for(std::chrono::milliseconds(RecordPeriodMs));
     }

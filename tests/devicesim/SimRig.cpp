@@ -95,7 +95,7 @@ void CSimRig::RunRestarts()
         const bool onUsb = std::any_of(present.begin(), present.end(),
                                        [](const HidDeviceInfo& info) { return info.m_strPath == HidPath; });
         m_backend.Unplug(HidPath);
-        if (restart == CSimDevice::Restart::IntoFirmware)
+        if (restart != CSimDevice::Restart::IntoLoader)
             m_server.DropClient();
         if (m_restartDue.wait_for(lock, std::chrono::milliseconds(m_nRestartDownMs), [this] { return m_bRestartQuit; }))
             return;

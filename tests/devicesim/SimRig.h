@@ -48,10 +48,10 @@ public:
     void ReplugUsb();
     bool Serve();
 
-    // The device's restarts in a firmware update: a little after its answer it drops off USB (and
-    // off the network, when it restarts into the new firmware) and comes back downMs later, as a
-    // new node of the same path where it was plugged in; with comeBack false it stays away.
-    // Restarts() counts those over (the node back, or given up).
+    // The device's restarts, in a firmware update, after a factory reset or when told to: a little
+    // after its answer it drops off USB (and off the network, unless it restarts into its loader)
+    // and comes back downMs later, as a new node of the same path where it was plugged in; with
+    // comeBack false it stays away. Restarts() counts those over (the node back, or given up).
     void RestartOnUpdate(int downMs, bool comeBack = true);
     int Restarts() const;
 

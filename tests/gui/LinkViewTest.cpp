@@ -2,7 +2,8 @@
 // start-up connect over the fake HID backend and over TCP on 127.0.0.1 (through the watchdog's
 // announcement), the handshake, the tag and the whole-set read with the progress bar advancing;
 // a wrong tag; whole-set writes and the stored presets; the faults that end a link, each with its
-// notice once; and the connect button's choice of link. No real HID device is ever opened.
+// notice once; the connect button's choice of link; and a device read again after a factory reset
+// or a restart with other values. No real HID device is ever opened.
 
 #include "app/TRN470View.h"
 #include "controls/FileDialogST.h"
@@ -17,8 +18,10 @@
 #include "model/PendingFlags.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
+#include "res/MainMenus.h"
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/doubles/HidFakeDevice.h"
@@ -26,7 +29,6 @@
 #include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -730,21 +732,172 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 // Pressing the button while connected closes the link after the pause, without a notice, and the
-// window keeps handling events meanwhile.
+// window keeps handling events meanwhile: the handler only tells the worker to stop, and returns
+// without joining it, however long a crowded machine keeps the worker from waking.
 TEST_F(LinkViewTest, ButtonWhileConnectedClosesAfterThePauseWithoutBlocking)
 {
     PlugUsb();
     CLinkTestView& view = StartView(false);
     ASSERT_TRUE(WaitOnline());
-    QElapsedTimer pressed;
-    pressed.start();
     view.SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
-    EXPECT_LT(pressed.elapsed(), qint64(CConnectionManager::CloseLinkPauseMs / 2));
     EXPECT_EQ(InterfaceType, 1) << "closed only after the pause";
-    EXPECT_FALSE(view.Link().HasIoThread());
+    EXPECT_TRUE(view.Link().IsIoEventSet(IO_EVENT_QUIT)) << "the worker is told to stop at once";
+    EXPECT_TRUE(view.Link().HasIoThread()) << "the window thread did not join the worker";
+    EXPECT_FALSE(view.Link().m_bConnected) << "nothing the worker still posts is taken for the open link";
     ASSERT_TRUE(WaitClosed());
     EXPECT_TRUE(m_notices.empty());
     EXPECT_FALSE(m_hid->IsOpen());
 }
+
+// --- the device read again ------------------------------------------------------------------------
+
+// What happens to the device while the program is online with it: a factory reset from the
+// settings menu, with the device restarting (it hangs up on the network) or keeping the link; or
+// a restart with another live set, as of a device changed elsewhere.
+enum class DeviceEvent
+{
+    FactoryReset,
+    RestartWithOtherSet,
+};
+
+struct ReadAgainCase
+{
+    const char* name;
+    bool usb;
+    DeviceEvent event;
+    bool restarts;
+};
+
+class LinkViewReadAgainTest : public LinkViewTest, public ::testing::WithParamInterface<ReadAgainCase>
+{
+protected:
+    static constexpr int EditedChannel = 2;
+    static constexpr int EditedGain = 455;
+    static constexpr int LaterChannel = 3;
+    static constexpr int LaterGain = 433;
+
+    static int GainIn(const SimBytes& block)
+    {
+        return block[OutChannelBlock::GAIN] | block[OutChannelBlock::GAIN + 1] << 8;
+    }
+    static void SetGainIn(SimBytes& image, int channel, int gain)
+    {
+        const std::size_t at = std::size_t(OutBlockOffset(channel) + OutChannelBlock::GAIN);
+        image[at] = BYTE(gain & 0xFF);
+        image[at + 1] = BYTE(gain >> 8);
+    }
+    static SimBytes OutputBlockOf(const SimBytes& image, int channel)
+    {
+        const auto at = image.begin() + OutBlockOffset(channel);
+        return SimBytes(at, at + OutChannelBlock::SIZE);
+    }
+    int DeviceGain(int channel) const { return GainIn(m_device.Block(0, TYPE_OUTPUT, channel)); }
+
+    // The device's live set carrying the data lock, as the program first reads it.
+    void LockDevice()
+    {
+        SimBytes image = m_device.Image(0);
+        image[std::size_t(OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER)] = OutChannelBlock::LOCK_MARKER_SET;
+        std::fill_n(image.begin() + OutBlockOffset(0) + OutChannelBlock::PASSWORD, OutChannelBlock::PASSWORD_LEN, '7');
+        m_device.SetImage(0, image);
+    }
+
+    // Another live set: every byte of the blocks moved on, and no lock.
+    SimBytes OtherSet() const
+    {
+        SimBytes image = m_device.Image(0);
+        for (int at = CSimDevice::MusicBlockAt; at < CSimDevice::OutputBlockAt + CSimDevice::OutputChannels * CSimDevice::OutputBlockBytes; ++at)
+            image[std::size_t(at)] = BYTE(image[std::size_t(at)] + 3);
+        image[std::size_t(OutBlockOffset(0) + OutChannelBlock::LOCK_MARKER)] = 0;
+        return image;
+    }
+
+    // The factory reset as the user confirms it.
+    void ConfirmFactoryReset(CLinkTestView& view)
+    {
+        const CDialog::ModalHook old = CDialog::SetModalHook([](CDialog&) { return IDOK; });
+        view.SendMessage(WM_COMMAND, ID_FACTORY_RESET, 0);
+        CDialog::SetModalHook(old);
+    }
+
+    // The set the device holds after the event, with what tells it from the program's.
+    SimBytes Happen(CLinkTestView& view, DeviceEvent event)
+    {
+        if (event == DeviceEvent::FactoryReset) {
+            ConfirmFactoryReset(view);
+            return CSimDevice().Image(0);
+        }
+        const SimBytes other = OtherSet();
+        m_device.RestartWith(other);
+        return other;
+    }
+};
+
+// The user's edit reaches the device; then the device changes under the program. The program
+// reads it again from the handshake on, the state field saying the link was lost meanwhile, and
+// shows what the device holds: its gains, its lock, its blocks; nothing the program held before is
+// written back, and a later edit writes the device's own neighbours of the value with it.
+TEST_P(LinkViewReadAgainTest, ScreenShowsWhatTheDeviceHoldsAndNothingStaleIsWritten)
+{
+    const ReadAgainCase& c = GetParam();
+    LockDevice();
+    if (c.restarts)
+        RestartOnUpdate(50);
+    if (c.usb)
+        PlugUsb();
+    CLinkTestView& view = StartView(!c.usb);
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_EQ(DataLocked, 1);
+    m_model.GetOutData(EditedChannel)->SetGain(EditedGain);
+    ASSERT_TRUE(Pump([&] { return DeviceGain(EditedChannel) == EditedGain; }));
+    ASSERT_TRUE(Pump([&] { return view.Link().m_KTVCommand.GetCount() == 0 && TransferActive == 0; }));
+    const int opened = m_server.AcceptCount();
+    const int reopened = view.Link().Reopens();
+
+    const SimBytes held = Happen(view, c.event);
+    ASSERT_NE(GainIn(OutputBlockOf(held, EditedChannel)), EditedGain);
+    // A device that restarts is read again once the link is back; the read done, the program is
+    // online again and the worker goes on.
+    ASSERT_TRUE(Pump([&] {
+        return (!c.restarts || view.Link().Reopens() > reopened) && !view.Link().IsHeld() && OnlineFlag == 1 &&
+               view.m_nRefreshes >= 2;
+    })) << m_device.FrameCount() << " frames";
+
+    EXPECT_NE(std::find(view.m_linkStates.begin(), view.m_linkStates.end(), "Link lost, reading"), view.m_linkStates.end());
+    EXPECT_EQ(view.m_linkStates.back(), "Connected device");
+    EXPECT_EQ(DataLocked, 0) << "the device no longer carries the lock";
+    EXPECT_EQ(InterfaceType, c.usb ? 1 : 2);
+    if (c.restarts) {
+        EXPECT_GT(m_server.AcceptCount(), opened) << "the device hung up and was reached again";
+    }
+    // The factory set holds crossovers out of range, which the program keeps in range on its side;
+    // the other set holds nothing it changes, so there every block is the device's.
+    if (c.event == DeviceEvent::RestartWithOtherSet) {
+        EXPECT_TRUE(Pump([this] { return LiveBlocks() == BlocksOf(m_device.Image(0).data()); }));
+    }
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        EXPECT_EQ(DeviceGain(ch), GainIn(OutputBlockOf(held, ch))) << "nothing stale written to output " << ch;
+        EXPECT_EQ(m_model.GetOutData(ch)->GetGain(), std::int16_t(DeviceGain(ch))) << "output " << ch << " shows the device's gain";
+    }
+
+    m_model.GetOutData(LaterChannel)->SetGain(LaterGain);
+    ASSERT_TRUE(Pump([&] { return DeviceGain(LaterChannel) == LaterGain; }));
+    SimBytes expected = held;
+    SetGainIn(expected, LaterChannel, LaterGain);
+    if (c.event == DeviceEvent::RestartWithOtherSet) {
+        EXPECT_EQ(BlocksOf(m_device.Image(0).data()), BlocksOf(expected.data()));
+    } else {
+        EXPECT_EQ(DeviceGain(EditedChannel), GainIn(OutputBlockOf(held, EditedChannel)));
+    }
+    EXPECT_TRUE(m_notices.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkViewReadAgainTest,
+    ::testing::Values(ReadAgainCase{"FactoryResetRestartsOverTheNetwork", false, DeviceEvent::FactoryReset, true},
+                      ReadAgainCase{"FactoryResetKeepsTheNetworkLink", false, DeviceEvent::FactoryReset, false},
+                      ReadAgainCase{"FactoryResetKeepsTheUsbLink", true, DeviceEvent::FactoryReset, false},
+                      ReadAgainCase{"RestartWithOtherSetOverTheNetwork", false, DeviceEvent::RestartWithOtherSet, true}),
+    [](const ::testing::TestParamInfo<ReadAgainCase>& info) { return info.param.name; });
 
 } // namespace
