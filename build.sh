@@ -38,10 +38,11 @@ configure_and_build() { # dir, then cmake options
   cmake --build "$dir" -j "$JOBS"
 }
 
-# Runs a build's tests. Most tests run in shards, many to a process, and ctest counts the
-# processes; after the run the tests themselves are counted, and each test that GoogleTest skipped
-# is named once more with the reason it gave, so that a test that never ran is seen: inside a
-# shard by GoogleTest's own line, in a process of its own also by ctest ("***Skipped").
+# Runs a build's tests. A test runs in a process of its own, or, in a build configured with
+# VYJ_TEST_SHARDS, in a shard of many to a process, where ctest counts the processes; after the
+# run the tests themselves are counted, and each test that GoogleTest skipped is named once more
+# with the reason it gave, so that a test that never ran is seen: inside a shard by GoogleTest's
+# own line, in a process of its own also by ctest ("***Skipped").
 run_ctest() { # dir, then ctest options
   local dir=$1; shift
   local status=0
