@@ -3,7 +3,7 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
-#include "tests/core/SpecialFileTestSupport.h"
+#include "tests/core/NonRegularFileTestSupport.h"
 #include "tests/devicesim/SimFirmwareFile.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "model/TextFields.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/PresetFileTestSupport.h"
-#include "tests/core/SpecialFileTestSupport.h"
+#include "tests/core/NonRegularFileTestSupport.h"
 
 #include <algorithm>
 #include <csignal>
