@@ -471,6 +471,31 @@ const ShownBox ShownBoxes[] = {
      {"连接失败  请检查USB线缆是否插好或重启计算机和设备后再尝试连接!", "Connection failure!"}, MB_OK, 0},
     {"panel password wrong", {"密码错误!", "Password error!"}, MB_OK, 0},
     {"help file missing", {"没有发现帮助文件!", "Not find help file!"}, MB_OK, 0},
+    {"name too long", {"字符长度错误!", "Char len error!"}, MB_OK, -3},
+    {"lock password mismatch",
+     {"输入密码与加密文件密码不匹配!", "Password and enter the password to encrypt the file does not match!"}, MB_OK, 2000},
+    {"password format", {"输入格式异常,请输入6位数密码!", "The password error, Please enter a 6-digit password!"}, MB_OK, 2000},
+    {"restore defaults", {"数据异常,是否恢复默认数据?", "Data exception, do you want to restore the default data?"}, MB_YESNO, -3},
+    {"preset name empty", {"请输入场景名!", "Please enter a preset name!"}, MB_OK, 2000},
+    {"preset list name empty", {"机器预置场景名不能为空!", "The machine preset name can not be empty!"}, MB_OK, -3},
+    {"preset name blank", {"机器预置场景名不能全为空格!", "The machine preset name can not be all spaces!"}, MB_OK, -3},
+    {"preset name taken", {"已有相同的机器预置场景名!", "Have been the same machine preset name!"}, MB_OK, -3},
+    {"delete preset", {"是否删除第6组场景?", "Are you delete No.6 preset?"}, MB_YESNO, -3},
+    {"update done", {"更新完成", "Update successfully"}, MB_OK, 2000},
+    {"update file refused",
+     {"更新文件错误!\nWDSP 段不完整: 文件被截短了。", "Update file error!\nThe WDSP section is cut short: the file is incomplete."},
+     MB_OK, -3},
+    // A preset file's name is cut to 33 characters in the notice.
+    {"preset file refused",
+     {"读整机场景文件错误!\nsettings-of-the-blue-car-in…2026.json: 符号链接形成循环",
+      "Read all presets file error!\nsettings-of-the-blue-car-in…2026.json: its symbolic links go round in a loop"},
+     MB_OK, -3},
+    // The link editor names every other channel of the group it asks about.
+    {"join the group's other channels",
+     {"通道1与通道2 通道3 通道4 通道5 通道6 通道7 通道8 通道9 通道10 通道11 通道12 联调，是否添加未选中的联调项？",
+      "Channel1与Channel2 Channel3 Channel4 Channel5 Channel6 Channel7 Channel8 Channel9 Channel10 Channel11 Channel12  "
+      "joint debugging, whether to add unselected joint debugging item?"},
+     MB_YESNO, 0},
 };
 
 class WindowCaptionFitTest : public CaptionFitTest
