@@ -8,6 +8,9 @@
 // same way, its labels and push buttons too, and no text of theirs may touch the edge of its
 // window. A numeric field must hold the widest text of its whole range, not only the one it shows.
 
+#include "app/DisplayDlg.h"
+#include "app/Encryption.h"
+#include "app/GlobalsWindows.h"
 #include "app/INIT.h"
 #include "app/TRN470View.h"
 #include "app/UnEncryptionDlg.h"
@@ -568,7 +571,29 @@ protected:
             {"compact panel password", [this] { CAdd_PW_Dlg code; OpenModal(code); }, typeid(CAdd_PW_Dlg).name()},
             {"level and delay panel", [this] { LevelDelayPanel(); }, typeid(CLevel_Delay_Dlg).name()},
             {"input equaliser page", [this] { InputPage(); }, typeid(CInPutDlg).name()},
+            {"data lock cover", [this] { LockCover(); }, typeid(CEncryption).name()},
+            {"transfer progress", [this] { TransferProgress(); }, typeid(CDisplayDlg).name()},
         };
+    }
+
+    // The page that covers the output page while the data are locked, on the form.
+    void LockCover()
+    {
+        CEncryption& cover = m_pView->Form().m_EncryptionDlg;
+        cover.ShowWindow(SW_SHOW);
+        m_kinds.push_back(typeid(cover).name());
+        MeasureControls();
+        cover.ShowWindow(SW_HIDE);
+    }
+    // The progress window of a whole-set transfer, over the form.
+    void TransferProgress()
+    {
+        ASSERT_NE(ProgressDlgPtr, nullptr);
+        CDisplayDlg& progress = *ProgressDlgPtr;
+        progress.ShowTransferProgress(1);
+        m_kinds.push_back(typeid(progress).name());
+        MeasureControls(*progress.GetSafeHwnd()->window());
+        progress.HideProgress();
     }
 
     void Password(int mode)
