@@ -204,7 +204,7 @@ void CConnectionManager::ShowReadingAgain()
 {
     m_bReadingAgainShown = TRUE;
     CStartupReport::ReportLinkState("reading-again", InterfaceType);
-    m_host.ShowLinkState(UiText(ReadingAgainText), TRUE);
+    m_host.ShowLinkState(UiText(LinkStateText()), TRUE);
 }
 
 // The worker is reopening the link: edits from now on are not sent, and the state field says why,
@@ -410,12 +410,24 @@ void CConnectionManager::ShowConnectionState(BOOL connected)
     m_bConnectionShown = connected;
     m_bReadingAgainShown = FALSE;
     CStartupReport::ReportLinkState(connected ? "connected" : "disconnected", InterfaceType);
-    m_host.ShowLinkState(UiText(connected ? ConnectedText : NotConnectedText), connected ? FALSE : TRUE);
+    m_host.ShowLinkState(UiText(LinkStateText()), connected ? FALSE : TRUE);
 }
 
 BOOL CConnectionManager::IsConnectionShown() const
 {
     return m_bConnectionShown;
+}
+
+const TextPair& CConnectionManager::LinkStateText() const
+{
+    if (m_bReadingAgainShown)
+        return ReadingAgainText;
+    return m_bConnectionShown ? ConnectedText : NotConnectedText;
+}
+
+BOOL CConnectionManager::IsOnlineLookShown() const
+{
+    return m_bConnectionShown && !m_bReadingAgainShown;
 }
 
 // ---- Device identification ----

@@ -69,6 +69,10 @@ public:
     void OnConnectUsbChoice(UINT id);
     void ShowConnectionState(BOOL connected);
     BOOL IsConnectionShown() const;
+    // What the form shows of the link now: the state field's text, and whether the connect button
+    // wears its connected look, which waits while a lost link's device is read again.
+    const TextPair& LinkStateText() const;
+    BOOL IsOnlineLookShown() const;
 
     // Device identification.
     void RequestDeviceInfo(BOOL afterTag);

@@ -422,7 +422,7 @@ void CMainFormBuilder::ApplyFormLanguage()
                          chinese ? IDB_SETTINGS_MENU_HOT_ZH : IDB_SETTINGS_MENU_HOT_EN);
     // The state already shown, in the new language; the blinking goes on as it was.
     ShowConnectButton();
-    const TextPair& state = m_connections.IsConnectionShown() ? ConnectedText : NotConnectedText;
+    const TextPair& state = m_connections.LinkStateText();
     v.m_ShowLink.SetText(chinese ? state.Chinese : state.English);
 
     v.m_GainDlg.SetBackgroundBitmap(chinese ? IDB_GAIN_BACK_CHINESE : IDB_GAIN_BACK_ENGLISH);
@@ -467,10 +467,11 @@ void CMainFormBuilder::ApplyMenuLanguage()
                 popup->SetMenuString(command, MF_BYCOMMAND, MainMenuText(command, chinese, systemChinese));
 }
 
-// The connection button's pictures for the state the link shows, in the language of the moment.
+// The connection button's pictures for the state the link shows, in the language of the moment:
+// a link whose device is being read again is not shown as connected yet.
 void CMainFormBuilder::ShowConnectButton()
 {
-    const BOOL connected = m_connections.IsConnectionShown();
+    const BOOL connected = m_connections.IsOnlineLookShown();
     SetXPButtonLanguage(m_form.m_btnConnect, connected ? ConnectOnlineBitmaps : ConnectOfflineBitmaps, UiChinese != 0);
 }
 

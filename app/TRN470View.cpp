@@ -776,7 +776,8 @@ void CTRN470View::HideTransferProgress()
 
 // The state label and the connection button's pictures follow the state the link shows, which
 // turns to connected as the link opens, before the live data are read (OnlineFlag is still 0
-// then).
+// then); a link being read again after it was lost keeps the not-connected button until the read
+// is done.
 void CTRN470View::ShowLinkState(const char* text, BOOL blink)
 {
     m_form.m_ShowLink.SetText(text);

@@ -6,8 +6,13 @@
 #include "res/UiFonts.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QThread>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +89,7 @@ BOOL CMessageDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_text.ModifyStyle(SS_RIGHT, SS_CENTER);
     m_text.SetWindowText(m_strText);
+    FitTextHeight();
     ApplyCaption();
     if (m_nSelector > 0)
         SetTimer(CloseTimerId, UINT(m_nSelector));
@@ -92,6 +98,28 @@ BOOL CMessageDlg::OnInitDialog()
         ApplyButtonLayout();
     }
     return TRUE;
+}
+
+// A text longer than the template's three lines makes the box taller by what the text lacks;
+// the buttons move down with the box's bottom, so no line of the text is cut off.
+void CMessageDlg::FitTextHeight()
+{
+    QLabel* text = qobject_cast<QLabel*>(m_text.GetSafeHwnd());
+    if (!text)
+        return;
+    const QRectF written = QFontMetricsF(text->font()).boundingRect(QRectF(text->contentsRect()),
+                                                                   int(text->alignment()) | Qt::TextWordWrap, text->text());
+    const int needed = std::max(text->heightForWidth(text->width()), int(std::ceil(written.height())));
+    const int lacking = needed - text->height();
+    if (lacking <= 0)
+        return;
+    text->resize(text->width(), needed);
+    for (CButton* button : {&m_btnOK, &m_btnCancel}) {
+        QWidget* face = button->GetSafeHwnd();
+        face->move(face->x(), face->y() + lacking);
+    }
+    QWidget* box = GetSafeHwnd();
+    box->setFixedSize(box->width(), box->height() + lacking);
 }
 
 void CMessageDlg::ApplyCaption()

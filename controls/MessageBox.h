@@ -45,6 +45,7 @@ private:
     UINT ButtonSet() const;
     int OkResult() const;
     int CancelResult() const;
+    void FitTextHeight();
     void ApplyCaption();
     void ApplyButtonTexts();
     void ApplyButtonLayout();

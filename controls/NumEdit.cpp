@@ -89,6 +89,11 @@ void CNumEdit::SetTemperature(int nCode)
     RefreshText();
 }
 
+const NumEditData& CNumEdit::GetData() const
+{
+    return m_data;
+}
+
 void CNumEdit::SetRange(int nMin, int nMax)
 {
     m_data.m_nMin = nMin;

@@ -24,12 +24,14 @@ public:
     void SetSpinTarget(UINT nID, CNumSpin* pSpin);
     void SetBuddySlider(CFocusMarkBuddy* pSlider);
 
-    // How the code is written: value type with unit text, display step, offset, air temperature.
+    // How the code is written: value type with unit text, display step, offset, air temperature;
+    // all of it, with the code and its range, as one record.
     void SetValueType(int nType, const std::string& strUnit);
     int GetValueType() const;
     void SetStep(double dStep);
     void SetOffset(double dOffset);
     void SetTemperature(int nCode);
+    const NumEditData& GetData() const;
 
     // The code and its range. SetValue ignores a code outside the range.
     void SetRange(int nMin, int nMax);

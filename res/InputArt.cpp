@@ -12,7 +12,8 @@ namespace {
 
 // The strip's template rows are in Arial 7 points; its units are taken 5 by 12 pixels, so that
 // the sixteen rows fill the 613 pixels the panel gives a strip. Each row: the field's top and the
-// toggle's top in dialog units; the field is 22 by 9 units at x 6, the toggle 16 by 9 at x 38.
+// toggle's top in dialog units; the field is 22 by 10 units at x 6, tall enough for its digits'
+// line, the toggle 16 by 9 at x 38.
 constexpr DialogBaseUnits StripBaseUnits{5, 12};
 struct RowTops
 {
@@ -23,7 +24,7 @@ constexpr RowTops Rows[CInputArt::SourceCount] = {
     {6, 5},     {33, 32},   {58, 58},   {84, 83},   {109, 109}, {135, 135}, {162, 161}, {187, 186},
     {212, 211}, {238, 237}, {263, 263}, {290, 289}, {316, 315}, {341, 340}, {367, 366}, {392, 391},
 };
-constexpr int FieldX = 6, FieldWidth = 22, ToggleX = 38, ToggleWidth = 16, RowHeight = 9;
+constexpr int FieldX = 6, FieldWidth = 22, FieldHeight = 10, ToggleX = 38, ToggleWidth = 16, RowHeight = 9;
 
 // A cell frames each row, 32 pixels high around the row's field.
 constexpr int CellHalfHeight = 16;
@@ -41,10 +42,10 @@ const char* const SourceNames[CInputArt::SourceCount][2] = {
 };
 
 // The advanced values dialog: 196 by 91 units of Arial 7 points (5 by 10 pixels); the label sits
-// left of the level field (95, 40, 88, 12 units).
+// left of the level field (95, 40, 88, 13 units), which holds a line of its font.
 constexpr DialogBaseUnits AdvancedBaseUnits{5, 10};
 const QRect AdvancedRect = DialogUnitsToPixels(QRect(0, 0, 196, 91), AdvancedBaseUnits);
-const QRect AdvancedField = DialogUnitsToPixels(QRect(95, 40, 88, 12), AdvancedBaseUnits);
+const QRect AdvancedField = DialogUnitsToPixels(QRect(95, 40, 88, 13), AdvancedBaseUnits);
 
 const QColor On(0x3C, 0xC8, 0x5A);
 const QColor Well(0x16, 0x1A, 0x1F);
@@ -73,7 +74,7 @@ QRect CInputArt::PanelStripRect(int nStrip)
 
 QRect CInputArt::StripFieldRect(int nRow)
 {
-    return DialogUnitsToPixels(QRect(FieldX, Rows[nRow].m_nField, FieldWidth, RowHeight), StripBaseUnits);
+    return DialogUnitsToPixels(QRect(FieldX, Rows[nRow].m_nField, FieldWidth, FieldHeight), StripBaseUnits);
 }
 
 QRect CInputArt::StripToggleRect(int nRow)

@@ -48,6 +48,14 @@ QFont CaptionFont(int pixels, bool bold)
     return font;
 }
 
+// A button's caption takes the largest of the three sizes whose line fits its height.
+int CaptionPixels(int height)
+{
+    if (height > 20)
+        return 12;
+    return height > 12 ? 11 : 10;
+}
+
 // Defines an id unless another window's pictures already hold it.
 void Offer(CSkinStore& store, UINT id, QSize size, std::function<void(QPainter&, const QRect&)> draw)
 {
@@ -173,7 +181,7 @@ void CLevelDelayArt::DrawButton(QPainter& dc, const QRect& rect, const QString& 
     default: break;
     }
     CSkinArt::DrawPanel(dc, rect, face, face == SkinPalette::Face ? SkinPalette::Edge : face.darker(140));
-    dc.setFont(CaptionFont(rect.height() > 20 ? 12 : 11, true));
+    dc.setFont(CaptionFont(CaptionPixels(rect.height()), true));
     dc.setPen(ink);
     WriteCaption(dc, rect, Qt::AlignCenter, text);
 }

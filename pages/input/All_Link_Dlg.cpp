@@ -16,7 +16,8 @@ constexpr int TemplateWidth = 183;
 constexpr int TemplateHeight = 78;
 constexpr int TemplateFontPoints = 9;
 
-const QRect PromptRect(8, 5, 170, 16);
+// The prompt holds its two lines in either language.
+const QRect PromptRect(8, 4, 170, 18);
 const QRect LeftToRightRect(58, 25, 91, 10);
 const QRect RightToLeftRect(58, 39, 91, 10);
 const QRect OkRect(37, 56, 50, 14);

@@ -47,7 +47,7 @@ struct ValueRow
     UINT m_nLimit;
 };
 const ValueRow Rows[CInputNoise::ValueCount] = {
-    {CInputNoise::IDC_LEVEL, CInputNoise::IDC_LEVEL_SPIN, {95, 40, 88, 12}, {18, 66, 10, 14}, 0, 80, 23, 120.0, "dBu", 8},
+    {CInputNoise::IDC_LEVEL, CInputNoise::IDC_LEVEL_SPIN, {95, 40, 88, 13}, {18, 66, 10, 14}, 0, 80, 23, 120.0, "dBu", 8},
     {CInputNoise::IDC_FIELD_A, CInputNoise::IDC_SPIN_A, {0, 37, 88, 12}, {18, 8, 10, 14}, 0, 120, 26, 120.0, "", 8},
     {CInputNoise::IDC_FIELD_B, CInputNoise::IDC_SPIN_B, {0, 59, 88, 12}, {18, 30, 10, 14}, 0, 120, 38, 120.0, "dB", 8},
     {CInputNoise::IDC_FIELD_C, CInputNoise::IDC_SPIN_C, {0, 80, 88, 12}, {18, 50, 10, 14}, 2, 30, 20, 1.0, "s", 6},

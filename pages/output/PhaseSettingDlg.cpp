@@ -24,10 +24,12 @@ constexpr int TemplateWidth = 324;
 constexpr int TemplateHeight = 137;
 constexpr int TemplateFontPoints = 7;
 
+// The phase field stands level with the polarity button and as tall, so that its digits' line
+// fits.
 const QRect PolarityRect(70, 17, 34, 12);
 const QRect SliderRect(190, 38, 18, 14);
 const QRect IndicatorRect(22, 38, 18, 14);
-const QRect FieldRect(239, 18, 34, 10);
+const QRect FieldRect(239, 17, 34, 12);
 
 constexpr int FieldMaxChars = 6;
 
