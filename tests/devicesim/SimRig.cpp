@@ -194,7 +194,7 @@ FirmwareLimits CSimRig::QuickUpdateLimits()
     FirmwareLimits limits;
     limits.m_nUsbPreambleMs = 100;
     limits.m_nNetPreambleMs = 100;
-    limits.m_nApplyReopenPauseMs = 300;
+    limits.m_nRestartPauseMs = 300;
     limits.m_nNetResetPauseMs = 50;
     limits.m_nNetSendRetryPauseMs = 50;
     return limits;
