@@ -487,9 +487,10 @@ LRESULT CConnectionManager::OnDeviceChange(WPARAM, LPARAM)
         return TRUE;
     if (strcasecmp(change.m_strPath.c_str(), CurrentHidPath.c_str()) == 0 && InterfaceType == InterfaceUsb) {
         if (UsbOpen && m_link.m_bConnected) {
-            // A device restarting into its loader after HEXApply is reopened by the update; one
-            // leaving during the preamble is left to it as well.
-            if (UpdateInProgress && LastUpdateStep == STEP_HEX_APPLY) {
+            // A device restarting into its loader after HEXApply, or into the new firmware after
+            // HEXEnd, is reopened by the update, which may not have read the step's answer yet;
+            // one leaving during the preamble is left to it as well.
+            if (UpdateInProgress && (LastUpdateStep == STEP_HEX_APPLY || LastUpdateStep == STEP_HEX_END)) {
                 UsbOpen = 0;
                 return TRUE;
             }

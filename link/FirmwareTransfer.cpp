@@ -215,40 +215,39 @@ BOOL CFirmwareTransfer::UsbPreamble()
     }
 }
 
-// After HEXApply the device restarts into its loader: the answer, or a wait of one slice, is
-// enough to go on to the pause and the reopen. A device that drops off during that read is the
-// restart itself and goes the same way, rather than leaving the update waiting for a device
-// nobody reopens.
+// The device drops off USB as soon as it has answered HEXApply (into its loader) or HEXEnd (into
+// the new firmware). A worker that reads late, on a busy machine, finds the node gone and the
+// answer gone with it, whether the read fails on the node or the view heard of the removal first:
+// that is the restart itself, and the device's coming back answers the step. Anywhere else a
+// device gone loses the link.
 BOOL CFirmwareTransfer::UsbFirmwareRead()
 {
     const int step = m_nUpdateStep;
     const int limit = UsbLimitMs(step);
+    const bool restarts = step == STEP_HEX_APPLY || step == STEP_HEX_END;
     if (step == STEP_DSP_REQUEST_INFO)
         ShowTip(ErasingText);
-    BOOL applyDone = FALSE;
     for (;;)
     {
         if (!UsbOpen)
-            return step == STEP_HEX_APPLY ? AfterApply() : FALSE;
-        BOOL sliceWaited = FALSE;
-        const Wait wait = WaitReport(limit, sliceWaited);
-        if (step == STEP_HEX_APPLY && sliceWaited)
-            applyDone = TRUE;
-        switch (wait)
+            return restarts ? RestartAnswers() : FALSE;
+        switch (WaitReport(limit))
         {
         case Wait::Quit:
             return FALSE;
         case Wait::Gone:
-            return step == STEP_HEX_APPLY ? AfterApply() : TRUE;
+            return restarts ? RestartAnswers() : TRUE;
         case Wait::TimedOut:
             if (!UsbOpen)
                 return FALSE;
             UsbOpen = 0;
             SuspendAndReportLost();
-            return step == STEP_HEX_APPLY ? AfterApply() : TRUE;
+            return step == STEP_HEX_APPLY ? ReopenAfterRestart() : TRUE;
         case Wait::Failed:
+            if (restarts)
+                return RestartAnswers();
             SuspendAndReportLost();
-            return applyDone ? AfterApply() : FALSE;
+            return FALSE;
         case Wait::Completed:
             break;
         }
@@ -256,7 +255,7 @@ BOOL CFirmwareTransfer::UsbFirmwareRead()
             return TRUE;
         const BOOL done = HidInReport[ReportItemByte] == step && m_link.Engine().OnUsbReport(HidInReport, HidReportBytes);
         if (done)
-            return step == STEP_HEX_APPLY ? AfterApply() : TRUE;
+            return step == STEP_HEX_APPLY ? ReopenAfterRestart() : TRUE;
         const std::shared_ptr<CSendData> head = m_link.Engine().GetHead();
         if (head && head->GetResend())
         {
@@ -275,8 +274,8 @@ BOOL CFirmwareTransfer::UsbFirmwareRead()
 }
 
 // One report, waited for up to the limit in short slices so that quit and a device given up end
-// the wait early; sliceWaited tells whether the first of the read's long slices went by.
-CFirmwareTransfer::Wait CFirmwareTransfer::WaitReport(int limitMs, BOOL& sliceWaited)
+// the wait early.
+CFirmwareTransfer::Wait CFirmwareTransfer::WaitReport(int limitMs)
 {
     const Clock::time_point begin = Clock::now();
     for (;;)
@@ -287,8 +286,6 @@ CFirmwareTransfer::Wait CFirmwareTransfer::WaitReport(int limitMs, BOOL& sliceWa
             return Wait::Gone;
         const long long waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
-        if (waited >= m_limits.m_nUsbSliceMs)
-            sliceWaited = TRUE;
         if (waited >= limitMs)
             return Wait::TimedOut;
         const int slice = static_cast<int>(std::min<long long>(WaitSliceMs, limitMs - waited));
@@ -305,13 +302,25 @@ CFirmwareTransfer::Wait CFirmwareTransfer::WaitReport(int limitMs, BOOL& sliceWa
 }
 
 // The pause lets the device come back from its restart; the reopen finds it under its path again.
-BOOL CFirmwareTransfer::AfterApply()
+// A device not back by then loses the link.
+BOOL CFirmwareTransfer::ReopenAfterRestart()
 {
-    if (!m_link.Pause(m_limits.m_nApplyReopenPauseMs))
+    if (!m_link.Pause(m_limits.m_nRestartPauseMs))
         return FALSE;
     m_link.ForgetUsbDevice();
-    if (!m_link.ReopenUsbDevice())
-        SuspendAndReportLost();
+    if (m_link.ReopenUsbDevice())
+        return TRUE;
+    SuspendAndReportLost();
+    return FALSE;
+}
+
+// The step's answer went with the device: the device back from its restart answers it, and the
+// update goes on as if the answer had been read (to its end after HEXEnd).
+BOOL CFirmwareTransfer::RestartAnswers()
+{
+    if (!ReopenAfterRestart())
+        return FALSE;
+    m_link.Engine().TakeHeadAsAnswered();
     return TRUE;
 }
 

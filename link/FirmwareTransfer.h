@@ -2,8 +2,10 @@
 // The firmware exchanges of the I/O worker: one per pass while an update runs, over USB HID or
 // TCP. Each sends the head update frame of the queue (asking the frame sequence for the next group
 // when the queue is empty) and waits for the device's answer with a limit that depends on the
-// step: the device erases its DSP memory after the erase request and restarts into its loader
-// after HEXApply, when the USB device is reopened. A frame the device refuses is sent again up to
+// step: the device erases its DSP memory after the erase request, restarts into its loader after
+// HEXApply, when the USB device is reopened, and into the new firmware after HEXEnd. An answer to
+// either that goes with the device as it restarts, before the worker could read it, is answered by
+// the device's coming back under its path. A frame the device refuses is sent again up to
 // the step's attempts, and so is one whose network connection failed and could not be made again;
 // after that, or when the device falls silent, the link is reported lost (WM_DEVICE_DISCONNECTED
 // to the view), which ends the update with its notice.
@@ -36,8 +38,7 @@ struct FirmwareLimits
     int m_nNetPreambleMs = 4000;      // the preamble train over TCP, without pauses
     int m_nPreambleWriteMs = 5;       // one preamble report: one that is not taken is left out
     int m_nFrameWriteMs = 1000;       // one update frame's report: one not taken loses the link
-    int m_nUsbSliceMs = 1000;         // the read's wait slice
-    int m_nApplyReopenPauseMs = 5000; // after HEXApply, before the USB device is reopened
+    int m_nRestartPauseMs = 5000;     // after the device's restart, before the USB device is reopened
     int m_nUsbLostPauseMs = 10;       // before reports without the answer lose the link
     int m_nNoFramePauseMs = 50;       // no frame queued
     int m_nUnreachablePauseMs = 100;  // the network device not reachable
@@ -83,9 +84,10 @@ private:
     BOOL UsbFirmwareWrite();
     BOOL UsbFirmwareRead();
     BOOL UsbPreamble();
-    BOOL AfterApply();
+    BOOL ReopenAfterRestart();
+    BOOL RestartAnswers();
     enum class Wait { Completed, TimedOut, Failed, Gone, Quit };
-    Wait WaitReport(int limitMs, BOOL& sliceWaited);
+    Wait WaitReport(int limitMs);
 
     // The TCP steps and their pieces.
     BOOL NetFirmwareWrite();

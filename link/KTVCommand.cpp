@@ -336,6 +336,18 @@ void CKTVCommand::FinishUpdate()
     SendPosts();
 }
 
+// As its acknowledgement would: the step's progress and text (the end of the update after
+// HEXEnd), and the head gone from the queue.
+void CKTVCommand::TakeHeadAsAnswered()
+{
+    const std::shared_ptr<CSendData> head = GetHead();
+    if (!head)
+        return;
+    UpDataPGRange(*head);
+    RemoveHead();
+    SendPosts();
+}
+
 void CKTVCommand::ReportUpdateDone()
 {
     ShowUpdateText(UpdateDoneText);

@@ -106,8 +106,11 @@ public:
     void ResetReceiver();
 
     // Firmware update: the end of an update sent over the network, which the device does not
-    // answer; and the update steps answered so far, and whether the data phase's text is shown.
+    // answer; the head step taken as acknowledged, for a step whose answer went with the device
+    // as it restarted and which the device's coming back answers; and the update steps answered
+    // so far, and whether the data phase's text is shown.
     void FinishUpdate();
+    void TakeHeadAsAnswered();
     int GetSumPos() const { return m_nSum_Pos; }
     int GetDataPhase() const { return m_bDataPhase; }
 

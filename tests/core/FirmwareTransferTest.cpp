@@ -231,6 +231,54 @@ INSTANTIATE_TEST_SUITE_P(Steps, FirmwareNetDropTest,
                                            NetDropCase{"ResetInProgramming", CSimDevice::StepDspData, 3, Reset, UpdateSendLimit}),
                          casenames::CaseName());
 
+// The device drops off USB as soon as it has answered HEXApply (into its loader) or HEXEnd (into
+// the new firmware). The worker's read of that answer is held until the node has gone, as on a
+// busy machine: the read fails on the node gone, the answer with it. A device back from its
+// restart answers the step and the update goes on to its end, the step not sent again; a device
+// that stays away loses the link as one that restarted in time does.
+struct LateReadCase
+{
+    const char* name;
+    CSimDevice::Restart restart;
+    bool comesBack;
+};
+
+class FirmwareLateReadTest : public FirmwareTransferTest, public ::testing::WithParamInterface<LateReadCase>
+{
+};
+
+TEST_P(FirmwareLateReadTest, DeviceBackFromItsRestartAnswersTheStep)
+{
+    const LateReadCase& c = GetParam();
+    const bool atEnd = c.restart == CSimDevice::Restart::IntoFirmware;
+    ReadLateAt(c.restart);
+    if (!c.comesBack)
+        StayAwayAfter(c.restart);
+    CFirmwareFile parsed;
+    ASSERT_EQ(parsed.Parse(BothSections()), CFirmwareFile::Result::Loaded);
+    ASSERT_TRUE(Start(Link::Usb, BothSections()));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(LateReads(), 1) << "the answer went with the node before the worker read it";
+    EXPECT_EQ(m_target.Count(WM_UPDATE_DONE), c.comesBack ? 1 : 0);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), c.comesBack ? 0 : 1);
+    EXPECT_EQ(m_device.UpdatesApplied(), c.comesBack || atEnd ? 1 : 0);
+    EXPECT_EQ(StepsReceived(CSimDevice::StepApply), 1u);
+    EXPECT_EQ(StepsReceived(CSimDevice::StepEnd), c.comesBack || atEnd ? 1u : 0u);
+    if (c.comesBack)
+    {
+        EXPECT_TRUE(m_view.m_tip.Showed("Update successfully"));
+        EXPECT_EQ(m_view.m_bar.GetPos(), parsed.ProgressMax()) << "the bar reaches 100 %";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FirmwareLateReadTest,
+    ::testing::Values(LateReadCase{"ApplyDeviceBack", CSimDevice::Restart::IntoLoader, true},
+                      LateReadCase{"EndDeviceBack", CSimDevice::Restart::IntoFirmware, true},
+                      LateReadCase{"ApplyDeviceStaysAway", CSimDevice::Restart::IntoLoader, false},
+                      LateReadCase{"EndDeviceStaysAway", CSimDevice::Restart::IntoFirmware, false}),
+    casenames::CaseName());
+
 TEST_F(FirmwareTransferTest, DeviceThatStaysAwayAfterItsRestartLosesTheLink)
 {
     RestartOnUpdate(RestartDownMs, false);

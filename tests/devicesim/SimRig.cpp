@@ -38,6 +38,9 @@ CSimRig::~CSimRig()
     m_restartDue.notify_all();
     if (m_restartThread.joinable())
         m_restartThread.join();
+    // A read still held by a restart the rig did not carry out is let go.
+    for (const std::shared_ptr<CHidFakeDevice>& node : m_heldNodes)
+        node->HoldReads(false);
     m_device.SetRestartHandler(nullptr);
     ResetProgramState();
 }
@@ -63,11 +66,41 @@ void CSimRig::RestartOnUpdate(int downMs, bool comeBack)
         if (!m_restartThread.joinable())
             m_restartThread = std::thread([this] { RunRestarts(); });
     }
+    // The handler runs on the thread that wrote the step, before its write returns: a read held
+    // here is held from its start.
     m_device.SetRestartHandler([this](CSimDevice::Restart restart) {
         std::lock_guard lock(m_restartMutex);
-        m_restarts.push_back(restart);
+        std::shared_ptr<CHidFakeDevice> held;
+        if (m_lateReadAt == restart && (held = m_backend.Present(HidPath)))
+        {
+            held->HoldReads(true);
+            m_heldNodes.push_back(held);
+        }
+        m_restarts.push_back({restart, std::move(held)});
         m_restartDue.notify_all();
     });
+}
+
+void CSimRig::ReadLateAt(CSimDevice::Restart restart, std::function<void()> whileGone)
+{
+    std::lock_guard lock(m_restartMutex);
+    m_lateReadAt = restart;
+    m_whileGone = std::move(whileGone);
+}
+
+int CSimRig::LateReads() const
+{
+    std::lock_guard lock(m_restartMutex);
+    int reads = 0;
+    for (const std::shared_ptr<CHidFakeDevice>& node : m_heldNodes)
+        reads += node->LateReads();
+    return reads;
+}
+
+void CSimRig::StayAwayAfter(CSimDevice::Restart restart)
+{
+    std::lock_guard lock(m_restartMutex);
+    m_stayAwayAfter = restart;
 }
 
 int CSimRig::Restarts() const
@@ -87,7 +120,7 @@ void CSimRig::RunRestarts()
         m_restartDue.wait(lock, [this] { return m_bRestartQuit || !m_restarts.empty(); });
         if (m_bRestartQuit)
             return;
-        const CSimDevice::Restart restart = m_restarts.front();
+        const DueRestart due = m_restarts.front();
         m_restarts.pop_front();
         if (m_restartDue.wait_for(lock, AfterAnswer, [this] { return m_bRestartQuit; }))
             return;
@@ -95,14 +128,28 @@ void CSimRig::RunRestarts()
         const bool onUsb = std::any_of(present.begin(), present.end(),
                                        [](const HidDeviceInfo& info) { return info.m_strPath == HidPath; });
         m_backend.Unplug(HidPath);
-        if (restart != CSimDevice::Restart::IntoLoader)
+        if (due.m_restart != CSimDevice::Restart::IntoLoader)
             m_server.DropClient();
+        LetReadGo(due, lock);
         if (m_restartDue.wait_for(lock, std::chrono::milliseconds(m_nRestartDownMs), [this] { return m_bRestartQuit; }))
             return;
-        if (m_bComeBack && onUsb)
+        if (m_bComeBack && onUsb && m_stayAwayAfter != due.m_restart)
             ReplugUsb();
         ++m_nRestartsDone;
     }
+}
+
+// The node has gone: what the test runs meanwhile, then the held read, which finds it gone.
+void CSimRig::LetReadGo(const DueRestart& due, std::unique_lock<std::mutex>& lock)
+{
+    if (!due.m_pHeldNode)
+        return;
+    const std::function<void()> whileGone = m_whileGone;
+    lock.unlock();
+    if (whileGone)
+        whileGone();
+    due.m_pHeldNode->HoldReads(false);
+    lock.lock();
 }
 
 bool CSimRig::Serve()
@@ -147,7 +194,7 @@ FirmwareLimits CSimRig::QuickUpdateLimits()
     FirmwareLimits limits;
     limits.m_nUsbPreambleMs = 100;
     limits.m_nNetPreambleMs = 100;
-    limits.m_nApplyReopenPauseMs = 300;
+    limits.m_nRestartPauseMs = 300;
     limits.m_nNetResetPauseMs = 50;
     limits.m_nNetSendRetryPauseMs = 50;
     return limits;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,15 @@ public:
     // comeBack false it stays away. Restarts() counts those over (the node back, or given up).
     void RestartOnUpdate(int downMs, bool comeBack = true);
     int Restarts() const;
+    // The program's read of the answer before that restart (into the loader after HEXApply, into
+    // the new firmware after HEXEnd) held back until the node has gone, as a worker that runs late
+    // on a busy machine reads it: the answer goes with the node. whileGone runs on the restarts'
+    // thread once the node has gone, before the read is let go. LateReads counts the reads that
+    // found the node gone with the answer still in it, on the nodes held so.
+    void ReadLateAt(CSimDevice::Restart restart, std::function<void()> whileGone = {});
+    int LateReads() const;
+    // The device does not come back from that one restart; the others as RestartOnUpdate says.
+    void StayAwayAfter(CSimDevice::Restart restart);
 
     // A device link on the rig: its pings go to the stand-in that answers or to the one that does
     // not; its engine posts to the rig's message target, where no window takes the posts. An
@@ -88,7 +98,14 @@ public:
     CSimMsgTarget m_target;
 
 private:
+    // A restart to carry out, with the node whose reads it holds back (none when it holds none).
+    struct DueRestart
+    {
+        CSimDevice::Restart m_restart;
+        std::shared_ptr<CHidFakeDevice> m_pHeldNode;
+    };
     void RunRestarts();
+    void LetReadGo(const DueRestart& due, std::unique_lock<std::mutex>& lock);
 
     // The nodes plugged in again, with their attachments to the device; kept to the end, since
     // the program's worker may still be writing to one that was pulled out.
@@ -97,7 +114,12 @@ private:
     // The restarts to carry out, on a thread of their own.
     mutable std::mutex m_restartMutex;
     std::condition_variable m_restartDue;
-    std::deque<CSimDevice::Restart> m_restarts;
+    std::deque<DueRestart> m_restarts;
+    // The restart whose answer is read late, what runs while the node is gone, the nodes held.
+    std::optional<CSimDevice::Restart> m_lateReadAt;
+    std::function<void()> m_whileGone;
+    std::vector<std::shared_ptr<CHidFakeDevice>> m_heldNodes;
+    std::optional<CSimDevice::Restart> m_stayAwayAfter;
     int m_nRestartDownMs = 0;
     bool m_bComeBack = true;
     bool m_bRestartQuit = false;

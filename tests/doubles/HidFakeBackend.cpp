@@ -28,6 +28,14 @@ int CHidFakeBackend::EnumerateCount() const
     return m_nEnumerations;
 }
 
+std::shared_ptr<CHidFakeDevice> CHidFakeBackend::Present(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_present.begin(), m_present.end(),
+                           [&](const auto& device) { return device->Info().m_strPath == path; });
+    return it == m_present.end() ? nullptr : *it;
+}
+
 std::vector<HidDeviceInfo> CHidFakeBackend::Enumerate()
 {
     std::lock_guard lock(m_mutex);

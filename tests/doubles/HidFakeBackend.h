@@ -17,6 +17,8 @@ public:
     void Plug(std::shared_ptr<CHidFakeDevice> device);
     void Unplug(const std::string& path);
     int EnumerateCount() const;
+    // The device plugged in at the path, none when there is none.
+    std::shared_ptr<CHidFakeDevice> Present(const std::string& path) const;
 
     // CHidBackend
     std::vector<HidDeviceInfo> Enumerate() override;

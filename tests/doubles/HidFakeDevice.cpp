@@ -107,10 +107,13 @@ HidWait CHidFakeDevice::Read(BYTE* report, int waitMs)
 {
     std::unique_lock lock(m_mutex);
     ++m_nReadsWaiting;
+    m_inputArrived.wait(lock, [this] { return !m_bReadsHeld || !m_bOpen; });
     bool ready = m_inputArrived.wait_for(lock, std::chrono::milliseconds(waitMs), [this] {
         return !m_input.empty() || !m_bPlugged || !m_bOpen;
     });
     --m_nReadsWaiting;
+    if (!m_bPlugged && !m_input.empty())
+        ++m_nLateReads;
     if (!m_bPlugged || !m_bOpen)
         return HidWait::Failed;
     if (!ready)
@@ -118,6 +121,19 @@ HidWait CHidFakeDevice::Read(BYTE* report, int waitMs)
     std::copy(m_input.front().begin(), m_input.front().end(), report);
     m_input.pop_front();
     return HidWait::Completed;
+}
+
+void CHidFakeDevice::HoldReads(bool hold)
+{
+    std::lock_guard lock(m_mutex);
+    m_bReadsHeld = hold;
+    m_inputArrived.notify_all();
+}
+
+int CHidFakeDevice::LateReads() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nLateReads;
 }
 
 void CHidFakeDevice::Purge()

@@ -50,6 +50,13 @@ public:
     void Unplug();
     bool IsPlugged() const;
 
+    // Reads held back, as those of a program that runs late: while held, a read waits, whatever
+    // its limit, until the hold is let go (or the node is closed), and only then looks at the node.
+    // LateReads counts the reads that found the node pulled out with input still queued: the
+    // answer went with the node before the program read it.
+    void HoldReads(bool hold);
+    int LateReads() const;
+
     // Reads and writes of the program side waiting on the device right now, so that a test can
     // act while one waits rather than after a guessed pause.
     int ReadsWaiting() const;
@@ -66,6 +73,8 @@ private:
     bool m_bOpen = false;
     bool m_bPlugged = true;
     bool m_bTaking = true;
+    bool m_bReadsHeld = false;
+    int m_nLateReads = 0;
     int m_nOpenError = 0;
     int m_nReadsWaiting = 0;
     int m_nWritesWaiting = 0;

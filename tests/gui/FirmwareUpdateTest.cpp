@@ -23,8 +23,8 @@
 #include "res/MainMenus.h"
 #include "protocol/FirmwareFile.h"
 #include "tests/core/CaseNames.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimFirmwareFile.h"
-#include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/ViewOnRig.h"
@@ -411,7 +411,7 @@ TEST_F(FirmwareUpdateDialogTest, UpdateEndingWhileTheQuestionWaitsIsNoFailure)
 // handle: the view only marks the device closed, and the update reopens it and goes on.
 TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
 {
-    m_limits.m_nApplyReopenPauseMs = 2000;
+    m_limits.m_nRestartPauseMs = 2000;
     RestartOnUpdate(1000);
     StartOnline(Link::Usb);
     RunDialog([&](CUpgradeDlg& dialog) {
@@ -426,6 +426,57 @@ TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
     EXPECT_FALSE(Noticed("The firmware update failed"));
     EXPECT_EQ(m_device.UpdatesApplied(), 1);
 }
+
+// The device drops off USB as soon as it has answered HEXApply (into its loader) or HEXEnd (into
+// the new firmware), and the worker reads that answer late, as on a busy machine: its read is held
+// until the node has gone, and in some cases the view hears of the removal before the read is let
+// go. The device back from its restart answers the step: the update ends with its success, and
+// the program connects again. The wait ends on the success or on the failure's notice.
+struct LateAnswerCase
+{
+    const char* name;
+    CSimDevice::Restart restart;
+    bool removalFirst;
+};
+
+class FirmwareLateAnswerTest : public FirmwareUpdateDialogTest, public ::testing::WithParamInterface<LateAnswerCase>
+{
+};
+
+TEST_P(FirmwareLateAnswerTest, DeviceBackFromItsRestartEndsTheUpdateWithItsSuccess)
+{
+    const LateAnswerCase& c = GetParam();
+    std::function<void()> whileGone;
+    if (c.removalFirst)
+        whileGone = [this] {
+            m_pView->InjectDeviceChange("remove", HidPath);
+            EXPECT_TRUE(WaitFor([] { return UsbOpen == 0; }, WaitMs)) << "the view heard of the removal";
+        };
+    ReadLateAt(c.restart, whileGone);
+    StartOnline(Link::Usb);
+    RunDialog([&](CUpgradeDlg& dialog) {
+        dialog.OnUpdateButton();
+        ASSERT_TRUE(Pump([this] { return Noticed("Update successfully") || Noticed("The firmware update failed!") ||
+                                         Noticed("The firmware update failed"); },
+                         UpdateWaitMs));
+        EXPECT_TRUE(Noticed("Update successfully"));
+        EXPECT_EQ(UpdateInProgress, 0);
+        dialog.OnQuit();
+    });
+    EXPECT_EQ(LateReads(), 1) << "the answer went with the node before the worker read it";
+    EXPECT_FALSE(Noticed("The firmware update failed!"));
+    EXPECT_FALSE(Noticed("The firmware update failed"));
+    EXPECT_EQ(m_device.UpdatesApplied(), 1);
+    ASSERT_TRUE(ConnectsAgain(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FirmwareLateAnswerTest,
+    ::testing::Values(LateAnswerCase{"Apply", CSimDevice::Restart::IntoLoader, false},
+                      LateAnswerCase{"End", CSimDevice::Restart::IntoFirmware, false},
+                      LateAnswerCase{"ApplyRemovalHeardFirst", CSimDevice::Restart::IntoLoader, true},
+                      LateAnswerCase{"EndRemovalHeardFirst", CSimDevice::Restart::IntoFirmware, true}),
+    casenames::CaseName());
 
 // A device that cannot be opened at once is tried again every 500 ms: the status line says so,
 // the update button does nothing meanwhile, and the update runs once the device is back.
