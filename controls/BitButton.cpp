@@ -305,10 +305,11 @@ void CBitButton::Refresh()
     QWidget* widget = GetSafeHwnd();
     if (!widget)
         return;
+    // The picture's size, not the picture: it is drawn when the button is first shown with it.
     const UINT bitmap = CurrentLook().m_nBitmap;
-    const QImage face = bitmap ? CSkinStore::Instance().Image(bitmap) : QImage();
-    if (!face.isNull() && widget->size() != face.size())
-        widget->resize(face.size());
+    const QSize face = bitmap ? CSkinStore::Instance().Size(bitmap) : QSize();
+    if (!face.isEmpty() && widget->size() != face)
+        widget->resize(face);
     widget->update();
 }
 

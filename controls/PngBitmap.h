@@ -1,5 +1,6 @@
 #pragma once
-// One decoded picture with its alpha channel, empty until something is put in it.
+// One decoded picture, with its alpha channel where it has transparent pixels, empty until
+// something is put in it.
 
 #include <QImage>
 

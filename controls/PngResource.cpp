@@ -8,6 +8,7 @@ BOOL CPngResource::Load(UINT nID)
     const QImage image = CSkinStore::Instance().Image(nID);
     if (image.isNull() || image.width() == 0 || image.height() == 0)
         return FALSE;
-    m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture is kept as the skin holds it, shared rather than copied.
+    m_image = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
     return TRUE;
 }

@@ -317,7 +317,7 @@ void CFilter::Recompute()
     default:
         break;
     }
-    if (m_bCurveRead)
+    if (m_pBandCurve)
         LayoutCurveRows();
 }
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CSliderNotify;
@@ -91,8 +92,9 @@ public:
     void LayoutEqHandle();
     void LayoutXoverHandle();
     void LayoutEdgeHandles();
-    // The band's own curve. Its rows follow the response from the first read on: the graph only
-    // ever reads the bands it shades, so every other band skips that work on each recompute.
+    // The band's own curve. It is made at the first read and follows the response from then on:
+    // the graph only ever reads the bands it shades, so every other band neither holds its points
+    // nor lays them out again on each recompute.
     const std::array<GraphPoint, CURVE_POINTS>& GetBandCurve() const;
     const GraphRect& GetHandleRect() const { return m_rcHandle; }
     const GraphRect& GetLowEdgeRect() const { return m_rcLowEdge; }
@@ -123,6 +125,7 @@ private:
     void FollowXoverDeviceFreq();
     void LayoutEqLabel();
     void LayoutXoverLabel();
+    void LayoutCurveColumns() const;
     void LayoutCurveRows() const;
     int DragFreqAt(int pointerX, int x) const;
 
@@ -165,9 +168,8 @@ private:
     int m_nSlopeMode = 0;
     int m_bFixedFreq = 0;
 
-    // The band's own curve, once read kept up to date, and its label.
-    mutable std::array<GraphPoint, CURVE_POINTS> m_ptBandCurve{};
-    mutable bool m_bCurveRead = false;
+    // The band's own curve, none until it is read, and its label.
+    mutable std::unique_ptr<std::array<GraphPoint, CURVE_POINTS>> m_pBandCurve;
     GraphRect m_rcLabel;
     std::string m_strInfo;
 };

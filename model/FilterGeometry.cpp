@@ -94,26 +94,35 @@ void CFilter::SetGraphRect(const GraphRect& plot)
     m_nGraphWidth = plot.Width();
     m_nGraphHeight = plot.Height();
     Layout();
-    const int zeroRow = OffsetPixel(GainToY(0.0, m_nGraphHeight), GRAPH_TOP_MARGIN);
-    m_ptBandCurve.front() = {GRAPH_LEFT_MARGIN, zeroRow};
-    m_ptBandCurve.back() = {OffsetPixel(m_nGraphWidth, GRAPH_LEFT_MARGIN), zeroRow};
-    for (int i = 0; i < GRAPH_POINTS; ++i)
-        m_ptBandCurve[i + 1].x = OffsetPixel(FreqToX(FreqTable241[i], m_nGraphWidth), GRAPH_LEFT_MARGIN);
+    if (m_pBandCurve)
+        LayoutCurveColumns();
     Recompute();
 }
 
 const std::array<GraphPoint, CFilter::CURVE_POINTS>& CFilter::GetBandCurve() const
 {
-    if (!m_bCurveRead) {
-        m_bCurveRead = true;
+    if (!m_pBandCurve) {
+        m_pBandCurve = std::make_unique<std::array<GraphPoint, CURVE_POINTS>>();
+        LayoutCurveColumns();
         LayoutCurveRows();
     }
-    return m_ptBandCurve;
+    return *m_pBandCurve;
+}
+
+// The curve's columns, and its two ends on the 0 dB row, follow the graph's size.
+void CFilter::LayoutCurveColumns() const
+{
+    std::array<GraphPoint, CURVE_POINTS>& curve = *m_pBandCurve;
+    const int zeroRow = OffsetPixel(GainToY(0.0, m_nGraphHeight), GRAPH_TOP_MARGIN);
+    curve.front() = {GRAPH_LEFT_MARGIN, zeroRow};
+    curve.back() = {OffsetPixel(m_nGraphWidth, GRAPH_LEFT_MARGIN), zeroRow};
+    for (int i = 0; i < GRAPH_POINTS; ++i)
+        curve[i + 1].x = OffsetPixel(FreqToX(FreqTable241[i], m_nGraphWidth), GRAPH_LEFT_MARGIN);
 }
 
 void CFilter::LayoutCurveRows() const
 {
-    GainsToRows(m_dResponse.data(), m_nGraphHeight, GRAPH_TOP_MARGIN, &m_ptBandCurve[1], GRAPH_POINTS);
+    GainsToRows(m_dResponse.data(), m_nGraphHeight, GRAPH_TOP_MARGIN, &(*m_pBandCurve)[1], GRAPH_POINTS);
 }
 
 void CFilter::LayoutEqHandle()

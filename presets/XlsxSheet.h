@@ -1,7 +1,8 @@
 #pragma once
 // Writes one sheet of text into a new spreadsheet file (.xlsx): row 1 the headings, then one row
 // per table row, every cell a string written as it is. The file is written beside its final name
-// and renamed over it, so a failed write leaves what was there before.
+// and renamed over it, so a failed write leaves what was there before. The spreadsheet library is
+// opened at the first sheet written; without it no sheet is written.
 
 #include <string>
 #include <vector>

@@ -20,11 +20,13 @@ QImage::Format TargetFormat(const QPainter& dc)
     return QImage::Format_Invalid;
 }
 
+// Reads the alpha of 32-bit pictures where it lies, and converts only pictures of other formats.
 bool IsOpaque(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return true;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
@@ -33,6 +35,15 @@ bool IsOpaque(const QImage& image)
         }
     }
     return true;
+}
+
+// A drawn picture without transparent pixels is held without its alpha channel: the same pixels,
+// and the very image a window's or the plot's opaque buffer takes as it is, so that no second,
+// converted copy of it is made to draw it. The conversion drops the alpha bytes in place.
+void HoldCompact(QImage& picture)
+{
+    if (IsOpaque(picture))
+        picture.convertTo(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -112,13 +123,20 @@ QImage CSkinStore::Image(UINT id, bool chinese)
         QPainter dc(&image);
         dc.setRenderHint(QPainter::Antialiasing);
         recipe->second.m_draw(dc, image.rect(), key.second);
+        dc.end();
+        HoldCompact(image);
     }
     return image;
 }
 
+// A recipe knows its picture's size, so asking it draws nothing: a control told its picture before
+// the interface's language is set does not draw the other language's.
 QSize CSkinStore::Size(UINT id)
 {
-    return Image(id).size();
+    if (const auto it = m_registered.find({id, UiChinese != 0}); it != m_registered.end())
+        return it->second.size();
+    const auto recipe = m_recipes.find(id);
+    return recipe == m_recipes.end() ? QSize() : recipe->second.m_size;
 }
 
 void CSkinStore::Draw(QPainter& dc, QPoint at, UINT id)

@@ -45,8 +45,10 @@ public:
     bool IsDrawn(UINT id, bool chinese) const;
 
     // The image of an id in the current language, or in the one asked for; null for an unknown id.
+    // A picture without transparent pixels is held without an alpha channel (Format_RGB32).
     QImage Image(UINT id);
     QImage Image(UINT id, bool chinese);
+    // The size of an id's image, drawing nothing; empty for an unknown id.
     QSize Size(UINT id);
 
     // Draws the image of an id in the current language with its top-left corner at `at`. An image

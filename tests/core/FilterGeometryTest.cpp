@@ -136,6 +136,30 @@ TEST_F(FilterGeometryTest, BandCurveReadLateMatchesOneReadAllAlong)
         << "the cut shelf lies below the 0 dB row";
 }
 
+// A band holds its curve only from its first read on; read before or after the plot changes size,
+// the curve has the new plot's columns, ends and rows.
+TEST_F(FilterGeometryTest, BandCurveFollowsThePlotSizeWhenEverItIsRead)
+{
+    constexpr GraphRect Wide{0, 0, 500, 160};
+    CFilter before;
+    CFilter after;
+    Place(before, FILTER_PEQ, 1000, 260);
+    Place(after, FILTER_PEQ, 1000, 260);
+    before.GetBandCurve();
+    before.SetGraphRect(Wide);
+    after.SetGraphRect(Wide);
+    for (const CFilter* band : {&before, &after}) {
+        const auto& curve = band->GetBandCurve();
+        EXPECT_EQ(curve.front().x, 40);
+        EXPECT_EQ(curve.back().x, 540);
+        EXPECT_EQ(curve.front().y, GainToY(0.0, 160) + 10);
+        for (int i = 0; i < GRAPH_POINTS; ++i) {
+            EXPECT_EQ(curve[i + 1].x, FreqToX(FreqTable241[i], 500) + 40) << i;
+            EXPECT_EQ(curve[i + 1].y, GainToY(band->GetResponse()[i], 160) + 10) << i;
+        }
+    }
+}
+
 struct LabelCase
 {
     const char* name;

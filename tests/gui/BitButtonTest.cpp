@@ -6,6 +6,9 @@
 #include "ControlHarness.h"
 #include "tests/core/CaseNames.h"
 
+#include <QPainter>
+
+#include <memory>
 #include <string>
 
 namespace {
@@ -135,6 +138,26 @@ TEST_F(BitButtonTest, TheButtonTakesTheSizeOfItsPictureAndAnUnknownIdShowsTheFac
     EXPECT_EQ(Shot(m_button).size(), QSize(90, 30));
     m_button.SetBitmaps(NoSuch, NoSuch, NoSuch);
     EXPECT_EQ(Face(m_button), m_button.GetSafeHwnd()->palette().color(QPalette::Button));
+}
+
+// A button told its pictures takes their size at once but draws a picture only when it shows it,
+// so the faces of a button never shown (or of the language not chosen) are never made.
+TEST_F(BitButtonTest, APictureIsDrawnWhenTheButtonFirstShowsIt)
+{
+    constexpr UINT Drawn = 9798;
+    // The store keeps the recipe beyond the test, so the count lives as long as it.
+    const auto draws = std::make_shared<int>(0);
+    CSkinStore::Instance().Define(Drawn, {QSize(44, 18), false, [draws](QPainter& dc, const QRect& r, bool) {
+                                              ++*draws;
+                                              dc.fillRect(r, Qt::darkCyan);
+                                          }});
+    ASSERT_TRUE(m_button.Create(&m_top, 100, QRect(20, 20, 10, 10), WS_CHILD));
+    m_button.SetBitmaps(Drawn, Drawn, Drawn);
+    EXPECT_EQ(m_button.GetSafeHwnd()->size(), QSize(44, 18));
+    EXPECT_EQ(*draws, 0);
+    m_button.ShowWindow(SW_SHOW);
+    EXPECT_EQ(Face(m_button), QColor(Qt::darkCyan));
+    EXPECT_EQ(*draws, 1);
 }
 
 TEST_F(BitButtonTest, CaptionsFollowTheStateColourAndTheDisabledOneIsDrawnLowerAndIndented)

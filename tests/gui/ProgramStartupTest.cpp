@@ -9,6 +9,7 @@
 #include "tests/gui/ProgramRun.h"
 #include "tests/gui/Xvfb.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QProcess>
 
@@ -53,8 +54,8 @@ protected:
 };
 
 // The window comes up at its fixed size in device pixels with the inset region, fonts at their
-// pixel size; SIGTERM closes it and the program ends with status 0, having written nothing but
-// its settings file.
+// pixel size, without the libraries only an export needs; SIGTERM closes it and the program ends
+// with status 0, having written nothing but its settings file.
 TEST_P(ProgramStartupTest, WindowAppearsAndClosesCleanly)
 {
     ASSERT_TRUE(m_run.Start());
@@ -68,6 +69,10 @@ TEST_P(ProgramStartupTest, WindowAppearsAndClosesCleanly)
     EXPECT_EQ(r.value("dpi"), "96");
     EXPECT_EQ(r.value("font-px"), QString::number(QFontInfo(*FontArial16a).pixelSize()));
     EXPECT_EQ(r.value("title"), "VYJ-W58T");
+    // The spreadsheet library is opened by the first export, not by the start.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_run.Process().processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libxlsxwriter"));
 
     m_run.Process().terminate();
     ASSERT_TRUE(m_run.WaitForExit());

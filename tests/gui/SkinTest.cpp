@@ -123,6 +123,80 @@ TEST_F(Skin, UnknownIdGivesNoImage)
     EXPECT_FALSE(CSkinStore::Instance().IsDefined(59999));
 }
 
+// A control told its picture before the language is known asks its size: that draws nothing, so
+// the other language's picture (and its font) is never made.
+TEST_F(Skin, SizeIsKnownWithoutDrawing)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    int draws = 0;
+    store.Define(TestOnlyId, {QSize(9, 5), true, [&draws](QPainter& dc, const QRect& r, bool) {
+                                  ++draws;
+                                  dc.fillRect(r, Qt::red);
+                              }});
+    for (const int chinese : {1, 0}) {
+        UiChinese = chinese;
+        EXPECT_EQ(store.Size(TestOnlyId), QSize(9, 5));
+        EXPECT_FALSE(store.IsDrawn(TestOnlyId, chinese != 0));
+    }
+    EXPECT_EQ(draws, 0);
+    EXPECT_TRUE(store.Size(59999).isEmpty());
+    store.Register(TestOnlyId, QImage(3, 2, QImage::Format_ARGB32));
+    EXPECT_EQ(store.Size(TestOnlyId), QSize(3, 2)) << "a registered picture stands in for the drawn one";
+}
+
+// The store holds an opaque picture once, in the format an opaque window or plot buffer takes as
+// it is (so drawing it there makes no converted copy), and keeps the alpha of one that needs it;
+// the pixels stay those that were drawn.
+struct HeldFormatCase
+{
+    const char* name;
+    int alpha;
+    QImage::Format held;
+};
+
+const HeldFormatCase HeldFormatCases[] = {
+    {"Opaque", 255, QImage::Format_RGB32},
+    {"Translucent", 128, QImage::Format_ARGB32_Premultiplied},
+};
+
+class SkinHeldFormat : public Skin, public ::testing::WithParamInterface<HeldFormatCase>
+{
+};
+
+TEST_P(SkinHeldFormat, OpaquePicturesAreHeldWithoutAlpha)
+{
+    const HeldFormatCase& c = GetParam();
+    CSkinStore& store = CSkinStore::Instance();
+    const auto paint = [&c](QPainter& dc, const QRect& r) {
+        dc.fillRect(r, QColor(200, 40, 10, c.alpha));
+        dc.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
+    };
+    store.Define(TestOnlyId, {QSize(16, 10), false, [&paint](QPainter& dc, const QRect& r, bool) { paint(dc, r); }});
+    QImage expected(16, 10, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter dc(&expected);
+        dc.setRenderHint(QPainter::Antialiasing);
+        paint(dc, expected.rect());
+    }
+    const QImage held = store.Image(TestOnlyId);
+    EXPECT_EQ(held.format(), c.held);
+    EXPECT_EQ(held.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    QImage canvas(20, 14, QImage::Format_RGB32);
+    canvas.fill(QColor(20, 90, 160));
+    QImage reference = canvas.copy();
+    {
+        QPainter dc(&canvas);
+        store.Draw(dc, QPoint(2, 2), TestOnlyId);
+        QPainter ref(&reference);
+        ref.drawImage(QPoint(2, 2), expected);
+    }
+    EXPECT_EQ(canvas, reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkinHeldFormat, ::testing::ValuesIn(HeldFormatCases),
+                         [](const ::testing::TestParamInfo<HeldFormatCase>& info) { return info.param.name; });
+
 // Draw copies an opaque picture and blends one with transparent pixels, in either case giving
 // what drawing the picture gives, on an image of the picture's format and of another.
 struct SkinDrawCase
