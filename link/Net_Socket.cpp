@@ -158,6 +158,16 @@ void CNet_Socket::StopWatchdog(BOOL keepThread)
         m_pPingThread->Quit();
 }
 
+int CNet_Socket::WatchStepsEnded() const
+{
+    return m_pPingThread->StepsEnded();
+}
+
+BOOL CNet_Socket::IsWatchdogEnded() const
+{
+    return m_pPingThread->HasEnded();
+}
+
 // A step stores what it found only while the watchdog is still armed; a found device is
 // announced all the same, after the finding was stored.
 int CNet_Socket::LinkWatchStep(CPing_Net_Thread& watch)

@@ -72,6 +72,10 @@ public:
     void StartWatchdog();
     void StopWatchdog(BOOL keepThread);
     int LinkWatchStep(CPing_Net_Thread& watch);
+    // For whoever checks what the watchdog did over its own steps rather than over time: the
+    // steps ended so far, and whether its thread has ended for good.
+    int WatchStepsEnded() const;
+    BOOL IsWatchdogEnded() const;
 
     // Replacing the ping tool and the watchdog's pauses (tests use quick stand-ins).
     void SetPingTool(const CPingTool& tool);
