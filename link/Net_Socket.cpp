@@ -79,7 +79,7 @@ BOOL CNet_Socket::NetConnect(const CancelCheck& cancelled)
     // No buffering to speak of in the socket layer: every frame goes out and comes in as it is.
     m_socket.SetBufferSizes(0, 0);
     if (!m_socket.SetSendTimeout(m_nSendTimeout) || !m_socket.SetRecvTimeout(m_nRecvTimeout) ||
-        !m_socket.Connect(DeviceIp, DevicePort, ConnectWaitMs, cancelled))
+        !m_socket.Connect(DeviceIp, DevicePort, m_nConnectWaitMs, cancelled))
     {
         m_socket.Close();
         return FALSE;
@@ -221,4 +221,9 @@ void CNet_Socket::SetWatchPauses(int stepPauseMs, int afterUpdatePauseMs)
 {
     m_nWatchPauseMs = stepPauseMs;
     m_nAfterUpdatePauseMs = afterUpdatePauseMs;
+}
+
+void CNet_Socket::SetConnectWait(int ms)
+{
+    m_nConnectWaitMs = ms;
 }
