@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <future>
 
 namespace iotest {
 namespace {
@@ -24,13 +22,6 @@ constexpr int StopWaitMs = CSimIoRig::StretchedWaitMs / 2;
 // which costs next to nothing however long the worker takes; a stop that spun would burn the
 // processor for as long as it waited.
 constexpr double StopCpuLimitMs = 20.0;
-
-// Runs a call on a thread of its own and tells whether it returned within StopWaitMs.
-bool Returns(const std::function<void()>& call)
-{
-    std::future<void> done = std::async(std::launch::async, call);
-    return done.wait_for(std::chrono::milliseconds(StopWaitMs)) == std::future_status::ready;
-}
 
 class DeviceIoWorkerTest : public CDeviceIoFixture
 {
@@ -367,7 +358,7 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     EXPECT_TRUE(m_link.IsIoSuspended()) << "the suspended worker woke by itself";
     EXPECT_EQ(m_link.IoWaitsEnded(), waitsAsleep);
 
-    EXPECT_TRUE(Returns([this] { EXPECT_TRUE(m_link.StopIoThread(TRUE)); }))
+    EXPECT_TRUE(Returns([this] { EXPECT_TRUE(m_link.StopIoThread(TRUE)); }, StopWaitMs))
         << "a suspended worker that missed the stop sleeps for good";
     EXPECT_FALSE(m_link.HasIoThread());
 }
@@ -467,7 +458,7 @@ TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
         EXPECT_TRUE(m_link.StopIoThread(TRUE));
         tookMs = MsSince(start);
         cpuMs = ThreadCpuMs() - cpuBefore;
-    })) << "the worker missed the stop";
+    }, StopWaitMs)) << "the worker missed the stop";
     std::printf("[ stop time ] %-18s %4lld ms (stopping thread's CPU %.1f ms)\n", c.name, tookMs, cpuMs);
 
     EXPECT_LT(cpuMs, StopCpuLimitMs);

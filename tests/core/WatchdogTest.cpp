@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <future>
 #include <thread>
 
 namespace {
@@ -34,13 +32,6 @@ constexpr int WaitLimitMs = 30000;
 // A pause a test means never to end by itself: longer than the wait for its end, so that a call
 // that sat it out fails the test rather than holding it for good.
 constexpr int EndlessPauseMs = 2 * WaitLimitMs;
-
-// Runs a call on a thread of its own and tells whether it returned while waited for.
-bool Returns(const std::function<void()>& call)
-{
-    std::future<void> done = std::async(std::launch::async, call);
-    return done.wait_for(std::chrono::milliseconds(WaitLimitMs)) == std::future_status::ready;
-}
 
 // Waits until the ping stand-in has been called count times.
 bool WaitForCalls(const CSimPingScript& script, std::size_t count, int waitMs)
@@ -188,7 +179,7 @@ TEST_F(WatchdogTest, StopDuringAPauseReturnsAtOnce)
     Arm(ping);
     ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
     ASSERT_TRUE(WaitFor([this] { return m_net.m_bReachable == 1; }, WaitLimitMs)) << "the step never stored its finding";
-    EXPECT_TRUE(Returns([this] { m_net.StopWatchdog(TRUE); })) << "the stop waited for the pause";
+    EXPECT_TRUE(Returns([this] { m_net.StopWatchdog(TRUE); }, WaitLimitMs)) << "the stop waited for the pause";
     EXPECT_EQ(m_net.m_bReachable, 1);
     EXPECT_EQ(m_net.WatchStepsEnded(), 1);
 }
@@ -242,7 +233,7 @@ TEST(WatchdogThread, ArmedTimerGivesPausesThatEndOnStop)
     EXPECT_FALSE(thread.IsInStep());
     // A pause of a stopped timer ends at once, not after its length.
     BOOL paused = TRUE;
-    EXPECT_TRUE(Returns([&] { paused = thread.Pause(EndlessPauseMs); }));
+    EXPECT_TRUE(Returns([&] { paused = thread.Pause(EndlessPauseMs); }, WaitLimitMs));
     EXPECT_FALSE(paused);
 }
 
