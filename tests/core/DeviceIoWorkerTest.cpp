@@ -60,8 +60,9 @@ TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
 }
 
 // With nothing pending, one exchange queues the status poll and the next, after the pause, sends
-// it; so polls follow each other without a break but two of the worker's passes apart. Counted
-// over the worker's own passes: a USB poll reaches the device while the pass that sends it runs.
+// it; so polls follow each other without a break but two of the worker's passes, and two pauses,
+// apart. Counted over the worker's own passes: a USB poll reaches the device while the pass that
+// sends it runs.
 TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePacedPace)
 {
     constexpr int Passes = 20;
@@ -74,11 +75,15 @@ TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePacedPace)
     // Without a break: passes ended since the first, a poll for every two of them.
     ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= firstPass + Passes; }, 30000));
     EXPECT_GE(m_device.FrameCount(), std::size_t(Passes / 2 - 1));
-    // Two passes apart: every poll but the first had both its passes after the first pass.
-    const std::size_t polls = m_device.FrameCount();
-    EXPECT_GE(m_link.IoWaitsEnded() - firstPass, 2 * int(polls) - 2);
+    // Two passes apart: every poll but the first had both its passes after the first pass; and so
+    // two pauses apart, which a crowded machine only lengthens.
+    const std::vector<CSimFrame> polls = m_device.Frames();
+    EXPECT_GE(m_link.IoWaitsEnded() - firstPass, 2 * int(polls.size()) - 2);
+    const auto twoPauses = std::chrono::milliseconds(2 * DeviceIoLimits().m_nExchangePauseMs);
+    for (std::size_t k = 1; k < polls.size(); ++k)
+        EXPECT_GE(polls[k].m_tReceived - polls[k - 1].m_tReceived, twoPauses) << "poll " << k;
 
-    for (const CSimFrame& poll : m_device.Frames())
+    for (const CSimFrame& poll : polls)
     {
         EXPECT_EQ(poll.m_byCmd, SIM_READ);
         EXPECT_EQ(poll.m_byType, TYPE_SYSTEM);
