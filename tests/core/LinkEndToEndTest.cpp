@@ -142,6 +142,19 @@ protected:
             count += frame.m_byItem == item;
         return count;
     }
+
+    // Stops the worker and closes its last connection, then waits until the server, which takes
+    // connections and frames on threads of its own, has read every connection the worker made to
+    // its end, and so every frame it sent; answers the count of those connections.
+    int StopAndReadEverything()
+    {
+        EXPECT_TRUE(m_link.StopIoThread(TRUE));
+        m_link.m_netSocket.NetClose();
+        const int connections = 1 + m_link.Reopens();
+        EXPECT_TRUE(WaitFor([&] { return m_server.ClientCloseCount() >= connections; }, 30000))
+            << "the server never read a connection to its end";
+        return connections;
+    }
 };
 
 // Time limits as the device has them: each receive time-out reopens the link after its pause and
@@ -165,12 +178,8 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     // every connection it made to its end, and so every frame it sent.
     const int waitsAtLoss = m_link.IoWaitsEnded();
     ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsAtLoss + 3; }, 30000));
-    EXPECT_TRUE(m_link.StopIoThread(TRUE));
-    m_link.m_netSocket.NetClose();
-    const int connections = 1 + m_link.Reopens();
+    const int connections = StopAndReadEverything();
     EXPECT_EQ(connections, 1 + NetSendLimit);
-    ASSERT_TRUE(WaitFor([&] { return m_server.ClientCloseCount() >= connections; }, 30000))
-        << "the server never read a connection to its end";
     EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
@@ -208,10 +217,12 @@ TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
     const Clock::time_point start = Clock::now();
     Start();
 
-    ASSERT_TRUE(WaitForLoss(10000));
+    ASSERT_TRUE(WaitForLoss(30000));
     EXPECT_GE(MsSince(start), NetSendLimit * (150 + 100) - 50);
+    const int connections = StopAndReadEverything();
+    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_EQ(FramesOf(SYS_HANDSHAKE), 2u);
-    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
     EXPECT_EQ(HandshakePending, 1);
     EXPECT_EQ(m_target.Count(WM_DEVICE_NEEDS_UPDATE), 0);
 }
