@@ -118,6 +118,13 @@ bool CDeviceIoThread::IsBlockedInWait() const
     return m_bInWait;
 }
 
+// Set and cleared under the mutex, which the suspension gives up only while it sleeps.
+bool CDeviceIoThread::IsSuspended() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bSuspended;
+}
+
 void CDeviceIoThread::Signal(int event)
 {
     std::lock_guard lock(m_mutex);

@@ -48,10 +48,11 @@ public:
     bool IsSignalled(int event) const;
 
     // What the worker has done, for whoever checks that it idles: how many of its waits on the
-    // events have ended, and whether it sits blocked in one now, with nothing signalled. A worker
-    // turning on the spot is never seen blocked.
+    // events have ended, whether it sits blocked in one now, with nothing signalled, and whether
+    // it sleeps in its own suspension. A worker turning on the spot is never seen blocked.
     int WaitsEnded() const;
     bool IsBlockedInWait() const;
+    bool IsSuspended() const;
 
     // The worker's side: the lowest signalled event, or IO_WAIT_TIMEOUT after waitMs; a pause
     // that answers false when quit cut it short; staying suspended until resumed or told to quit.

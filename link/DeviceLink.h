@@ -174,6 +174,7 @@ public:
     BOOL IsIoEventSet(int event) const;
     int IoWaitsEnded() const { return m_ioThread.WaitsEnded(); }
     bool IsIoBlockedInWait() const { return m_ioThread.IsBlockedInWait(); }
+    bool IsIoSuspended() const { return m_ioThread.IsSuspended(); }
 
     // The data exchanges, one per pass of the worker: the write step, and the read step only when
     // the frame went out. The write steps answer TRUE when a reply is to be read.

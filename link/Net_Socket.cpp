@@ -79,7 +79,7 @@ BOOL CNet_Socket::NetConnect(const CancelCheck& cancelled)
     // No buffering to speak of in the socket layer: every frame goes out and comes in as it is.
     m_socket.SetBufferSizes(0, 0);
     if (!m_socket.SetSendTimeout(m_nSendTimeout) || !m_socket.SetRecvTimeout(m_nRecvTimeout) ||
-        !m_socket.Connect(DeviceIp, DevicePort, ConnectWaitMs, cancelled))
+        !m_socket.Connect(DeviceIp, DevicePort, m_nConnectWaitMs, cancelled))
     {
         m_socket.Close();
         return FALSE;
@@ -158,6 +158,16 @@ void CNet_Socket::StopWatchdog(BOOL keepThread)
         m_pPingThread->Quit();
 }
 
+int CNet_Socket::WatchStepsEnded() const
+{
+    return m_pPingThread->StepsEnded();
+}
+
+BOOL CNet_Socket::IsWatchdogEnded() const
+{
+    return m_pPingThread->HasEnded();
+}
+
 // A step stores what it found only while the watchdog is still armed; a found device is
 // announced all the same, after the finding was stored.
 int CNet_Socket::LinkWatchStep(CPing_Net_Thread& watch)
@@ -211,4 +221,9 @@ void CNet_Socket::SetWatchPauses(int stepPauseMs, int afterUpdatePauseMs)
 {
     m_nWatchPauseMs = stepPauseMs;
     m_nAfterUpdatePauseMs = afterUpdatePauseMs;
+}
+
+void CNet_Socket::SetConnectWait(int ms)
+{
+    m_nConnectWaitMs = ms;
 }

@@ -72,10 +72,16 @@ public:
     void StartWatchdog();
     void StopWatchdog(BOOL keepThread);
     int LinkWatchStep(CPing_Net_Thread& watch);
+    // For whoever checks what the watchdog did over its own steps rather than over time: the
+    // steps ended so far, and whether its thread has ended for good.
+    int WatchStepsEnded() const;
+    BOOL IsWatchdogEnded() const;
 
-    // Replacing the ping tool and the watchdog's pauses (tests use quick stand-ins).
+    // Replacing the ping tool, the watchdog's pauses and the connect's wait (tests use stand-ins
+    // and quick or stretched waits).
     void SetPingTool(const CPingTool& tool);
     void SetWatchPauses(int stepPauseMs, int afterUpdatePauseMs);
+    void SetConnectWait(int ms);
 
     // 1 once the watchdog found the device on a local subnet answering ping; back to 0 when no
     // adapter covers DeviceIp any more. The view may clear it.
@@ -93,5 +99,6 @@ private:
     mutable std::mutex m_toolMutex;
     CPingTool m_pingTool;
     std::atomic<int> m_nWatchPauseMs{WatchPauseMs};
+    std::atomic<int> m_nConnectWaitMs{ConnectWaitMs};
     std::atomic<int> m_nAfterUpdatePauseMs{AfterUpdatePauseMs};
 };

@@ -72,11 +72,22 @@ BOOL CPing_Net_Thread::IsInStep() const
     return m_bInStep;
 }
 
+int CPing_Net_Thread::StepsEnded() const
+{
+    return m_nStepsEnded;
+}
+
+BOOL CPing_Net_Thread::HasEnded() const
+{
+    return m_bEnded;
+}
+
 void CPing_Net_Thread::ThreadProc()
 {
     std::unique_lock lock(m_mutex);
     while (WaitForTick(lock))
         OnTimer(lock);
+    m_bEnded = 1;
 }
 
 bool CPing_Net_Thread::WaitForTick(std::unique_lock<std::mutex>& lock)
@@ -109,6 +120,7 @@ void CPing_Net_Thread::OnTimer(std::unique_lock<std::mutex>& lock)
     lock.unlock();
     owner->LinkWatchStep(*this);
     lock.lock();
+    ++m_nStepsEnded;
     m_bInStep = 0;
     m_wake.notify_all();
 }

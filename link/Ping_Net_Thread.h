@@ -40,6 +40,11 @@ public:
     BOOL Pause(int ms);
     BOOL IsInStep() const;
 
+    // What the thread has done, for whoever checks it over its own ticks rather than over time:
+    // how many steps have ended, and whether the thread has left its loop for good.
+    int StepsEnded() const;
+    BOOL HasEnded() const;
+
 private:
     void ThreadProc();
     // Waits for the next due tick; FALSE when the thread is to end.
@@ -51,6 +56,8 @@ private:
     CNet_Socket* m_pOwner = nullptr;
     std::atomic<BYTE> m_bRunning{0};
     std::atomic<int> m_bInStep{0};
+    std::atomic<int> m_nStepsEnded{0};
+    std::atomic<int> m_bEnded{0};
     int m_nTimerId = 0;
     int m_nNextTimerId = 1;
     int m_nPeriodMs = 0;

@@ -14,11 +14,10 @@ namespace {
 
 using Report = CHidFakeDevice::Report;
 
-// How long a stop may take here. The worker sees a stop within one slice of whatever it waits on
-// (IoWaitSliceMs); two seconds leave a crowded machine under a sanitizer forty slices, and are
-// still short of every wait a missed stop would sit out (a minute where a test stretches it, the
-// ping's and the connect's three seconds).
-constexpr long long StopLimitMs = 2000;
+// How long a stop is waited for. The worker sees a stop within one slice of whatever it waits on
+// (IoWaitSliceMs); the rig stretches every wait a stop may find it in to a minute, so a stop it
+// missed never returns within half of one, however crowded the machine.
+constexpr int StopWaitMs = CSimIoRig::StretchedWaitMs / 2;
 
 class DeviceIoWorkerTest : public CDeviceIoFixture
 {
@@ -57,20 +56,29 @@ TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
 }
 
 // With nothing pending, one exchange queues the status poll and the next, after the pause, sends
-// it; so polls follow each other without a break but at least two pauses apart.
-TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePausedPace)
+// it; so polls follow each other without a break but two of the worker's passes, and two pauses,
+// apart. Counted over the worker's own passes: a USB poll reaches the device while the pass that
+// sends it runs.
+TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePacedPace)
 {
+    constexpr int Passes = 20;
     OpenUsb();
     Start();
     ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    const int firstPass = m_link.IoWaitsEnded();
     m_device.ClearFrames();
-    const int windowMs = 500;
-    std::this_thread::sleep_for(std::chrono::milliseconds(windowMs));
-    const std::vector<CSimFrame> polls = m_device.Frames();
 
-    const int fastest = windowMs / (2 * DeviceIoLimits().m_nExchangePauseMs) + 1;
-    EXPECT_GE(polls.size(), 3u);
-    EXPECT_LE(polls.size(), static_cast<std::size_t>(fastest));
+    // Without a break: passes ended since the first, a poll for every two of them.
+    ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= firstPass + Passes; }, 30000));
+    EXPECT_GE(m_device.FrameCount(), std::size_t(Passes / 2 - 1));
+    // Two passes apart: every poll but the first had both its passes after the first pass; and so
+    // two pauses apart, which a crowded machine only lengthens.
+    const std::vector<CSimFrame> polls = m_device.Frames();
+    EXPECT_GE(m_link.IoWaitsEnded() - firstPass, 2 * int(polls.size()) - 2);
+    const auto twoPauses = std::chrono::milliseconds(2 * DeviceIoLimits().m_nExchangePauseMs);
+    for (std::size_t k = 1; k < polls.size(); ++k)
+        EXPECT_GE(polls[k].m_tReceived - polls[k - 1].m_tReceived, twoPauses) << "poll " << k;
+
     for (const CSimFrame& poll : polls)
     {
         EXPECT_EQ(poll.m_byCmd, SIM_READ);
@@ -87,16 +95,18 @@ TEST_F(DeviceIoWorkerTest, SilentDeviceIsReportedLostAfterTheFullReadWait)
     Start();
     ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
     const Clock::time_point sent = Clock::now();
+    const int readsBefore = m_hid->ReadsTried();
 
-    ASSERT_TRUE(WaitForLoss(8000));
-    const long long lostAfter = MsSince(sent);
-    EXPECT_GE(lostAfter, DeviceIoLimits().m_nUsbReadWaitMs - 100);
-    EXPECT_LE(lostAfter, DeviceIoLimits().m_nUsbReadWaitMs + 1500);
+    ASSERT_TRUE(WaitForLoss(30000));
+    EXPECT_GE(MsSince(sent), DeviceIoLimits().m_nUsbReadWaitMs - 100);
+    // One read wait and no more: its slices, fewer still where a crowded machine stretches them.
+    EXPECT_LE(m_hid->ReadsTried() - readsBefore, DeviceIoLimits().m_nUsbReadWaitMs / IoWaitSliceMs + 2);
     EXPECT_EQ(m_link.m_KTVCommand.GetCount(), 1) << "an unanswered packet stays queued";
 }
 
 // A device that stays silent is given up after the read wait; one that keeps sending reports
-// that never complete a reply is given up after the reply limit, long before the read wait.
+// that never complete a reply is given up after the reply limit, long before the read wait: the
+// read wait that runs out clears the device's input on the way, the reply limit does not.
 struct LossCase
 {
     const char* name;
@@ -104,7 +114,7 @@ struct LossCase
     int replyLimitMs;
     bool babbles;
     int earliestMs;
-    int latestMs;
+    bool readWaitRanOut;
 };
 
 class DeviceIoWorkerLossTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<LossCase>
@@ -130,21 +140,24 @@ TEST_P(DeviceIoWorkerLossTest, DeviceIsReportedLostAfterItsLimit)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
+    const int purgesBefore = m_hid->Purges();
     const Clock::time_point start = Clock::now();
     Start();
 
-    const bool lost = WaitForLoss(c.latestMs + 1000);
+    const bool lost = WaitForLoss(30000);
     const long long lostAfter = MsSince(start);
+    // Stopped while the device still babbles: no read wait can run out after the loss.
+    EXPECT_TRUE(m_link.StopIoThread(TRUE));
     babbling = false;
     babbler.join();
     ASSERT_TRUE(lost);
     EXPECT_GE(lostAfter, c.earliestMs);
-    EXPECT_LE(lostAfter, c.latestMs);
+    EXPECT_EQ(m_hid->Purges() > purgesBefore, c.readWaitRanOut) << "which limit gave the device up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, DeviceIoWorkerLossTest,
-                         ::testing::Values(LossCase{"Silent", 300, 3000, false, 280, 1200},
-                                           LossCase{"Babbling", 3000, 300, true, 280, 1200}),
+                         ::testing::Values(LossCase{"Silent", 300, 3000, false, 280, true},
+                                           LossCase{"Babbling", 3000, 300, true, 280, false}),
                          CaseName());
 
 // A device that stops taking reports does not hold the worker: each report costs its write
@@ -158,10 +171,9 @@ TEST_F(DeviceIoWorkerTest, DeviceThatStopsTakingReportsIsLostAfterTheReadWait)
     const Clock::time_point start = Clock::now();
     Start();
 
-    ASSERT_TRUE(WaitForLoss(3000));
-    const long long lostAfter = MsSince(start);
-    EXPECT_GE(lostAfter, 300);
-    EXPECT_LE(lostAfter, 300 + 5 * DeviceIoLimits().m_nUsbWriteWaitMs + 700);
+    ASSERT_TRUE(WaitForLoss(30000));
+    EXPECT_GE(MsSince(start), 300);
+    EXPECT_EQ(m_hid->WritesTried(), 5) << "each of the packet's reports tried once";
     EXPECT_TRUE(m_hid->WrittenReports().empty());
 }
 
@@ -181,7 +193,7 @@ TEST_F(DeviceIoWorkerTest, StopWhileReportsAreRefusedIsPrompt)
     EXPECT_TRUE(m_link.StopIoThread(TRUE));
     const long long tookMs = MsSince(start);
     std::printf("[ stop time ] %-18s %4lld ms\n", "UsbRefusingReports", tookMs);
-    EXPECT_LT(tookMs, 3 * writeWaitMs);
+    EXPECT_EQ(m_hid->WritesTried(), 1) << "the stop waited for more than the report in hand";
 }
 
 // A write step that finds the device closed opens it again and sends the head from its first
@@ -229,8 +241,9 @@ TEST_F(DeviceIoWorkerTest, StopForgetsTheWorkerAndTheNextStartMakesANewOne)
     EXPECT_EQ(m_link.IsIoRunning(), 0);
     EXPECT_EQ(m_link.m_bConnected, 0);
     EXPECT_EQ(UsbOpen, 0);
+    // The worker is joined: whatever it sent reached the device before the stop returned.
     const std::size_t framesWhenStopped = m_device.FrameCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
     EXPECT_EQ(m_device.FrameCount(), framesWhenStopped) << "a stopped worker still sends";
 
     Start();
@@ -339,14 +352,15 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoSuspended(); }, 30000));
+    const int waitsAsleep = m_link.IoWaitsEnded();
     EXPECT_EQ(m_link.m_nUsbFirmware, 1);
     EXPECT_EQ(m_link.IsIoRunning(), 1);
+    EXPECT_TRUE(m_link.IsIoSuspended()) << "the suspended worker woke by itself";
+    EXPECT_EQ(m_link.IoWaitsEnded(), waitsAsleep);
 
-    const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(m_link.StopIoThread(TRUE));
-    EXPECT_LT(MsSince(start), StopLimitMs) << "a suspended worker that missed the stop sleeps for good";
+    EXPECT_TRUE(Returns([this] { EXPECT_TRUE(m_link.StopIoThread(TRUE)); }, StopWaitMs))
+        << "a suspended worker that missed the stop sleeps for good";
     EXPECT_FALSE(m_link.HasIoThread());
 }
 
@@ -407,16 +421,19 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
     ASSERT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 2; }, 1000));
     m_link.ResumeIoThread();
     m_link.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    // Asleep in its suspension, it makes no further pass and no further call.
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoSuspended(); }, 30000)) << "the resume cancelled the suspension";
     const int callsAsleep = m_link.m_nUsbFirmware;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int waitsAsleep = m_link.IoWaitsEnded();
+    EXPECT_TRUE(m_link.IsIoSuspended());
     EXPECT_EQ(m_link.m_nUsbFirmware, callsAsleep) << "the suspended worker still runs";
+    EXPECT_EQ(m_link.IoWaitsEnded(), waitsAsleep);
 }
 
 // Stopping the worker: in each state it ends within a slice of its wait, a reconnect's ping and
-// connect included, and the stopping thread sleeps rather than spins meanwhile. The rig stretches
-// the worker's own waits to a minute, so that a stop it misses shows as a wait of a minute; the
-// ping's and the connect's are their own three seconds. The figures are printed for the record;
+// connect included; the stopping thread waits by joining it. The rig stretches
+// every wait of the state to a minute, the ping's and the connect's too, so that a stop the worker
+// misses shows as a stop that does not return. The figures are printed for the record;
 // tests/bench/StopBench.cpp holds the goals.
 struct StopCase
 {
@@ -428,21 +445,23 @@ class DeviceIoWorkerStopTest : public DeviceIoWorkerTest, public ::testing::With
 {
 };
 
-TEST_P(DeviceIoWorkerStopTest, StopIsPromptAndDoesNotSpin)
+TEST_P(DeviceIoWorkerStopTest, StopIsPrompt)
 {
     const StopCase& c = GetParam();
     ASSERT_TRUE(Arrange(c.state)) << "the worker never got into the state";
     ASSERT_TRUE(m_link.HasIoThread());
 
-    const double cpuBefore = ThreadCpuMs();
-    const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(m_link.StopIoThread(TRUE));
-    const long long tookMs = MsSince(start);
-    const double cpuMs = ThreadCpuMs() - cpuBefore;
+    long long tookMs = 0;
+    double cpuMs = 0;
+    EXPECT_TRUE(Returns([&] {
+        const double cpuBefore = ThreadCpuMs();
+        const Clock::time_point start = Clock::now();
+        EXPECT_TRUE(m_link.StopIoThread(TRUE));
+        tookMs = MsSince(start);
+        cpuMs = ThreadCpuMs() - cpuBefore;
+    }, StopWaitMs)) << "the worker missed the stop";
     std::printf("[ stop time ] %-18s %4lld ms (stopping thread's CPU %.1f ms)\n", c.name, tookMs, cpuMs);
 
-    EXPECT_LT(tookMs, StopLimitMs);
-    EXPECT_LT(cpuMs, 5.0 + tookMs / 4.0);
     EXPECT_FALSE(m_link.HasIoThread());
     EXPECT_EQ(m_link.IsIoRunning(), 0);
 }

@@ -218,16 +218,25 @@ TEST_F(GlobalsTest, ThePresetNameNoticeIsPostedUnderTheDataLockTheScanAlreadyHol
     EXPECT_TRUE(DataLockIsFree()) << "the scan let the lock go";
 }
 
+// Read between two pairs of readings of the monotonic clock, the counter's span at its stated rate
+// lies within the outer pair's span and covers the inner pair's, however long the thread was held
+// up between any two readings.
 TEST_F(GlobalsTest, PerfCounterAdvancesAtItsStatedRate)
 {
+    using std::chrono::steady_clock;
     ASSERT_GT(PerfCounterFrequency, 0);
+    const steady_clock::time_point outerStart = steady_clock::now();
     const std::int64_t start = QueryPerfCounter();
-    const auto wallStart = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - wallStart < std::chrono::milliseconds(20)) {
-    }
-    const double seconds = double(QueryPerfCounter() - start) / double(PerfCounterFrequency);
-    EXPECT_GE(seconds, 0.019);
-    EXPECT_LT(seconds, 1.0);
+    const steady_clock::time_point innerStart = steady_clock::now();
+    steady_clock::time_point innerEnd = innerStart;
+    while (innerEnd - innerStart < std::chrono::milliseconds(1))
+        innerEnd = steady_clock::now();
+    const std::int64_t end = QueryPerfCounter();
+    const steady_clock::time_point outerEnd = steady_clock::now();
+
+    const auto counted = std::chrono::nanoseconds((end - start) * 1000000000 / PerfCounterFrequency);
+    EXPECT_GE(counted, innerEnd - innerStart);
+    EXPECT_LE(counted, outerEnd - outerStart);
 }
 
 // The device address a fresh program has is the one its environment names: a reset between test

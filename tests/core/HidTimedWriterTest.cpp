@@ -60,6 +60,9 @@ private:
 class HidTimedWriterTest : public ::testing::Test
 {
 protected:
+    // A limit for writes that are meant to complete.
+    static constexpr int NeverRunsOutMs = 60000;
+
     HidWait Write(BYTE marker, int waitMs)
     {
         BYTE report[HidReportBytes] = {0, marker};
@@ -72,14 +75,17 @@ protected:
     CHidTimedWriter m_writer{[this](const BYTE* report) { return m_node.Write(report); }};
 };
 
+// A report the device takes completes as soon as it is taken; the limit, which no crowded machine
+// runs out before the writer's thread has run, only bounds a write that hangs.
 TEST_F(HidTimedWriterTest, TakenReportCompletes)
 {
-    EXPECT_EQ(Write(7, 20), HidWait::Completed);
+    EXPECT_EQ(Write(7, NeverRunsOutMs), HidWait::Completed);
     EXPECT_EQ(m_node.Taken(), std::vector<BYTE>{7});
 }
 
-// A stuck write returns at its limit; the next one, held back by the report in flight, too; once
-// the device takes reports again the one in flight goes out and writing goes on.
+// A stuck write returns at its limit, not before, while the device still holds the report; the
+// next one, held back by the report in flight, too; once the device takes reports again the one in
+// flight goes out and writing goes on.
 TEST_F(HidTimedWriterTest, StuckDeviceCostsEachWriteItsLimit)
 {
     m_node.Take(false);
@@ -88,18 +94,18 @@ TEST_F(HidTimedWriterTest, StuckDeviceCostsEachWriteItsLimit)
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(Write(marker, 30), HidWait::TimedOut) << int(marker);
         EXPECT_GE(MsSince(start), 29);
-        EXPECT_LT(MsSince(start), 300);
+        EXPECT_TRUE(m_node.Taken().empty()) << "the write waited for the device";
         EXPECT_EQ(m_why.Errno(), ETIMEDOUT);
     }
     m_node.Take(true);
-    EXPECT_EQ(Write(3, 1000), HidWait::Completed);
+    EXPECT_EQ(Write(3, NeverRunsOutMs), HidWait::Completed);
     EXPECT_EQ(m_node.Taken(), (std::vector<BYTE>{1, 3})) << "the held-back report is dropped, not sent late";
 }
 
 TEST_F(HidTimedWriterTest, FailedWriteKeepsTheSystemsReason)
 {
     m_node.Fail(EIO);
-    EXPECT_EQ(Write(1, 100), HidWait::Failed);
+    EXPECT_EQ(Write(1, NeverRunsOutMs), HidWait::Failed);
     EXPECT_EQ(m_why.Errno(), EIO);
 }
 

@@ -142,6 +142,19 @@ protected:
             count += frame.m_byItem == item;
         return count;
     }
+
+    // Stops the worker and closes its last connection, then waits until the server, which takes
+    // connections and frames on threads of its own, has read every connection the worker made to
+    // its end, and so every frame it sent; answers the count of those connections.
+    int StopAndReadEverything()
+    {
+        EXPECT_TRUE(m_link.StopIoThread(TRUE));
+        m_link.m_netSocket.NetClose();
+        const int connections = 1 + m_link.Reopens();
+        EXPECT_TRUE(WaitFor([&] { return m_server.ClientCloseCount() >= connections; }, 30000))
+            << "the server never read a connection to its end";
+        return connections;
+    }
 };
 
 // Time limits as the device has them: each receive time-out reopens the link after its pause and
@@ -154,20 +167,21 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     const Clock::time_point start = Clock::now();
     Start();
 
-    ASSERT_TRUE(WaitForLoss(10000));
+    ASSERT_TRUE(WaitForLoss(30000));
     const long long lostAfter = MsSince(start);
     const DeviceIoLimits limits;
     const int expected = NetSendLimit * (limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
     EXPECT_GE(lostAfter, expected - 100);
-    // A further round of waiting would add a whole cycle; a crowded machine adds far less.
-    EXPECT_LT(lostAfter, expected + limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
-    // The server's own threads take the last connection and frame in their own time.
-    EXPECT_TRUE(WaitFor([this] { return m_server.AcceptCount() == 1 + NetSendLimit; }, 10000));
-    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_DEVICE_TAG) == 2u; }, 10000));
     EXPECT_EQ(LinkUp, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // No further round: the worker, given up on the link, makes passes of its own without a
+    // reconnect or a send. Once it is stopped and its last connection closed, the server has read
+    // every connection it made to its end, and so every frame it sent.
+    const int waitsAtLoss = m_link.IoWaitsEnded();
+    ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsAtLoss + 3; }, 30000));
+    const int connections = StopAndReadEverything();
+    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
-    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }
 
@@ -203,10 +217,12 @@ TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
     const Clock::time_point start = Clock::now();
     Start();
 
-    ASSERT_TRUE(WaitForLoss(10000));
+    ASSERT_TRUE(WaitForLoss(30000));
     EXPECT_GE(MsSince(start), NetSendLimit * (150 + 100) - 50);
+    const int connections = StopAndReadEverything();
+    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_EQ(FramesOf(SYS_HANDSHAKE), 2u);
-    EXPECT_EQ(m_server.AcceptCount(), 1 + NetSendLimit);
     EXPECT_EQ(HandshakePending, 1);
     EXPECT_EQ(m_target.Count(WM_DEVICE_NEEDS_UPDATE), 0);
 }

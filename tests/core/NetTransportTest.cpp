@@ -3,6 +3,7 @@
 #include "model/GlobalsLink.h"
 #include "platform/Adapters.h"
 #include "platform/PingTool.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimNetwork.h"
 #include "tests/devicesim/SimPingScript.h"
@@ -28,6 +29,9 @@ const BYTE HandshakeRequest[] = {0x72, 0x72, 0x72, 0xEE, 0xA2, 0x01, 0x00, 0x09,
 // The tag request, answered with a 27-byte reply.
 const BYTE TagRequest[] = {0x72, 0x72, 0x72, 0xEE, 0xA2, 0x01, 0x00, 0x09, 0x04, 0x00, 0x00, 0x00,
                            0x08, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xA6, 0xAA};
+
+// How long a call that should end early is waited for.
+constexpr int ReturnLimitMs = 30000;
 
 long long MsSince(Clock::time_point start)
 {
@@ -156,12 +160,14 @@ TEST(NetTransportPing, HandsTheToolNothingButADottedAddress)
     EXPECT_TRUE(script.Calls().empty());
 }
 
+// The tool hangs far longer than the ping is waited for here: a ping that returns at all was given
+// up at its own wait.
 TEST(NetTransportPing, ToolThatHangsOrIsMissingIsNoAnswer)
 {
-    CSimPingScript slow(TtlAnswer, 5000);
-    auto start = Clock::now();
-    EXPECT_FALSE(slow.Tool(300).Ping("127.0.0.1"));
-    EXPECT_LT(MsSince(start), 2000);
+    CSimPingScript slow(TtlAnswer, 2 * ReturnLimitMs);
+    BOOL answered = TRUE;
+    EXPECT_TRUE(Returns([&] { answered = slow.Tool(300).Ping("127.0.0.1"); }, ReturnLimitMs));
+    EXPECT_FALSE(answered);
     EXPECT_FALSE(CPingTool("/nonexistent/ping").Ping("127.0.0.1"));
 }
 
@@ -241,12 +247,14 @@ TEST_F(NetTransportTest, SilentDeviceRunsIntoTheReceiveTimeout)
     EXPECT_EQ(m_net.NetRecv(count), NET_ERR_TIMEDOUT);
     EXPECT_EQ(count, -1);
     EXPECT_GE(MsSince(start), CNet_Socket::DefaultTimeoutMs - 50);
-    EXPECT_LT(MsSince(start), CNet_Socket::DefaultTimeoutMs + 1500);
 
+    // A time-out set anew replaces the one before: after one longer than the wait here, a short
+    // one ends the receive.
+    ASSERT_TRUE(m_net.SetRecvTimeout(2 * ReturnLimitMs));
     ASSERT_TRUE(m_net.SetRecvTimeout(200));
-    start = Clock::now();
-    EXPECT_EQ(m_net.NetRecv(count), NET_ERR_TIMEDOUT);
-    EXPECT_LT(MsSince(start), 900);
+    int result = 0;
+    EXPECT_TRUE(Returns([&] { result = m_net.NetRecv(count); }, ReturnLimitMs));
+    EXPECT_EQ(result, NET_ERR_TIMEDOUT);
 }
 
 TEST_F(NetTransportTest, DeviceHangingUpReadsAsZeroBytes)

@@ -9,6 +9,7 @@
 #include "tests/doubles/SettingsStoreMemory.h"
 #include "platform/Socket.h"
 #include "tests/core/TestLog.h"
+#include "tests/core/WaitFor.h"
 #include "link/ProgramState.h"
 #include "tests/devicesim/SimPingScript.h"
 #include "tests/devicesim/SimStuckPort.h"
@@ -24,6 +25,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a call that should end early is waited for.
+constexpr int ReturnLimitMs = 30000;
 
 long long MsSince(Clock::time_point start)
 {
@@ -63,21 +67,24 @@ TEST_F(PlatformErrorTest, HangingConnectEndsOnItsWaitOrItsCallersCheck)
 
     ASSERT_TRUE(socket.Create());
     Clock::time_point start = Clock::now();
-    EXPECT_FALSE(socket.Connect("127.0.0.1", stuck.Port(), 200));
+    BOOL connected = TRUE;
+    EXPECT_TRUE(Returns([&] { connected = socket.Connect("127.0.0.1", stuck.Port(), 200); }, ReturnLimitMs))
+        << "the connect waited for the system to give up";
+    EXPECT_FALSE(connected);
     EXPECT_GE(MsSince(start), 190);
-    EXPECT_LT(MsSince(start), 1000);
     EXPECT_EQ(socket.LastError().Errno(), ETIMEDOUT);
     EXPECT_TRUE(CTestLog::Lines().empty()) << "a time-out is not a fault to log";
 
     // The caller gives up at its second check, while the connect waits: the connect ends then
-    // rather than at its minute's wait.
+    // rather than at its wait, which is longer than the connect is waited for here.
     ASSERT_TRUE(socket.Create());
-    const int minuteMs = 60000;
     int checks = 0;
-    start = Clock::now();
-    EXPECT_FALSE(socket.Connect("127.0.0.1", stuck.Port(), minuteMs, [&checks] { return ++checks >= 2; }));
+    connected = TRUE;
+    EXPECT_TRUE(Returns([&] {
+        connected = socket.Connect("127.0.0.1", stuck.Port(), 2 * ReturnLimitMs, [&checks] { return ++checks >= 2; });
+    }, ReturnLimitMs));
+    EXPECT_FALSE(connected);
     EXPECT_EQ(checks, 2);
-    EXPECT_LT(MsSince(start), minuteMs / 4);
     EXPECT_EQ(socket.LastError().Errno(), ECANCELED);
 }
 
@@ -182,11 +189,15 @@ TEST_F(PlatformErrorTest, PingToolThatCannotStartSaysWhy)
 // A ping whose caller gives up ends at once, and the tool is ended with it.
 TEST_F(PlatformErrorTest, PingGivenUpEndsAtOnce)
 {
-    CSimPingScript slow("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64", CPingTool::DefaultWaitMs);
-    const Clock::time_point start = Clock::now();
+    CSimPingScript slow("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64", 2 * ReturnLimitMs);
     CPlatformError why;
-    EXPECT_FALSE(slow.Tool().Ping("127.0.0.1", [&] { return MsSince(start) >= 50; }, &why));
-    EXPECT_LT(MsSince(start), 300);
+    BOOL answered = TRUE;
+    int checks = 0;
+    EXPECT_TRUE(Returns([&] {
+        answered = slow.Tool(2 * ReturnLimitMs).Ping("127.0.0.1", [&checks] { return ++checks >= 2; }, &why);
+    }, ReturnLimitMs));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(checks, 2);
     EXPECT_EQ(why.Errno(), ECANCELED);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 // Polls the fact every millisecond; false when limitMs ran out first. Give a generous limit: a
@@ -16,4 +17,14 @@ inline bool WaitFor(const std::function<bool()>& fact, int limitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Runs a call on a thread of its own; false when it had not returned after limitMs. For a call
+// that should end early: give the wait it would otherwise sit out a length well beyond limitMs, so
+// that returning at all shows the early end, however slow the machine. A call that does sit it out
+// is still waited for, and fails the test then instead of holding it for good.
+inline bool Returns(const std::function<void()>& call, int limitMs)
+{
+    std::future<void> done = std::async(std::launch::async, call);
+    return done.wait_for(std::chrono::milliseconds(limitMs)) == std::future_status::ready;
 }

@@ -27,10 +27,11 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-void Sleep(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+// A wait that no passing test sits out, for a step that runs late on a crowded machine.
+constexpr int WaitLimitMs = 30000;
+// A pause a test means never to end by itself: longer than the wait for its end, so that a call
+// that sat it out fails the test rather than holding it for good.
+constexpr int EndlessPauseMs = 2 * WaitLimitMs;
 
 // Waits until the ping stand-in has been called count times.
 bool WaitForCalls(const CSimPingScript& script, std::size_t count, int waitMs)
@@ -63,6 +64,12 @@ protected:
     }
 
     int Announcements() const { return m_view.Count(WM_NET_REACHABLE); }
+    // Waits until the watchdog has ended count more steps than it had at first.
+    bool WaitForSteps(int count)
+    {
+        const int first = m_net.WatchStepsEnded();
+        return WaitFor([&] { return m_net.WatchStepsEnded() >= first + count; }, WaitLimitMs);
+    }
 
     CSimMsgTarget m_view;
     CNet_Socket m_net;
@@ -74,7 +81,7 @@ TEST_F(WatchdogTest, OffTheDevicesSubnetNothingIsPingedAndTheDeviceIsUnreachable
     CSimPingScript ping(TtlAnswer);
     m_net.m_bReachable = 1;
     Arm(ping);
-    Sleep(CNet_Socket::WatchPeriodMs * 3);
+    ASSERT_TRUE(WaitForSteps(3));
     m_net.StopWatchdog(TRUE);
     EXPECT_EQ(m_net.m_bReachable, 0);
     EXPECT_TRUE(ping.Calls().empty());
@@ -88,7 +95,7 @@ TEST_F(WatchdogTest, ReachableDeviceIsAnnouncedOnceAndNotPingedAgain)
     Arm(ping);
     ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
     EXPECT_GE(MsSince(start), CNet_Socket::WatchPeriodMs - 50);
-    Sleep(CNet_Socket::WatchPeriodMs * 4);
+    ASSERT_TRUE(WaitForSteps(4));
     m_net.StopWatchdog(TRUE);
     EXPECT_EQ(Announcements(), 1);
     EXPECT_EQ(ping.Calls(), std::vector<std::string>{LoopbackCall});
@@ -158,21 +165,23 @@ TEST_F(WatchdogTest, StopDuringAPingWaitsForTheStepWhichAnnouncesButStoresNothin
     EXPECT_GE(MsSince(start), 300);
     EXPECT_EQ(Announcements(), 1);
     EXPECT_EQ(m_net.m_bReachable, 0);
-    Sleep(CNet_Socket::WatchPeriodMs * 2);
+    // Ended, the thread has done everything it would do after the stop.
+    m_net.StopWatchdog(FALSE);
+    EXPECT_EQ(m_net.WatchStepsEnded(), 1);
     EXPECT_EQ(ping.Calls().size(), 1u);
 }
 
+// The step's pause outlasts the wait for the stop: a stop that sat it out is seen not to return.
 TEST_F(WatchdogTest, StopDuringAPauseReturnsAtOnce)
 {
-    m_net.SetWatchPauses(10000, CNet_Socket::AfterUpdatePauseMs);
+    m_net.SetWatchPauses(EndlessPauseMs, CNet_Socket::AfterUpdatePauseMs);
     CSimPingScript ping(TtlAnswer);
     Arm(ping);
     ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
-    Sleep(100);
-    auto start = Clock::now();
-    m_net.StopWatchdog(TRUE);
-    EXPECT_LT(MsSince(start), 500);
+    ASSERT_TRUE(WaitFor([this] { return m_net.m_bReachable == 1; }, WaitLimitMs)) << "the step never stored its finding";
+    EXPECT_TRUE(Returns([this] { m_net.StopWatchdog(TRUE); }, WaitLimitMs)) << "the stop waited for the pause";
     EXPECT_EQ(m_net.m_bReachable, 1);
+    EXPECT_EQ(m_net.WatchStepsEnded(), 1);
 }
 
 TEST_F(WatchdogTest, LeavingTheSubnetAndComingBackAnnouncesAgain)
@@ -184,7 +193,7 @@ TEST_F(WatchdogTest, LeavingTheSubnetAndComingBackAnnouncesAgain)
 
     DeviceIp = UncoveredTestAddress();
     m_net.StartWatchdog();
-    Sleep(CNet_Socket::WatchPeriodMs * 3);
+    ASSERT_TRUE(WaitForSteps(3));
     m_net.StopWatchdog(TRUE);
     EXPECT_EQ(m_net.m_bReachable, 0);
 
@@ -201,7 +210,9 @@ TEST_F(WatchdogTest, EndedThreadRunsNoMoreSteps)
     m_net.SetPingTool(ping.Tool());
     m_net.StopWatchdog(FALSE);
     m_net.StartWatchdog();
-    Sleep(CNet_Socket::WatchPeriodMs * 3);
+    // The thread has left its loop for good: no step can come after this.
+    EXPECT_TRUE(m_net.IsWatchdogEnded());
+    EXPECT_EQ(m_net.WatchStepsEnded(), 0);
     EXPECT_TRUE(ping.Calls().empty());
     EXPECT_EQ(Announcements(), 0);
 }
@@ -220,11 +231,10 @@ TEST(WatchdogThread, ArmedTimerGivesPausesThatEndOnStop)
     thread.StopTimer();
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(thread.IsInStep());
-    // A pause of a stopped timer ends at once, not after its minute.
-    const int minuteMs = 60000;
-    start = Clock::now();
-    EXPECT_FALSE(thread.Pause(minuteMs));
-    EXPECT_LT(MsSince(start), minuteMs / 4);
+    // A pause of a stopped timer ends at once, not after its length.
+    BOOL paused = TRUE;
+    EXPECT_TRUE(Returns([&] { paused = thread.Pause(EndlessPauseMs); }, WaitLimitMs));
+    EXPECT_FALSE(paused);
 }
 
 } // namespace

@@ -10,12 +10,6 @@
 
 #include "tests/core/WaitFor.h"
 
-namespace {
-
-constexpr int MinuteMs = 60000;
-
-} // namespace
-
 CSimIoRig::CSimIoRig()
 {
     PlugUsb();
@@ -51,7 +45,7 @@ bool CSimIoRig::Arrange(SimWorkerState state)
     switch (state)
     {
     case SimWorkerState::Idle:
-        limits.m_nIdleWaitMs = MinuteMs;
+        limits.m_nIdleWaitMs = StretchedWaitMs;
         UpdateInProgress = 1;
         JustUpdated = 1;
         InterfaceType = 1;
@@ -86,13 +80,13 @@ bool CSimIoRig::ArrangeSilent(SimWorkerState state, DeviceIoLimits& limits)
 {
     if (state == SimWorkerState::UsbSilent)
     {
-        limits.m_nUsbReadWaitMs = limits.m_nUsbReplyLimitMs = MinuteMs;
+        limits.m_nUsbReadWaitMs = limits.m_nUsbReplyLimitMs = StretchedWaitMs;
         if (!OpenUsbLink())
             return false;
         m_device.Silence(CSimDevice::Always);
         return StartWorker(limits) && WaitFor([this] { return m_hid->ReadsWaiting() == 1; }, ArrangeLimitMs);
     }
-    limits.m_nNetRecvTimeoutMs = limits.m_nNetReplyLimitMs = MinuteMs;
+    limits.m_nNetRecvTimeoutMs = limits.m_nNetReplyLimitMs = StretchedWaitMs;
     if (!OpenNetLink())
         return false;
     m_device.Silence(CSimDevice::Always);
@@ -104,19 +98,20 @@ bool CSimIoRig::ArrangeSilent(SimWorkerState state, DeviceIoLimits& limits)
 bool CSimIoRig::ArrangeReconnect(SimWorkerState state, DeviceIoLimits& limits)
 {
     limits.m_nNetRecvTimeoutMs = 100;
-    limits.m_nNetReconnectPauseMs = state == SimWorkerState::NetReconnectPause ? MinuteMs : 10;
+    limits.m_nNetReconnectPauseMs = state == SimWorkerState::NetReconnectPause ? StretchedWaitMs : 10;
     if (!OpenNetLink())
         return false;
     m_device.Silence(CSimDevice::Always);
     switch (state)
     {
     case SimWorkerState::NetReconnectPing:
-        m_link.m_netSocket.SetPingTool(m_slowPing.Tool());
+        m_link.m_netSocket.SetPingTool(m_slowPing.Tool(StretchedWaitMs));
         return StartWorker(limits) && WaitFor([this] { return !m_slowPing.Calls().empty(); }, ArrangeLimitMs);
     case SimWorkerState::NetReconnectConnect:
         if (m_stuck.Port() == 0)
             return false;
         DevicePort = m_stuck.Port();
+        m_link.m_netSocket.SetConnectWait(StretchedWaitMs);
         return StartWorker(limits) && WaitFor([this] { return m_stuck.ConnectPending(); }, ArrangeLimitMs);
     default:
         return StartWorker(limits) && WaitFor([this] { return m_server.ClientCloseCount() == 1; }, ArrangeLimitMs);

@@ -2,7 +2,7 @@
 // The I/O worker against the simulated device, with no window: the rig with the device plugged in
 // over USB, a model, and the device link posting to the rig's message target; the links opened as
 // connection management opens them, and the states a stop may find the worker in brought about on
-// demand. A ping that takes as long as the tool may take and a port whose connects hang are at hand
+// demand. A ping that takes a minute and a port whose connects hang are at hand
 // for the reconnect's states. The link, and with it the worker, goes first.
 
 #include "model/KTV_Data.h"
@@ -31,6 +31,9 @@ public:
     static constexpr int RefusedWriteWaitMs = 50;
     // How long bringing a state about may take.
     static constexpr int ArrangeLimitMs = 10000;
+    // The length of every wait a state stretches: a stop the worker misses shows as a wait this
+    // long.
+    static constexpr int StretchedWaitMs = 60000;
 
     CSimIoRig();
 
@@ -40,12 +43,13 @@ public:
     bool OpenNetLink();
     bool StartWorker(const DeviceIoLimits& limits);
 
-    // Brings the worker into the state, with the waits it sits in there stretched to a minute so
-    // that it stays until it is stopped; false when it never got there.
+    // Brings the worker into the state, with the waits it sits in there stretched to a minute (the
+    // reconnect's ping and connect too) so that it stays until it is stopped; false when it never
+    // got there.
     bool Arrange(SimWorkerState state);
 
     // The parts the worker may still use as it stops, then the worker's own.
-    CSimPingScript m_slowPing{PingReply, CPingTool::DefaultWaitMs};
+    CSimPingScript m_slowPing{PingReply, StretchedWaitMs};
     CSimStuckPort m_stuck;
     CKTV_Data m_model;
     CSimIoLink m_link{m_backend, m_store};

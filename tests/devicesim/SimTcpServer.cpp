@@ -102,10 +102,12 @@ void CSimTcpServer::Serve()
         }
         if (m_bDropClient.exchange(false))
             CloseClient();
-        if (fds[1].revents & POLLIN)
-            Accept();
-        else if (m_nClientFd >= 0 && fds[2].revents)
+        // What the current client sent, its hang-up included, is taken before the next client: a
+        // program that reconnects at once has all its frames seen, however late this thread runs.
+        if (m_nClientFd >= 0 && fds[2].revents)
             ServeClient();
+        else if (fds[1].revents & POLLIN)
+            Accept();
     }
 }
 

@@ -85,6 +85,7 @@ HidWait CHidFakeDevice::Write(const BYTE* report, int waitMs)
     ReportHandler handler;
     {
         std::unique_lock lock(m_mutex);
+        ++m_nWritesTried;
         ++m_nWritesWaiting;
         const bool taken = m_takingChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
                                                     [this] { return m_bTaking || !m_bPlugged || !m_bOpen; });
@@ -106,6 +107,7 @@ HidWait CHidFakeDevice::Write(const BYTE* report, int waitMs)
 HidWait CHidFakeDevice::Read(BYTE* report, int waitMs)
 {
     std::unique_lock lock(m_mutex);
+    ++m_nReadsTried;
     ++m_nReadsWaiting;
     m_inputArrived.wait(lock, [this] { return !m_bReadsHeld || !m_bOpen; });
     bool ready = m_inputArrived.wait_for(lock, std::chrono::milliseconds(waitMs), [this] {
@@ -140,6 +142,7 @@ void CHidFakeDevice::Purge()
 {
     std::lock_guard lock(m_mutex);
     m_input.clear();
+    ++m_nPurges;
 }
 
 void CHidFakeDevice::Unplug()
@@ -166,4 +169,22 @@ int CHidFakeDevice::WritesWaiting() const
 {
     std::lock_guard lock(m_mutex);
     return m_nWritesWaiting;
+}
+
+int CHidFakeDevice::ReadsTried() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nReadsTried;
+}
+
+int CHidFakeDevice::WritesTried() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nWritesTried;
+}
+
+int CHidFakeDevice::Purges() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nPurges;
 }

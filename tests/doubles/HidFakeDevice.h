@@ -61,6 +61,11 @@ public:
     // act while one waits rather than after a guessed pause.
     int ReadsWaiting() const;
     int WritesWaiting() const;
+    // Reads, writes and purges of the program side so far, for a test that counts what the
+    // program did rather than how long it took.
+    int ReadsTried() const;
+    int WritesTried() const;
+    int Purges() const;
 
 private:
     HidDeviceInfo m_info;
@@ -78,4 +83,7 @@ private:
     int m_nOpenError = 0;
     int m_nReadsWaiting = 0;
     int m_nWritesWaiting = 0;
+    int m_nReadsTried = 0;
+    int m_nWritesTried = 0;
+    int m_nPurges = 0;
 };

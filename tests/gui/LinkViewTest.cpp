@@ -26,6 +26,7 @@
 #include "tests/devicesim/SimRig.h"
 #include "tests/doubles/HidFakeDevice.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PostedSettle.h"
 #include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
@@ -313,8 +314,10 @@ TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
         std::lock_guard lock(DataLock);
         return DeviceTagBytes[0] == ' ';
     }));
+    // Closed, the worker has ended: what it posted before it went is all handled once the posts
+    // have settled.
     ASSERT_TRUE(WaitClosed());
-    PumpFor(300);
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(DialogueFrames().size(), 2u);
     EXPECT_EQ(BlockReads(), 0u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes), DEVICE_TAG_LEN), std::string(12, ' '));
@@ -418,8 +421,12 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
 
     const CFileDialogST::FileHook saved =
         CFileDialogST::SetFileHook([](const CFileDialogST&, std::vector<std::string>&) { return IDCANCEL; });
+    // Anything queued goes out before the polls that follow: two more frames, and a read queued
+    // by the cancelled choice would have been the second.
+    const std::size_t framesBefore = m_device.FrameCount();
     EXPECT_FALSE(view.Transfers().ReadAllPresetsFromDevice());
-    PumpFor(300);
+    ASSERT_TRUE(CPostedSettle::Wait());
+    ASSERT_TRUE(Pump([&] { return m_device.FrameCount() >= framesBefore + 2; }));
     EXPECT_EQ(BlockReads(), readsBefore) << "a cancelled choice reads nothing";
 
     // The name is chosen without its file type, which the choice appends.
@@ -542,8 +549,9 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
     }
     c.fault(*this, view);
     ASSERT_TRUE(Pump([&] { return !m_notices.empty(); }));
+    // Closed, the worker has ended: everything it posted is handled once the posts have settled.
     ASSERT_TRUE(WaitClosed());
-    PumpFor(400);
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(m_notices, std::vector<std::string>{c.notice});
     EXPECT_EQ(OnlineFlag, 0);
     EXPECT_EQ(Writes(), 0u);
@@ -609,10 +617,12 @@ TEST_F(LinkViewTest, OnlyTheDeviceIsOpenedOnArrival)
 {
     auto other = std::make_shared<CHidFakeDevice>("/dev/hidraw3", UsbVendorId, UsbProductId, 0x0100);
     CLinkTestView& view = StartView(false);
-    PumpFor(500);
+    // The start-up connect runs now, finding nothing, rather than whenever its timer comes.
+    view.KillTimer(CTRN470View::AutoConnectTimerId);
+    view.SendMessage(WM_AUTO_CONNECT);
     m_backend.Plug(other);
     view.InjectDeviceChange("add", "/dev/hidraw3");
-    PumpFor(300);
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_FALSE(other->IsOpen());
     EXPECT_EQ(InterfaceType, 0);
 
@@ -707,7 +717,7 @@ TEST_P(LinkViewButtonTest, FreeUsbPathsAndReachabilityChooseTheAction)
     view.Link().m_netSocket.m_bReachable = c.reachable;
 
     view.SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
-    PumpFor(200);
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(UsbChoicePaths.size(), size_t(c.usbDevices));
     EXPECT_EQ(view.m_nMenus, c.menu ? 1 : 0);
     EXPECT_EQ(InterfaceType, c.interfaceAfter);

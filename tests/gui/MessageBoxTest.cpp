@@ -3,6 +3,7 @@
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "platform/MessageBoxHook.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -387,9 +388,6 @@ TEST_F(MessageBoxRoad, BoxAskedForOffTheUiThreadShowsLaterAndAnswersOkAtOnce)
     worker.join();
     EXPECT_EQ(answer, IDOK);
     EXPECT_TRUE(m_look.text.empty());
-    QElapsedTimer clock;
-    clock.start();
-    while (m_look.text.empty() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(PumpUntil([this] { return !m_look.text.empty(); }, 30000));
     EXPECT_EQ(m_look.text, "from the worker");
 }

@@ -7,9 +7,9 @@
 #include "platform/Messages.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -89,14 +89,13 @@ protected:
         return static_cast<QLineEdit*>(wnd.GetSafeHwnd())->selectedText().toStdString();
     }
 
-    // Runs the event loop for a while, or until the condition holds.
-    static void Pump(int ms, const std::function<bool()>& until = [] { return false; })
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms && !until())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    // A wait for a fact that no passing test sits out.
+    static constexpr int WaitLimitMs = 30000;
+
+    // Runs the event loop until a timer of ms has gone off, for "nothing more happens" checks of
+    // what timers do (every timer due sooner goes off first); or until the fact holds.
+    static void Pump(int ms) { PumpFor(ms); }
+    static void Pump(const std::function<bool()>& until) { PumpUntil(until, WaitLimitMs); }
 
     CNotifyRecorder m_top;
     CEdit m_other;

@@ -168,7 +168,7 @@ TEST_F(NumEditField, AFirstClickSelectsAllAClickWithFocusPlacesTheCaretADoubleCl
     Click(m_field, QPoint(20, 10));
     EXPECT_EQ(SelectedText(m_field), "");
     QTest::mouseDClick(m_field.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(20, 10));
-    Pump(50, [this] { return SelectedText(m_field) == "12345"; });
+    Pump([this] { return SelectedText(m_field) == "12345"; });
     EXPECT_EQ(SelectedText(m_field), "12345");
 }
 

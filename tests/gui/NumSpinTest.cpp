@@ -169,7 +169,7 @@ TEST_F(NumSpinPair, DelayStepsChangeTheShownDistanceAndPostTheDelta)
     }
     Arrow(-1);
     EXPECT_EQ(m_field.GetValue(), DelayStepCm(code, -1));
-    Pump(50, [this] { return m_top.Params(WM_NUMSPIN_DELTA).size() == 41; });
+    Pump([this] { return m_top.Params(WM_NUMSPIN_DELTA).size() == 41; });
     const auto deltas = m_top.Params(WM_NUMSPIN_DELTA);
     ASSERT_EQ(deltas.size(), 41u);
     EXPECT_EQ(deltas.front(), 1);
@@ -274,10 +274,10 @@ TEST_F(NumSpinPair, HeldArrowStepsSilentlyAndReportsEveryFourHundredMilliseconds
     };
     held.start();
     QTest::mousePress(spin, Qt::LeftButton, {}, upArrow);
-    Pump(60000, [&] { return reportedAt.size() >= 2; });
+    Pump([&] { return reportedAt.size() >= 2; });
     ASSERT_GE(reportedAt.size(), 2u) << "the held arrow reports while held";
     // Let go after a step the last report did not carry, which the release then reports.
-    Pump(60000, [&] { return m_field.GetValue() > valueAt.back(); });
+    Pump([&] { return m_field.GetValue() > valueAt.back(); });
     const int stepsWhileHeld = m_field.GetValue();
     EXPECT_GT(stepsWhileHeld, valueAt.back()) << "held steps go on between the reports";
     const std::size_t reportsWhileHeld = reportedAt.size();

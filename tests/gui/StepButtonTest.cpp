@@ -77,7 +77,7 @@ protected:
     {
         Move(InText);
         Click(*m_button, InText);
-        Pump(50, [this] { return CWnd::GetFocus() == &m_field; });
+        Pump([this] { return CWnd::GetFocus() == &m_field; });
         ASSERT_EQ(CWnd::GetFocus(), &m_field);
     }
     void Move(QPoint to) { QTest::mouseMove(m_button->GetSafeHwnd(), to); }
@@ -123,7 +123,6 @@ TEST_F(StepButton, ZonesReactOnlyWhileTheFieldHasTheFocus)
 
 TEST_F(StepButton, HoldingAZoneStepsEveryHundredMillisecondsOnceThePointerMoves)
 {
-    constexpr int StepLimitMs = 10000;
     Activate();
     QWidget* button = m_button->GetSafeHwnd();
     QTest::mousePress(button, Qt::LeftButton, {}, InUp);
@@ -135,12 +134,12 @@ TEST_F(StepButton, HoldingAZoneStepsEveryHundredMillisecondsOnceThePointerMoves)
     QElapsedTimer clock;
     clock.start();
     Move(InUp + QPoint(1, 0));
-    Pump(StepLimitMs, [this] { return m_field.GetValue() - 480 >= 2; });
+    Pump([this] { return m_field.GetValue() - 480 >= 2; });
     const qint64 elapsed = clock.elapsed();
     const int stepped = m_field.GetValue() - 480;
     EXPECT_GE(stepped, 2);
     EXPECT_LE(stepped, elapsed / 100 + 1) << "no more than one step per 100 ms";
-    Pump(StepLimitMs, [&] { return m_top.Count(WM_COMMAND, SpinId) >= stepped; });
+    Pump([&] { return m_top.Count(WM_COMMAND, SpinId) >= stepped; });
     EXPECT_EQ(m_top.Count(WM_COMMAND, SpinId), stepped) << "each step reaches the page through the spin";
 
     Leave();
@@ -149,7 +148,7 @@ TEST_F(StepButton, HoldingAZoneStepsEveryHundredMillisecondsOnceThePointerMoves)
     EXPECT_EQ(m_field.GetValue(), atLeave) << "leaving the button stops the steps";
 
     Move(InUp);
-    Pump(StepLimitMs, [&] { return m_field.GetValue() > atLeave; });
+    Pump([&] { return m_field.GetValue() > atLeave; });
     EXPECT_GT(m_field.GetValue(), atLeave) << "coming back before the release resumes them";
 
     QTest::mouseRelease(button, Qt::LeftButton, {}, InUp);

@@ -1,9 +1,10 @@
 #include "platform/Messages.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Wnd.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PostedSettle.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -113,18 +114,8 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override { return new QLineEdit(parent); }
 };
 
-void SpinUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void SpinFor(int ms)
-{
-    SpinUntil([] { return false; }, ms);
-}
+// A wait no passing test sits out.
+constexpr int WaitLimitMs = 30000;
 
 class WindowLayer : public ::testing::Test
 {
@@ -146,7 +137,7 @@ TEST_F(WindowLayer, PostedMessagesFromOtherThreadsArriveInOrderOnTheUiThread)
     });
     poster.join();
     EXPECT_TRUE(m_top.m_log.empty()) << "a posted message must wait for the event loop";
-    SpinUntil([this] { return m_top.m_log.size() == 50; }, 2000);
+    PumpUntil([this] { return m_top.m_log.size() == 50; }, WaitLimitMs);
     ASSERT_EQ(m_top.m_log.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(m_top.m_log[i], "probe:" + std::to_string(i) + ":" + std::to_string(-i));
@@ -167,7 +158,7 @@ TEST_F(WindowLayer, SendMessageFromAWorkerThreadIsQueuedNotRunThere)
     worker.join();
     EXPECT_EQ(fromWorker, 0);
     EXPECT_TRUE(m_top.m_log.empty());
-    SpinUntil([this] { return !m_top.m_log.empty(); }, 2000);
+    PumpUntil([this] { return !m_top.m_log.empty(); }, WaitLimitMs);
     ASSERT_EQ(m_top.m_log.size(), 1u);
     EXPECT_EQ(m_top.m_probeThread, QThread::currentThreadId());
 }
@@ -178,18 +169,19 @@ TEST_F(WindowLayer, PendingPostedMessagesDieWithTheirWindow)
     doomed->PostMessage(WM_PROBE, 1, 1);
     const int handled = CProbeWnd::s_nProbes;
     doomed.reset();
-    SpinFor(30);
+    ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(CProbeWnd::s_nProbes, handled) << "a message for a destroyed window is dropped";
 }
 
 TEST_F(WindowLayer, TimerRepeatsUntilKilled)
 {
     m_top.SetTimer(5, 20);
-    SpinUntil([this] { return m_top.m_timers.size() >= 3; }, 2000);
+    PumpUntil([this] { return m_top.m_timers.size() >= 3; }, WaitLimitMs);
     EXPECT_GE(m_top.m_timers.size(), 3u);
     EXPECT_TRUE(m_top.KillTimer(5));
     const size_t fired = m_top.m_timers.size();
-    SpinFor(80);
+    // Every tick a live timer would have given falls due before this one.
+    PumpFor(80);
     EXPECT_EQ(m_top.m_timers.size(), fired);
     EXPECT_FALSE(m_top.KillTimer(5)) << "a killed timer is gone";
     for (UINT id : m_top.m_timers)
@@ -200,11 +192,14 @@ TEST_F(WindowLayer, SettingATimerIdAgainReplacesIt)
 {
     m_top.SetTimer(9, 1000);
     m_top.SetTimer(9, 15);
-    SpinUntil([this] { return m_top.m_timers.size() >= 2; }, 800);
-    EXPECT_GE(m_top.m_timers.size(), 2u) << "the short interval replaced the long one";
+    // A tick before a timer of half the long interval, started after both, is the short one's.
+    PumpFor(500);
+    EXPECT_GE(m_top.m_timers.size(), 1u) << "the short interval replaced the long one";
+    PumpUntil([this] { return m_top.m_timers.size() >= 2; }, WaitLimitMs);
+    EXPECT_GE(m_top.m_timers.size(), 2u);
     m_top.KillTimer(9);
     const size_t fired = m_top.m_timers.size();
-    SpinFor(60);
+    PumpFor(60);
     EXPECT_EQ(m_top.m_timers.size(), fired) << "no second timer of the same id lives on";
 }
 
@@ -216,13 +211,13 @@ TEST_F(WindowLayer, TimerWithoutAnIdRunsUnderTheIdItAnswers)
     const UINT id = m_top.SetTimer(0, 15);
     EXPECT_NE(id, 0u);
     EXPECT_NE(id, 1u) << "the free id replaced a running timer";
-    SpinUntil([this] { return m_top.m_timers.size() >= 2; }, 2000);
+    PumpUntil([this] { return m_top.m_timers.size() >= 2; }, WaitLimitMs);
     ASSERT_GE(m_top.m_timers.size(), 2u);
     for (UINT fired : m_top.m_timers)
         EXPECT_EQ(fired, id);
     EXPECT_TRUE(m_top.KillTimer(id));
     const size_t fired = m_top.m_timers.size();
-    SpinFor(60);
+    PumpFor(60);
     EXPECT_EQ(m_top.m_timers.size(), fired) << "the answered id did not kill the timer";
     EXPECT_TRUE(m_top.KillTimer(1));
 }
@@ -231,10 +226,10 @@ TEST_F(WindowLayer, TimersOfDifferentIdsRunSideBySide)
 {
     m_top.SetTimer(1, 15);
     m_top.SetTimer(2, 15);
-    SpinUntil([this] {
+    PumpUntil([this] {
         return std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 1u) >= 2 &&
                std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 2u) >= 2;
-    }, 2000);
+    }, WaitLimitMs);
     m_top.KillTimer(1);
     m_top.KillTimer(2);
     EXPECT_GE(std::count(m_top.m_timers.begin(), m_top.m_timers.end(), 1u), 2);
