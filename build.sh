@@ -61,7 +61,29 @@ run_ctest() { # dir, then ctest options
     echo "Tests that did not run in $dir:"
     echo "$skipped"
   fi
+  never_started "$dir" || status=1
   return "$status"
+}
+
+# Names every test a build's test programs hold that no process started (a shard that ended early,
+# a filter that left it out) and fails if there is one.
+never_started() { # dir
+  local dir=$1
+  local started
+  started=$(awk '/^\[ RUN      \] / { print $4 }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u)
+  local missing=""
+  for program in core_tests gui_tests install_tests; do
+    [ -x "$dir/$program" ] || continue
+    local listed
+    listed=$(ASAN_OPTIONS=detect_leaks=0 "$dir/$program" --gtest_list_tests 2>/dev/null |
+             awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | sort -u)
+    missing+=$(comm -23 <(echo "$listed") <(echo "$started"))$'\n'
+  done
+  missing=$(echo "$missing" | sed '/^$/d')
+  [ -z "$missing" ] && return 0
+  echo "Tests that no process started in $dir:"
+  echo "$missing" | sed 's/^/  /'
+  return 1
 }
 
 run_program() {
