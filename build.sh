@@ -61,7 +61,29 @@ run_ctest() { # dir, then ctest options
     echo "Tests that did not run in $dir:"
     echo "$skipped"
   fi
+  never_started "$dir" || status=1
   return "$status"
+}
+
+# Names every test a build's test programs hold that no process started (a shard that ended early,
+# a filter that left it out) and fails if there is one.
+never_started() { # dir
+  local dir=$1
+  local started
+  started=$(awk '/^\[ RUN      \] / { print $4 }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u)
+  local missing=""
+  for program in core_tests gui_tests install_tests; do
+    [ -x "$dir/$program" ] || continue
+    local listed
+    listed=$(ASAN_OPTIONS=detect_leaks=0 "$dir/$program" --gtest_list_tests 2>/dev/null |
+             awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | sort -u)
+    missing+=$(comm -23 <(echo "$listed") <(echo "$started"))$'\n'
+  done
+  missing=$(echo "$missing" | sed '/^$/d')
+  [ -z "$missing" ] && return 0
+  echo "Tests that no process started in $dir:"
+  echo "$missing" | sed 's/^/  /'
+  return 1
 }
 
 run_program() {
@@ -70,21 +92,37 @@ run_program() {
   exec ./build/vyj-w58t "$@"
 }
 
+# Each fuzzer is one process on one core: they run side by side, each for its full time, and their
+# reports are printed one after the other.
 run_fuzzers() {
   CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYJ_WERROR=ON \
     -DVYJ_GUI=OFF -DVYJ_TESTS=OFF -DVYJ_BENCH=OFF -DVYJ_FUZZ=ON \
     -DVYJ_SANITIZE=address,undefined,fuzzer-no-link
   local seconds=${VYJ_FUZZ_SECONDS:-60}
+  local reports
+  reports=$(mktemp -d)
+  local pids=()
   for corpus in tests/fuzz/corpus/*/; do
     local name
     name=$(basename "$corpus")
     [ -x "build-fuzz/$name" ] || continue
-    local work
-    work=$(mktemp -d)
-    cp -r "$corpus". "$work"/
-    "build-fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 12
-    rm -rf "$work"
+    mkdir "$reports/$name.corpus"
+    cp -r "$corpus". "$reports/$name.corpus"/
+    "build-fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$reports/$name.corpus" \
+      >"$reports/$name.log" 2>&1 &
+    pids+=($!)
   done
+  local status=0
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=$?
+  done
+  for log in "$reports"/*.log; do
+    [ -e "$log" ] || continue
+    echo "== $(basename "$log" .log)"
+    tail -n 12 "$log"
+  done
+  rm -rf "$reports"
+  return "$status"
 }
 
 run_tests() {
@@ -96,16 +134,16 @@ run_tests() {
   # Every test runs under the address and undefined-behaviour sanitizers, the windows and the
   # program they start included; tests/lsan.supp names the only leaks let through, those of
   # system libraries. The benchmarks are timed by hand in a Release build (tests/bench/README.md),
-  # not here.
+  # not here. Each test program runs as one shard for each core, the shards side by side.
   configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
-    -DVYJ_SANITIZE=address,undefined
+    -DVYJ_SANITIZE=address,undefined -DVYJ_TEST_SHARDS="$JOBS"
   run_ctest build-asan -j "$JOBS" --output-on-failure --timeout 240
   # Every core test runs once more under ThreadSanitizer, as any of them may start a thread; so do
   # the window tests that run threads (the view's link and worker, the program's own link, posts
   # from other threads), which is all the window tests this build makes. tests/tsan.supp names
   # the libraries, Qt's, whose doings the sanitizer cannot judge.
   configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
-    -DVYJ_SANITIZE=thread
+    -DVYJ_SANITIZE=thread -DVYJ_TEST_SHARDS="$JOBS"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     run_ctest build-tsan -j "$JOBS" --output-on-failure --timeout 240
   run_fuzzers

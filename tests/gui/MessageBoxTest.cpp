@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -54,20 +55,24 @@ protected:
     }
     void TearDown() override
     {
-        CDialog::SetModalHook(m_savedHook);
+        if (m_savedHook)
+            CDialog::SetModalHook(*m_savedHook);
         SetMessageBoxHandler(m_savedHandler);
         ResetProgramState();
     }
 
     void Drive(Action action, int waitLimitMs = 1500)
     {
-        m_savedHook = CDialog::SetModalHook([this, action, waitLimitMs](CDialog& dialog) {
+        CDialog::ModalHook previous = CDialog::SetModalHook([this, action, waitLimitMs](CDialog& dialog) {
             auto& box = dynamic_cast<CMessageDlg&>(dialog);
             m_look = Look(box);
             Act(box, action, waitLimitMs);
             m_bEndedAlone = action == Action::WaitForTimer && box.IsEnded();
             return IDCANCEL;
         });
+        // The hook from before the test, not one of this test's own, which ends with the test.
+        if (!m_savedHook)
+            m_savedHook = std::move(previous);
     }
 
     static BoxLook Look(CMessageDlg& box)
@@ -110,9 +115,33 @@ protected:
 
     BoxLook m_look;
     bool m_bEndedAlone = false;
-    CDialog::ModalHook m_savedHook;
+    std::optional<CDialog::ModalHook> m_savedHook;
     MessageBoxHandler m_savedHandler;
 };
+
+// A test that drives several boxes leaves the hook it found, not one that calls into the test.
+TEST(MessageBoxRoadEnd, TheHookFromBeforeTheTestIsInPlaceAfterIt)
+{
+    const auto before = [](CDialog&) { return IDCANCEL; };
+    const CDialog::ModalHook outside = CDialog::SetModalHook(before);
+    struct CTwoBoxes : MessageBoxRoad
+    {
+        void TestBody() override
+        {
+            Drive(Action::Escape);
+            Drive(Action::Enter);
+        }
+        void Run()
+        {
+            SetUp();
+            TestBody();
+            TearDown();
+        }
+    } test;
+    test.Run();
+    const CDialog::ModalHook after = CDialog::SetModalHook(outside);
+    EXPECT_NE(after.target<decltype(before)>(), nullptr);
+}
 
 struct ResultCase
 {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -576,13 +577,25 @@ protected:
     void SetUp() override
     {
         m_saved = std::setlocale(LC_ALL, nullptr);
+        if (const char* path = std::getenv("LOCPATH"))
+            m_savedPath = path;
         if (!UseGermanLocale())
             GTEST_SKIP() << "no German locale can be made on this machine";
     }
-    void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
+    // The folder of a compiled locale is not left on the search path of the tests after this one
+    // in the same process: glibc would search it on every later change of locale.
+    void TearDown() override
+    {
+        if (m_savedPath)
+            setenv("LOCPATH", m_savedPath->c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        std::setlocale(LC_ALL, m_saved.c_str());
+    }
 
 private:
     std::string m_saved;
+    std::optional<std::string> m_savedPath;
 };
 
 TEST_F(NumEditValueTypeGermanLocale, NumbersKeepTheirDecimalPoint)
@@ -598,6 +611,29 @@ TEST_F(NumEditValueTypeGermanLocale, NumbersKeepTheirDecimalPoint)
     EXPECT_EQ(CommitNumEditText(0, DataOf(DelayMsUnit, 0), "19.979", TRUE, FALSE), 959);
     EXPECT_EQ(FormatNumEditText(11, DataOf(QField, 95), FALSE), "1.414");
     EXPECT_EQ(ReadPendingNumEditText(10, DataOf(OutputGain, 200), "-11.9", FALSE), 81);
+}
+
+// The test above, run where the system has no German locale (the search path names an empty
+// folder), compiles one of its own; the search path is as it found it afterwards.
+TEST(NumEditValueTypeGermanLocaleEnd, TheLocaleSearchPathIsPutBack)
+{
+    const auto empty = std::filesystem::temp_directory_path() / "numedit-no-locales";
+    std::filesystem::create_directories(empty);
+    setenv("LOCPATH", empty.c_str(), 1);
+    struct CRun : NumEditValueTypeGermanLocale
+    {
+        void TestBody() override {}
+        void Run()
+        {
+            SetUp();
+            TearDown();
+        }
+    } run;
+    run.Run();
+    const char* after = std::getenv("LOCPATH");
+    unsetenv("LOCPATH");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(std::string(after), empty.string());
 }
 
 } // namespace
