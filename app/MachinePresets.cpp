@@ -8,7 +8,6 @@
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
-#include "model/PendingFlags.h"
 #include "model/TextFields.h"
 #include "platform/MessageBoxHook.h"
 #include "presets/ProgramDlg.h"
@@ -134,9 +133,6 @@ std::string CMachinePresets::StoreMachinePreset(int n, CWnd* pOwner, EmptyName e
     StoreName(name, n);
     m_name.ShowPresetName(1);
     m_transfers.SendAllToDevice(n, TRUE);
-    // The write carries the live name as the live preset's name, so the name send the display asked
-    // for is done; left to the scan it would also make no preset current.
-    PresetNameResetPending = 0;
     return name;
 }
 

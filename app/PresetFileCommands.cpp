@@ -145,6 +145,7 @@ BOOL CPresetFileCommands::TakeFile(const std::string& path, int kind)
     }
     m_data.LoadFromImage(ParamImage, -1);
     m_data.ForgetPendingEdits();
+    MarkNewLiveSet();
     return TRUE;
 }
 

@@ -72,12 +72,13 @@ void CPresetNameBox::RefreshPresetName()
     ShowInBox(edited ? DefaultPresetNameChinese : name.c_str());
 }
 
-// The scan posts this after it wrote the default name into the live image. A set that took the
-// live set's place since then (a file, a stored or recalled preset) brought its own name and sends
-// it: the late notice neither shows the default name nor sends one.
-LRESULT CPresetNameBox::OnPresetNameChanged(WPARAM, LPARAM)
+// The scan posts this after it wrote the default name into the live image, with the live set's
+// serial. A set that took the live set's place since then (a file, a stored or recalled preset)
+// brought its own name and sends it, even when that name is the default one: the late notice
+// neither shows the default name nor sends one.
+LRESULT CPresetNameBox::OnPresetNameChanged(WPARAM serial, LPARAM)
 {
-    if (LiveName() != DefaultPresetName)
+    if (serial != WPARAM(LiveSetSerial.load()) || LiveName() != DefaultPresetName)
         return 0;
     m_box.SetCheck(1);
     ShowInBox(UiChinese ? DefaultPresetNameChinese : DefaultPresetName);

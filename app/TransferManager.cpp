@@ -139,6 +139,11 @@ void CTransferManager::SendAllToDevice(int n, BOOL full)
         HoldMasterVolume(FALSE);
     }
     cur_password_data[0] = static_cast<BYTE>(n);
+    MarkNewLiveSet();
+    // A store's write carries the live name as the live preset's name: a name send asked for
+    // before it is done, and left to the scan it would make no preset current.
+    if (n != 0)
+        PresetNameResetPending = 0;
 
     QueuePresetWrite(1, n);
     QueueProgress(MakeSystemPacket(SYS_NAME, n));
@@ -198,8 +203,9 @@ void CTransferManager::SendAllPresetsToDevice()
 
 // For the live set (n 0) the numbers go on after those of the identification reads queued just
 // before, and the model stops marking changes until the read is done. A recall (n 1..6) replaces
-// the live set in one step under DataLock: the edits still pending are forgotten with it, or the
-// scan would send the old values after the recalled ones and rename the recalled preset.
+// the live set in one step under DataLock: the edits still pending, and a name send asked for by
+// one, are forgotten with it, or the scan would send the old values after the recalled ones, rename
+// the recalled preset or make no preset current.
 void CTransferManager::ReadPresetFromDevice(int n, int)
 {
     DataGuard lock(DataLock, std::defer_lock);
@@ -215,6 +221,8 @@ void CTransferManager::ReadPresetFromDevice(int n, int)
     PresetModified = 0;
     cur_password_data[0] = static_cast<BYTE>(n);
     if (n != 0) {
+        MarkNewLiveSet();
+        PresetNameResetPending = 0;
         m_linkData.ForgetPendingEdits();
         m_nPacketSeq = 0;
         HoldMasterVolume(FALSE);

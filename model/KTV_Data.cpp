@@ -47,11 +47,13 @@ int TakePendingBand(CKTVEQ& eq, int bandCount)
     return -1;
 }
 
+// Posted under DataLock with the live set's serial, so a set taking the live set's place after it
+// leaves the notice stale.
 void PostPresetNameChanged()
 {
     std::lock_guard<std::recursive_mutex> windows(DataLock);
     if (TransportViewPtr != nullptr)
-        TransportViewPtr->PostMessage(WM_PRESET_NAME_CHANGED);
+        TransportViewPtr->PostMessage(WM_PRESET_NAME_CHANGED, WPARAM(LiveSetSerial.load()));
 }
 
 char* LiveNameField()

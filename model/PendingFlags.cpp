@@ -12,6 +12,7 @@ std::atomic<int> MasterHoldPending = MASTER_HOLD_NONE;
 std::atomic<int> RoleItemsPending = 0;
 std::atomic<int> CrossoverCommitPending = 0;
 std::atomic<int> OutputBlockPending = 0;
+std::atomic<int> LiveSetSerial = 0;
 
 namespace {
 
@@ -43,6 +44,11 @@ void MarkOutputBlock(int ch)
 {
     if (IsOutput(ch))
         OutputBlockPending |= 1 << ch;
+}
+
+void MarkNewLiveSet()
+{
+    ++LiveSetSerial;
 }
 
 void ClearRuleSends()

@@ -18,6 +18,7 @@
 //                                                                                under DataLock
 //   MixBeforeCrossover      UI                          worker (scan)            atomic
 //   PresetModified          UI, worker (block builder)  UI, worker (scan)        atomic
+//   LiveSetSerial           UI (under DataLock)         UI, worker (scan)        atomic
 //   LastReadPresetNo        UI, worker                  worker (builders)        atomic
 
 #include <atomic>
@@ -57,6 +58,13 @@ void ClearRuleSends();
 // live read.
 extern std::atomic<int> PresetModified;
 extern std::atomic<int> LastReadPresetNo;
+
+// Counts the whole sets that took the live set's place (stored, recalled or loaded from a file).
+// The scan's rename notice carries the count of its time, so the view knows a notice from before
+// a later set, whose name that set brought, and leaves it.
+extern std::atomic<int> LiveSetSerial;
+// A whole set takes the live set's place; callers hold DataLock.
+void MarkNewLiveSet();
 
 // Clears every scan flag.
 void ResetScanFlags();

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -369,7 +370,7 @@ TEST_F(MachinePresetBar, EditedPresetIsShownAsCustomAndItsNameEndsTheCurrentPres
         SCOPED_TRACE(c.shown);
         UiChinese = c.chinese;
         PresetNameResetPending = 0;
-        m_pView->SendMessage(WM_PRESET_NAME_CHANGED, 0, 0);
+        m_pView->SendMessage(WM_PRESET_NAME_CHANGED, WPARAM(LiveSetSerial.load()), 0);
         EXPECT_EQ(m_pView->Form().m_btnPresetName.GetWindowText(), c.shown);
         EXPECT_EQ(m_pView->Form().m_btnPresetName.GetCheck(), 1);
         EXPECT_EQ(PresetNameResetPending, 1);
@@ -389,6 +390,55 @@ TEST_F(MachinePresetBar, RenameNoticeFromBeforeANewSetLeavesItsName)
     EXPECT_EQ(PresetNameResetPending, 0) << "nothing resends the name or ends the current preset";
     EXPECT_EQ(NameOf(ParamImage), "Road Trip");
 }
+
+// The scan renamed an edited live set and posted its notice; then a store or a recall brought a set
+// that keeps the default name. Whether the view took the notice in before the command or after it,
+// the stored or recalled preset stays current and no name send is left for the scan.
+struct StaleRenameCase
+{
+    const char* name;
+    bool store;
+    bool noticeTakenFirst;
+
+    friend void PrintTo(const StaleRenameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MachinePresetStaleRename : public MachinePresetBar, public ::testing::WithParamInterface<StaleRenameCase>
+{
+};
+
+TEST_P(MachinePresetStaleRename, LeavesTheStoredOrRecalledPresetCurrent)
+{
+    const StaleRenameCase& c = GetParam();
+    GoOnline();
+    StringToCharField(reinterpret_cast<char*>(PresetImage(3) + IMAGE_NAME), IMAGE_NAME_LEN, DefaultPresetName);
+    cur_password_data[0] = 2;
+    PresetModified = 1;
+    ASSERT_TRUE(m_pData->NextPendingPacket()) << "the scan renames the live set and posts its notice";
+    ASSERT_EQ(NameOf(ParamImage), DefaultPresetName);
+    if (c.noticeTakenFirst)
+        QCoreApplication::sendPostedEvents();
+    if (c.store) {
+        ChooseStoreMode();
+        TypeNameOnStore(DefaultPresetName);
+    }
+    ClickPreset(3);
+    QCoreApplication::sendPostedEvents();
+    for (int scan = 0; scan < 3; ++scan)
+        ASSERT_TRUE(m_pData->NextPendingPacket());
+
+    EXPECT_EQ(cur_password_data[0], 3);
+    EXPECT_EQ(PresetNameResetPending, 0);
+    EXPECT_EQ(NameOf(ParamImage), DefaultPresetName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MachinePresetStaleRename,
+    ::testing::Values(StaleRenameCase{"StoreNoticeAfter", true, false},
+                      StaleRenameCase{"StoreNoticeBefore", true, true},
+                      StaleRenameCase{"RecallNoticeAfter", false, false},
+                      StaleRenameCase{"RecallNoticeBefore", false, true}),
+    [](const ::testing::TestParamInfo<StaleRenameCase>& info) { return std::string(info.param.name); });
 
 // While a machine preset is current the scan renames an edited live set on every call; the view's
 // answer to its notice makes the next scan end that, so the name goes out a bounded number of times.
