@@ -134,14 +134,18 @@ run_tests() {
   # Every test runs under the address and undefined-behaviour sanitizers, the windows and the
   # program they start included; tests/lsan.supp names the only leaks let through, those of
   # system libraries. The benchmarks are timed by hand in a Release build (tests/bench/README.md),
-  # not here. Each test program runs as one shard for each core, the shards side by side.
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
+  # not here. Each test program runs as one shard for each core, the shards side by side. Clang
+  # builds this tree in about half of GCC's time; GCC builds the next, so both compilers' warnings
+  # hold.
+  CC=clang CXX=clang++ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=address,undefined -DVYJ_TEST_SHARDS="$JOBS"
   run_ctest build-asan -j "$JOBS" --output-on-failure --timeout 240
   # Every core test runs once more under ThreadSanitizer, as any of them may start a thread; so do
   # the window tests that run threads (the view's link and worker, the program's own link, posts
   # from other threads), which is all the window tests this build makes. tests/tsan.supp names
-  # the libraries, Qt's, whose doings the sanitizer cannot judge.
+  # the libraries, Qt's, whose doings the sanitizer cannot judge. Clang 14's thread sanitizer
+  # fails its own check when Qt starts a process, which the program's own link test does; GCC's
+  # does not.
   configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVYJ_WERROR=ON -DVYJ_BENCH=OFF \
     -DVYJ_SANITIZE=thread -DVYJ_TEST_SHARDS="$JOBS"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \

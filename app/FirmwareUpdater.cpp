@@ -215,7 +215,7 @@ BOOL CFirmwareUpdater::ConnectForUpdate(BOOL quiet)
     if (type == InterfaceUsb)
         opened = m_link.ConnectUsb();
     else if (type == InterfaceNet)
-        opened = m_link.m_netSocket.m_bReachable && m_link.m_netSocket.NetConnect([this] { return !UpdatePollActive; });
+        opened = m_link.m_netSocket.m_bReachable && m_link.m_netSocket.NetConnect([] { return !UpdatePollActive; });
     else
         return FALSE;
     if (opened)

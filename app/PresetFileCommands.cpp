@@ -50,9 +50,6 @@ int SlotOf(int kind)
     return kind == CProgramSettings::FolderAllPresets ? CProgramSettings::SlotAllPresets : CProgramSettings::SlotPreset;
 }
 
-// The six password bytes of the first output block.
-constexpr int PasswordAt = IMAGE_OUT_BLOCKS + OutChannelBlock::PASSWORD;
-
 } // namespace
 
 CPresetFileCommands::CPresetFileCommands(CWnd& window, CViewCommands& commands, CDeviceLink& link,

@@ -256,9 +256,6 @@ constexpr int SourceLevelFirstByte = 2;
 constexpr int SourceCodeLast = 5;
 // system_data byte 6: the master switch, 0 muted.
 constexpr int MasterSwitchByte = 6;
-// The mix levels of an output block, sources 1..16.
-constexpr int MixSourceCount = 16;
-
 } // namespace
 
 // Under DataLock the engine lets go of the bar before the window goes.

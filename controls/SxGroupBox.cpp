@@ -170,17 +170,17 @@ void CSxGroupBox::DrawFrame(QPainter& dc, int xs, int xe, int y) const
     dc.setBrush(Qt::NoBrush);
     if (m_nBoxStyle == BoxFlat || m_nBoxStyle == BoxDouble) {
         dc.setPen(pen1);
-        dc.drawPolyline(QPolygon({{xs, y}, {L, y}, {L, B}, {R, B}, {R, y}, {xe, y}}));
+        dc.drawPolyline(QPolygon(QList<QPoint>{{xs, y}, {L, y}, {L, B}, {R, B}, {R, y}, {xe, y}}));
         if (m_nBoxStyle == BoxDouble) {
             dc.setPen(pen2);
-            dc.drawPolyline(QPolygon({{xs, y - w}, {L - w, y - w}, {L - w, B + w}, {R + w, B + w}, {R + w, y - w}, {xe, y - w}}));
+            dc.drawPolyline(QPolygon(QList<QPoint>{{xs, y - w}, {L - w, y - w}, {L - w, B + w}, {R + w, B + w}, {R + w, y - w}, {xe, y - w}}));
         }
         return;
     }
     dc.setPen(pen1);
-    dc.drawPolyline(QPolygon({{xs, y}, {L, y}, {L, B - w}, {R - w, B - w}, {R - w, y}, {xe, y}}));
+    dc.drawPolyline(QPolygon(QList<QPoint>{{xs, y}, {L, y}, {L, B - w}, {R - w, B - w}, {R - w, y}, {xe, y}}));
     dc.setPen(pen2);
-    dc.drawPolyline(QPolygon({{xs, y + w}, {L + w, y + w}, {L + w, B - 2 * w}}));
-    dc.drawPolyline(QPolygon({{L + w, B}, {R, B}, {R, y + w}}));
-    dc.drawPolyline(QPolygon({{R - 2 * w, y + w}, {xe, y + w}}));
+    dc.drawPolyline(QPolygon(QList<QPoint>{{xs, y + w}, {L + w, y + w}, {L + w, B - 2 * w}}));
+    dc.drawPolyline(QPolygon(QList<QPoint>{{L + w, B}, {R, B}, {R, y + w}}));
+    dc.drawPolyline(QPolygon(QList<QPoint>{{R - 2 * w, y + w}, {xe, y + w}}));
 }

@@ -70,16 +70,20 @@ bool IsPositiveNormal(double x)
 
 // Each row loop comes as an AVX-512 clone, an AVX2 one and a plain one, picked as the program
 // loads. The resolver that picks runs before any sanitizer's runtime is up, so builds that
-// instrument it (the thread sanitizer, the fuzzer's coverage) keep the plain loop alone.
+// instrument it (the thread sanitizer, the fuzzer's coverage) keep the plain loop alone. The
+// clones stay inside this file behind plain functions: callers elsewhere need no attribute, which
+// one of our compilers would otherwise want on every declaration.
 #if defined(VYJ_PLAIN_ROW_LOOPS)
 #define VYJ_ROW_CLONES
 #else
 #define VYJ_ROW_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 
+namespace {
+
 VYJ_ROW_CLONES
-void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
-                           double* numerator, double* denominator, int count)
+void MultiplySectionPowerRows(const FoldedSection& section, const double* cosines, const double* sines,
+                              double* numerator, double* denominator, int count)
 {
     const FoldedSection f = section;
     for (int i = 0; i < count; ++i) {
@@ -96,7 +100,7 @@ void MultiplySectionPowers(const FoldedSection& section, const double* cosines, 
 // section), so a row with one of them takes the library logarithm and its finite guard at each
 // point, and every other row takes the vector loop alone.
 VYJ_ROW_CLONES
-void PowerRatiosToDb(const double* numerator, const double* denominator, double* out, int count)
+void PowerRatioRowsToDb(const double* numerator, const double* denominator, double* out, int count)
 {
     std::uint64_t abnormal = 0; // as wide as a double, so the flag shares its vector lanes
     for (int i = 0; i < count; ++i) {
@@ -116,7 +120,7 @@ void PowerRatiosToDb(const double* numerator, const double* denominator, double*
 
 // Every integer on the way is exact in a double, so clamping there saturates as the integer forms do.
 VYJ_ROW_CLONES
-void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count)
+void GainRowsToPixelRows(const double* dB, int h, int offset, GraphPoint* points, int count)
 {
     constexpr double Lowest = INT_MIN;
     constexpr double Highest = INT_MAX;
@@ -128,4 +132,22 @@ void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int co
         const double row = static_cast<double>(static_cast<int>(y)) + offset;
         points[i].y = static_cast<int>(std::min(row, Highest));
     }
+}
+
+} // namespace
+
+void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
+                           double* numerator, double* denominator, int count)
+{
+    MultiplySectionPowerRows(section, cosines, sines, numerator, denominator, count);
+}
+
+void PowerRatiosToDb(const double* numerator, const double* denominator, double* out, int count)
+{
+    PowerRatioRowsToDb(numerator, denominator, out, count);
+}
+
+void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count)
+{
+    GainRowsToPixelRows(dB, h, offset, points, count);
 }

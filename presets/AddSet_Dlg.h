@@ -63,10 +63,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, QPoint point) override;
+    void OnClose() override;
 
 private:
     void OnConnect();
-    void OnClose();
     void OnUnlock();
     void OnLanguage();
     void SetMode(int nMode);

@@ -390,8 +390,8 @@ void CFormArt::DefineIconButtons(CSkinStore& store)
     // The preset bar's modes: a radio mark, ringed in the accent when hot, filled when chosen.
     const std::pair<UINT, Face> modes[] = {{IDB_PRESET_MODE, Normal}, {IDB_PRESET_MODE_HOT, Hot},
                                            {IDB_PRESET_MODE_CHECKED, Checked}};
-    for (const auto& [id, face] : modes)
-        Define(store, id, SmallButtonSize, [face](QPainter& dc, const QRect& r) {
+    for (const auto& [id, modeFace] : modes)
+        Define(store, id, SmallButtonSize, [face = modeFace](QPainter& dc, const QRect& r) {
             dc.fillRect(r, FormPalette::Group);
             const QPointF c = QRectF(r).center();
             const bool lit = face != Normal;

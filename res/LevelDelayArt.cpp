@@ -35,7 +35,6 @@ enum Look { Normal, Hot, On, Flagged, Disabled };
 
 const QColor FlagFace(0xC9, 0x8A, 0x1E);
 const QColor OnFace(0x2E, 0x9E, 0x5B);
-const QColor InvertedFace(0xB8, 0x5C, 0x00);
 
 constexpr const char* SourceEnglish[6] = {"S/PDIF", "Hi.Level", "Phone", "AUX1", "AUX2", "AUX3"};
 constexpr const char* SourceChinese[6] = {"数字", "高电平", "蓝牙", "AUX1", "AUX2", "AUX3"};

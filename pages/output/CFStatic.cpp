@@ -50,7 +50,6 @@ constexpr std::array<int, CFStatic::GRID_LINES> GridFreqs = {
 
 constexpr int CurvePenWidth = 2;
 constexpr QImage::Format PlotFormat = QImage::Format_RGB32;
-constexpr int HighPassBandIndex = 31; // what the page passes for the output's crossover bands
 constexpr int MusicPickableBands = 15;
 
 QRect ToQRect(const GraphRect& r)

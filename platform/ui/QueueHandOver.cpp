@@ -1,6 +1,15 @@
 #include "platform/ui/QueueHandOver.h"
 
+// One compiler says so by a macro, the other by a feature test.
 #if defined(__SANITIZE_THREAD__)
+#define VYJ_THREAD_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VYJ_THREAD_SANITIZER
+#endif
+#endif
+
+#if defined(VYJ_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 
 // The thread sanitizer's switches for what the calling thread does.

@@ -231,8 +231,8 @@ TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
 // minute here) or the reply limit.
 TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
 {
-    const int minuteMs = 60000;
-    Limit([minuteMs](DeviceIoLimits& limits) {
+    constexpr int minuteMs = 60000;
+    Limit([](DeviceIoLimits& limits) {
         limits.m_nNetReconnectPauseMs = 20;
         limits.m_nNetRecvTimeoutMs = minuteMs;
         limits.m_nNetReplyLimitMs = minuteMs;
@@ -256,8 +256,8 @@ TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
 // until the owner lets the worker go on.
 TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
 {
-    const int minuteMs = 60000;
-    Limit([minuteMs](DeviceIoLimits& limits) {
+    constexpr int minuteMs = 60000;
+    Limit([](DeviceIoLimits& limits) {
         limits.m_nNetReconnectPauseMs = 20;
         limits.m_nNetRecvTimeoutMs = minuteMs;
         limits.m_nNetReplyLimitMs = minuteMs;
