@@ -36,6 +36,7 @@ CSimRig::~CSimRig()
         m_bRestartQuit = true;
     }
     m_restartDue.notify_all();
+    m_backend.CallOffReturns();
     if (m_restartThread.joinable())
         m_restartThread.join();
     // A read still held by a restart the rig did not carry out is let go.
@@ -76,6 +77,8 @@ void CSimRig::RestartOnUpdate(int downMs, bool comeBack)
             held->HoldReads(true);
             m_heldNodes.push_back(held);
         }
+        if (m_bComeBack && m_stayAwayAfter != restart && m_backend.Present(HidPath))
+            m_backend.ExpectReturn(HidPath);
         m_restarts.push_back({restart, std::move(held)});
         m_restartDue.notify_all();
     });
@@ -135,6 +138,8 @@ void CSimRig::RunRestarts()
             return;
         if (m_bComeBack && onUsb && m_stayAwayAfter != due.m_restart)
             ReplugUsb();
+        else
+            m_backend.CallOffReturns();
         ++m_nRestartsDone;
     }
 }

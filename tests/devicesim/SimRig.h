@@ -52,7 +52,10 @@ public:
     // The device's restarts, in a firmware update, after a factory reset or when told to: a little
     // after its answer it drops off USB (and off the network, unless it restarts into its loader)
     // and comes back downMs later, as a new node of the same path where it was plugged in; with
-    // comeBack false it stays away. Restarts() counts those over (the node back, or given up).
+    // comeBack false it stays away. Restarts() counts those over (the node back, or given up). An
+    // open of the node while a device that comes back is away waits for it: the program's pause
+    // before it reopens is longer than the time away, which the restarts' thread may overrun on a
+    // busy machine.
     void RestartOnUpdate(int downMs, bool comeBack = true);
     int Restarts() const;
     // The program's read of the answer before that restart (into the loader after HEXApply, into

@@ -7,8 +7,12 @@
 
 void CHidFakeBackend::Plug(std::shared_ptr<CHidFakeDevice> device)
 {
-    std::lock_guard lock(m_mutex);
-    m_present.push_back(std::move(device));
+    {
+        std::lock_guard lock(m_mutex);
+        m_returning.erase(device->Info().m_strPath);
+        m_present.push_back(std::move(device));
+    }
+    m_returned.notify_all();
 }
 
 void CHidFakeBackend::Unplug(const std::string& path)
@@ -36,6 +40,21 @@ std::shared_ptr<CHidFakeDevice> CHidFakeBackend::Present(const std::string& path
     return it == m_present.end() ? nullptr : *it;
 }
 
+void CHidFakeBackend::ExpectReturn(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_returning.insert(path);
+}
+
+void CHidFakeBackend::CallOffReturns()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_returning.clear();
+    }
+    m_returned.notify_all();
+}
+
 std::vector<HidDeviceInfo> CHidFakeBackend::Enumerate()
 {
     std::lock_guard lock(m_mutex);
@@ -47,12 +66,14 @@ std::vector<HidDeviceInfo> CHidFakeBackend::Enumerate()
 }
 
 // A failed open keeps the reason the system would give: the device's own error, EWOULDBLOCK for
-// a device already open, ENOENT for a path with no device.
+// a device already open, ENOENT for a path with no device. A device restarting is waited for, so
+// that a reopen after the program's pause finds it back however late its restart thread runs.
 HidHandle CHidFakeBackend::Open(const std::string& path)
 {
     int error = ENOENT;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_returned.wait(lock, [&] { return m_returning.count(path) == 0; });
         for (const auto& device : m_present)
         {
             if (device->Info().m_strPath != path)

@@ -4,9 +4,11 @@
 
 #include "platform/HidBackend.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class CHidFakeDevice;
 
@@ -19,6 +21,10 @@ public:
     int EnumerateCount() const;
     // The device plugged in at the path, none when there is none.
     std::shared_ptr<CHidFakeDevice> Present(const std::string& path) const;
+    // A device restarting at the path: an open of the path waits until a device is plugged in
+    // there again, or until the return is called off, when the open finds no device.
+    void ExpectReturn(const std::string& path);
+    void CallOffReturns();
 
     // CHidBackend
     std::vector<HidDeviceInfo> Enumerate() override;
@@ -32,6 +38,8 @@ private:
     std::shared_ptr<CHidFakeDevice> Find(HidHandle handle) const;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_returned;
+    std::set<std::string> m_returning;
     std::vector<std::shared_ptr<CHidFakeDevice>> m_present;
     std::map<HidHandle, std::shared_ptr<CHidFakeDevice>> m_open;
     HidHandle m_nNextHandle = 100;
