@@ -126,20 +126,21 @@ QImage CSkinStore::Image(UINT id, bool chinese)
         TakeDrawnAhead(key);
     QImage& image = m_drawn[key];
     if (image.isNull())
-        image = Render(recipe->second, key.second);
+        Render(recipe->second, key.second, image);
     return image;
 }
 
-QImage CSkinStore::Render(const SkinRecipe& recipe, bool chinese)
+// Drawn in the image that holds it, so that the painter's surface is the picture for as long as
+// the picture is held (a caption watcher tells pictures apart by their surfaces).
+void CSkinStore::Render(const SkinRecipe& recipe, bool chinese, QImage& image)
 {
-    QImage image(recipe.m_size, QImage::Format_ARGB32_Premultiplied);
+    image = QImage(recipe.m_size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter dc(&image);
     dc.setRenderHint(QPainter::Antialiasing);
     recipe.m_draw(dc, image.rect(), chinese);
     dc.end();
     HoldCompact(image);
-    return image;
 }
 
 // A picture without text is drawn once and serves both languages.
@@ -187,8 +188,11 @@ void CSkinStore::DrawAhead(std::initializer_list<UINT> ids)
     if (work.empty())
         return;
     m_aheadThread = std::async(std::launch::async, [work = std::move(work)]() mutable {
-        for (Work& w : work)
-            w.m_done.set_value(Render(w.m_recipe, w.m_key.second));
+        for (Work& w : work) {
+            QImage image;
+            Render(w.m_recipe, w.m_key.second, image);
+            w.m_done.set_value(std::move(image));
+        }
     });
 }
 

@@ -74,8 +74,8 @@ private:
     CSkinStore();
     using Key = std::pair<UINT, bool>;
 
-    // An image drawn by its recipe, on whichever thread asks.
-    static QImage Render(const SkinRecipe& recipe, bool chinese);
+    // Makes the image and draws its recipe in it, on whichever thread asks.
+    static void Render(const SkinRecipe& recipe, bool chinese, QImage& image);
     // The key an id's image is held under in a language.
     Key KeyOf(UINT id, bool chinese) const;
     // Whether the key is among the images being drawn ahead; waiting for one and taking it in.
