@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,11 @@ CStartupReport::CStartupReport(QWidget* form, QWidget* mainWindow, QElapsedTimer
     : m_pForm(form), m_pMainWindow(mainWindow), m_clock(clock)
 {
     m_pForm->installEventFilter(this);
+}
+
+void CStartupReport::AfterFirstFrame(std::function<void()> action)
+{
+    m_afterFirstFrame = std::move(action);
 }
 
 bool CStartupReport::IsWanted()
@@ -36,7 +42,10 @@ bool CStartupReport::eventFilter(QObject* watched, QEvent* event)
         m_pForm->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             m_nFirstFrameMs = m_clock.elapsed();
-            Print();
+            if (IsWanted())
+                Print();
+            if (m_afterFirstFrame)
+                std::exchange(m_afterFirstFrame, nullptr)();
         });
     }
     return false;

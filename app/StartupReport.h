@@ -4,12 +4,14 @@
 // start-up took and how the main window came out (size in logical and device pixels, position,
 // visible region, pixel density, the pixel size of a shared font, the display platform), so
 // tests of the built program and the start-up benchmark can see it without a screen to look at.
-// Without the variable nothing is watched. Before that, start-up names each step it has got
-// through, so a test can act at a known moment of it.
+// Without the variable nothing is printed. Before that, start-up names each step it has got
+// through, so a test can act at a known moment of it. What start-up leaves until its first frame
+// is on screen runs once the frame is (AfterFirstFrame), after the line.
 
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class CStartupReport : public QObject
@@ -17,6 +19,8 @@ class CStartupReport : public QObject
 public:
     // Watches the form's widget inside the main window; the clock started when the program did.
     CStartupReport(QWidget* form, QWidget* mainWindow, QElapsedTimer clock);
+    // Runs the action once the first frame is on screen.
+    void AfterFirstFrame(std::function<void()> action);
 
     static bool IsWanted();
     // When the report is wanted, one line as start-up gets through a step: "startup-stage <step>".
@@ -37,4 +41,5 @@ private:
     QWidget* m_pMainWindow;
     QElapsedTimer m_clock;
     qint64 m_nFirstFrameMs = -1;
+    std::function<void()> m_afterFirstFrame;
 };

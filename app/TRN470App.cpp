@@ -96,7 +96,8 @@ int CTRN470App::Run(int argc, char** argv)
 // handlers are still on the stack, the worker may wait for a lock an abandoned handler holds, and
 // what exit() runs next takes down Qt's static objects before this object's destructor would take
 // down the windows that need them. The settings are on disk already, as every change is written
-// at once by replacing the file, so the program ends here and now.
+// at once by replacing the file (a first start's defaults, held until the first frame, are made
+// again by the next start), so the program ends here and now.
 void CTRN470App::OnExitWhileRunning()
 {
     if (!theApp.m_bRunning)
@@ -120,7 +121,10 @@ BOOL CTRN470App::InitInstance()
     m_pShared->LoadSpeakerRoleMenu(IDR_ROLE_MENU_CHINESE);
     if (IsEndRequested())
         return FALSE;
+    // A first start makes every key of the settings with its defaults: one rewrite of the file
+    // once the first frame is on screen rather than one for each value before it.
     m_pSettings = std::make_unique<CSettingsStoreQt>();
+    m_pSettings->HoldWrites();
     // Qt's own dialogs and buttons speak the language the form applies, from the first form on.
     m_pQtTranslation = std::make_unique<CQtTranslation>();
     if (qgetenv("VYJ_USB") == "off")
@@ -161,9 +165,8 @@ BOOL CTRN470App::CreateMainWindow()
     m_pMainFrame->SetView(std::move(view));
     form->Create(m_pMainFrame.get(), 0, m_pMainFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
     form->OnInitialUpdate();
-    if (CStartupReport::IsWanted())
-        m_pStartupReport = std::make_unique<CStartupReport>(form->GetSafeHwnd(), m_pMainFrame->GetSafeHwnd(),
-                                                            m_startClock);
+    m_pStartupReport = std::make_unique<CStartupReport>(form->GetSafeHwnd(), m_pMainFrame->GetSafeHwnd(), m_startClock);
+    m_pStartupReport->AfterFirstFrame([this] { m_pSettings->WriteHeld(); });
     m_pMainFrame->ShowWindow(SW_SHOW);
     m_pMainFrame->UpdateWindow();
     return TRUE;
@@ -173,6 +176,8 @@ BOOL CTRN470App::CreateMainWindow()
 int CTRN470App::ExitInstance(int exitCode)
 {
     m_pStartupReport.reset();
+    if (m_pSettings)
+        m_pSettings->WriteHeld();
     m_pQuitSignal.reset();
     m_pMainFrame.reset();
     m_pData.reset();

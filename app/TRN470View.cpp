@@ -81,8 +81,11 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 
 // Whoever let the view go has shut it down already; ending the worker here is the last resort.
 // No lock is held here.
+// The pictures the view had drawn ahead are taken in before it goes, while the fonts and the
+// application the drawing uses are still there.
 CTRN470View::~CTRN470View()
 {
+    CSkinStore::Instance().FinishDrawingAhead();
     COutRoute_Dlg::SetLinkEditorRunner(nullptr);
     OnDestroy();
     m_link.StopIoThread(FALSE);
@@ -224,6 +227,7 @@ void CTRN470View::OnInitialUpdate()
     m_link.m_bConnected = 0;
     m_programSettings.LoadDspMcuSettings();
     m_programSettings.ApplyLanguageSetting();
+    DrawPicturesAhead();
 
     m_pData->LoadFromImage(ParamImage, 0);
     m_formBuilder.BuildMainForm();
@@ -748,6 +752,15 @@ void CTRN470View::OnSettingsMenu()
 // only the interface language's is ever made. The thin edges it leaves uncovered lie outside the
 // main window's visible region; they get the dialog colour for display platforms that ignore
 // regions.
+// The largest pictures of the first frame, in the interface's language: the graph's watermark,
+// which the output page's graph takes as the page is made, first.
+void CTRN470View::DrawPicturesAhead()
+{
+    const bool chinese = UiChinese != 0;
+    CSkinStore::Instance().DrawAhead({IDB_GRAPH_WATERMARK, chinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH,
+                                      chinese ? IDB_PAGE_BACK_ZH : IDB_PAGE_BACK_EN});
+}
+
 void CTRN470View::OnPaint()
 {
     QPainter dc(GetSafeHwnd());

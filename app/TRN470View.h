@@ -144,6 +144,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT nIDEvent) override;
     void OnPaint() override;
+    // Starts drawing the first frame's largest pictures while the form is built.
+    void DrawPicturesAhead();
 
     // What the transfers and the connection management ask of the form: the progress dialog, the
     // connection button and its state label, the connect menu, and the reload after the device's

@@ -1,6 +1,7 @@
 #include "res/OutputPageArt.h"
 
 #include "platform/ui/CaptionText.h"
+#include "res/ResourceIds.h"
 #include "res/RolePlanArt.h"
 #include "res/SkinArt.h"
 #include "res/SkinStore.h"
@@ -19,7 +20,6 @@ const QSize CrossoverTrackSize(200, 22);
 const QSize DropFaceSize(143, 22);
 const QSize WordButtonSize(94, 30);
 
-constexpr UINT IDB_PAGE_BACK_EN = 286, IDB_PAGE_BACK_ZH = 287;
 constexpr UINT IDB_BAND_TRACK = 610, IDB_THUMB = 611, IDB_THUMB_GREY = 612, IDB_THUMB_ACTIVE = 613;
 constexpr UINT IDB_DROP_FACE = 701, IDB_DROP_FACE_HOT = 702, IDB_DROP_FACE_OFF = 1328;
 constexpr UINT IDB_CROSSOVER_TRACK = 1333;

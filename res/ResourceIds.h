@@ -19,6 +19,8 @@ constexpr UINT IDR_ROLE_MENU_ENGLISH = 107;
 // The main form's background, English and Chinese.
 constexpr UINT IDB_FORM_BACK_ENGLISH = 284;
 constexpr UINT IDB_FORM_BACK_CHINESE = 285;
+// The output page's background.
+constexpr UINT IDB_PAGE_BACK_EN = 286, IDB_PAGE_BACK_ZH = 287;
 
 // The preset-name label: disabled unchecked and checked.
 constexpr UINT IDB_PRESET_NAME = 718;

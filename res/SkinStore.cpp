@@ -1,11 +1,14 @@
 #include "res/SkinStore.h"
 
 #include "model/GlobalsUi.h"
+#include "platform/ui/CaptionText.h"
 #include "res/SkinArt.h"
 
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,7 @@ CSkinStore::CSkinStore()
 
 void CSkinStore::Define(UINT id, SkinRecipe recipe)
 {
+    FinishDrawingAhead();
     m_recipes[id] = std::move(recipe);
     m_drawn.erase({id, true});
     m_drawn.erase({id, false});
@@ -90,15 +94,18 @@ void CSkinStore::Forget(UINT id)
 
 void CSkinStore::ForgetDrawn()
 {
+    FinishDrawingAhead();
     m_drawn.clear();
 }
 
 bool CSkinStore::IsDrawn(UINT id, bool chinese) const
 {
-    const auto recipe = m_recipes.find(id);
-    if (recipe == m_recipes.end())
+    if (!IsDefined(id))
         return false;
-    const auto image = m_drawn.find({id, recipe->second.m_bBilingual && chinese});
+    const Key key = KeyOf(id, chinese);
+    if (IsDrawingAhead(key))
+        return true;
+    const auto image = m_drawn.find(key);
     return image != m_drawn.end() && !image->second.isNull();
 }
 
@@ -114,19 +121,87 @@ QImage CSkinStore::Image(UINT id, bool chinese)
     const auto recipe = m_recipes.find(id);
     if (recipe == m_recipes.end())
         return QImage();
-    // A picture without text is drawn once and serves both languages.
-    const Key key{id, recipe->second.m_bBilingual && chinese};
+    const Key key = KeyOf(id, chinese);
+    if (IsDrawingAhead(key))
+        TakeDrawnAhead(key);
     QImage& image = m_drawn[key];
-    if (image.isNull()) {
-        image = QImage(recipe->second.m_size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter dc(&image);
-        dc.setRenderHint(QPainter::Antialiasing);
-        recipe->second.m_draw(dc, image.rect(), key.second);
-        dc.end();
-        HoldCompact(image);
-    }
+    if (image.isNull())
+        Render(recipe->second, key.second, image);
     return image;
+}
+
+// Drawn in the image that holds it, so that the painter's surface is the picture for as long as
+// the picture is held (a caption watcher tells pictures apart by their surfaces).
+void CSkinStore::Render(const SkinRecipe& recipe, bool chinese, QImage& image)
+{
+    image = QImage(recipe.m_size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter dc(&image);
+    dc.setRenderHint(QPainter::Antialiasing);
+    recipe.m_draw(dc, image.rect(), chinese);
+    dc.end();
+    HoldCompact(image);
+}
+
+// A picture without text is drawn once and serves both languages.
+CSkinStore::Key CSkinStore::KeyOf(UINT id, bool chinese) const
+{
+    const auto recipe = m_recipes.find(id);
+    return {id, recipe != m_recipes.end() && recipe->second.m_bBilingual && chinese};
+}
+
+bool CSkinStore::IsDrawingAhead(const Key& key) const
+{
+    return m_ahead.count(key) != 0;
+}
+
+void CSkinStore::TakeDrawnAhead(const Key& key)
+{
+    const auto it = m_ahead.find(key);
+    m_drawn[key] = it->second.get();
+    m_ahead.erase(it);
+}
+
+// The thread gets its own copies of the recipes, so nothing it reads is the store's. One drawing
+// at a time: a second call first takes in the images of the one before.
+void CSkinStore::DrawAhead(std::initializer_list<UINT> ids)
+{
+    FinishDrawingAhead();
+    if (IsCaptionWatched())
+        return;
+    const bool chinese = UiChinese != 0;
+    struct Work
+    {
+        Key m_key;
+        SkinRecipe m_recipe;
+        std::promise<QImage> m_done;
+    };
+    std::vector<Work> work;
+    for (const UINT id : ids) {
+        const auto recipe = m_recipes.find(id);
+        const Key key = KeyOf(id, chinese);
+        if (recipe == m_recipes.end() || m_registered.count({id, chinese}) || IsDrawn(id, chinese))
+            continue;
+        work.push_back({key, recipe->second, {}});
+        m_ahead[key] = work.back().m_done.get_future();
+    }
+    if (work.empty())
+        return;
+    m_aheadThread = std::async(std::launch::async, [work = std::move(work)]() mutable {
+        for (Work& w : work) {
+            QImage image;
+            Render(w.m_recipe, w.m_key.second, image);
+            w.m_done.set_value(std::move(image));
+        }
+    });
+}
+
+void CSkinStore::FinishDrawingAhead()
+{
+    while (!m_ahead.empty())
+        TakeDrawnAhead(m_ahead.begin()->first);
+    if (m_aheadThread.valid())
+        m_aheadThread.get();
 }
 
 // A recipe knows its picture's size, so asking it draws nothing: a control told its picture before

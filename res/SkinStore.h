@@ -3,7 +3,8 @@
 // current language (UiChinese) where the image carries text. Adding an image is one Define with
 // its size and painter. A test can register a plain image for an id to see which one a control
 // draws; registered images take the place of drawn ones until they are forgotten. A test that
-// watches the painters at work forgets the drawn images first.
+// watches the painters at work forgets the drawn images first. A few large images can be drawn
+// ahead on a thread of their own while start-up goes on (DrawAhead).
 
 #include "platform/WinTypes.h"
 
@@ -12,6 +13,8 @@
 #include <QSize>
 
 #include <functional>
+#include <future>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -51,6 +54,14 @@ public:
     // The size of an id's image, drawing nothing; empty for an unknown id.
     QSize Size(UINT id);
 
+    // Starts drawing the images of ids in the current language on a thread of its own, in the
+    // order given, those not drawn yet; asked for one of them, the store waits for that one.
+    // While a caption watcher is set nothing is drawn ahead: the watcher sees every caption on
+    // its own thread. FinishDrawingAhead waits for the drawing and takes the images in; whoever
+    // asked for the drawing calls it before the application and its fonts can go.
+    void DrawAhead(std::initializer_list<UINT> ids);
+    void FinishDrawingAhead();
+
     // Draws the image of an id in the current language with its top-left corner at `at`. An image
     // without transparent pixels is copied rather than blended: converted once to the pixel format
     // dc paints into and drawn in Source mode, which for an opaque image gives the very pixels
@@ -63,6 +74,14 @@ private:
     CSkinStore();
     using Key = std::pair<UINT, bool>;
 
+    // Makes the image and draws its recipe in it, on whichever thread asks.
+    static void Render(const SkinRecipe& recipe, bool chinese, QImage& image);
+    // The key an id's image is held under in a language.
+    Key KeyOf(UINT id, bool chinese) const;
+    // Whether the key is among the images being drawn ahead; waiting for one and taking it in.
+    bool IsDrawingAhead(const Key& key) const;
+    void TakeDrawnAhead(const Key& key);
+
     // The pictures Draw copies, by picture and pixel format; null for a picture with transparent
     // pixels, which is blended as it is.
     using CopyKey = std::pair<qint64, int>;
@@ -73,4 +92,7 @@ private:
     std::map<Key, QImage> m_drawn;
     std::map<Key, QImage> m_registered;
     std::map<CopyKey, QImage> m_copies;
+    // The images being drawn ahead, each handed over as it is done, and the thread drawing them.
+    std::map<Key, std::future<QImage>> m_ahead;
+    std::future<void> m_aheadThread;
 };

@@ -51,9 +51,6 @@ constexpr int PhaseCodeMin = 20, PhaseCodeMax = 200;
 constexpr int HiddenFieldChars = 6, DelayFieldChars = 10;
 const char* const DelayUnits[3] = {"MS", "CM", "INCH"};
 
-// The page's background pictures.
-constexpr UINT IDB_PAGE_BACK_EN = 286, IDB_PAGE_BACK_ZH = 287;
-
 // Link masks only carry output channels.
 constexpr int ChannelBits = (1 << OUT_CHANNEL_COUNT) - 1;
 

@@ -32,6 +32,11 @@ CaptionWatcher SetCaptionWatcher(CaptionWatcher watcher)
     return std::exchange(Watcher(), std::move(watcher));
 }
 
+bool IsCaptionWatched()
+{
+    return bool(Watcher());
+}
+
 void WriteCaption(QPainter& dc, const QRect& room, int flags, const QString& text)
 {
     dc.drawText(room, flags, text);

@@ -33,8 +33,9 @@ constexpr double CaptionMarkGap = 2.0;
 
 using CaptionWatcher = std::function<void(const CaptionPlacement&)>;
 
-// Installs the watcher (none: an empty one) and returns the one it replaces.
+// Installs the watcher (none: an empty one) and returns the one it replaces; whether one is set.
 CaptionWatcher SetCaptionWatcher(CaptionWatcher watcher);
+bool IsCaptionWatched();
 
 // Draws the text into the room with the painter's font and pen, as QPainter::drawText does.
 void WriteCaption(QPainter& dc, const QRect& room, int flags, const QString& text);

@@ -96,15 +96,32 @@ QString CSettingsStoreQt::MarkerOf(const QString& group)
 // stamp changed. A damaged file is no failure: what could be read of it is there.
 bool CSettingsStoreQt::Sync()
 {
-    m_pSettings->sync();
+    if (!m_bHoldWrites)
+        m_pSettings->sync();
     return m_pSettings->status() != QSettings::AccessError;
 }
 
+// A held change counts as written where the file could be.
 bool CSettingsStoreQt::Commit()
 {
     for (const QString& group : std::as_const(m_staleMarkers))
         m_pSettings->remove(MarkerOf(group));
     m_staleMarkers.clear();
+    if (m_bHoldWrites)
+        return CouldWriteFile();
+    return Sync();
+}
+
+void CSettingsStoreQt::HoldWrites()
+{
+    m_bHoldWrites = true;
+}
+
+bool CSettingsStoreQt::WriteHeld()
+{
+    if (!m_bHoldWrites)
+        return true;
+    m_bHoldWrites = false;
     return Sync();
 }
 

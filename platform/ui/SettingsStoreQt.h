@@ -13,6 +13,8 @@
 // Several running copies share the file, so every call first takes in what the others wrote (a
 // look at the file's size and time stamp, unless it changed) and every change is written out at
 // once. A call that changes nothing writes nothing: a write costs a rewrite of the whole file.
+// While writes are held (start-up) the changes stay in memory, where the calls see them, and the
+// file is neither read again nor written until WriteHeld writes them all in one rewrite.
 //
 // Value names are escaped because a device path holds '/', which the INI layer reads as a group
 // separator, and because it turns '\' into '/'.
@@ -42,6 +44,11 @@ public:
     // The stored form of a value name, and back.
     static QString EscapeName(const std::string& name);
     static std::string UnescapeName(const QString& stored);
+
+    // Holding the writes; WriteHeld writes what was held and ends the hold (FALSE when the file
+    // cannot be written).
+    void HoldWrites();
+    bool WriteHeld();
 
     // CSettingsStore
     BOOL OpenKey(const std::string& key) override;
@@ -74,4 +81,6 @@ private:
     QSet<QString> m_emptyKeys;
     // Groups seen holding an earlier version's marker, which no longer counts.
     QSet<QString> m_staleMarkers;
+    // Whether writes are held.
+    bool m_bHoldWrites = false;
 };

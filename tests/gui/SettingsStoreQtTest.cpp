@@ -313,4 +313,45 @@ TEST_F(SettingsStoreQtTest, ReadsAfterTheFirstLeaveTheFileAlone)
     EXPECT_FALSE(store.OpenKey("USB")) << "another copy deleted the key";
 }
 
+// Held writes (start-up's): the calls see the changes at once, the file gets them all in one
+// rewrite when the hold ends, and is left alone until then.
+TEST_F(SettingsStoreQtTest, HeldChangesReachTheFileInOneRewrite)
+{
+    QDir().mkpath(m_config.filePath("VYJ-W58T"));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // A write makes the file anew or renames a new one over it.
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(m_config.filePath("VYJ-W58T")).constData(),
+                                IN_CREATE | IN_MOVED_TO),
+              0);
+    CSettingsStoreQt store;
+    store.HoldWrites();
+    ASSERT_TRUE(store.CreateKey("DspMcu"));
+    ASSERT_TRUE(store.CreateKey("Line_Set"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Name", "update.hex"));
+    EXPECT_TRUE(store.WriteValue("Line_Set", "Line", "3"));
+    std::string value;
+    EXPECT_TRUE(store.ReadValue("DspMcu", "Name", value));
+    EXPECT_EQ(value, "update.hex");
+    EXPECT_FALSE(QFile::exists(SettingsPath())) << "written while held";
+
+    EXPECT_TRUE(store.WriteHeld());
+    int rewrites = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            rewrites += event->len && QByteArray(event->name) == "VYJ-W58T.ini";
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    EXPECT_EQ(rewrites, 1);
+    EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("English"));
+    EXPECT_EQ(FileValue("DspMcu/Name"), QVariant("update.hex"));
+    EXPECT_EQ(FileValue("Line_Set/Line"), QVariant("3"));
+    EXPECT_TRUE(store.WriteValue("Line_Set", "Line", "4"));
+    EXPECT_EQ(FileValue("Line_Set/Line"), QVariant("4")) << "written at once after the hold";
+}
+
 } // namespace

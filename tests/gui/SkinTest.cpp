@@ -1,4 +1,5 @@
 #include "model/GlobalsUi.h"
+#include "platform/ui/CaptionText.h"
 #include "res/LinkCursor.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -115,6 +120,71 @@ TEST_F(Skin, ImagesWithTextFollowTheLanguageAndOthersServeBoth)
     EXPECT_EQ(store.Image(TestOnlyId, true).pixelColor(0, 0), QColor(Qt::green)) << "a new recipe replaces the old";
     EXPECT_EQ(store.Image(TestOnlyId, false), store.Image(TestOnlyId, true));
     EXPECT_EQ(draws, 3);
+}
+
+// A picture drawn ahead is drawn once, on a thread of its own, in the language of the moment, and
+// handed out as the picture of its id from then on.
+TEST_F(Skin, PictureDrawnAheadIsDrawnOnceElsewhereInTheLanguageOfTheMoment)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    std::atomic<int> draws{0};
+    std::mutex threadsLock;
+    std::set<std::thread::id> threads;
+    store.Define(TestOnlyId, {QSize(4, 4), true, [&](QPainter& dc, const QRect& r, bool chinese) {
+                                  ++draws;
+                                  const std::lock_guard<std::mutex> lock(threadsLock);
+                                  threads.insert(std::this_thread::get_id());
+                                  dc.fillRect(r, chinese ? Qt::red : Qt::blue);
+                              }});
+    UiChinese = 1;
+    store.DrawAhead({TestOnlyId});
+    EXPECT_TRUE(store.IsDrawn(TestOnlyId, true));
+    EXPECT_FALSE(store.IsDrawn(TestOnlyId, false)) << "the other language waits for its first use";
+    EXPECT_EQ(store.Image(TestOnlyId).pixelColor(1, 1), QColor(Qt::red));
+    store.DrawAhead({TestOnlyId});
+    store.Image(TestOnlyId);
+    EXPECT_EQ(draws, 1) << "a picture held is not drawn again";
+    const std::lock_guard<std::mutex> lock(threadsLock);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "drawn on a thread of its own";
+}
+
+// The thread's fonts and painter give the very pixels the user-interface thread gives.
+TEST_F(Skin, BackgroundsDrawnAheadAreThePicturesDrawnAtFirstUse)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        UiChinese = chinese;
+        const UINT form = chinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH;
+        const UINT page = chinese ? IDB_PAGE_BACK_ZH : IDB_PAGE_BACK_EN;
+        store.ForgetDrawn();
+        const QImage formAtUse = store.Image(form);
+        const QImage pageAtUse = store.Image(page);
+        store.ForgetDrawn();
+        store.DrawAhead({form, page});
+        EXPECT_EQ(store.Image(form), formAtUse);
+        EXPECT_EQ(store.Image(page), pageAtUse);
+    }
+}
+
+// A caption watcher learns of every caption on its own thread: while one is set, the pictures
+// are drawn at first use.
+TEST_F(Skin, NothingIsDrawnAheadWhileCaptionsAreWatched)
+{
+    CSkinStore& store = CSkinStore::Instance();
+    std::mutex threadsLock;
+    std::set<std::thread::id> threads;
+    SetCaptionWatcher([&](const CaptionPlacement&) {
+        const std::lock_guard<std::mutex> lock(threadsLock);
+        threads.insert(std::this_thread::get_id());
+    });
+    store.ForgetDrawn();
+    UiChinese = 0;
+    store.DrawAhead({IDB_FORM_BACK_ENGLISH});
+    store.Image(IDB_FORM_BACK_ENGLISH);
+    SetCaptionWatcher(nullptr);
+    const std::lock_guard<std::mutex> lock(threadsLock);
+    EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(Skin, UnknownIdGivesNoImage)
