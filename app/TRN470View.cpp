@@ -80,9 +80,8 @@ CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& sett
 }
 
 // Whoever let the view go has shut it down already; ending the worker here is the last resort.
-// No lock is held here.
-// The pictures the view had drawn ahead are taken in before it goes, while the fonts and the
-// application the drawing uses are still there.
+// No lock is held here. The pictures the view had drawn ahead are taken in before it goes, while
+// the fonts and the application the drawing uses are still there.
 CTRN470View::~CTRN470View()
 {
     CSkinStore::Instance().FinishDrawingAhead();
@@ -748,10 +747,6 @@ void CTRN470View::OnSettingsMenu()
     m_formBuilder.OpenMenuBelow(m_form.m_menuSettings, m_form.m_btnSettingsMenu);
 }
 
-// The picture of the language is the whole background; the skin draws it at its first paint, so
-// only the interface language's is ever made. The thin edges it leaves uncovered lie outside the
-// main window's visible region; they get the dialog colour for display platforms that ignore
-// regions.
 // The largest pictures of the first frame, in the interface's language: the graph's watermark,
 // which the output page's graph takes as the page is made, first.
 void CTRN470View::DrawPicturesAhead()
@@ -761,6 +756,10 @@ void CTRN470View::DrawPicturesAhead()
                                       chinese ? IDB_PAGE_BACK_ZH : IDB_PAGE_BACK_EN});
 }
 
+// The picture of the language is the whole background; the skin draws it (ahead, or at the first
+// paint) in the interface language only. The thin edges it leaves uncovered lie outside the
+// main window's visible region; they get the dialog colour for display platforms that ignore
+// regions.
 void CTRN470View::OnPaint()
 {
     QPainter dc(GetSafeHwnd());
