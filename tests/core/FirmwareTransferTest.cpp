@@ -141,7 +141,21 @@ TEST_P(FirmwareRefusalTest, RetriesThenLosesTheLink)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_target.Count(WM_UPDATE_DONE), c.completes ? 1 : 0);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), c.completes ? 0 : 1);
-    EXPECT_EQ(StepsReceived(c.step), c.sends);
+    // Over the network a record answered after the time-out goes again as a refused one does, and
+    // a busy machine may hold back any answer of the thousands after the refusal: an update that
+    // completes there sent its step at least as often as the refusals ask.
+    if (c.link == Link::Net && c.completes)
+    {
+        EXPECT_GE(StepsReceived(c.step), c.sends);
+    }
+    else
+    {
+        EXPECT_EQ(StepsReceived(c.step), c.sends);
+    }
+    if (c.completes)
+    {
+        EXPECT_EQ(m_device.UpdatesApplied(), 1);
+    }
     if (!c.completes)
     {
         EXPECT_EQ(m_device.UpdatesApplied(), 0);
