@@ -87,6 +87,7 @@ TEST_P(FirmwareUpdateTest, DeviceReceivesBothImagesAndTheBarFills)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
     ASSERT_EQ(m_target.Count(WM_UPDATE_DONE), 1);
+    ASSERT_TRUE(m_device.WaitForUpdatesApplied(1, UpdateLimitMs));
     EXPECT_EQ(m_device.UpdatesApplied(), 1);
 
     const Bytes dsp = m_device.ReceivedDsp();
@@ -154,6 +155,7 @@ TEST_P(FirmwareRefusalTest, RetriesThenLosesTheLink)
     }
     if (c.completes)
     {
+        ASSERT_TRUE(m_device.WaitForUpdatesApplied(1, UpdateLimitMs));
         EXPECT_EQ(m_device.UpdatesApplied(), 1);
     }
     if (!c.completes)

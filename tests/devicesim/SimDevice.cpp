@@ -625,6 +625,14 @@ int CSimDevice::UpdatesApplied() const
     return m_nUpdatesApplied;
 }
 
+// HEXEnd goes unanswered over the network, so the program may report the update done before the
+// device has read the frame: a test waits for the device to have applied it.
+bool CSimDevice::WaitForUpdatesApplied(int count, int waitMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_frameArrived.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return m_nUpdatesApplied >= count; });
+}
+
 void CSimDevice::SetFault(int& fault, int value)
 {
     std::lock_guard lock(m_mutex);

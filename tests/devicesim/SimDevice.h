@@ -140,6 +140,7 @@ public:
     SimBytes ReceivedMcu() const;
     int ReceivedChecksum() const;
     int UpdatesApplied() const;
+    bool WaitForUpdatesApplied(int count, int waitMs) const;
     // Each update step as it arrived: its code and when.
     using StepTime = std::pair<int, std::chrono::steady_clock::time_point>;
     std::vector<StepTime> UpdateStepTimes() const;

@@ -238,6 +238,7 @@ TEST_P(FirmwareUpdateOverLinkTest, UpdatesRestartsAndShowsTheNewVersion)
         dialog.OnQuit();
     });
     EXPECT_FALSE(Noticed("The firmware update failed"));
+    ASSERT_TRUE(m_device.WaitForUpdatesApplied(1, UpdateWaitMs));
     EXPECT_EQ(m_device.UpdatesApplied(), 1);
     const Bytes dsp = m_device.ReceivedDsp();
     ASSERT_GE(dsp.size(), parsed.DspImage().size());
