@@ -24,9 +24,11 @@
 
 namespace {
 
-// How long an exchange waits for its reply: long enough for a reply cut into one-byte pieces, and
-// a short wait where no usable reply is to come.
-constexpr int REPLY_WAIT_MS = 3000;
+// How long an exchange waits for its reply: long enough for a reply cut into one-byte pieces on a
+// busy machine under a sanitizer, which a passing test never waits out; and a short wait where no
+// usable reply is to come (a spoilt reply that comes later is read, and refused, by the next
+// exchange before the good one).
+constexpr int REPLY_WAIT_MS = 120000;
 constexpr int NO_REPLY_WAIT_MS = 300;
 
 class CCountingBar : public CProgressSink
