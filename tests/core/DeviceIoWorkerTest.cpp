@@ -2,6 +2,7 @@
 // against the simulated device behind the fake HID backend.
 
 #include "tests/core/DeviceIoTestSupport.h"
+#include "tests/core/WaitFor.h"
 
 #include "model/ImagePackets.h"
 #include "protocol/FrameBuilders.h"
@@ -34,7 +35,7 @@ TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
     Queue(std::move(block));
     Start();
 
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
     const std::vector<Report> reports = m_hid->WrittenReports();
     ASSERT_GE(reports.size(), 5u);
     std::vector<BYTE> sent;
@@ -64,7 +65,7 @@ TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePacedPace)
     constexpr int Passes = 20;
     OpenUsb();
     Start();
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
     const int firstPass = m_link.IoWaitsEnded();
     m_device.ClearFrames();
 
@@ -93,7 +94,7 @@ TEST_F(DeviceIoWorkerTest, SilentDeviceIsReportedLostAfterTheFullReadWait)
     m_device.Silence(CSimDevice::Always);
     Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
     Start();
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
     const Clock::time_point sent = Clock::now();
     const int readsBefore = m_hid->ReadsTried();
 
@@ -230,7 +231,7 @@ TEST_F(DeviceIoWorkerTest, StopForgetsTheWorkerAndTheNextStartMakesANewOne)
 {
     OpenUsb();
     Start();
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
     EXPECT_TRUE(m_link.HasIoThread());
     EXPECT_TRUE(m_link.IsIoEventSet(IO_EVENT_DATA));
 
@@ -249,14 +250,14 @@ TEST_F(DeviceIoWorkerTest, StopForgetsTheWorkerAndTheNextStartMakesANewOne)
     Start();
     EXPECT_TRUE(m_link.HasIoThread());
     EXPECT_EQ(m_link.m_bConnected, 1);
-    EXPECT_TRUE(m_device.WaitForFrames(framesWhenStopped + 2, 2000));
+    EXPECT_TRUE(m_device.WaitForFrames(framesWhenStopped + 2, FactLimitMs));
 }
 
 TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
 {
     OpenUsb();
     Start();
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
     UpdateInProgress = 1;
     const int waitsEnded = m_link.IoWaitsEnded();
     Start();
@@ -264,7 +265,7 @@ TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
     ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsEnded + 2; }, 2000));
     EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_FIRMWARE));
     EXPECT_EQ(m_link.m_nUsbFirmware, 0);
-    EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, 2000)) << "the data exchange stopped";
+    EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, FactLimitMs)) << "the data exchange stopped";
 }
 
 // While an update runs the worker runs the firmware host's exchange of the open link; with no
@@ -333,7 +334,7 @@ TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinni
     m_device.AnswerEmpty(CSimDevice::Always);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
-    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, 2000));
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, FactLimitMs));
     ASSERT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_DATA); }, 1000));
     ASSERT_TRUE(WaitFor([this] { return m_link.IsIoBlockedInWait(); }, 2000)) << "the worker never blocks";
     const std::size_t frames = m_device.FrameCount();

@@ -1,4 +1,5 @@
 #include "platform/Socket.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimFramer.h"
 #include "tests/devicesim/SimHidLink.h"
@@ -337,7 +338,7 @@ TEST(DeviceSimTransport, AnswersEachNewConnectionOverLoopback)
         CSocket client;
         ASSERT_TRUE(client.Create());
         ASSERT_TRUE(client.SetRecvTimeout(2000));
-        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 2000));
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), FactLimitMs));
         ASSERT_TRUE(client.Send(handshake.data(), int(handshake.size()), 0));
         BYTE buffer[64];
         int error = 0;
@@ -357,7 +358,7 @@ TEST(DeviceSimTransport, SendsCutRepliesPieceByPieceAndHangsUpOnRequest)
     CSimTcpServer server(device);
     ASSERT_TRUE(server.Start());
     CSocket client;
-    ASSERT_TRUE(client.Create() && client.SetRecvTimeout(2000) && client.Connect("127.0.0.1", server.Port(), 2000));
+    ASSERT_TRUE(client.Create() && client.SetRecvTimeout(2000) && client.Connect("127.0.0.1", server.Port(), FactLimitMs));
     SimBytes tag = Request(SIM_READ, 0, 9, 4, 0).Encode();
     ASSERT_TRUE(client.Send(tag.data(), int(tag.size()), 0));
     SimBytes received;

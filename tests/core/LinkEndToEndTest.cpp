@@ -5,6 +5,7 @@
 // sending nothing, where its owner is to read the device again first.
 
 #include "tests/core/DeviceIoTestSupport.h"
+#include "tests/core/WaitFor.h"
 
 #include "protocol/FrameBuilders.h"
 
@@ -80,7 +81,7 @@ TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
 
-    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, FactLimitMs));
     EXPECT_EQ(HandshakePending, 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(DeviceTagBytes)), "MPQX-HV1.00");
 
@@ -93,7 +94,7 @@ TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
     const SimBytes deviceBlock = DeviceBlock(11);
     ASSERT_NE(ImageBlock(11), deviceBlock);
     Queue(MakeReadRequest(0, TYPE_OUTPUT, 11, FALSE));
-    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, 1, 3000));
+    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, 1, FactLimitMs));
     EXPECT_EQ(ImageBlock(11), deviceBlock);
 
     const std::vector<CSimFrame> frames = m_device.Frames();
@@ -116,13 +117,13 @@ TEST_P(LinkEndToEndTest, DrainedQueueHoldsInsteadOfPolling)
     m_link.HoldWhenDrained();
     Start();
 
-    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, 3000));
+    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, FactLimitMs));
     EXPECT_EQ(HoldsPosted(m_target), std::vector<WPARAM>{HoldDrained});
     EXPECT_TRUE(m_link.IsHeld());
     ASSERT_TRUE(HeldTwiceMore(m_link));
     EXPECT_EQ(m_device.FrameCount(), 2u) << "no poll while held";
     m_link.ReleaseHold();
-    EXPECT_TRUE(m_device.WaitForFrames(3, 3000)) << "the polls go on once let go";
+    EXPECT_TRUE(m_device.WaitForFrames(3, FactLimitMs)) << "the polls go on once let go";
     EXPECT_EQ(m_target.Count(WM_LINK_HELD), 1);
     EXPECT_TRUE(m_link.StopIoThread(TRUE));
 }
@@ -196,7 +197,7 @@ TEST_F(LinkEndToEndNetTest, RefusedPacketIsSentAgainAfterTheReconnect)
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
 
-    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, FactLimitMs));
     EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
     EXPECT_EQ(m_server.AcceptCount(), 2);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
@@ -241,13 +242,13 @@ TEST_F(LinkEndToEndNetTest, LinkClosedByTheDeviceIsReopenedAtOnce)
     m_device.Silence(1);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
 
     const Clock::time_point dropped = Clock::now();
     m_server.DropClient();
     ASSERT_TRUE(WaitFor([this] { return m_server.AcceptCount() == 2; }, minuteMs / 4));
     EXPECT_LT(MsSince(dropped), minuteMs / 4);
-    EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, FactLimitMs));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
@@ -267,7 +268,7 @@ TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
     m_device.Silence(1);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
 
     m_server.DropClient();
     ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, minuteMs / 4));
@@ -279,7 +280,7 @@ TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
     EXPECT_EQ(m_server.AcceptCount(), 2);
 
     m_link.ReleaseHold();
-    EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, 3000));
+    EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, FactLimitMs));
     EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_CUR_PRESET) == 1u; }, 3000));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
@@ -299,7 +300,7 @@ TEST_F(LinkEndToEndNetTest, SilentDeviceIsLostThoughEachReopenIsReadAfresh)
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
     for (int held = 1; held < NetSendLimit; ++held) {
-        ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, held, 10000));
+        ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, held, FactLimitMs));
         m_link.m_KTVCommand.ClearQueue();
         Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
         m_link.ReleaseHold();

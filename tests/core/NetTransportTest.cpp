@@ -229,7 +229,7 @@ TEST_F(NetTransportTest, SmallReceiveTakesAtMostSixteenBytes)
 {
     Connect();
     ASSERT_TRUE(m_net.NetSend(TagRequest, sizeof TagRequest));
-    ASSERT_TRUE(m_device.WaitForFrames(1, 2000));
+    ASSERT_TRUE(m_device.WaitForFrames(1, FactLimitMs));
     int count = 0; // the receive waits for the reply, which the device sends in one piece
     EXPECT_EQ(m_net.NetRecvSmall(count), NET_RECV_SMALL);
     EXPECT_EQ(count, NET_RECV_SMALL);

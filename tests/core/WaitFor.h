@@ -6,6 +6,10 @@
 #include <future>
 #include <thread>
 
+// The limit of a wait for a fact that must come. A passing test never waits it out, so it is
+// generous: a crowded machine running a sanitizer may take seconds over what is quick alone.
+constexpr int FactLimitMs = 60000;
+
 // Polls the fact every millisecond; false when limitMs ran out first. Give a generous limit: a
 // passing test never waits for it, and a slow machine (or a sanitizer) should not fail the test.
 inline bool WaitFor(const std::function<bool()>& fact, int limitMs)

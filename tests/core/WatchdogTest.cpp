@@ -93,7 +93,7 @@ TEST_F(WatchdogTest, ReachableDeviceIsAnnouncedOnceAndNotPingedAgain)
     CSimPingScript ping(TtlAnswer);
     auto start = Clock::now();
     Arm(ping);
-    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, FactLimitMs));
     EXPECT_GE(MsSince(start), CNet_Socket::WatchPeriodMs - 50);
     ASSERT_TRUE(WaitForSteps(4));
     m_net.StopWatchdog(TRUE);
@@ -127,7 +127,7 @@ TEST_F(WatchdogTest, ReachabilityIsStoredBeforeTheAnnouncementIsPosted)
     TransportViewPtr = &view;
     CSimPingScript ping(TtlAnswer);
     Arm(ping);
-    ASSERT_TRUE(view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    ASSERT_TRUE(view.WaitFor(WM_NET_REACHABLE, 1, FactLimitMs));
     m_net.StopWatchdog(TRUE);
     TransportViewPtr = &m_view;
     EXPECT_EQ(view.m_nReachableAtPost, 1);
@@ -177,7 +177,7 @@ TEST_F(WatchdogTest, StopDuringAPauseReturnsAtOnce)
     m_net.SetWatchPauses(EndlessPauseMs, CNet_Socket::AfterUpdatePauseMs);
     CSimPingScript ping(TtlAnswer);
     Arm(ping);
-    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, FactLimitMs));
     ASSERT_TRUE(WaitFor([this] { return m_net.m_bReachable == 1; }, WaitLimitMs)) << "the step never stored its finding";
     EXPECT_TRUE(Returns([this] { m_net.StopWatchdog(TRUE); }, WaitLimitMs)) << "the stop waited for the pause";
     EXPECT_EQ(m_net.m_bReachable, 1);
@@ -188,7 +188,7 @@ TEST_F(WatchdogTest, LeavingTheSubnetAndComingBackAnnouncesAgain)
 {
     CSimPingScript ping(TtlAnswer);
     Arm(ping);
-    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, 3000));
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, FactLimitMs));
     m_net.StopWatchdog(TRUE);
 
     DeviceIp = UncoveredTestAddress();
@@ -199,7 +199,7 @@ TEST_F(WatchdogTest, LeavingTheSubnetAndComingBackAnnouncesAgain)
 
     DeviceIp = "127.0.0.1";
     m_net.StartWatchdog();
-    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 2, 3000));
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 2, FactLimitMs));
     m_net.StopWatchdog(TRUE);
     EXPECT_EQ(ping.Calls().size(), 2u);
 }

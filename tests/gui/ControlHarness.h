@@ -141,7 +141,7 @@ protected:
     }
 
     // Runs the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& until, int ms = 3000) { return PumpUntil(until, ms); }
+    static bool WaitFor(const std::function<bool()>& until, int ms = 60000) { return PumpUntil(until, ms); }
     // Runs the event loop until a timer of ms has gone off, and every timer due before it (only for
     // "nothing happens" checks).
     static void Pump(int ms) { PumpFor(ms); }

@@ -141,7 +141,7 @@ protected:
     static QImage ClientShot(CGridCtrl& grid) { return Client(grid)->grab().toImage(); }
 
     // Runs the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& until, int ms = 5000) { return PumpUntil(until, ms); }
+    static bool WaitFor(const std::function<bool()>& until, int ms = 60000) { return PumpUntil(until, ms); }
 
     bool KeepForALook(const QImage& picture, const char* name) { return m_look.Keep(picture, name); }
 

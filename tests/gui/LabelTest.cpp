@@ -89,7 +89,7 @@ TEST_F(Labels, BlinkAlternatesRedAndWhiteAndStopsOnTheTextColour)
     m_label.SetTextColor(RGB(0, 0, 255));
     m_label.StartBlink();
     EXPECT_TRUE(Ink(Qt::red).isValid());
-    EXPECT_TRUE(WaitFor([&] { return InkOf(Shot(m_label), QColor(250, 250, 250)).isValid(); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return InkOf(Shot(m_label), QColor(250, 250, 250)).isValid(); }))
         << "the blink timer turns the text near-white";
     m_label.StopBlink();
     EXPECT_FALSE(Ink(Qt::red).isValid());
