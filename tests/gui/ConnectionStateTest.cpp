@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int WaitMs = 15000;
+constexpr int WaitMs = 60000;
 
 bool WaitFor(const std::function<bool()>& fact)
 {

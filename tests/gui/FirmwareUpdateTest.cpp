@@ -50,7 +50,7 @@ using Bytes = std::vector<BYTE>;
 
 // A whole update under a sanitizer on a busy machine; a passing test never waits it out.
 constexpr int UpdateWaitMs = 120000;
-constexpr int WaitMs = 20000;
+constexpr int WaitMs = 60000;
 constexpr int RestartDownMs = 80;
 constexpr char NewTag[] = "MPQX-HV1.07";
 

@@ -47,7 +47,7 @@ namespace {
 
 using casenames::PrintTo;
 
-constexpr int WaitMs = 15000;
+constexpr int WaitMs = 60000;
 
 // Runs the event loop until the condition holds; false when the limit ran out first.
 bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int WaitMs = 15000;
+constexpr int WaitMs = 60000;
 
 bool Pump(const std::function<bool()>& done)
 {

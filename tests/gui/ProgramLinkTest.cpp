@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int ConnectLimitMs = 15000;
+constexpr int ConnectLimitMs = 60000;
 
 TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
 {

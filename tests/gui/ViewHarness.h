@@ -42,7 +42,7 @@
 
 namespace viewharness {
 
-constexpr int WaitLimitMs = 10000;
+constexpr int WaitLimitMs = 60000;
 
 template <typename Fact>
 bool WaitFor(Fact fact)

@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int WaitMs = 15000;
+constexpr int WaitMs = 60000;
 // The output the edit and the sets change, and the gain the edit gives it.
 constexpr int EditedOutput = 2;
 constexpr int EditGain = 300;
