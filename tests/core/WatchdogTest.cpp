@@ -137,7 +137,7 @@ TEST_F(WatchdogTest, PingWithoutTtlKeepsPingingWithoutAnnouncement)
 {
     CSimPingScript ping("From 10.10.100.1 icmp_seq=1 Destination Host Unreachable");
     Arm(ping);
-    ASSERT_TRUE(WaitForCalls(ping, 3, 4000));
+    ASSERT_TRUE(WaitForCalls(ping, 3, FactLimitMs));
     m_net.StopWatchdog(TRUE);
     EXPECT_EQ(Announcements(), 0);
     EXPECT_EQ(m_net.m_bReachable, 0);
@@ -147,22 +147,24 @@ TEST_F(WatchdogTest, AfterAFirmwareUpdateTheAnnouncementWaitsForTheDevice)
 {
     JustUpdated = 1;
     CSimPingScript ping(TtlAnswer);
+    // Timed from before the watchdog starts: the pause follows the ping, however late this thread
+    // sees either.
+    const auto armed = Clock::now();
     Arm(ping);
-    ASSERT_TRUE(WaitForCalls(ping, 1, 3000));
-    auto pinged = Clock::now();
-    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, CNet_Socket::AfterUpdatePauseMs + 3000));
-    EXPECT_GE(MsSince(pinged), CNet_Socket::AfterUpdatePauseMs - 100);
+    ASSERT_TRUE(WaitForCalls(ping, 1, FactLimitMs));
+    ASSERT_TRUE(m_view.WaitFor(WM_NET_REACHABLE, 1, CNet_Socket::AfterUpdatePauseMs + FactLimitMs));
+    EXPECT_GE(MsSince(armed), CNet_Socket::AfterUpdatePauseMs);
     EXPECT_EQ(JustUpdated, 0);
 }
 
 TEST_F(WatchdogTest, StopDuringAPingWaitsForTheStepWhichAnnouncesButStoresNothing)
 {
     CSimPingScript ping(TtlAnswer, 800);
+    const auto armed = Clock::now();
     Arm(ping);
-    ASSERT_TRUE(WaitForCalls(ping, 1, 3000));
-    auto start = Clock::now();
+    ASSERT_TRUE(WaitForCalls(ping, 1, FactLimitMs));
     m_net.StopWatchdog(TRUE);
-    EXPECT_GE(MsSince(start), 300);
+    EXPECT_GE(MsSince(armed), 800) << "the stop waited for the ping to end";
     EXPECT_EQ(Announcements(), 1);
     EXPECT_EQ(m_net.m_bReachable, 0);
     // Ended, the thread has done everything it would do after the stop.
