@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace {
@@ -102,11 +103,22 @@ void CenterText(CWnd& field)
         line->setAlignment(Qt::AlignCenter);
 }
 
+// The pattern of a typing limit, one for each length: the strips' fields share it, so it is
+// compiled once rather than for each field.
+const QRegularExpression& TypingPattern(int nChars)
+{
+    static std::map<int, QRegularExpression> patterns;
+    const auto [it, added] = patterns.try_emplace(nChars);
+    if (added)
+        it->second.setPattern(QStringLiteral(".{0,%1}").arg(nChars));
+    return it->second;
+}
+
 // Only typing is limited: the texts the field shows itself may be longer ("-59.9dB", "20.000").
 void LimitTyping(CWnd& field, int nChars)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field.GetSafeHwnd()))
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(nChars)), line));
+        line->setValidator(new QRegularExpressionValidator(TypingPattern(nChars), line));
 }
 
 bool IsChannel(int ch)

@@ -82,6 +82,23 @@ protected:
     COutputLinks m_savedSlots;
 };
 
+// Each field takes as many typed characters as its values need: six for the gain, five for the
+// delay, whichever field's limit was set first.
+TEST_F(StripTest, EachFieldLimitsTypingToItsOwnLength)
+{
+    const struct
+    {
+        CWnd& m_field;
+        size_t m_nChars;
+    } fields[] = {{m_strip.m_editGain, 6}, {m_strip.m_editDelay, 5}};
+    for (const auto& field : fields) {
+        Click(field.m_field, QPoint(5, 5));
+        QTest::keyClick(field.m_field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field.m_field.GetSafeHwnd(), "123456789");
+        EXPECT_EQ(TextOf(field.m_field), std::string("123456789").substr(0, field.m_nChars));
+    }
+}
+
 TEST_F(StripTest, MuteClicksPostTheirValuesAndSwitchPictures)
 {
     const QColor on(10, 200, 10), onHot(20, 220, 20), muted(200, 10, 10), mutedHot(220, 20, 20);
