@@ -292,6 +292,27 @@ TEST_F(StripTest, RouteTogglesFlipTheirStateAndPostTheirOwnMessage)
     EXPECT_FALSE(m_strip.m_btnRoute[15].IsWindowVisible()) << "the toggles stay hidden";
 }
 
+// A toggle given a state has its window at its place in the strip, hidden and disabled, with the
+// pictures of the state it was given last.
+TEST_F(StripTest, ARouteToggleShowsTheStateItWasGivenLast)
+{
+    const QColor on(10, 200, 10), off(200, 10, 10);
+    Solid(1078, QSize(14, 11), on);
+    Solid(1088, QSize(14, 11), off);
+    CBitButton& toggle = m_strip.m_btnRoute[6];
+    for (const auto& [state, face] : {std::pair{1, on}, std::pair{0, off}, std::pair{1, on}}) {
+        m_strip.SetRouteState(7, state);
+        ASSERT_NE(toggle.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(toggle.GetSafeHwnd()->geometry(), QRect(101, 173, 14, 11));
+        EXPECT_FALSE(toggle.IsWindowVisible());
+        EXPECT_FALSE(toggle.IsWindowEnabled());
+        // A disabled button draws its disabled look: enabled, it shows the face of its state.
+        toggle.EnableWindow(TRUE);
+        EXPECT_EQ(toggle.GetSafeHwnd()->grab().toImage().pixelColor(7, 5), face) << "state " << state;
+        toggle.EnableWindow(FALSE);
+    }
+}
+
 // What the role menu showed when the strip opened it, and the command a test picks in it.
 class RoleMenuChooser
 {
