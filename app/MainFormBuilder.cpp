@@ -170,8 +170,6 @@ void CMainFormBuilder::BuildMainForm()
     v.m_OutputDlg.m_pData = &m_data;
     v.m_OutputDlg.Show(SW_HIDE);
     v.m_OutputDlg.RefreshPage();
-    v.m_MixInPutCom.SetParentWnd(&m_window);
-    v.m_MixInPutCom.m_pData = &m_data;
     CreateGainStrip();
     CreatePresetBar();
     CreateOutputStrips();

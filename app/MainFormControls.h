@@ -115,7 +115,9 @@ struct CMainFormControls
     // The pages, strips and panels the form holds.
     COutputDlg m_OutputDlg;
     CEncryption m_EncryptionDlg;
-    CMixInPutCom m_MixInPutCom;
+    // The input mixer, made when the user first opens it: a large panel that has no window of its
+    // own until it runs.
+    std::unique_ptr<CMixInPutCom> m_pMixInPutCom;
     // The input equaliser page: held, never given a window (nothing on the form opens it).
     CInPutDlg m_InPutDlg;
     CGainDlg m_GainDlg;

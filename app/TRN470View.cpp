@@ -682,9 +682,12 @@ void CTRN470View::ShutdownCleanup()
 
 void CTRN470View::OnMixerButton()
 {
-    m_form.m_MixInPutCom.SetParentWnd(this);
-    m_form.m_MixInPutCom.m_pData = m_pData;
-    m_form.m_MixInPutCom.DoModal();
+    if (!m_form.m_pMixInPutCom)
+        m_form.m_pMixInPutCom = std::make_unique<CMixInPutCom>();
+    CMixInPutCom& mixer = *m_form.m_pMixInPutCom;
+    mixer.SetParentWnd(this);
+    mixer.m_pData = m_pData;
+    mixer.DoModal();
 }
 
 void CTRN470View::OnPresetBarLoad()

@@ -125,9 +125,10 @@ void CXPButton::PaintButton()
     const UINT id = ChooseBitmap();
     if (id == 0)
         return;
-    const QImage image = CSkinStore::Instance().Image(id);
-    if (!image.isNull() && image.size() != widget->size())
-        widget->resize(image.size());
+    // The picture's size, not the picture: it is drawn when the button is painted with it.
+    const QSize face = CSkinStore::Instance().Size(id);
+    if (!face.isEmpty() && face != widget->size())
+        widget->resize(face);
     UpdateWindow();
 }
 

@@ -42,10 +42,17 @@ bool IsOpaque(const QImage& image)
 
 // A drawn picture without transparent pixels is held without its alpha channel: the same pixels,
 // and the very image a window's or the plot's opaque buffer takes as it is, so that no second,
-// converted copy of it is made to draw it. The conversion drops the alpha bytes in place.
+// converted copy of it is made to draw it. An opaque 32-bit pixel with alpha already has the
+// bytes of one without (alpha 255, the colour unscaled), so such a picture only changes its
+// format: a conversion would hand a large picture to a pool of threads started for it.
 void HoldCompact(QImage& picture)
 {
-    if (IsOpaque(picture))
+    if (!IsOpaque(picture))
+        return;
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied)
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+    else
         picture.convertTo(QImage::Format_RGB32);
 }
 

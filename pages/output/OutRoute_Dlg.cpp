@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace {
@@ -102,11 +103,22 @@ void CenterText(CWnd& field)
         line->setAlignment(Qt::AlignCenter);
 }
 
+// The pattern of a typing limit, one for each length: the strips' fields share it, so it is
+// compiled once rather than for each field.
+const QRegularExpression& TypingPattern(int nChars)
+{
+    static std::map<int, QRegularExpression> patterns;
+    const auto [it, added] = patterns.try_emplace(nChars);
+    if (added)
+        it->second.setPattern(QStringLiteral(".{0,%1}").arg(nChars));
+    return it->second;
+}
+
 // Only typing is limited: the texts the field shows itself may be longer ("-59.9dB", "20.000").
 void LimitTyping(CWnd& field, int nChars)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field.GetSafeHwnd()))
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(nChars)), line));
+        line->setValidator(new QRegularExpressionValidator(TypingPattern(nChars), line));
 }
 
 bool IsChannel(int ch)
@@ -139,10 +151,6 @@ void COutRoute_Dlg::CreateControls()
     m_sliderGain.Create(this, IDC_GAIN_SLIDER, StripLayout::GainSlider, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
     m_editDelay.Create(this, IDC_DELAY_EDIT, StripLayout::DelayField, WS_CHILD | WS_VISIBLE);
     m_spinDelay.Create(this, IDC_DELAY_SPIN, StripLayout::DelaySpin, WS_CHILD);
-    for (int k = 0; k < RouteToggleCount; ++k) {
-        const QRect place(QPoint(k % 2 ? 104 : 101, 137 + 6 * k), StripLayout::RouteToggle);
-        m_btnRoute[k].Create(this, RouteToggles[k].m_nId, place, WS_CHILD | WS_DISABLED);
-    }
 }
 
 BOOL COutRoute_Dlg::OnInitDialog()
@@ -371,10 +379,18 @@ void COutRoute_Dlg::ShowPolarityBitmaps()
         m_btnPolarity.SetBitmaps(base, base + PolarityHot, base + PolarityInverted);
 }
 
+// A toggle is made when it is first given a state: nothing shows the toggles or lets the user
+// reach them, so the strips start without them.
 void COutRoute_Dlg::ShowRouteBitmaps(int k)
 {
-    const UINT* set = m_nRouteState[k - 1] ? RouteToggles[k - 1].m_on : RouteToggles[k - 1].m_off;
-    m_btnRoute[k - 1].SetBitmaps(set[0], set[1], set[2]);
+    const int i = k - 1;
+    CBitButton& toggle = m_btnRoute[i];
+    if (!toggle.GetSafeHwnd() && GetSafeHwnd()) {
+        const QRect place(QPoint(i % 2 ? 104 : 101, 137 + 6 * i), StripLayout::RouteToggle);
+        toggle.Create(this, RouteToggles[i].m_nId, place, WS_CHILD | WS_DISABLED);
+    }
+    const UINT* set = m_nRouteState[i] ? RouteToggles[i].m_on : RouteToggles[i].m_off;
+    toggle.SetBitmaps(set[0], set[1], set[2]);
 }
 
 // ---- What the controls report ----

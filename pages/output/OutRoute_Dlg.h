@@ -3,7 +3,8 @@
 // gain field and slider, polarity, on/mute, delay field and slider of output m_nChannel. The
 // strip owns no parameter: every change goes to m_pOwner as a posted WM_STRIP_* message, and the
 // owner shows the values through the setters. It also carries a hidden link button, a link menu
-// and sixteen hidden route toggles, which nothing on the form lets the user reach.
+// and sixteen hidden route toggles, which nothing on the form lets the user reach (each made
+// when it is first given a state).
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -17,6 +19,21 @@ CDialog::ModalHook& InstalledModalHook()
 {
     static CDialog::ModalHook hook;
     return hook;
+}
+
+// Dialog base units of a template font, reckoned as the system does: the average width of the
+// Latin letters and the font's height. Reckoning them lays out a line of text, and the pages of
+// the form share one font, so each font's are reckoned once for each screen density.
+DialogBaseUnits BaseUnitsOf(const QFont& font)
+{
+    static std::map<std::pair<QString, qreal>, DialogBaseUnits> known;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const std::pair<QString, qreal> key{font.key(), screen ? screen->logicalDotsPerInchY() : 0.0};
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return known[key] = {(letters / 26 + 1) / 2, metrics.height()};
 }
 
 } // namespace
@@ -112,11 +129,7 @@ void CDialog::SetParentWnd(CWnd* pParentWnd)
 
 QRect CDialog::MapDialogRect(const QRect& dlu) const
 {
-    // Dialog base units of the template font, reckoned as the system does: the average width
-    // of the Latin letters and the font's height.
-    const QFontMetrics metrics(m_templateFont);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return DialogUnitsToPixels(dlu, {(letters / 26 + 1) / 2, metrics.height()});
+    return DialogUnitsToPixels(dlu, BaseUnitsOf(m_templateFont));
 }
 
 void CDialog::SetDefID(UINT nID)

@@ -211,6 +211,30 @@ TEST_F(DialogRun, DialogUnitsFollowTheTemplateFont)
     EXPECT_EQ(dlg.MapDialogRect(QRect(4, 8, 4, 8)), QRect(baseX, metrics.height(), baseX, metrics.height()));
 }
 
+namespace {
+
+// A dialog of a given template font.
+class CFontDlg : public CDialog
+{
+public:
+    explicit CFontDlg(const QFont& font) : CDialog(200) { SetTemplate(100, 60, font); }
+};
+
+} // namespace
+
+// Dialogs of different template fonts, made one after another, each measure with their own font's
+// base units, and a font met again measures as it did.
+TEST(DialogUnits, EachTemplateFontHasItsOwnBaseUnits)
+{
+    for (const QFont& font : {ArialPointFont(9), ArialPointFont(8), ArialPointFont(14, 700), ArialPointFont(9)}) {
+        const CFontDlg dlg(font);
+        const QFontMetrics metrics(font);
+        const int baseX = (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+        EXPECT_EQ(dlg.MapDialogRect(QRect(4, 8, 4, 8)), QRect(baseX, metrics.height(), baseX, metrics.height()))
+            << font.key().toStdString();
+    }
+}
+
 TEST_F(DialogRun, ChildTemplateMakesAPageInsideItsParent)
 {
     CWnd host;

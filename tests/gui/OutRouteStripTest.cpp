@@ -82,6 +82,23 @@ protected:
     COutputLinks m_savedSlots;
 };
 
+// Each field takes as many typed characters as its values need: six for the gain, five for the
+// delay, whichever field's limit was set first.
+TEST_F(StripTest, EachFieldLimitsTypingToItsOwnLength)
+{
+    const struct
+    {
+        CWnd& m_field;
+        size_t m_nChars;
+    } fields[] = {{m_strip.m_editGain, 6}, {m_strip.m_editDelay, 5}};
+    for (const auto& field : fields) {
+        Click(field.m_field, QPoint(5, 5));
+        QTest::keyClick(field.m_field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field.m_field.GetSafeHwnd(), "123456789");
+        EXPECT_EQ(TextOf(field.m_field), std::string("123456789").substr(0, field.m_nChars));
+    }
+}
+
 TEST_F(StripTest, MuteClicksPostTheirValuesAndSwitchPictures)
 {
     const QColor on(10, 200, 10), onHot(20, 220, 20), muted(200, 10, 10), mutedHot(220, 20, 20);
@@ -273,6 +290,27 @@ TEST_F(StripTest, RouteTogglesFlipTheirStateAndPostTheirOwnMessage)
     EXPECT_EQ(m_strip.GetRouteState(7), 0);
     EXPECT_EQ(m_strip.GetRouteState(16), 1);
     EXPECT_FALSE(m_strip.m_btnRoute[15].IsWindowVisible()) << "the toggles stay hidden";
+}
+
+// A toggle given a state has its window at its place in the strip, hidden and disabled, with the
+// pictures of the state it was given last.
+TEST_F(StripTest, ARouteToggleShowsTheStateItWasGivenLast)
+{
+    const QColor on(10, 200, 10), off(200, 10, 10);
+    Solid(1078, QSize(14, 11), on);
+    Solid(1088, QSize(14, 11), off);
+    CBitButton& toggle = m_strip.m_btnRoute[6];
+    for (const auto& [state, face] : {std::pair{1, on}, std::pair{0, off}, std::pair{1, on}}) {
+        m_strip.SetRouteState(7, state);
+        ASSERT_NE(toggle.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(toggle.GetSafeHwnd()->geometry(), QRect(101, 173, 14, 11));
+        EXPECT_FALSE(toggle.IsWindowVisible());
+        EXPECT_FALSE(toggle.IsWindowEnabled());
+        // A disabled button draws its disabled look: enabled, it shows the face of its state.
+        toggle.EnableWindow(TRUE);
+        EXPECT_EQ(toggle.GetSafeHwnd()->grab().toImage().pixelColor(7, 5), face) << "state " << state;
+        toggle.EnableWindow(FALSE);
+    }
 }
 
 // What the role menu showed when the strip opened it, and the command a test picks in it.

@@ -222,11 +222,15 @@ struct HeldFormatCase
     const char* name;
     int alpha;
     QImage::Format held;
+    QSize size;
 };
 
+// A picture the size of the form is one Qt would convert in pieces on several threads.
 const HeldFormatCase HeldFormatCases[] = {
-    {"Opaque", 255, QImage::Format_RGB32},
-    {"Translucent", 128, QImage::Format_ARGB32_Premultiplied},
+    {"Opaque", 255, QImage::Format_RGB32, {16, 10}},
+    {"Translucent", 128, QImage::Format_ARGB32_Premultiplied, {16, 10}},
+    {"LargeOpaque", 255, QImage::Format_RGB32, {1224, 728}},
+    {"LargeTranslucent", 128, QImage::Format_ARGB32_Premultiplied, {1224, 728}},
 };
 
 class SkinHeldFormat : public Skin, public ::testing::WithParamInterface<HeldFormatCase>
@@ -241,8 +245,8 @@ TEST_P(SkinHeldFormat, OpaquePicturesAreHeldWithoutAlpha)
         dc.fillRect(r, QColor(200, 40, 10, c.alpha));
         dc.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
     };
-    store.Define(TestOnlyId, {QSize(16, 10), false, [&paint](QPainter& dc, const QRect& r, bool) { paint(dc, r); }});
-    QImage expected(16, 10, QImage::Format_ARGB32_Premultiplied);
+    store.Define(TestOnlyId, {c.size, false, [&paint](QPainter& dc, const QRect& r, bool) { paint(dc, r); }});
+    QImage expected(c.size, QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::transparent);
     {
         QPainter dc(&expected);
@@ -252,7 +256,7 @@ TEST_P(SkinHeldFormat, OpaquePicturesAreHeldWithoutAlpha)
     const QImage held = store.Image(TestOnlyId);
     EXPECT_EQ(held.format(), c.held);
     EXPECT_EQ(held.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
-    QImage canvas(20, 14, QImage::Format_RGB32);
+    QImage canvas(c.size + QSize(4, 4), QImage::Format_RGB32);
     canvas.fill(QColor(20, 90, 160));
     QImage reference = canvas.copy();
     {

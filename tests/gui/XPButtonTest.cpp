@@ -5,8 +5,13 @@
 #include "controls/XPButton.h"
 #include "platform/ui/ColorRef.h"
 #include "res/ResourceIds.h"
+#include "res/SkinStore.h"
+
+#include <QPainter>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -52,6 +57,29 @@ TEST_F(XPButton, NewButtonShowsTheCheckedPictureAndTakesItsSize)
     EXPECT_EQ(Face(), Of(CheckNormal));
     m_button.SetCheck(0);
     EXPECT_EQ(Face(), Of(ClearNormal));
+}
+
+// A hidden button told its pictures takes their size at once but draws a picture only when it
+// shows it, so the faces it was told and never shown with (another language's) are never made.
+TEST_F(XPButton, APictureIsDrawnWhenTheButtonFirstShowsIt)
+{
+    constexpr UINT Drawn = 61101, Replaced = 61102;
+    // The store keeps the recipes beyond the test, so the counts live as long as they.
+    const auto draws = std::make_shared<std::map<UINT, int>>();
+    for (const auto& [id, colour] : {std::pair{Drawn, QColor(Qt::darkCyan)}, std::pair{Replaced, QColor(Qt::darkRed)}})
+        CSkinStore::Instance().Define(id, {QSize(44, 18), false, [draws, id, colour](QPainter& dc, const QRect& r, bool) {
+                                              ++(*draws)[id];
+                                              dc.fillRect(r, colour);
+                                          }});
+    CXPButton button;
+    ASSERT_TRUE(button.Create(&m_top, ButtonId + 1, QRect(80, 20, 10, 10), WS_CHILD));
+    button.SetBitmaps(Replaced, Replaced, Replaced, Replaced, Replaced, Replaced);
+    button.SetBitmaps(Drawn, Drawn, Drawn, Drawn, Drawn, Drawn);
+    EXPECT_EQ(button.GetSafeHwnd()->size(), QSize(44, 18));
+    EXPECT_EQ(*draws, (std::map<UINT, int>{}));
+    button.ShowWindow(SW_SHOW);
+    EXPECT_EQ(PixelAt(button, QPoint(15, 9)), QColor(Qt::darkCyan));
+    EXPECT_EQ(*draws, (std::map<UINT, int>{{Drawn, 1}}));
 }
 
 TEST_F(XPButton, HoverAndPressPicturesAndThePressedOneOnlyWhileOverTheButton)
