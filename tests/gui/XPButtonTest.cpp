@@ -66,11 +66,14 @@ TEST_F(XPButton, APictureIsDrawnWhenTheButtonFirstShowsIt)
     constexpr UINT Drawn = 61101, Replaced = 61102;
     // The store keeps the recipes beyond the test, so the counts live as long as they.
     const auto draws = std::make_shared<std::map<UINT, int>>();
-    for (const auto& [id, colour] : {std::pair{Drawn, QColor(Qt::darkCyan)}, std::pair{Replaced, QColor(Qt::darkRed)}})
+    for (const auto& face : {std::pair{Drawn, QColor(Qt::darkCyan)}, std::pair{Replaced, QColor(Qt::darkRed)}}) {
+        const UINT id = face.first;
+        const QColor colour = face.second;
         CSkinStore::Instance().Define(id, {QSize(44, 18), false, [draws, id, colour](QPainter& dc, const QRect& r, bool) {
                                               ++(*draws)[id];
                                               dc.fillRect(r, colour);
                                           }});
+    }
     CXPButton button;
     ASSERT_TRUE(button.Create(&m_top, ButtonId + 1, QRect(80, 20, 10, 10), WS_CHILD));
     button.SetBitmaps(Replaced, Replaced, Replaced, Replaced, Replaced, Replaced);
