@@ -156,14 +156,17 @@ void COutRoute_Dlg::CreateControls()
 BOOL COutRoute_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The fields get their font and alignment before their first text, which is then laid out once.
+    for (CNumEdit* field : {&m_editGain, &m_editDelay}) {
+        field->SetFont(FontArial12);
+        CenterText(*field);
+    }
     m_spinGain.SetBuddy(&m_editGain);
     m_spinGain.SetRange(0, GainMax);
     m_editGain.SetStep(GainStep);
     m_editGain.SetOffset(GainOffset);
     m_editGain.SetValueType(int(NumEditValueType::GainDbOffMin), "");
-    m_editGain.SetFont(FontArial12);
     LimitTyping(m_editGain, GainFieldChars);
-    CenterText(m_editGain);
     m_editGain.SetBuddySlider(&m_sliderGain);
     m_menuLink.LoadMenu(IDR_LINK_MENU);
 
@@ -174,8 +177,6 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_spinDelay.SetRange(0, DelayMax);
     LimitTyping(m_editDelay, DelayFieldChars);
     m_editDelay.SetValueType(int(NumEditValueType::DelayMs), "");
-    m_editDelay.SetFont(FontArial12);
-    CenterText(m_editDelay);
     m_spinDelay.SetValueChecked(0);
     m_editDelay.SetBuddySlider(&m_sliderDelay);
 
