@@ -147,8 +147,11 @@ void COutputDlg::SetData(CKTV_Data* pData)
     m_pGraph = &m_graph;
     m_graph.SetNotifyWnd(this);
     m_graph.AttachData(pData, 4);
+    // Showing a channel puts the graph in its output view and draws it; only without a channel to
+    // show is the view set, and drawn, on its own.
     m_graph.ShowOutputChannel(0);
-    m_graph.SetMode(4);
+    if (!pData || !pData->GetOutData(0))
+        m_graph.SetMode(4);
 }
 
 void COutputDlg::Show(int nCmdShow)
