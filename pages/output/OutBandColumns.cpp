@@ -104,6 +104,8 @@ void COutBandColumns::CreateColumns(CWnd& page)
     constexpr DWORD Shown = WS_CHILD | WS_VISIBLE;
     for (int i = 0; i < BandCount; ++i) {
         BandColumn& band = m_bands[std::size_t(i)];
+        for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain})
+            field->SetCreationFont(FontArial12);
         band.m_label.Create(&page, Page::IDC_BAND_LABEL + i, BandRect(i, Layout::LabelRow), Shown);
         band.m_editFreq.Create(&page, Page::IDC_BAND_FREQ + i, BandRect(i, Layout::FreqRow), Shown);
         band.m_spinFreq.Create(&page, Page::IDC_BAND_FREQ_SPIN + i, QRect(), WS_CHILD);

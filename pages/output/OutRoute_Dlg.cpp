@@ -146,6 +146,8 @@ void COutRoute_Dlg::CreateControls()
     m_btnSelect.Create(this, IDC_SELECT, StripLayout::Select, WS_CHILD | WS_VISIBLE);
     m_btnMute.Create(this, IDC_MUTE, StripLayout::Mute, WS_CHILD | WS_VISIBLE);
     m_btnPolarity.Create(this, IDC_POLARITY, StripLayout::Polarity, WS_CHILD | WS_VISIBLE);
+    for (CNumEdit* field : {&m_editGain, &m_editDelay})
+        field->SetCreationFont(FontArial12);
     m_editGain.Create(this, IDC_GAIN_EDIT, StripLayout::GainField, WS_CHILD | WS_VISIBLE);
     m_spinGain.Create(this, IDC_GAIN_SPIN, StripLayout::GainSpin, WS_CHILD);
     m_sliderGain.Create(this, IDC_GAIN_SLIDER, StripLayout::GainSlider, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
