@@ -2,6 +2,7 @@
 
 #include "controls/MemDC.h"
 #include "controls/SkinMask.h"
+#include "model/GlobalsUi.h"
 #include "model/ValueTables.h"
 #include "platform/Messages.h"
 #include "platform/ui/VirtualKeys.h"
@@ -27,13 +28,19 @@ constexpr int PhaseBase = 20;
 // Frequency mode 2 covers the top entries of the graph frequencies only.
 constexpr int FrequencyTopShift = 192;
 
-// A picture by id in the current language, with its transparent colour applied when asked.
-QImage LoadPicture(UINT nID, BOOL bTransparent, COLORREF crKey, int x, int y)
+// A picture by id in a language (the current one unless told), with its transparent colour
+// applied when asked.
+QImage LoadPicture(UINT nID, bool bChinese, BOOL bTransparent, COLORREF crKey, int x, int y)
 {
-    const QImage image = CSkinStore::Instance().Image(nID);
+    const QImage image = CSkinStore::Instance().Image(nID, bChinese);
     if (image.isNull() || !bTransparent)
         return image;
     return CSkinMask::Prepare(image, crKey, x, y);
+}
+
+QImage LoadPicture(UINT nID, BOOL bTransparent, COLORREF crKey, int x, int y)
+{
+    return LoadPicture(nID, UiChinese != 0, bTransparent, crKey, x, y);
 }
 
 // A picture and its active form (none when nActiveID is 0); false when either cannot be had.
@@ -253,20 +260,22 @@ BOOL CBitmapSlider::SetChannelBitmaps(UINT nID, UINT nActiveID, BOOL bTransparen
     return TRUE;
 }
 
+// The active picture is only noted: the skin tells whether it has it without drawing it.
 BOOL CBitmapSlider::SetThumbBitmaps(UINT nID, UINT nActiveID, BOOL bTransparent, COLORREF crKey, int x, int y)
 {
     if (int(nID) == m_nThumbId && nID != 0)
         return TRUE;
     m_thumb = QImage();
     m_thumbActive = QImage();
+    m_thumbActiveSource = {};
     m_nThumbId = -1;
     if (nID == 0)
         return TRUE;
-    QImage thumb, active;
-    if (!LoadPicturePair(nID, nActiveID, bTransparent, crKey, x, y, thumb, active))
+    const QImage thumb = LoadPicture(nID, bTransparent, crKey, x, y);
+    if (thumb.isNull() || (nActiveID != 0 && CSkinStore::Instance().Size(nActiveID).isEmpty()))
         return FALSE;
     m_thumb = thumb;
-    m_thumbActive = active;
+    m_thumbActiveSource = {nActiveID, UiChinese != 0, bTransparent, crKey, QPoint(x, y)};
     m_nThumbWidth = thumb.width();
     m_nThumbHeight = thumb.height();
     m_bThumbTransparent = bTransparent;
@@ -502,11 +511,20 @@ void CBitmapSlider::DrawChannel(QPainter& dc) const
     dc.drawImage(normal.topLeft(), m_channel, normal);
 }
 
-void CBitmapSlider::DrawThumb(QPainter& dc) const
+const QImage& CBitmapSlider::ActiveThumb()
+{
+    const PictureSource& source = m_thumbActiveSource;
+    if (m_thumbActive.isNull() && source.m_nId != 0)
+        m_thumbActive = LoadPicture(source.m_nId, source.m_bChinese, source.m_bTransparent, source.m_crKey,
+                                    source.m_keyPixel.x(), source.m_keyPixel.y());
+    return m_thumbActive;
+}
+
+void CBitmapSlider::DrawThumb(QPainter& dc)
 {
     const int centre = PosToPixel(m_nPos);
     if (!m_thumb.isNull() && m_bEnabled) {
-        const bool active = !m_thumbActive.isNull() && (m_bDragging || m_bFocusMark);
+        const bool active = (m_bDragging || m_bFocusMark) && !ActiveThumb().isNull();
         const QImage& thumb = active ? m_thumbActive : m_thumb;
         const QPoint at = m_bVertical ? QPoint(m_nMarginLeft, centre - m_nThumbHeight / 2)
                                       : QPoint(centre - m_nThumbWidth / 2, m_nMarginTop);

@@ -57,7 +57,9 @@ public:
     int PixelToPos(int nPixel) const;
 
     // Pictures (resource ids; 0 removes). crKey is the transparent colour, or KeyFromPixel with
-    // the pixel (x, y) that gives it. FALSE when a picture does not load.
+    // the pixel (x, y) that gives it. FALSE when a picture does not load. The thumb's active
+    // picture, shown only while the slider is dragged or marked, is drawn when it is first shown,
+    // in the language of the moment it was given.
     BOOL SetChannelBitmaps(UINT nID, UINT nActiveID, BOOL bTransparent, COLORREF crKey, int x, int y);
     BOOL SetThumbBitmaps(UINT nID, UINT nActiveID, BOOL bTransparent, COLORREF crKey, int x, int y);
     void SetMarkBitmap(UINT nID);
@@ -99,7 +101,8 @@ private:
     void Repaint();
     void NotifyParent(UINT message);
     void DrawChannel(QPainter& dc) const;
-    void DrawThumb(QPainter& dc) const;
+    void DrawThumb(QPainter& dc);
+    const QImage& ActiveThumb();
 
     // Partners and mapping.
     CFocusMarkBuddy* m_pBuddy = nullptr;
@@ -138,4 +141,14 @@ private:
     QImage m_thumbActive;
     QImage m_thumbMark;
     int m_nThumbId = -1;
+    // How the thumb's active picture is made, until it is.
+    struct PictureSource
+    {
+        UINT m_nId = 0;
+        bool m_bChinese = false;
+        BOOL m_bTransparent = FALSE;
+        COLORREF m_crKey = 0;
+        QPoint m_keyPixel;
+    };
+    PictureSource m_thumbActiveSource;
 };

@@ -1,8 +1,10 @@
 #include "controls/BtnPng.h"
 
+#include "controls/PngResource.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 #include "res/LinkCursor.h"
+#include "res/SkinStore.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -43,19 +45,20 @@ void CBtnPng::PreSubclassWindow()
 
 // ---- pictures ------------------------------------------------------------------------------------
 
-void CBtnPng::Load(int nFirstLook, std::initializer_list<UINT> ids)
+void CBtnPng::Note(int nFirstLook, std::initializer_list<UINT> ids)
 {
     int look = nFirstLook;
     for (UINT id : ids)
-        m_images[std::size_t(look++)].Load(id);
+        m_given[std::size_t(look++)] = {id, UiChinese != 0, 0};
 }
 
+// The picture's size comes from the skin, which draws nothing to tell it.
 void CBtnPng::Resize(int nLook)
 {
-    const QImage& image = m_images[std::size_t(nLook)].GetImage();
-    if (image.isNull())
+    const QSize size = CSkinStore::Instance().Size(m_given[std::size_t(nLook)].m_nId);
+    if (size.isEmpty())
         return;
-    m_size = image.size();
+    m_size = size;
     if (QWidget* widget = GetSafeHwnd()) {
         widget->resize(m_size);
         widget->raise();
@@ -64,25 +67,25 @@ void CBtnPng::Resize(int nLook)
 
 void CBtnPng::SetImages(UINT nNormal, UINT nHover, UINT nPressed)
 {
-    Load(Normal, {nNormal, nHover, nPressed});
+    Note(Normal, {nNormal, nHover, nPressed});
     Resize(Normal);
 }
 
 void CBtnPng::SetCheckedImages(UINT nNormal, UINT nHover, UINT nPressed)
 {
-    Load(CheckNormal, {nNormal, nHover, nPressed});
+    Note(CheckNormal, {nNormal, nHover, nPressed});
 }
 
 void CBtnPng::SetTwoImages(UINT nDisabled, UINT nCheckDisabled)
 {
-    Load(DisabledLook, {nDisabled, nCheckDisabled});
+    Note(DisabledLook, {nDisabled, nCheckDisabled});
     Resize(DisabledLook);
 }
 
 void CBtnPng::SetSixImages(UINT nNormal, UINT nHover, UINT nPressed, UINT nCheckNormal, UINT nCheckHover,
                            UINT nCheckPressed)
 {
-    Load(SecondSet, {nNormal, nHover, nPressed, nCheckNormal, nCheckHover, nCheckPressed});
+    Note(SecondSet, {nNormal, nHover, nPressed, nCheckNormal, nCheckHover, nCheckPressed});
     m_bSecondSet = TRUE;
 }
 
@@ -101,12 +104,26 @@ void CBtnPng::FixLooks(bool bRotate)
 {
     const int count = m_bSecondSet ? LookCount : SecondSet;
     for (int look = 0; look < count; ++look) {
-        std::optional<QImage>& cache = m_cache[std::size_t(look)];
-        if (cache)
+        std::optional<Face>& fixed = m_fixed[std::size_t(look)];
+        if (fixed)
             continue;
-        const QImage& image = m_images[std::size_t(look)].GetImage();
-        cache = bRotate ? Turned(image, m_nRotateFlip) : image;
+        fixed = m_given[std::size_t(look)];
+        fixed->m_nRotateFlip = bRotate ? m_nRotateFlip : 0;
     }
+}
+
+// A fixed look's picture, drawn the first time the look is shown.
+const QImage& CBtnPng::Picture(int nLook)
+{
+    std::optional<QImage>& cache = m_cache[std::size_t(nLook)];
+    if (!cache) {
+        const Face face = m_fixed[std::size_t(nLook)].value_or(Face{});
+        CPngResource picture;
+        if (face.m_nId != 0)
+            picture.Load(face.m_nId, face.m_bChinese);
+        cache = Turned(picture.GetImage(), face.m_nRotateFlip);
+    }
+    return *cache;
 }
 
 void CBtnPng::PrepareLooks()
@@ -249,10 +266,10 @@ int CBtnPng::CurrentLook() const
 void CBtnPng::OnPaint()
 {
     FixLooks(true);
-    const std::optional<QImage>& picture = m_cache[std::size_t(CurrentLook())];
-    if (!picture || picture->isNull())
+    const QImage& picture = Picture(CurrentLook());
+    if (picture.isNull())
         return;
     QPainter dc(GetSafeHwnd());
-    const QSize size = m_size.isValid() ? m_size : picture->size();
-    dc.drawImage(QRect(QPoint(0, 0), size), *picture);
+    const QSize size = m_size.isValid() ? m_size : picture.size();
+    dc.drawImage(QRect(QPoint(0, 0), size), picture);
 }

@@ -3,10 +3,10 @@
 // it. It has the state looks of the bitmap button (normal, hover, pressed, the same three while
 // its own check flag is set, a disabled look for each), an optional second set shown instead
 // while the interface is Chinese, hover partners, an owner value, the link cursor and
-// WM_CTRL_MOUSEMOVE. It draws no caption. Each look's picture is fixed the first time it is due
-// to be shown; later paints show that picture again without loading anything.
+// WM_CTRL_MOUSEMOVE. It draws no caption. A picture given is only noted (its id, in the language
+// of the moment); the first paint fixes what every look shows, and each look's picture is drawn
+// when that look is first shown. Later paints show that picture again without loading anything.
 
-#include "controls/PngResource.h"
 #include "platform/ui/Button.h"
 
 #include <QImage>
@@ -44,7 +44,7 @@ public:
     void SetMarkFlag(BOOL bNotify);
     BOOL ShowWindow(int nCmdShow);
 
-    // Fixes the first set's and the disabled pictures that are not fixed yet.
+    // Fixes, unturned, the looks that are not fixed yet.
     void PrepareLooks();
 
 protected:
@@ -62,15 +62,24 @@ private:
     static constexpr int LookCount = 14;
     static constexpr int DisabledLook = 6;
     static constexpr int SecondSet = 8;
+    // A picture as given: its id, the language it was given in, and the turn it is drawn with.
+    struct Face
+    {
+        UINT m_nId = 0;
+        bool m_bChinese = false;
+        int m_nRotateFlip = 0;
+    };
     int CurrentLook() const;
     void FixLooks(bool bRotate);
-    void Load(int nFirstLook, std::initializer_list<UINT> ids);
+    const QImage& Picture(int nLook);
+    void Note(int nFirstLook, std::initializer_list<UINT> ids);
     void Resize(int nLook);
     void HandPartnersHover(BOOL bHover);
     void Leave();
 
-    // The pictures given, and the pictures fixed from them.
-    std::array<CPngResource, LookCount> m_images;
+    // The pictures given, the ones each look shows since the first paint, and those drawn so far.
+    std::array<Face, LookCount> m_given;
+    std::array<std::optional<Face>, LookCount> m_fixed;
     std::array<std::optional<QImage>, LookCount> m_cache;
     BOOL m_bSecondSet = FALSE;
     int m_nRotateFlip = 0;

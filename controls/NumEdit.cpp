@@ -35,6 +35,11 @@ CNumEdit::CNumEdit() : m_crFocus(RGB(0x89, 0xAC, 0xD1))
 {
 }
 
+void CNumEdit::SetCreationFont(const QFont* pFont)
+{
+    m_pCreationFont = pFont;
+}
+
 void CNumEdit::CreateSpinButton(UINT nID)
 {
     if (m_bSpinBtn || !GetSafeHwnd())
@@ -194,7 +199,7 @@ void CNumEdit::PreSubclassWindow()
     // Characters outside the device's single-byte set never reach the text, nor do input-method
     // compositions.
     line->setAttribute(Qt::WA_InputMethodEnabled, false);
-    SetFont(ArialCellFont(DefaultFontHeight));
+    SetFont(m_pCreationFont ? *m_pCreationFont : ArialCellFont(DefaultFontHeight));
     ApplyColours();
 }
 

@@ -12,11 +12,16 @@
 #include "platform/ui/Edit.h"
 
 class CNumSpin;
+class QFont;
 
 class CNumEdit : public CEdit, public CFocusMarkBuddy
 {
 public:
     CNumEdit();
+
+    // The font the field is made with, when told before it is made (null: the default font). A
+    // page that gives its fields their font at once spares each the change from the default.
+    void SetCreationFont(const QFont* pFont);
 
     // Partners: the embedded step button and the spin it steps, the slider sharing the focus look.
     void CreateSpinButton(UINT nID);
@@ -77,6 +82,8 @@ private:
     NumEditData m_data;
     int m_nValueType = 0;
     BOOL m_bChanged = FALSE;
+    // The font the field is made with.
+    const QFont* m_pCreationFont = nullptr;
     // The focus look.
     COLORREF m_crFocus;
     BOOL m_bFocusMark = FALSE;

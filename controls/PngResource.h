@@ -8,6 +8,8 @@
 class CPngResource : public CPngBitmap
 {
 public:
-    // TRUE when a usable picture was loaded; otherwise the object is empty.
+    // TRUE when a usable picture was loaded; otherwise the object is empty. Without a language,
+    // in the current one.
     BOOL Load(UINT nID);
+    BOOL Load(UINT nID, bool bChinese);
 };

@@ -113,8 +113,8 @@ void CCrossoverPanel::InitCrossover()
     for (const auto& x : crossovers) {
         x.m_pSpin->SetBuddy(x.m_pEdit);
         x.m_pSpin->SetRange(FreqMin, FreqMax);
-        x.m_pEdit->SetValueType(ValueTypeHz, "");
         x.m_pEdit->SetFont(FontArial14);
+        x.m_pEdit->SetValueType(ValueTypeHz, "");
         x.m_pEdit->SetLimitText(7);
         x.m_pSlider->SetVertical(FALSE);
         x.m_pSlider->SetChannelBitmaps(IDB_CROSSOVER_TRACK, 0, FALSE, 0, 0, 0);

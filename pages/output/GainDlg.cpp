@@ -73,11 +73,12 @@ BOOL CGainDlg::OnInitDialog()
     m_spinGain.SetRange(MinValue, MaxValue);
     m_editGain.SetStep(1.0);
     m_editGain.SetOffset(ZeroDbValue);
-    m_editGain.SetValueType(int(NumEditValueType::DbOffMin), "");
+    // The font and alignment come before the first text, which is then laid out once.
     m_editGain.SetFont(FontArial14);
-    m_editGain.SetBuddySlider(&m_sliderGain);
     if (auto* line = qobject_cast<QLineEdit*>(m_editGain.GetSafeHwnd()))
         line->setAlignment(Qt::AlignCenter);
+    m_editGain.SetValueType(int(NumEditValueType::DbOffMin), "");
+    m_editGain.SetBuddySlider(&m_sliderGain);
     m_sliderGain.SetRange(MinValue, MaxValue, FALSE);
     m_sliderGain.SetMargins(3, 5, 3, 6);
     m_sliderGain.SetVertical(TRUE);

@@ -104,6 +104,8 @@ void COutBandColumns::CreateColumns(CWnd& page)
     constexpr DWORD Shown = WS_CHILD | WS_VISIBLE;
     for (int i = 0; i < BandCount; ++i) {
         BandColumn& band = m_bands[std::size_t(i)];
+        for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain})
+            field->SetCreationFont(FontArial12);
         band.m_label.Create(&page, Page::IDC_BAND_LABEL + i, BandRect(i, Layout::LabelRow), Shown);
         band.m_editFreq.Create(&page, Page::IDC_BAND_FREQ + i, BandRect(i, Layout::FreqRow), Shown);
         band.m_spinFreq.Create(&page, Page::IDC_BAND_FREQ_SPIN + i, QRect(), WS_CHILD);
@@ -136,20 +138,22 @@ void COutBandColumns::InitControls()
 void COutBandColumns::InitBand(int i)
 {
     BandColumn& band = m_bands[std::size_t(i)];
+    // The fields get their font and alignment before their first text, which is then laid out once.
+    for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain}) {
+        field->SetFont(FontArial12);
+        FitNarrowField(*field);
+    }
     band.m_spinFreq.SetBuddy(&band.m_editFreq);
     band.m_spinFreq.SetRange(FreqMin, FreqMax);
     band.m_editFreq.SetValueType(ValueTypeInteger, "");
-    band.m_editFreq.SetFont(FontArial12);
     band.m_spinQ.SetBuddy(&band.m_editQ);
     band.m_spinQ.SetRange(0, QStepMax);
     band.m_editQ.SetValueType(ValueTypeQ, "");
-    band.m_editQ.SetFont(FontArial12);
     band.m_spinGain.SetBuddy(&band.m_editGain);
     band.m_spinGain.SetRange(GainStepMin, GainStepMax);
     band.m_editGain.SetStep(GainStep);
     band.m_editGain.SetOffset(GainOffset);
     band.m_editGain.SetValueType(ValueTypeGain, "");
-    band.m_editGain.SetFont(FontArial12);
     band.m_slider.SetChannelBitmaps(IDB_BAND_TRACK, 0, FALSE, 0, 0, 0);
     band.m_slider.SetThumbBitmaps(IDB_THUMB, IDB_THUMB_ACTIVE, TRUE, CSkinMask::KeyFromPixel, 0, 0);
     band.m_slider.SetRange(0, BandSliderMax);
@@ -158,8 +162,6 @@ void COutBandColumns::InitBand(int i)
     band.m_slider.EnableMoveNotify(TRUE);
     band.m_slider.SetBuddyEdit(&band.m_editGain);
     band.m_editGain.SetBuddySlider(&band.m_slider);
-    for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain})
-        FitNarrowField(*field);
     band.m_label.SetWindowText(std::to_string(i + 1));
     band.m_label.SetFontStyle("", LabelFontSize, LabelNormal, 1);
     const UINT* bypass = IDB_BYPASS;

@@ -146,6 +146,8 @@ void COutRoute_Dlg::CreateControls()
     m_btnSelect.Create(this, IDC_SELECT, StripLayout::Select, WS_CHILD | WS_VISIBLE);
     m_btnMute.Create(this, IDC_MUTE, StripLayout::Mute, WS_CHILD | WS_VISIBLE);
     m_btnPolarity.Create(this, IDC_POLARITY, StripLayout::Polarity, WS_CHILD | WS_VISIBLE);
+    for (CNumEdit* field : {&m_editGain, &m_editDelay})
+        field->SetCreationFont(FontArial12);
     m_editGain.Create(this, IDC_GAIN_EDIT, StripLayout::GainField, WS_CHILD | WS_VISIBLE);
     m_spinGain.Create(this, IDC_GAIN_SPIN, StripLayout::GainSpin, WS_CHILD);
     m_sliderGain.Create(this, IDC_GAIN_SLIDER, StripLayout::GainSlider, WS_CHILD | WS_VISIBLE | SS_NOTIFY);
@@ -156,14 +158,17 @@ void COutRoute_Dlg::CreateControls()
 BOOL COutRoute_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The fields get their font and alignment before their first text, which is then laid out once.
+    for (CNumEdit* field : {&m_editGain, &m_editDelay}) {
+        field->SetFont(FontArial12);
+        CenterText(*field);
+    }
     m_spinGain.SetBuddy(&m_editGain);
     m_spinGain.SetRange(0, GainMax);
     m_editGain.SetStep(GainStep);
     m_editGain.SetOffset(GainOffset);
     m_editGain.SetValueType(int(NumEditValueType::GainDbOffMin), "");
-    m_editGain.SetFont(FontArial12);
     LimitTyping(m_editGain, GainFieldChars);
-    CenterText(m_editGain);
     m_editGain.SetBuddySlider(&m_sliderGain);
     m_menuLink.LoadMenu(IDR_LINK_MENU);
 
@@ -174,8 +179,6 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_spinDelay.SetRange(0, DelayMax);
     LimitTyping(m_editDelay, DelayFieldChars);
     m_editDelay.SetValueType(int(NumEditValueType::DelayMs), "");
-    m_editDelay.SetFont(FontArial12);
-    CenterText(m_editDelay);
     m_spinDelay.SetValueChecked(0);
     m_editDelay.SetBuddySlider(&m_sliderDelay);
 

@@ -147,8 +147,11 @@ void COutputDlg::SetData(CKTV_Data* pData)
     m_pGraph = &m_graph;
     m_graph.SetNotifyWnd(this);
     m_graph.AttachData(pData, 4);
+    // Showing a channel puts the graph in its output view and draws it; only without a channel to
+    // show is the view set, and drawn, on its own.
     m_graph.ShowOutputChannel(0);
-    m_graph.SetMode(4);
+    if (!pData || !pData->GetOutData(0))
+        m_graph.SetMode(4);
 }
 
 void COutputDlg::Show(int nCmdShow)
@@ -459,13 +462,13 @@ void COutputDlg::InitHiddenControls()
         {&m_editPhase, &m_spinPhase, ValueTypePhase, 1.0, PhaseCodeMax},
         {&m_editPhaseFreq, &m_spinPhaseFreq, ValueTypeHz, 20.0, FreqMax}};
     for (const auto& f : limiter) {
+        f.m_pEdit->SetFont(FontArial14);
         f.m_pSpin->SetBuddy(f.m_pEdit);
         f.m_pSpin->SetRange(PhaseCodeMin, f.m_nMax);
         f.m_pEdit->SetValueType(f.m_nType, "");
         f.m_pEdit->SetStep(f.m_dStep);
         f.m_pEdit->SetOffset(GainOffset);
         f.m_pEdit->SetLimitText(HiddenFieldChars);
-        f.m_pEdit->SetFont(FontArial14);
     }
     for (int k = 0; k < 3; ++k) {
         CNumEdit& field = m_editDelay[std::size_t(k)];
@@ -473,8 +476,8 @@ void COutputDlg::InitHiddenControls()
         spin.SetBuddy(&field);
         spin.SetRange(0, DelayCodeMax);
         spin.SetStepMode(NUMSPIN_STEP_DELAY);
-        field.SetValueType(k, DelayUnits[k]);
         field.SetFont(FontArial14);
+        field.SetValueType(k, DelayUnits[k]);
         field.SetLimitText(DelayFieldChars);
     }
 }

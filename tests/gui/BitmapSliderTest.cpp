@@ -6,6 +6,9 @@
 #include "ControlHarness.h"
 #include "tests/core/CaseNames.h"
 
+#include <QPainter>
+
+#include <memory>
 #include <string>
 
 namespace {
@@ -396,6 +399,33 @@ TEST_F(SliderTest, ActiveLooksShowTheFocusAndTheTrackBeforeTheThumb)
     EXPECT_EQ(shot.pixelColor(20, y), ThumbColour);
     m_slider.SetFocusMark(TRUE);
     EXPECT_EQ(PixelAt(m_slider, QPoint(20, y)), ThumbActiveColour);
+}
+
+// The thumb's active picture is drawn when the slider first shows it, in the language it was given
+// in, so a slider never dragged or marked never draws it; a picture the skin lacks is still refused.
+TEST_F(SliderTest, TheActiveThumbIsDrawnWhenFirstShownInTheLanguageItWasGivenIn)
+{
+    Make();
+    constexpr UINT Thumb = ThumbPic + 30, DrawnActive = 61301;
+    Solid(Thumb, QSize(40, 20), ThumbColour);
+    // The store keeps the recipe beyond the test, so the count lives as long as it.
+    const auto draws = std::make_shared<int>(0);
+    CSkinStore::Instance().Define(DrawnActive, {QSize(40, 20), true, [draws](QPainter& dc, const QRect& r, bool chinese) {
+                                                    ++*draws;
+                                                    dc.fillRect(r, chinese ? MarkColour : ThumbActiveColour);
+                                                }});
+    ASSERT_TRUE(m_slider.SetThumbBitmaps(Thumb, DrawnActive, FALSE, 0, 0, 0));
+    m_slider.SetPos(80);
+    const QPoint thumb(20, m_slider.PosToPixel(80));
+    EXPECT_EQ(PixelAt(m_slider, thumb), ThumbColour);
+    EXPECT_EQ(*draws, 0);
+    UiChinese = 1;
+    for (BOOL mark : {TRUE, FALSE, TRUE}) {
+        m_slider.SetFocusMark(mark);
+        EXPECT_EQ(PixelAt(m_slider, thumb), mark ? ThumbActiveColour : ThumbColour);
+    }
+    EXPECT_EQ(*draws, 1);
+    EXPECT_FALSE(m_slider.SetThumbBitmaps(ThumbPic, NoSuchPic, FALSE, 0, 0, 0));
 }
 
 TEST_F(SliderTest, ADisabledSliderShowsItsMarkAndAPlainTrack)

@@ -3,6 +3,11 @@
 #include "ControlHarness.h"
 
 #include <QObject>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -99,6 +104,62 @@ TEST_F(PngTest, PicturesGivenAfterTheFirstPaintDoNotChangeIt)
     EXPECT_EQ(Seen(m_button), NormalColour);
     m_button.SetImages(Other, Other, Other);
     EXPECT_EQ(Seen(m_button), NormalColour);
+}
+
+// A button told its pictures takes the normal one's size at once but draws a look's picture only
+// when it first shows that look, so the looks a user never brings up are never drawn.
+TEST_F(PngTest, ALooksPictureIsDrawnWhenTheButtonFirstShowsIt)
+{
+    constexpr UINT Idle = 61201, Hot = 61202, Down = 61203, Zh = 61204, Grey = 61205;
+    // The store keeps the recipes beyond the test, so the counts live as long as they.
+    const auto draws = std::make_shared<std::map<UINT, int>>();
+    const std::pair<UINT, QColor> faces[] = {
+        {Idle, NormalColour}, {Hot, HoverColour}, {Down, PressedColour}, {Zh, ZhColour}, {Grey, OtherColour}};
+    for (const auto& face : faces) {
+        const UINT id = face.first;
+        const QColor colour = face.second;
+        CSkinStore::Instance().Define(id, {QSize(48, 20), false, [draws, id, colour](QPainter& dc, const QRect& r, bool) {
+                                               ++(*draws)[id];
+                                               dc.fillRect(r, colour);
+                                           }});
+    }
+    ASSERT_TRUE(m_button.Create(&m_top, 200, QRect(30, 30, 10, 10), WS_CHILD | WS_VISIBLE));
+    m_button.SetImages(Idle, Hot, Down);
+    m_button.SetCheckedImages(Down, Down, Down);
+    m_button.SetTwoImages(Grey, Grey);
+    m_button.SetSixImages(Zh, Zh, Zh, Zh, Zh, Zh);
+    EXPECT_EQ(m_button.GetSafeHwnd()->size(), QSize(48, 20));
+    EXPECT_EQ(*draws, (std::map<UINT, int>{}));
+    EXPECT_EQ(Seen(m_button), NormalColour);
+    EXPECT_EQ(*draws, (std::map<UINT, int>{{Idle, 1}}));
+    Move(m_button, QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return Seen(m_button) == HoverColour; }));
+    Press(m_button, QPoint(5, 5));
+    EXPECT_EQ(Seen(m_button), PressedColour);
+    Release(m_button, QPoint(5, 5));
+    EXPECT_EQ(*draws, (std::map<UINT, int>{{Idle, 1}, {Hot, 1}, {Down, 1}}));
+}
+
+// What each look shows is fixed at the first paint, each picture in the language it was given in,
+// for the looks first shown later too: pictures given afterwards and a language switch change none.
+TEST_F(PngTest, LooksFirstShownLaterKeepThePicturesTheyHadAtTheFirstPaint)
+{
+    constexpr UINT Worded = 61211, HotWorded = 61212;
+    const std::pair<UINT, QColor> faces[] = {{Worded, NormalColour}, {HotWorded, HoverColour}};
+    for (const auto& face : faces) {
+        const QColor english = face.second;
+        CSkinStore::Instance().Define(face.first, {QSize(48, 20), true, [english](QPainter& dc, const QRect& r, bool chinese) {
+                                                       dc.fillRect(r, chinese ? ZhColour : english);
+                                                   }});
+    }
+    ASSERT_TRUE(m_button.Create(&m_top, 200, QRect(30, 30, 10, 10), WS_CHILD | WS_VISIBLE));
+    m_button.SetImages(Worded, HotWorded, HotWorded);
+    EXPECT_EQ(Seen(m_button), NormalColour);
+    UiChinese = 1;
+    m_button.SetImages(Other, Other, Other);
+    Move(m_button, QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return Seen(m_button) != NormalColour; }));
+    EXPECT_EQ(Seen(m_button), HoverColour);
 }
 
 TEST_F(PngTest, TransparentPartsAndMissingPicturesShowTheParent)
