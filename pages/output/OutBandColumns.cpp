@@ -138,11 +138,10 @@ void COutBandColumns::InitControls()
 void COutBandColumns::InitBand(int i)
 {
     BandColumn& band = m_bands[std::size_t(i)];
-    // The fields get their font and alignment before their first text, which is then laid out once.
-    for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain}) {
-        field->SetFont(FontArial12);
+    // The fields, made with their font, get their alignment before their first text, which is then
+    // laid out once.
+    for (CNumEdit* field : {&band.m_editFreq, &band.m_editQ, &band.m_editGain})
         FitNarrowField(*field);
-    }
     band.m_spinFreq.SetBuddy(&band.m_editFreq);
     band.m_spinFreq.SetRange(FreqMin, FreqMax);
     band.m_editFreq.SetValueType(ValueTypeInteger, "");

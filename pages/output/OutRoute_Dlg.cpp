@@ -158,11 +158,10 @@ void COutRoute_Dlg::CreateControls()
 BOOL COutRoute_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The fields get their font and alignment before their first text, which is then laid out once.
-    for (CNumEdit* field : {&m_editGain, &m_editDelay}) {
-        field->SetFont(FontArial12);
+    // The fields, made with their font, get their alignment before their first text, which is then
+    // laid out once.
+    for (CNumEdit* field : {&m_editGain, &m_editDelay})
         CenterText(*field);
-    }
     m_spinGain.SetBuddy(&m_editGain);
     m_spinGain.SetRange(0, GainMax);
     m_editGain.SetStep(GainStep);
