@@ -175,16 +175,17 @@ void CMessageDlg::CentreButton(CButton& button)
     button.GetSafeHwnd()->raise();
 }
 
+// The box ends with its answer, so that DoModal tells a Yes from an OK as GetResult does.
 void CMessageDlg::OnOK()
 {
     m_nResult = OkResult();
-    CDialog::OnOK();
+    EndDialog(m_nResult);
 }
 
 void CMessageDlg::OnCancel()
 {
     m_nResult = CancelResult();
-    CDialog::OnCancel();
+    EndDialog(m_nResult);
 }
 
 void CMessageDlg::OnTimer(UINT nIDEvent)
@@ -192,7 +193,7 @@ void CMessageDlg::OnTimer(UINT nIDEvent)
     if (nIDEvent == CloseTimerId) {
         KillTimer(CloseTimerId);
         m_nResult = CancelResult();
-        CDialog::OnOK();
+        EndDialog(m_nResult);
     }
     CDialog::OnTimer(nIDEvent);
 }

@@ -20,7 +20,8 @@ class CMessageDlg : public CDialog
 public:
     CMessageDlg(const std::string& text, UINT type, const std::string& caption, int selector);
 
-    // The answer: IDOK, IDCANCEL, IDYES or IDNO by the button set and the way the box closed.
+    // The answer: IDOK, IDCANCEL, IDYES or IDNO by the button set and the way the box closed;
+    // DoModal returns it too.
     int GetResult() const;
 
     // The controls, as the template places them.

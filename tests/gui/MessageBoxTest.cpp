@@ -232,6 +232,17 @@ TEST_P(MessageBoxResults, ReportsTheAnswerOfTheButtonSetForEachWayOfClosing)
     EXPECT_EQ(AfxMessageBox("question", c.type, selector), c.expected);
 }
 
+// Pages that ask a question show the box themselves and read DoModal's answer.
+TEST_P(MessageBoxResults, ABoxShownByItselfAnswersTheSameFromDoModal)
+{
+    const ResultCase c = GetParam();
+    const int selector = c.action == Action::WaitForTimer ? 120 : 0;
+    Drive(c.action);
+    CMessageDlg box("question", c.type, "Prompting", selector);
+    EXPECT_EQ(box.DoModal(), c.expected);
+    EXPECT_EQ(box.GetResult(), c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryButtonSet, MessageBoxResults,
     ::testing::Values(

@@ -561,6 +561,20 @@ TEST_F(OutputCrossover, ResetAsksInTheInterfaceLanguageAndOnlyYesResets)
     }
 }
 
+// The user answers with the box's own button, as on screen, not through the hook's answer.
+TEST_F(OutputCrossover, ClickingYesOnTheResetQuestionResets)
+{
+    Out(Shown).GetBand(9)->SetFreq(1234, TRUE);
+    ShowChannel(Shown);
+    CDialog::SetModalHook([](CDialog& dialog) {
+        if (auto* box = dynamic_cast<CMessageDlg*>(&dialog))
+            QTest::mouseClick(box->GetOkButton().GetSafeHwnd(), Qt::LeftButton);
+        return IDCANCEL;
+    });
+    QTest::mouseClick(Bands().m_btnEqReset.GetSafeHwnd(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return Out(Shown).GetBand(9)->GetFreq() == IsoFreqTable[9]; }));
+}
+
 // ---- delay fields ----
 
 TEST_F(OutputCrossover, TenMillisecondsShowsInAllThreeUnitsAndReachesTheChannelOnce)
