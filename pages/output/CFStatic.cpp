@@ -135,7 +135,9 @@ void CFStatic::InitLayout()
     m_rcPlot = m_rcClient.adjusted(GRAPH_LEFT_MARGIN, GRAPH_TOP_MARGIN, -GRAPH_RIGHT_MARGIN, -GRAPH_BOTTOM_MARGIN);
     for (int i = 0; i < GRID_LINES; ++i)
         m_nGridX[i] = FreqToX(GridFreqs[i], m_rcPlot.width()) + GRAPH_LEFT_MARGIN;
+    // A picture asked for on the layout before is drawn on this one at its paint.
     m_imgPlot = QImage();
+    m_bRedrawPending = FALSE;
     SetTimer(NOTIFY_TIMER, 200);
 }
 
@@ -216,20 +218,56 @@ int CFStatic::BandCount() const
     return m_pEQ ? m_pEQ->GetSize() : 0;
 }
 
-// The output view follows the main form's variant; otherwise the last picture stays.
+// The output view follows the main form's variant; otherwise the last picture, drawn or still to
+// be drawn, stays.
 BOOL CFStatic::KeepsPicture() const
 {
-    return m_nMode == 4 && AppMode != 1 && AppMode != 2 && !m_imgPlot.isNull();
+    return m_nMode == 4 && AppMode != 1 && AppMode != 2 && (!m_imgPlot.isNull() || m_bRedrawPending);
 }
 
 void CFStatic::Redraw(int nBand)
 {
+    if (NoteRedraw(nBand))
+        GetSafeHwnd()->update(m_rcPlot);
+}
+
+// Takes the request's highlight and the selection it makes, and marks the picture stale; FALSE
+// where there is nothing to draw.
+BOOL CFStatic::NoteRedraw(int nBand)
+{
     // An index past the band list would select nothing that exists: it means no band.
-    m_nHighlight = nBand >= 0 && nBand < BandCount() ? nBand : -1;
-    if (!GetSafeHwnd() || m_rcPlot.isEmpty())
-        return;
-    if (KeepsPicture())
-        return;
+    const int highlight = nBand >= 0 && nBand < BandCount() ? nBand : -1;
+    if (!GetSafeHwnd() || m_rcPlot.isEmpty()) {
+        m_nHighlight = highlight;
+        return FALSE;
+    }
+    if (KeepsPicture()) {
+        // The picture kept is the one asked for before, with that request's highlight.
+        if (m_bRedrawPending)
+            DrawPlot();
+        m_nHighlight = highlight;
+        return FALSE;
+    }
+    m_nHighlight = highlight;
+    m_bRedrawPending = TRUE;
+    // The page reads the selection the highlight makes as soon as it has asked.
+    if (m_pEQ && (m_nMode == 3 || m_nMode == 4))
+        ResolveSelection();
+    return TRUE;
+}
+
+// A whole redraw makes a drag step still to be drawn moot.
+void CFStatic::DrawPending()
+{
+    if (m_bRedrawPending)
+        DrawPlot();
+    else if (m_bDragStepPending)
+        DrawDragStep();
+}
+
+void CFStatic::DrawPlot()
+{
+    m_bRedrawPending = FALSE;
     m_bDragStepPending = FALSE;
     m_backdrop.ForgetComposition();
     if (m_imgPlot.size() != m_rcPlot.size())
@@ -240,8 +278,7 @@ void CFStatic::Redraw(int nBand)
         DrawOverview(dc);
     else
         DrawChannelView(dc);
-    dc.end();
-    GetSafeHwnd()->update(m_rcPlot);
+    ++m_nPlotDraws;
 }
 
 void CFStatic::EnableGraph(BOOL bEnable)
@@ -265,19 +302,17 @@ void CFStatic::StopTimer()
 
 const QImage& CFStatic::GetPlotPicture()
 {
-    if (m_bDragStepPending)
-        DrawDragStep();
+    DrawPending();
     return m_imgPlot;
 }
 
 void CFStatic::OnPaint()
 {
-    QWidget* widget = GetSafeHwnd();
-    if (m_imgPlot.isNull())
-        Redraw(m_nHighlight);
-    else if (m_bDragStepPending)
-        DrawDragStep();
-    QPainter dc(widget);
+    // A picture lost to a new layout is drawn again.
+    if (m_imgPlot.isNull() && !m_bRedrawPending)
+        NoteRedraw(m_nHighlight);
+    DrawPending();
+    QPainter dc(GetSafeHwnd());
     // A repaint of the plot alone, as a drag step asks for, leaves the frame as it was painted.
     if (m_imgPlot.size() != m_rcPlot.size() || !m_rcPlot.contains(GetPaintRect()))
         DrawFrame(dc);
@@ -344,15 +379,12 @@ void CFStatic::DrawChannelView(QPainter& dc)
 {
     const bool output = m_nMode == 4;
     const bool music = m_nMode == 3;
-    // The effect and microphone views only draw the highlight; they leave the selection alone.
+    // The effect and microphone views only draw the highlight; on the others the request made it
+    // the selection.
     CFilter* selected = m_pSelBand;
-    if (output || music)
-        ResolveSelection();
-    else if (m_nHighlight >= 0)
+    if (!output && !music && m_nHighlight >= 0)
         selected = m_pEQ->GetAt(m_nHighlight);
     DrawPlotGround(dc, false);
-    if (output || music)
-        selected = m_pSelBand;
     if (selected)
         DrawShade(dc, selected, output);
     DrawGrid(dc, output || music ? 8 : 12);
@@ -578,8 +610,8 @@ void CFStatic::NoteChange(BOOL bChanged)
 void CFStatic::DrawDragStep()
 {
     m_bDragStepPending = FALSE;
-    if (!DrawOutputDragStep())
-        Redraw(-1);
+    if (!DrawOutputDragStep() && NoteRedraw(-1))
+        DrawPlot();
 }
 
 // The output view's drag step from the backdrop; FALSE where only a full redraw will do.

@@ -4,8 +4,9 @@
 // text and, on the output page, the curves of the other outputs the user made visible. Dragging
 // a handle edits its band through the band's own drag operations; the page hears of it on a
 // 200 ms timer. The plot is drawn into a cached picture; the paint event shows frame and picture.
-// A drag only asks for a paint, so however many moves arrive between two frames the plot is drawn
-// once; on the output view that drawing starts from a backdrop of what the drag leaves alone.
+// A redraw or a drag only asks for a paint, so however many requests or moves arrive between two
+// frames the plot is drawn once, at the paint or when the picture is read before it; on the output
+// view a drag's drawing starts from a backdrop of what the drag leaves alone.
 
 #include "pages/output/PlotBackdrop.h"
 #include "platform/WinTypes.h"
@@ -47,6 +48,7 @@ public:
     void ShowOutputChannel(int i);
     void SetMode(int nMode);
     int GetMode() const { return m_nMode; }
+    // Highlights band nBand (-1: none) at once; the plot is drawn at the next paint or read.
     void Redraw(int nBand);
     virtual void EnableGraph(BOOL bEnable);
     void EnableAndRepaint(BOOL bEnable);
@@ -59,6 +61,7 @@ public:
     BOOL IsHit() const { return m_bHit; }
     const std::array<int, GRID_LINES>& GetGridX() const { return m_nGridX; }
     const QImage& GetPlotPicture();
+    int GetPlotDraws() const { return m_nPlotDraws; }
     CKTVEQ* GetBandList() const { return m_pEQ; }
 
     // Geometry and the selection, which the page reads and clears.
@@ -78,6 +81,11 @@ protected:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, QPoint point) override;
 
 private:
+    // Requests of the plot, drawn when it is painted or read.
+    BOOL NoteRedraw(int nBand);
+    void DrawPending();
+    void DrawPlot();
+
     // Drawing into the cached plot picture.
     void DrawFrame(QPainter& dc) const;
     void DrawOverview(QPainter& dc);
@@ -128,7 +136,9 @@ private:
     QImage m_imgWatermark;
     qint64 m_nWatermarkKey = 0;
     CPlotBackdrop m_backdrop;
+    BOOL m_bRedrawPending = FALSE;
     BOOL m_bDragStepPending = FALSE;
+    int m_nPlotDraws = 0;
 
     // Mouse and notification state.
     BOOL m_bHit = FALSE;

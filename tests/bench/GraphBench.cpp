@@ -108,8 +108,11 @@ void BM_FullRedraw(benchmark::State& state)
 {
     GraphBench bench(state.range(0) != 0);
     state.SetLabel(state.range(0) != 0 ? "every curve shaped" : "only the edited curve shaped");
-    for (auto _ : state)
+    // A request only marks the picture stale: the read draws it.
+    for (auto _ : state) {
         bench.graph.Redraw(-1);
+        benchmark::DoNotOptimize(bench.graph.GetPlotPicture().constBits());
+    }
 }
 BENCHMARK(BM_FullRedraw)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 

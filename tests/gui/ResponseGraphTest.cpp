@@ -265,6 +265,110 @@ TEST_F(ResponseGraphTest, ConsecutiveDragStepsLeaveNothingOfTheStepBefore)
     Release(m_graph, from);
 }
 
+// Requests and frames ------------------------------------------------------------------------
+
+// A graph of its own on the same model, asked once for what the test's graph was asked last, and
+// its picture read at once: what the test's graph must show.
+class CReferenceGraph
+{
+public:
+    CReferenceGraph(CWnd& top, CKTV_Data& data, int channel)
+    {
+        m_graph.Create(&top, 4001, QRect(0, 0, GraphW, GraphH));
+        m_graph.AttachData(&data, 4);
+        m_graph.ShowOutputChannel(channel);
+        m_graph.SetMode(4);
+    }
+    QImage Picture(int nBand)
+    {
+        m_graph.Redraw(nBand);
+        return m_graph.GetPlotPicture().copy();
+    }
+
+private:
+    CFStatic m_graph;
+};
+
+// Switching the channel, the mode and the highlight one after another, as the page does when it
+// reloads, asks for several pictures; only the frame's is drawn, and it shows the last request.
+TEST_F(ResponseGraphTest, SeveralRequestsBeforeAFrameDrawThePictureOnce)
+{
+    Place(17, 1000, 300, 2);
+    ASSERT_TRUE(WaitFor([this] { return m_graph.GetPlotDraws() > 0; })) << "the first frame";
+    const int drawn = m_graph.GetPlotDraws();
+    m_graph.ShowOutputChannel(2);
+    m_graph.SetMode(4);
+    m_graph.Redraw(-1);
+    m_graph.Redraw(17);
+    EXPECT_EQ(m_graph.GetPlotDraws(), drawn) << "nothing drawn before the frame";
+    EXPECT_EQ(m_graph.m_pSelBand, Band(17, 2)) << "the selection is the request's at once";
+    ASSERT_TRUE(WaitFor([&] { return m_graph.GetPlotDraws() > drawn; })) << "the frame";
+    EXPECT_EQ(m_graph.GetPlotDraws(), drawn + 1);
+    EXPECT_TRUE(m_graph.GetPlotPicture() == CReferenceGraph(m_top, *m_pData, 2).Picture(17));
+    EXPECT_EQ(m_graph.GetPlotDraws(), drawn + 1) << "a read after the frame draws nothing more";
+}
+
+// A picture read before any paint, of a graph shown or hidden, is drawn then and shows the last
+// request: its channel and its highlighted band.
+TEST_F(ResponseGraphTest, AReadAfterRequestsDrawsTheLastOfThemWithoutAPaint)
+{
+    Place(17, 1000, 300, 3);
+    Place(20, 2000, 280, 3);
+    for (const bool hidden : {false, true}) {
+        m_graph.ShowWindow(hidden ? SW_HIDE : SW_SHOW);
+        m_graph.ShowOutputChannel(0);
+        const int drawn = m_graph.GetPlotDraws();
+        m_graph.ShowOutputChannel(3);
+        m_graph.Redraw(17);
+        m_graph.Redraw(20);
+        EXPECT_EQ(m_graph.GetHighlightIndex(), 20) << hidden;
+        EXPECT_EQ(m_graph.m_pSelBand, Band(20, 3)) << hidden;
+        const QImage read = m_graph.GetPlotPicture().copy();
+        EXPECT_EQ(m_graph.GetPlotDraws(), drawn + 1) << hidden;
+        EXPECT_TRUE(read == CReferenceGraph(m_top, *m_pData, 3).Picture(20)) << hidden;
+        EXPECT_EQ(read.pixelColor(ColumnOf(2000) + 3 - 40, RowOf(3) + 1 - 10), QColor(31, 33, 29))
+            << "band 20's shade, " << hidden;
+    }
+    m_graph.Redraw(17);
+    const int drawn = m_graph.GetPlotDraws();
+    m_graph.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(WaitFor([&] { return m_graph.GetPlotDraws() > drawn; })) << "drawn as it is painted";
+    EXPECT_TRUE(m_graph.GetPlotPicture() == CReferenceGraph(m_top, *m_pData, 3).Picture(17))
+        << "what it was asked while hidden";
+}
+
+// A drag step after a request not yet drawn is drawn by that request's whole redraw, once.
+TEST_F(ResponseGraphTest, ADragStepAfterARequestIsDrawnByItsRedraw)
+{
+    Place(17, 1000, 310);
+    m_graph.GetPlotPicture();
+    const int drawn = m_graph.GetPlotDraws();
+    const QPoint from = Centre(Band(17)->GetHandleRect());
+    Hover(from + QPoint(1, 0));
+    Hover(from);
+    Press(m_graph, from);
+    m_graph.Redraw(17); // the page shows the band it heard of
+    MoveHeld(m_graph, from + QPoint(20, -30));
+    const QImage read = m_graph.GetPlotPicture().copy();
+    EXPECT_EQ(m_graph.GetPlotDraws(), drawn + 1) << "the hover's band, the page's and a step: one picture";
+    EXPECT_TRUE(read == CReferenceGraph(m_top, *m_pData, 0).Picture(17));
+    Release(m_graph, from + QPoint(20, -30));
+}
+
+// While the form is in another variant the output view keeps its picture: a request made before
+// the variant changed is still drawn, with its own highlight, however the later ones ask.
+TEST_F(ResponseGraphTest, ARequestMadeBeforeTheVariantChangedIsTheKeptPicture)
+{
+    Place(17, 1000, 300);
+    m_graph.Redraw(17);
+    AppMode = 3;
+    m_graph.Redraw(-1);
+    m_graph.Redraw(5);
+    const QImage kept = m_graph.GetPlotPicture().copy();
+    AppMode = 1;
+    EXPECT_TRUE(kept == CReferenceGraph(m_top, *m_pData, 0).Picture(17));
+}
+
 // Drags with the mouse ------------------------------------------------------------------------
 
 struct BandDragCase
