@@ -106,8 +106,8 @@ private:
     void AddAction(const Item& item) const;
     static void ShowState(const Item& item);
 
-    // The items, the parent of a submenu, and the Qt menu once made (a submenu's is a child of its
-    // parent's, and goes with its item).
+    // The items, whether the menu exists (created, loaded, or a submenu), the parent of a submenu,
+    // and the Qt menu once made (a submenu's is a child of its parent's, and goes with its item).
     std::vector<Item> m_items;
     bool m_bCreated = false;
     CMenu* m_pParent = nullptr;
