@@ -6,11 +6,11 @@
 #include <QAction>
 #include <QMenu>
 
+#include <map>
 #include <utility>
 
 namespace {
 
-constexpr const char* IdProperty = "vyjMenuId";
 constexpr UINT PopupItemId = 0xFFFFFFFF;
 
 std::map<UINT, CMenu::Builder>& Builders()
@@ -29,21 +29,21 @@ CMenu::TrackHook& InstalledTrackHook()
 
 CMenu::CMenu() = default;
 
-CMenu::CMenu(QMenu* borrowed) : m_pMenu(borrowed)
+CMenu::CMenu(CMenu* parent) : m_bCreated(true), m_pParent(parent)
 {
 }
 
 CMenu::~CMenu()
 {
     DestroyMenu();
+    delete m_pMenu.data(); // a submenu's pop-up, which its parent's Qt menu lists until now
 }
 
 BOOL CMenu::CreatePopupMenu()
 {
-    if (m_pMenu)
+    if (m_bCreated)
         return FALSE;
-    m_pMenu = new QMenu;
-    m_bOwner = true;
+    m_bCreated = true;
     return TRUE;
 }
 
@@ -56,15 +56,19 @@ BOOL CMenu::LoadMenu(UINT nIDResource)
     return TRUE;
 }
 
+// A submenu destroyed on its own is emptied; its parent keeps the entry.
 BOOL CMenu::DestroyMenu()
 {
-    m_subMenus.clear();
-    if (!m_pMenu)
+    m_items.clear();
+    if (!m_bCreated)
         return FALSE;
-    if (m_bOwner)
+    m_bCreated = false;
+    if (m_pParent) {
+        if (m_pMenu)
+            m_pMenu->clear();
+    } else {
         delete m_pMenu.data();
-    m_pMenu = nullptr;
-    m_bOwner = false;
+    }
     return TRUE;
 }
 
@@ -75,117 +79,126 @@ void CMenu::DefineMenu(UINT nIDResource, Builder build)
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const std::string& text)
 {
-    if (!m_pMenu)
+    if (!m_bCreated)
         return FALSE;
-    QAction* action = (nFlags & MF_SEPARATOR) ? m_pMenu->addSeparator() : m_pMenu->addAction(QString::fromStdString(text));
-    action->setProperty(IdProperty, nFlags & MF_SEPARATOR ? 0u : nIDNewItem);
-    SetCheck(action, nFlags & MF_CHECKED);
-    action->setEnabled(!(nFlags & (MF_GRAYED | MF_DISABLED)));
+    Item& item = m_items.emplace_back();
+    if (nFlags & MF_SEPARATOR) {
+        item.m_nKind = MF_SEPARATOR;
+    } else {
+        item.m_nID = nIDNewItem;
+        item.m_text = QString::fromStdString(text);
+    }
+    item.m_bChecked = nFlags & MF_CHECKED;
+    item.m_bEnabled = !(nFlags & (MF_GRAYED | MF_DISABLED));
+    if (m_pMenu)
+        AddAction(item);
     return TRUE;
 }
 
 CMenu* CMenu::AppendPopup(const std::string& text)
 {
-    if (!m_pMenu)
+    if (!m_bCreated)
         return nullptr;
-    QMenu* sub = m_pMenu->addMenu(QString::fromStdString(text));
-    return GetSubMenu(int(m_pMenu->actions().indexOf(sub->menuAction())));
+    Item& item = m_items.emplace_back();
+    item.m_nKind = MF_POPUP;
+    item.m_text = QString::fromStdString(text);
+    item.m_pSub.reset(new CMenu(this));
+    if (m_pMenu)
+        AddAction(item);
+    return item.m_pSub.get();
 }
 
 BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 {
-    QAction* action = FindItem(nPosition, nFlags);
-    if (!action)
+    CMenu* holder = nullptr;
+    Item* item = FindItem(nPosition, nFlags, &holder);
+    if (!item)
         return FALSE;
-    if (QMenu* sub = action->menu()) {
-        m_subMenus.erase(sub);
-        delete sub; // takes its item along
-    } else {
-        delete action;
-    }
+    if (!item->m_pSub)
+        delete item->m_pAction.data(); // a submenu's pop-up takes its entry along
+    holder->m_items.erase(holder->m_items.begin() + (item - holder->m_items.data()));
     return TRUE;
 }
 
 int CMenu::GetMenuItemCount() const
 {
-    return m_pMenu ? int(m_pMenu->actions().size()) : -1;
+    return m_bCreated ? int(m_items.size()) : -1;
 }
 
 UINT CMenu::GetMenuItemID(int nPos) const
 {
-    const QAction* action = FindItem(UINT(nPos), MF_BYPOSITION);
-    return action ? ItemId(action) : MenuItemNotFound;
+    const Item* item = FindItem(UINT(nPos), MF_BYPOSITION);
+    return item ? ItemId(*item) : MenuItemNotFound;
 }
 
 std::string CMenu::GetMenuString(UINT nIDItem, UINT nFlags) const
 {
-    const QAction* action = FindItem(nIDItem, nFlags);
-    return action ? action->text().toStdString() : std::string();
+    const Item* item = FindItem(nIDItem, nFlags);
+    return item ? item->m_text.toStdString() : std::string();
 }
 
 BOOL CMenu::SetMenuString(UINT nIDItem, UINT nFlags, const std::string& text)
 {
-    QAction* action = FindItem(nIDItem, nFlags);
-    if (!action)
+    Item* item = FindItem(nIDItem, nFlags);
+    if (!item)
         return FALSE;
-    action->setText(QString::fromStdString(text));
+    item->m_text = QString::fromStdString(text);
+    if (item->m_pAction)
+        item->m_pAction->setText(item->m_text);
     return TRUE;
 }
 
 CMenu* CMenu::GetSubMenu(int nPos)
 {
-    const QAction* action = FindItem(UINT(nPos), MF_BYPOSITION);
-    QMenu* sub = action ? action->menu() : nullptr;
-    if (!sub)
-        return nullptr;
-    std::unique_ptr<CMenu>& wrapper = m_subMenus[sub];
-    if (!wrapper)
-        wrapper.reset(new CMenu(sub));
-    return wrapper.get();
+    Item* item = FindItem(UINT(nPos), MF_BYPOSITION);
+    return item ? item->m_pSub.get() : nullptr;
 }
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
 {
-    QAction* action = FindItem(nIDCheckItem, nCheck);
-    if (!action)
+    Item* item = FindItem(nIDCheckItem, nCheck);
+    if (!item)
         return MenuItemNotFound;
-    const UINT previous = action->isChecked() ? MF_CHECKED : MF_UNCHECKED;
-    SetCheck(action, nCheck & MF_CHECKED);
+    const UINT previous = item->m_bChecked ? MF_CHECKED : MF_UNCHECKED;
+    item->m_bChecked = nCheck & MF_CHECKED;
+    ShowState(*item);
     return previous;
 }
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
 {
-    QAction* action = FindItem(nIDEnableItem, nEnable);
-    if (!action)
+    Item* item = FindItem(nIDEnableItem, nEnable);
+    if (!item)
         return MenuItemNotFound;
-    const UINT previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
-    action->setEnabled(!(nEnable & (MF_GRAYED | MF_DISABLED)));
+    const UINT previous = item->m_bEnabled ? MF_ENABLED : MF_GRAYED;
+    item->m_bEnabled = !(nEnable & (MF_GRAYED | MF_DISABLED));
+    ShowState(*item);
     return previous;
 }
 
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
 {
-    const QAction* action = FindItem(nID, nFlags);
-    return action ? StateOf(action) : MenuItemNotFound;
+    const Item* item = FindItem(nID, nFlags);
+    return item ? StateOf(*item) : MenuItemNotFound;
 }
 
 UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd)
 {
-    if (!m_pMenu)
+    if (!m_bCreated)
         return 0;
     const TrackHook hook = InstalledTrackHook();
     UINT chosen = 0;
     if (hook) {
         chosen = hook(*this, QPoint(x, y));
-        const QAction* action = FindItem(chosen, MF_BYCOMMAND);
-        if (!action || !action->isEnabled())
+        const Item* item = FindItem(chosen, MF_BYCOMMAND);
+        if (!item || !item->m_bEnabled)
             chosen = 0; // nobody can pick a greyed or missing item
-    } else if (QAction* action = m_pMenu->exec(QPoint(x, y))) {
-        chosen = ItemId(action);
-        // Qt flips a checkable item it triggers; a menu here keeps the check its owner set.
-        if (action->isCheckable())
-            SetCheck(action, !action->isChecked());
+    } else if (const QAction* action = Built()->exec(QPoint(x, y))) {
+        if (const Item* item = ItemOf(action)) {
+            chosen = ItemId(*item);
+            // Qt flips a checkable item it triggers; a menu here keeps the check its owner set.
+            ShowState(*item);
+        }
     }
     if (nFlags & TPM_RETURNCMD)
         return chosen;
@@ -201,55 +214,108 @@ CMenu::TrackHook CMenu::SetTrackHook(TrackHook hook)
 
 QMenu* CMenu::GetSafeHmenu() const
 {
-    return m_pMenu.data();
+    return Built();
 }
 
-QAction* CMenu::FindItem(UINT nID, UINT nFlags) const
+CMenu::Item* CMenu::FindItem(UINT nID, UINT nFlags, CMenu** holder)
 {
-    if (!m_pMenu)
-        return nullptr;
-    const QList<QAction*> actions = m_pMenu->actions();
-    if (nFlags & MF_BYPOSITION)
-        return nID < UINT(actions.size()) ? actions[int(nID)] : nullptr;
+    if (nFlags & MF_BYPOSITION) {
+        if (nID >= m_items.size())
+            return nullptr;
+        if (holder)
+            *holder = this;
+        return &m_items[nID];
+    }
     // By command: this menu's items first, then every submenu's.
-    for (QAction* action : actions)
-        if (!action->menu() && !action->isSeparator() && ItemId(action) == nID)
-            return action;
-    for (QAction* action : actions) {
-        if (QMenu* sub = action->menu()) {
-            const CMenu view(sub);
-            if (QAction* found = view.FindItem(nID, MF_BYCOMMAND))
-                return found;
+    for (Item& item : m_items) {
+        if (item.m_nKind == MF_STRING && item.m_nID == nID) {
+            if (holder)
+                *holder = this;
+            return &item;
         }
+    }
+    for (Item& item : m_items)
+        if (item.m_pSub)
+            if (Item* found = item.m_pSub->FindItem(nID, MF_BYCOMMAND, holder))
+                return found;
+    return nullptr;
+}
+
+const CMenu::Item* CMenu::FindItem(UINT nID, UINT nFlags) const
+{
+    return const_cast<CMenu*>(this)->FindItem(nID, nFlags);
+}
+
+const CMenu::Item* CMenu::ItemOf(const QAction* action) const
+{
+    for (const Item& item : m_items) {
+        if (item.m_pAction == action)
+            return &item;
+        if (item.m_pSub)
+            if (const Item* found = item.m_pSub->ItemOf(action))
+                return found;
     }
     return nullptr;
 }
 
-// Only a checked item is checkable: Qt draws an empty box before every checkable item, where an
-// unchecked item here shows nothing at all.
-void CMenu::SetCheck(QAction* action, bool checked)
+UINT CMenu::ItemId(const Item& item)
 {
-    action->setCheckable(checked);
-    action->setChecked(checked);
+    return item.m_nKind == MF_POPUP ? PopupItemId : item.m_nID;
 }
 
-UINT CMenu::ItemId(const QAction* action)
-{
-    if (action->menu())
-        return PopupItemId;
-    return action->property(IdProperty).toUInt();
-}
-
-UINT CMenu::StateOf(const QAction* action)
+UINT CMenu::StateOf(const Item& item)
 {
     UINT state = 0;
-    if (action->isChecked())
+    if (item.m_bChecked)
         state |= MF_CHECKED;
-    if (!action->isEnabled())
+    if (!item.m_bEnabled)
         state |= MF_GRAYED;
-    if (action->isSeparator())
+    if (item.m_nKind == MF_SEPARATOR)
         state |= MF_SEPARATOR;
-    if (action->menu())
+    if (item.m_nKind == MF_POPUP)
         state |= MF_POPUP;
     return state;
+}
+
+// A submenu's Qt menu is made with its top menu's, as one tree.
+QMenu* CMenu::Built() const
+{
+    if (!m_bCreated)
+        return nullptr;
+    if (m_pParent) {
+        m_pParent->Built();
+    } else if (!m_pMenu) {
+        m_pMenu = new QMenu;
+        for (const Item& item : m_items)
+            AddAction(item);
+    }
+    return m_pMenu.data();
+}
+
+void CMenu::AddAction(const Item& item) const
+{
+    if (item.m_nKind == MF_SEPARATOR) {
+        item.m_pAction = m_pMenu->addSeparator();
+    } else if (item.m_nKind == MF_POPUP) {
+        CMenu& sub = *item.m_pSub;
+        sub.m_pMenu = m_pMenu->addMenu(item.m_text);
+        for (const Item& subItem : sub.m_items)
+            sub.AddAction(subItem);
+        item.m_pAction = sub.m_pMenu->menuAction();
+    } else {
+        item.m_pAction = m_pMenu->addAction(item.m_text);
+    }
+    ShowState(item);
+}
+
+// Only a checked item is checkable: Qt draws an empty box before every checkable item, where an
+// unchecked item here shows nothing at all.
+void CMenu::ShowState(const Item& item)
+{
+    QAction* action = item.m_pAction.data();
+    if (!action)
+        return;
+    action->setCheckable(item.m_bChecked);
+    action->setChecked(item.m_bChecked);
+    action->setEnabled(item.m_bEnabled);
 }

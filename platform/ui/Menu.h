@@ -10,11 +10,12 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CWnd;
 class QAction;
@@ -78,14 +79,37 @@ public:
     QMenu* GetSafeHmenu() const;
 
 private:
-    explicit CMenu(QMenu* borrowed);
-    QAction* FindItem(UINT nID, UINT nFlags) const;
-    static void SetCheck(QAction* action, bool checked);
-    static UINT ItemId(const QAction* action);
-    static UINT StateOf(const QAction* action);
+    // One item as the menu holds it; its action exists once the menu's Qt menu is made.
+    struct Item
+    {
+        UINT m_nKind = MF_STRING; // MF_STRING, MF_SEPARATOR or MF_POPUP
+        UINT m_nID = 0;
+        QString m_text;
+        bool m_bChecked = false;
+        bool m_bEnabled = true;
+        std::unique_ptr<CMenu> m_pSub;
+        mutable QPointer<QAction> m_pAction;
+    };
 
-    // The Qt menu (owned unless borrowed from a parent) and wrappers of its submenus.
-    QPointer<QMenu> m_pMenu;
-    bool m_bOwner = false;
-    std::map<QMenu*, std::unique_ptr<CMenu>> m_subMenus;
+    // A submenu, which lives as long as its parent's item.
+    explicit CMenu(CMenu* parent);
+
+    // Finding an item by command (through the submenus) or by position, and its menu.
+    Item* FindItem(UINT nID, UINT nFlags, CMenu** holder = nullptr);
+    const Item* FindItem(UINT nID, UINT nFlags) const;
+    const Item* ItemOf(const QAction* action) const;
+    static UINT ItemId(const Item& item);
+    static UINT StateOf(const Item& item);
+
+    // The Qt menu: made from the items on demand (a submenu's with its top menu's), then kept in step.
+    QMenu* Built() const;
+    void AddAction(const Item& item) const;
+    static void ShowState(const Item& item);
+
+    // The items, whether the menu exists (created, loaded, or a submenu), the parent of a submenu,
+    // and the Qt menu once made (a submenu's is a child of its parent's, and goes with its item).
+    std::vector<Item> m_items;
+    bool m_bCreated = false;
+    CMenu* m_pParent = nullptr;
+    mutable QPointer<QMenu> m_pMenu;
 };

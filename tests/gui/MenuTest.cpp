@@ -3,11 +3,16 @@
 #include "platform/ui/Wnd.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +54,95 @@ protected:
 
     CMenu m_menu;
     CMenu::TrackHook m_savedHook;
+};
+
+int QtMenuCount()
+{
+    int count = 0;
+    for (const QWidget* widget : QApplication::allWidgets())
+        count += qobject_cast<const QMenu*>(widget) != nullptr;
+    return count;
+}
+
+// One line an entry, submenus indented under theirs: "text [x] (grey) >", "---" for a separator,
+// and "[ ]" for a check box shown on an unchecked item.
+void Describe(std::vector<std::string>& lines, const std::string& indent, const std::string& text, bool separator,
+              bool checked, bool box, bool greyed, bool popup)
+{
+    if (separator) {
+        lines.push_back(indent + "---");
+        return;
+    }
+    std::string line = indent + text;
+    if (checked)
+        line += " [x]";
+    else if (box)
+        line += " [ ]";
+    if (greyed)
+        line += " (grey)";
+    if (popup)
+        line += " >";
+    lines.push_back(line);
+}
+
+// What the Qt menu shows.
+std::vector<std::string> Shown(const QMenu& menu, const std::string& indent = std::string())
+{
+    std::vector<std::string> lines;
+    for (const QAction* action : menu.actions()) {
+        Describe(lines, indent, action->text().toStdString(), action->isSeparator(), action->isChecked(),
+                 action->isCheckable(), !action->isEnabled(), action->menu() != nullptr);
+        if (const QMenu* sub = action->menu())
+            for (const std::string& line : Shown(*sub, indent + "  "))
+                lines.push_back(line);
+    }
+    return lines;
+}
+
+// What the menu says it holds.
+std::vector<std::string> Held(CMenu& menu, const std::string& indent = std::string())
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const UINT state = menu.GetMenuState(UINT(i), MF_BYPOSITION);
+        Describe(lines, indent, menu.GetMenuString(UINT(i), MF_BYPOSITION), state & MF_SEPARATOR, state & MF_CHECKED,
+                 state & MF_CHECKED, state & MF_GRAYED, state & MF_POPUP);
+        if (CMenu* sub = menu.GetSubMenu(i))
+            for (const std::string& line : Held(*sub, indent + "  "))
+                lines.push_back(line);
+    }
+    return lines;
+}
+
+using Changes = std::vector<std::function<void(CMenu&)>>;
+
+// Every kind of change: states, captions, deletions by position and by command (in a submenu
+// too), appended items, separators and submenus.
+const Changes SomeChanges = {
+    [](CMenu& m) { m.CheckMenuItem(ID_FIRST, MF_BYCOMMAND | MF_CHECKED); },
+    [](CMenu& m) { m.CheckMenuItem(ID_DEEP, MF_BYCOMMAND | MF_UNCHECKED); },
+    [](CMenu& m) { m.EnableMenuItem(ID_SECOND, MF_BYCOMMAND | MF_ENABLED); },
+    [](CMenu& m) { m.EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED); },
+    [](CMenu& m) { m.SetMenuString(3, MF_BYPOSITION, "Further"); },
+    [](CMenu& m) { m.SetMenuString(ID_DEEP, MF_BYCOMMAND, "Deeper"); },
+    [](CMenu& m) { m.GetSubMenu(3)->AppendMenu(MF_STRING | MF_GRAYED, 610, "Added below"); },
+    [](CMenu& m) { m.DeleteMenu(1, MF_BYPOSITION); },
+    [](CMenu& m) { m.AppendMenu(MF_SEPARATOR); },
+    [](CMenu& m) {
+        CMenu* sub = m.AppendPopup("New");
+        sub->AppendMenu(MF_STRING | MF_CHECKED, 620, "Inner");
+        sub->AppendPopup("Innermost")->AppendMenu(MF_STRING, 630, "Leaf");
+    },
+    [](CMenu& m) { m.AppendMenu(MF_STRING | MF_CHECKED, 640, "Last"); },
+    [](CMenu& m) { m.DeleteMenu(630, MF_BYCOMMAND); },
+    [](CMenu& m) { m.DeleteMenu(ID_DEEP, MF_BYCOMMAND); },
+    [](CMenu& m) { m.EnableMenuItem(2, MF_BYPOSITION | MF_GRAYED); },
+    [](CMenu& m) { m.CheckMenuItem(640, MF_BYCOMMAND | MF_UNCHECKED); },
+};
+
+const std::vector<std::string> AfterSomeChanges = {
+    "First [x] (grey)", "Second", "Further (grey) >", "  Added below (grey)", "---", "New >", "  Inner [x]",
+    "  Innermost >", "Last",
 };
 
 } // namespace
@@ -160,4 +254,82 @@ TEST_F(Menu, OnlyCheckedItemsCarryACheckIndicator)
     EXPECT_FALSE(indicated(ID_DEEP));
     EXPECT_EQ(m_menu.GetMenuState(ID_FIRST, MF_BYCOMMAND), MF_CHECKED);
     EXPECT_EQ(m_menu.GetMenuState(ID_DEEP, MF_BYCOMMAND), MF_UNCHECKED);
+}
+
+// Menus are loaded at start by the dozen and most are never opened: none has a Qt menu until it
+// is shown on screen or its Qt menu is asked for, and a track hook picks without one.
+TEST(MenuQt, NoQtMenuIsMadeUntilTheMenuIsShown)
+{
+    const int before = QtMenuCount();
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING | MF_CHECKED, ID_FIRST, "First");
+    menu.AppendPopup("More")->AppendMenu(MF_STRING, ID_DEEP, "Deep");
+    menu.CheckMenuItem(ID_DEEP, MF_BYCOMMAND | MF_CHECKED);
+    const CMenu::TrackHook saved = CMenu::SetTrackHook([](CMenu&, QPoint) { return ID_DEEP; });
+    EXPECT_EQ(menu.GetSubMenu(1)->TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), ID_DEEP);
+    CMenu::SetTrackHook(saved);
+    EXPECT_EQ(QtMenuCount(), before);
+
+    const QMenu* shown = menu.GetSafeHmenu();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(QtMenuCount(), before + 2) << "the menu and its submenu";
+    EXPECT_EQ(menu.GetSubMenu(1)->GetSafeHmenu(), shown->actions().at(1)->menu());
+    EXPECT_EQ(menu.GetSafeHmenu(), shown) << "made once";
+    EXPECT_TRUE(menu.DestroyMenu());
+    EXPECT_EQ(QtMenuCount(), before);
+}
+
+// The Qt menu shows exactly what the menu holds, whether the items changed before it was first
+// made or after: both halves of the changes are made once on each side of that moment.
+TEST_F(Menu, TheShownMenuFollowsChangesMadeBeforeAndAfterItIsFirstShown)
+{
+    for (size_t split : {size_t(0), SomeChanges.size() / 2, SomeChanges.size()}) {
+        SCOPED_TRACE(split);
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING | MF_GRAYED, ID_SECOND, "Second");
+        menu.AppendPopup("More")->AppendMenu(MF_STRING | MF_CHECKED, ID_DEEP, "Deep");
+        for (size_t i = 0; i < split; ++i)
+            SomeChanges[i](menu);
+        const QMenu* shown = menu.GetSafeHmenu();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(Shown(*shown), Held(menu));
+        for (size_t i = split; i < SomeChanges.size(); ++i) {
+            SomeChanges[i](menu);
+            EXPECT_EQ(Shown(*shown), Held(menu)) << "after change " << i;
+        }
+        EXPECT_EQ(Held(menu), AfterSomeChanges);
+        EXPECT_EQ(menu.GetSafeHmenu(), shown);
+    }
+}
+
+// Chosen on screen, with the mouse: the command comes back, and the check stays the owner's.
+TEST_F(Menu, ChoosingOnScreenReturnsTheCommandAndKeepsTheCheck)
+{
+    struct Case { UINT id; int top; int sub; };
+    const Case cases[] = {{ID_FIRST, 0, -1}, {ID_DEEP, 3, 0}};
+    m_savedHook = CMenu::SetTrackHook(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const UINT stateBefore = m_menu.GetMenuState(c.id, MF_BYCOMMAND);
+        QMenu* clicked = nullptr;
+        QTimer clicker;
+        // Each turn looks for the pop-up now open; a submenu opens once its entry is clicked.
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup || popup == clicked)
+                return;
+            const bool top = popup == m_menu.GetSafeHmenu();
+            QAction* action = popup->actions().at(top ? c.top : c.sub);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+            clicked = popup;
+        });
+        clicker.start(0);
+        EXPECT_EQ(m_menu.TrackPopupMenu(TPM_RETURNCMD, 20, 20, nullptr), c.id);
+        EXPECT_EQ(m_menu.GetMenuState(c.id, MF_BYCOMMAND), stateBefore);
+        EXPECT_EQ(Shown(*m_menu.GetSafeHmenu()), Held(m_menu));
+    }
 }

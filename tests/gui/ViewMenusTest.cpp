@@ -18,6 +18,7 @@
 
 #include <QPainter>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -60,6 +61,27 @@ private:
 };
 
 using ViewMenus = ViewFixture;
+
+int QtMenuCount()
+{
+    int count = 0;
+    for (const QWidget* widget : QApplication::allWidgets())
+        count += qobject_cast<const QMenu*>(widget) != nullptr;
+    return count;
+}
+
+// Notes how many Qt menus there are before the form is made.
+class FormMenus : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_nQtMenusBefore = QtMenuCount();
+        ViewFixture::SetUp();
+    }
+
+    int m_nQtMenusBefore = 0;
+};
 
 QPoint BelowLeft(const CWnd& button)
 {
@@ -320,6 +342,19 @@ TEST_F(ViewMenus, LanguageSwitchChangesEveryTextIsStoredAndTwiceGivesTheSameForm
     const bool prc = QLocale::system().language() == QLocale::Chinese && QLocale::system().territory() == QLocale::China;
     EXPECT_EQ(m_pView->Form().m_menuSettings.GetSubMenu(0)->GetMenuString(ID_LANGUAGE, MF_BYCOMMAND),
               prc ? "中文" : "Chinese");
+}
+
+// The form loads the strips' link menus and its own three at start; none is made as a Qt menu
+// until it is shown.
+TEST_F(FormMenus, NoQtMenuIsMadeUntilOneIsShown)
+{
+    EXPECT_EQ(QtMenuCount(), m_nQtMenusBefore);
+    MenuRecorder menus;
+    m_pView->SendMessage(WM_COMMAND, CTRN470View::IDC_PRESET_FILE_MENU, 0);
+    ASSERT_EQ(menus.m_positions.size(), 1u);
+    EXPECT_EQ(QtMenuCount(), m_nQtMenusBefore) << "a track hook picks without one";
+    ASSERT_NE(m_pView->Form().m_menuPresetFile.GetSubMenu(0)->GetSafeHmenu(), nullptr);
+    EXPECT_EQ(QtMenuCount(), m_nQtMenusBefore + 2) << "the preset-file menu and its pop-up";
 }
 
 // The form's menus check nothing, so their items show no check box: each menu looks pixel for pixel
