@@ -4,7 +4,7 @@
 // HEXApply, the device's erase (1.5 s here) and a record's write (1 ms here). The device notes
 // when each step arrives; the figures split the update into those waits and the rest, so that any
 // wait the program adds of its own shows:
-//   preamble_reports, preamble_per_s   the train as the device received it (Part: 1.0 s at about
+//   preamble_reports, preamble_per_s   the train as the device received it (sent for 1.0 s at about
 //                                      one report per 5 ms over USB, 4.0 s back to back over TCP)
 //   preamble_to_apply_ms               from the train's first report to HEXApply
 //   apply_to_erase_ms                  HEXApply to the erase request (USB: the 5 s pause and the
