@@ -12,6 +12,7 @@
 
 // The file is built without trapping maths: its selects then compile to vector blends instead of
 // branches. Nothing here reads the floating-point exception flags, and the values are the same.
+// It is also built without contracting a multiply and an add into one fused step (below).
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr double ExponentBias = 1023.0;
 
 // The natural logarithm of a positive normal x; anything else gives a meaningless finite value or
 // NaN, which the caller replaces. Straight-line code, so the loop around it vectorises.
-inline double NormalLog(double x)
+[[gnu::always_inline]] inline double NormalLog(double x)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     double k = std::bit_cast<double>(TwoPow52Bits | (bits >> 52)) - (TwoPow52 + ExponentBias);
@@ -61,29 +62,16 @@ inline double NormalLog(double x)
     return k * Ln2High - ((halfSquare - (s * (halfSquare + r) + k * Ln2Low)) - f);
 }
 
-bool IsPositiveNormal(double x)
+[[gnu::always_inline]] inline bool IsPositiveNormal(double x)
 {
     return x >= DBL_MIN && x <= DBL_MAX;
 }
 
-} // namespace
-
-// Each row loop comes as an AVX-512 clone, an AVX2 one and a plain one, picked as the program
-// loads. The resolver that picks runs before any sanitizer's runtime is up, so builds that
-// instrument it (the thread sanitizer, the fuzzer's coverage) keep the plain loop alone. The
-// clones stay inside this file behind plain functions: callers elsewhere need no attribute, which
-// one of our compilers would otherwise want on every declaration.
-#if defined(VYJ_PLAIN_ROW_LOOPS)
-#define VYJ_ROW_CLONES
-#else
-#define VYJ_ROW_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-
-namespace {
-
-VYJ_ROW_CLONES
-void MultiplySectionPowerRows(const FoldedSection& section, const double* cosines, const double* sines,
-                              double* numerator, double* denominator, int count)
+// The loop bodies, inlined into each unit's copy below so that the compiler vectorises them for
+// that unit.
+[[gnu::always_inline]] inline void MultiplySectionPowerLoop(const FoldedSection& section, const double* cosines,
+                                                           const double* sines, double* numerator,
+                                                           double* denominator, int count)
 {
     const FoldedSection f = section;
     for (int i = 0; i < count; ++i) {
@@ -99,8 +87,8 @@ void MultiplySectionPowerRows(const FoldedSection& section, const double* cosine
 // The ratios that are not positive normal numbers are rare (a crossover at 0 Hz, a zero of a
 // section), so a row with one of them takes the library logarithm and its finite guard at each
 // point, and every other row takes the vector loop alone.
-VYJ_ROW_CLONES
-void PowerRatioRowsToDb(const double* numerator, const double* denominator, double* out, int count)
+[[gnu::always_inline]] inline void PowerRatioLoop(const double* numerator, const double* denominator, double* out,
+                                                  int count)
 {
     std::uint64_t abnormal = 0; // as wide as a double, so the flag shares its vector lanes
     for (int i = 0; i < count; ++i) {
@@ -119,8 +107,7 @@ void PowerRatioRowsToDb(const double* numerator, const double* denominator, doub
 }
 
 // Every integer on the way is exact in a double, so clamping there saturates as the integer forms do.
-VYJ_ROW_CLONES
-void GainRowsToPixelRows(const double* dB, int h, int offset, GraphPoint* points, int count)
+[[gnu::always_inline]] inline void PixelRowLoop(const double* dB, int h, int offset, GraphPoint* points, int count)
 {
     constexpr double Lowest = INT_MIN;
     constexpr double Highest = INT_MAX;
@@ -134,20 +121,110 @@ void GainRowsToPixelRows(const double* dB, int h, int offset, GraphPoint* points
     }
 }
 
+// The three loops built for one vector unit. This file is built without contracting a multiply
+// and an add into one fused step, which only the wider units have: each copy then rounds every
+// operation as the plain one does, and a curve comes out the same, to the bit, on any processor.
+struct RowLoops
+{
+    void (*multiply)(const FoldedSection&, const double*, const double*, double*, double*, int);
+    void (*toDb)(const double*, const double*, double*, int);
+    void (*toRows)(const double*, int, int, GraphPoint*, int);
+};
+
+#define VYJ_ROW_LOOPS(Name, Target)                                                                                \
+    Target void Name##Multiply(const FoldedSection& section, const double* cosines, const double* sines,           \
+                               double* numerator, double* denominator, int count)                                  \
+    {                                                                                                              \
+        MultiplySectionPowerLoop(section, cosines, sines, numerator, denominator, count);                          \
+    }                                                                                                              \
+    Target void Name##ToDb(const double* numerator, const double* denominator, double* out, int count)            \
+    {                                                                                                              \
+        PowerRatioLoop(numerator, denominator, out, count);                                                        \
+    }                                                                                                              \
+    Target void Name##ToRows(const double* dB, int h, int offset, GraphPoint* points, int count)                   \
+    {                                                                                                              \
+        PixelRowLoop(dB, h, offset, points, count);                                                                \
+    }                                                                                                              \
+    constexpr RowLoops Name##Loops{Name##Multiply, Name##ToDb, Name##ToRows};
+
+VYJ_ROW_LOOPS(Plain, )
+VYJ_ROW_LOOPS(Avx2, __attribute__((target("avx2"))))
+VYJ_ROW_LOOPS(Avx512, __attribute__((target("avx512f"))))
+
+#undef VYJ_ROW_LOOPS
+
+const RowLoops& LoopsOf(RowLoopUnit unit)
+{
+    switch (unit) {
+    case RowLoopUnit::Avx512:
+        return Avx512Loops;
+    case RowLoopUnit::Avx2:
+        return Avx2Loops;
+    case RowLoopUnit::Plain:
+        break;
+    }
+    return PlainLoops;
+}
+
+// Asked once, on the first curve.
+const RowLoops& FastestLoops()
+{
+    static const RowLoops& loops = LoopsOf(FastestRowLoopUnit());
+    return loops;
+}
+
 } // namespace
+
+bool RowLoopUnitRuns(RowLoopUnit unit)
+{
+    switch (unit) {
+    case RowLoopUnit::Avx512:
+        return __builtin_cpu_supports("avx512f");
+    case RowLoopUnit::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case RowLoopUnit::Plain:
+        break;
+    }
+    return true;
+}
+
+RowLoopUnit FastestRowLoopUnit()
+{
+    for (const RowLoopUnit unit : {RowLoopUnit::Avx512, RowLoopUnit::Avx2}) {
+        if (RowLoopUnitRuns(unit))
+            return unit;
+    }
+    return RowLoopUnit::Plain;
+}
 
 void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
                            double* numerator, double* denominator, int count)
 {
-    MultiplySectionPowerRows(section, cosines, sines, numerator, denominator, count);
+    FastestLoops().multiply(section, cosines, sines, numerator, denominator, count);
 }
 
 void PowerRatiosToDb(const double* numerator, const double* denominator, double* out, int count)
 {
-    PowerRatioRowsToDb(numerator, denominator, out, count);
+    FastestLoops().toDb(numerator, denominator, out, count);
 }
 
 void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count)
 {
-    GainRowsToPixelRows(dB, h, offset, points, count);
+    FastestLoops().toRows(dB, h, offset, points, count);
+}
+
+void MultiplySectionPowers(RowLoopUnit unit, const FoldedSection& section, const double* cosines,
+                           const double* sines, double* numerator, double* denominator, int count)
+{
+    LoopsOf(unit).multiply(section, cosines, sines, numerator, denominator, count);
+}
+
+void PowerRatiosToDb(RowLoopUnit unit, const double* numerator, const double* denominator, double* out, int count)
+{
+    LoopsOf(unit).toDb(numerator, denominator, out, count);
+}
+
+void GainsToRows(RowLoopUnit unit, const double* dB, int h, int offset, GraphPoint* points, int count)
+{
+    LoopsOf(unit).toRows(dB, h, offset, points, count);
 }

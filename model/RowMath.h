@@ -2,8 +2,9 @@
 // Whole-row arithmetic of the response graphs, written for the vector units: every band of every
 // channel runs these on each recompute, 241 points at a time, so they must cost a few cycles a
 // point rather than a library call each. Any x86-64 runs them; where the processor has AVX2 or
-// AVX-512, a wider copy is chosen at load time. The results are those of the plain formulas: the
-// logarithm stays within a few units in the last place of the library's, the pixel rows are exact.
+// AVX-512, a wider copy is chosen on the first call. The results are those of the plain formulas:
+// the logarithm stays within a few units in the last place of the library's, the pixel rows are
+// exact, and every copy gives the same bits as the plain one.
 
 struct GraphPoint;
 
@@ -24,3 +25,20 @@ void PowerRatiosToDb(const double* numerator, const double* denominator, double*
 
 // points[i].y = OffsetPixel(GainToY(dB[i], h), offset) for i < count, offset >= 0; x stays.
 void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count);
+
+// The vector units the loops are built for, and the widest this processor runs (the one the
+// calls above take).
+enum class RowLoopUnit
+{
+    Plain,
+    Avx2,
+    Avx512
+};
+bool RowLoopUnitRuns(RowLoopUnit unit);
+RowLoopUnit FastestRowLoopUnit();
+
+// The same loops built for a given unit, which the processor must run.
+void MultiplySectionPowers(RowLoopUnit unit, const FoldedSection& section, const double* cosines,
+                           const double* sines, double* numerator, double* denominator, int count);
+void PowerRatiosToDb(RowLoopUnit unit, const double* numerator, const double* denominator, double* out, int count);
+void GainsToRows(RowLoopUnit unit, const double* dB, int h, int offset, GraphPoint* points, int count);

@@ -8,7 +8,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -111,6 +113,70 @@ TEST(GainsToRows, GiveTheRowsOfTheIntegerForms)
             EXPECT_EQ(points[i].x, 7);
         }
     }
+}
+
+// Rows as the graph computes them: narrow and wide sections at random, over the plot's angles,
+// where the cancellation near a narrow band's centre shows any rounding that differs.
+struct SectionRows
+{
+    std::vector<double> numerator;
+    std::vector<double> denominator;
+    std::vector<double> dB;
+    std::vector<GraphPoint> points;
+};
+
+SectionRows RowsOn(RowLoopUnit unit, std::mt19937_64 random)
+{
+    constexpr int Count = 241;
+    std::vector<double> cosines(Count);
+    std::vector<double> sines(Count);
+    for (int i = 0; i < Count; ++i) {
+        const double w = std::numbers::pi * std::pow(10.0, -3.0 + 3.0 * i / (Count - 1));
+        cosines[i] = std::cos(w);
+        sines[i] = std::sin(w);
+    }
+    std::uniform_real_distribution<double> coefficient(-2.0, 2.0);
+    std::uniform_real_distribution<double> nearOne(-1e-4, 1e-4);
+    SectionRows rows{std::vector<double>(Count, 1.0), std::vector<double>(Count, 1.0), std::vector<double>(Count),
+                     std::vector<GraphPoint>(Count, GraphPoint{0, 0})};
+    for (int section = 0; section < 8; ++section) {
+        const double d0 = coefficient(random);
+        // Every other section nearly cancels itself, as a narrow peaking band does at its centre.
+        const double n0 = section % 2 ? d0 * (1.0 + nearOne(random)) : coefficient(random);
+        const FoldedSection f{n0, coefficient(random), coefficient(random), d0, coefficient(random), coefficient(random)};
+        MultiplySectionPowers(unit, f, cosines.data(), sines.data(), rows.numerator.data(), rows.denominator.data(), Count);
+    }
+    PowerRatiosToDb(unit, rows.numerator.data(), rows.denominator.data(), rows.dB.data(), Count);
+    GainsToRows(unit, rows.dB.data(), 100000, GRAPH_TOP_MARGIN, rows.points.data(), Count);
+    return rows;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// A preset draws the same curve on every processor: each copy of the loops the processor runs
+// gives the plain copy's rows to the bit.
+TEST(RowLoopUnits, EveryCopyGivesThePlainCopysBits)
+{
+    int compared = 0;
+    for (const RowLoopUnit unit : {RowLoopUnit::Avx2, RowLoopUnit::Avx512}) {
+        if (!RowLoopUnitRuns(unit))
+            continue;
+        ++compared;
+        for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
+            const SectionRows plain = RowsOn(RowLoopUnit::Plain, std::mt19937_64(seed));
+            const SectionRows wide = RowsOn(unit, std::mt19937_64(seed));
+            ASSERT_TRUE(SameBits(plain.numerator, wide.numerator)) << "unit " << int(unit) << " seed " << seed;
+            ASSERT_TRUE(SameBits(plain.denominator, wide.denominator)) << "unit " << int(unit) << " seed " << seed;
+            ASSERT_TRUE(SameBits(plain.dB, wide.dB)) << "unit " << int(unit) << " seed " << seed;
+            for (size_t i = 0; i < plain.points.size(); ++i)
+                ASSERT_EQ(plain.points[i].y, wide.points[i].y) << "unit " << int(unit) << " seed " << seed;
+        }
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "this processor runs only the plain loops";
 }
 
 } // namespace
