@@ -24,18 +24,23 @@ QImage::Format TargetFormat(const QPainter& dc)
 }
 
 // Reads the alpha of 32-bit pictures where it lies, and converts only pictures of other formats.
+// Every picture drawn is read once, so a line is and-ed together in a loop without an exit, which
+// the compiler vectorises; the alpha of the result is 255 only if every pixel's is.
 bool IsOpaque(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return true;
     const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
+    const int width = argb.width();
+    const int height = argb.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
+        QRgb all = ~QRgb(0);
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
     }
     return true;
 }

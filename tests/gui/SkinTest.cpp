@@ -223,14 +223,17 @@ struct HeldFormatCase
     int alpha;
     QImage::Format held;
     QSize size;
+    bool clearLastPixel = false;
 };
 
-// A picture the size of the form is one Qt would convert in pieces on several threads.
+// A picture the size of the form is one Qt would convert in pieces on several threads; a single
+// clear pixel, the last one read, keeps the alpha too.
 const HeldFormatCase HeldFormatCases[] = {
     {"Opaque", 255, QImage::Format_RGB32, {16, 10}},
     {"Translucent", 128, QImage::Format_ARGB32_Premultiplied, {16, 10}},
     {"LargeOpaque", 255, QImage::Format_RGB32, {1224, 728}},
     {"LargeTranslucent", 128, QImage::Format_ARGB32_Premultiplied, {1224, 728}},
+    {"OpaqueButTheLastPixel", 255, QImage::Format_ARGB32_Premultiplied, {1224, 728}, true},
 };
 
 class SkinHeldFormat : public Skin, public ::testing::WithParamInterface<HeldFormatCase>
@@ -244,6 +247,10 @@ TEST_P(SkinHeldFormat, OpaquePicturesAreHeldWithoutAlpha)
     const auto paint = [&c](QPainter& dc, const QRect& r) {
         dc.fillRect(r, QColor(200, 40, 10, c.alpha));
         dc.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
+        if (c.clearLastPixel) {
+            dc.setCompositionMode(QPainter::CompositionMode_Source);
+            dc.fillRect(QRect(r.bottomRight(), QSize(1, 1)), Qt::transparent);
+        }
     };
     store.Define(TestOnlyId, {c.size, false, [&paint](QPainter& dc, const QRect& r, bool) { paint(dc, r); }});
     QImage expected(c.size, QImage::Format_ARGB32_Premultiplied);
