@@ -96,7 +96,7 @@ void CDataViewDlg::OnExportExcel()
 void CDataViewDlg::WriteExcelSheet(CListCtrl& list, const std::string& sheet)
 {
     auto* tree = qobject_cast<QTreeWidget*>(list.GetSafeHwnd());
-    if (!tree || list.GetItemCount() < 1)
+    if (!tree || list.GetItemCount() < 1 || GetExcelDriver().empty())
         return;
     std::string file;
     if (!AskExportFileName(file))
@@ -113,6 +113,13 @@ void CDataViewDlg::WriteExcelSheet(CListCtrl& list, const std::string& sheet)
         table.m_rows.push_back(std::move(row));
     }
     table.WriteTo(file);
+}
+
+// The spreadsheet library that writes the sheet, or empty when it is not installed: then the export
+// ends before asking for a file it could not write.
+std::string CDataViewDlg::GetExcelDriver()
+{
+    return CXlsxSheet::CanWrite() ? CXlsxSheet::LibraryName() : std::string();
 }
 
 bool CDataViewDlg::AskExportFileName(std::string& file)

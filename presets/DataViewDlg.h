@@ -41,6 +41,7 @@ public:
     void OnPrint();
     void OnExportExcel();
     void WriteExcelSheet(CListCtrl& list, const std::string& sheet);
+    static std::string GetExcelDriver();
     bool AskExportFileName(std::string& file);
     static bool EnsurePathExists(const std::string& path, bool bEndsInFileName);
 

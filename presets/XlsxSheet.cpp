@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -55,6 +56,16 @@ bool WriteRow(lxw_worksheet* sheet, lxw_row_t row, const std::vector<std::string
 }
 
 } // namespace
+
+bool CXlsxSheet::CanWrite()
+{
+    return Xlsx().IsComplete();
+}
+
+std::string CXlsxSheet::LibraryName()
+{
+    return "libxlsxwriter.so." + std::to_string(VYJ_XLSXWRITER_MAJOR);
+}
 
 bool CXlsxSheet::WriteTo(const std::string& path) const
 {

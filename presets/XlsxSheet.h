@@ -16,4 +16,8 @@ public:
 
     // TRUE once the file holds the sheet.
     bool WriteTo(const std::string& path) const;
+
+    // Whether the spreadsheet library is installed and complete, and its name.
+    static bool CanWrite();
+    static std::string LibraryName();
 };
