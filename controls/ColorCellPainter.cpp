@@ -2,6 +2,7 @@
 
 #include "controls/ColorListCtrl.h"
 #include "platform/ui/ColorRef.h"
+#include "res/SharedUiResources.h"
 
 #include <QPainter>
 
@@ -12,6 +13,15 @@ constexpr int TextMargin = 3;
 // The colour of the grid lines, as the list's own.
 const QColor GridLine(0xc8, 0xc8, 0xd0);
 
+// The options with the shared font of the interface language in place of the list's.
+QStyleOptionViewItem InLanguageFont(const QStyleOptionViewItem& option)
+{
+    QStyleOptionViewItem cell(option);
+    cell.font = LanguageFont(option.font);
+    cell.fontMetrics = QFontMetrics(cell.font);
+    return cell;
+}
+
 } // namespace
 
 CColorCellPainter::CColorCellPainter(const CColorListCtrl* pList, QObject* parent)
@@ -21,11 +31,11 @@ CColorCellPainter::CColorCellPainter(const CColorListCtrl* pList, QObject* paren
 
 void CColorCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    QStyleOptionViewItem cell = InLanguageFont(option);
     if (option.state & QStyle::State_Selected) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, cell, index);
         return;
     }
-    QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
     const CellColorRec colors = m_pList->GetCellColors(index.row(), index.column());
     painter->save();
@@ -40,4 +50,9 @@ void CColorCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect text = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
     painter->drawText(text, int(cell.displayAlignment), cell.fontMetrics.elidedText(cell.text, Qt::ElideRight, text.width()));
     painter->restore();
+}
+
+QSize CColorCellPainter::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return QStyledItemDelegate::sizeHint(InLanguageFont(option), index);
 }

@@ -1,8 +1,8 @@
 #include "controls/ColorListCtrl.h"
 
 #include "controls/ColorCellPainter.h"
+#include "controls/ColorListHeader.h"
 
-#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -14,7 +14,10 @@ void CColorListCtrl::PreSubclassWindow()
     QTreeWidget* tree = Tree();
     if (!tree)
         return;
-    tree->header()->setSectionResizeMode(QHeaderView::Fixed);
+    auto* header = new CColorListHeader(tree);
+    tree->setHeader(header);
+    // A heading put into a list already on screen starts hidden.
+    header->show();
     tree->setItemDelegate(new CColorCellPainter(this, tree));
 }
 

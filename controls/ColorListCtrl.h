@@ -3,7 +3,8 @@
 // a column with its text and background colours; a cell is drawn in the colours of the last
 // record naming it, any other cell in the window's own colours, a selected row on the highlight.
 // Records name rows by number: deleting a row drops that row's records and leaves the records of
-// later rows as they are, so they colour the rows that moved up into their places. Column widths
+// later rows as they are, so they colour the rows that moved up into their places. The texts of
+// the cells and the heading are in the shared font of the interface language. Column widths
 // cannot be dragged.
 
 #include "controls/SysColors.h"

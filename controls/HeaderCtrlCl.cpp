@@ -1,6 +1,7 @@
 #include "controls/HeaderCtrlCl.h"
 
 #include "platform/ui/ColorRef.h"
+#include "res/SharedUiResources.h"
 
 #include <QPainter>
 
@@ -76,6 +77,7 @@ void CHeaderCtrlCl::paintSection(QPainter* painter, const QRect& rect, int logic
     painter->save();
     PaintGradient(*painter, rect);
     painter->setPen(ColorFromRef(m_crText));
+    painter->setFont(LanguageFont(font()));
     QRect text = rect;
     int align = Qt::AlignHCenter;
     switch (GetAlignCode(logicalIndex)) {

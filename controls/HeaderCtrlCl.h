@@ -1,7 +1,8 @@
 #pragma once
 // The painted heading bar of the coloured report list (CListCtrlCl): each heading a vertical
 // colour gradient, darker by a step per pixel row from a start colour, with its text in the
-// list's alignment for the column; the bar's height can be scaled; column widths are fixed.
+// list's alignment for the column, in the shared font of the interface language; the bar's height
+// can be scaled; column widths are fixed.
 
 #include "platform/WinTypes.h"
 
@@ -26,7 +27,7 @@ public:
     void SetHeightScale(float scale);
     void SetTextColor(COLORREF color) { m_crText = color; }
     // The font size asked for the headings, kept for the owner; the headings are painted in the
-    // list's own font.
+    // shared font of the interface language.
     void SetFontHW(int nHeight, int nWidth);
     int GetFontHeight() const { return m_nFontHeight; }
     int GetFontWidth() const { return m_nFontWidth; }

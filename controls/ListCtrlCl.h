@@ -28,8 +28,9 @@ public:
     // Columns: each keeps its heading text and alignment on the heading bar as well.
     int InsertColumn(int nCol, const std::string& heading, int nFormat, int nWidth) override;
 
-    // Rows: their height (0: the list's own), the text colour of every cell, and the font size
-    // asked for the cells, kept for the owner (the cells are painted in the list's own font).
+    // Rows: their height (0: as the cells' font needs), the text colour of every cell, and the font
+    // size asked for the cells, kept for the owner (the cells are painted in the shared font of the
+    // interface language).
     void SetRowHeight(int nHeight);
     int GetRowHeight() const { return m_nRowHeight; }
     BOOL SetTextColor(COLORREF cr);

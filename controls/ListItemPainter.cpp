@@ -3,6 +3,7 @@
 #include "controls/HeaderCtrlCl.h"
 #include "controls/ListCtrlCl.h"
 #include "platform/ui/ColorRef.h"
+#include "res/SharedUiResources.h"
 
 #include <QPainter>
 
@@ -37,14 +38,17 @@ void CListItemPainter::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->save();
     painter->setPen(ColorFromRef(text));
-    painter->setFont(option.font);
+    painter->setFont(LanguageFont(option.font));
     painter->drawText(option.rect, align | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 
 QSize CListItemPainter::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem measured(option);
+    measured.font = LanguageFont(option.font);
+    measured.fontMetrics = QFontMetrics(measured.font);
+    QSize size = QStyledItemDelegate::sizeHint(measured, index);
     if (m_pList->GetRowHeight() > 0)
         size.setHeight(m_pList->GetRowHeight());
     return size;

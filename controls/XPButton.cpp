@@ -3,6 +3,7 @@
 #include "controls/FontStatic.h"
 #include "controls/SysColors.h"
 #include "platform/Messages.h"
+#include "platform/ui/BeepHook.h"
 #include "platform/ui/ColorRef.h"
 #include "res/LinkCursor.h"
 #include "res/SkinStore.h"
@@ -162,6 +163,8 @@ void CXPButton::OnMouseMove(UINT nFlags, QPoint point)
     if (!m_bHover && inside) {
         m_bHover = TRUE;
         Invalidate(FALSE);
+        if (m_bHoverSound)
+            PlayHoverSound();
         if (m_bMoveNotify && point != m_ptLastNotified) {
             m_ptLastNotified = point;
             if (CWnd* parent = GetParent())
@@ -211,6 +214,14 @@ void CXPButton::OnTimer(UINT nIDEvent)
             parent->PostMessage(WM_XPBUTTON_REPEAT, GetDlgCtrlID(), m_nRepeatCount);
     }
     CButton::OnTimer(nIDEvent);
+}
+
+// Without a name the sound is the simple beep. A named sound is the wave resource "IDR_WAVE1",
+// which the program does not hold, so it is silent.
+void CXPButton::PlayHoverSound()
+{
+    if (m_bSound && m_strSound.empty())
+        SimpleBeep();
 }
 
 void CXPButton::ApplyCursor()

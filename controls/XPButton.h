@@ -2,8 +2,8 @@
 // A push button whose whole face is a skin picture chosen by its state: check state, pointer
 // over it, pressed, and the disabled and fixed looks. It takes the size of its picture, shows the
 // link cursor, can tell its parent when the pointer enters (WM_CTRL_MOUSEMOVE) and can repeat
-// while held (WM_XPBUTTON_REPEAT every 80 ms). The click reaches the parent as WM_COMMAND.
-// The program plays no sounds: the hover-sound settings are kept but stay silent.
+// while held (WM_XPBUTTON_REPEAT every 80 ms) and can sound when the pointer enters. The click
+// reaches the parent as WM_COMMAND.
 
 #include "platform/ui/Button.h"
 
@@ -43,9 +43,11 @@ public:
     void EnableMoveNotify(BOOL bEnable);
     void EnableHandCursor(BOOL bEnable);
     void EnableHoldRepeat(BOOL bEnable);
+    void SetLinkedLabel(CFontStatic* pLabel);
+
+    // The sound on entering: played when both switches are on; no name gives the simple beep.
     void SetHoverSound(BOOL bEnable);
     void SetSound(BOOL bEnable, const std::string& name);
-    void SetLinkedLabel(CFontStatic* pLabel);
 
     // What the button is doing.
     BOOL IsHovering() const;
@@ -72,6 +74,7 @@ private:
     UINT ChooseBitmap() const;
     void PaintButton();
     void ApplyCursor();
+    void PlayHoverSound();
 
     // Caption colours.
     COLORREF m_crText = 0;

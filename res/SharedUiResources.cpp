@@ -1,11 +1,11 @@
 #include "res/SharedUiResources.h"
 
+#include "model/GlobalsUi.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/Menu.h"
 #include "res/LinkMenu.h"
 #include "res/SpeakerRoleMenus.h"
 #include "res/UiFonts.h"
-
 
 const QFont* FontArial16a = nullptr;
 const QFont* FontArial14 = nullptr;
@@ -42,6 +42,12 @@ void RestoreIfMine(Global*& global, const Mine* mine, Global* before)
 }
 
 } // namespace
+
+QFont LanguageFont(const QFont& fallback)
+{
+    const QFont* shared = UiChinese ? FontArial16Bold : FontArial16;
+    return shared ? *shared : fallback;
+}
 
 CSharedUiResources::CSharedUiResources()
 {

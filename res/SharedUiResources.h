@@ -22,6 +22,10 @@ extern const QFont* FontArial16Bold;
 extern const QFont* FontArial24;
 extern const QFont* FontArial16;
 
+// The shared font of texts that follow the interface language: FontArial16Bold while it is
+// Chinese, FontArial16 otherwise; the fallback while the shared fonts are not made.
+QFont LanguageFont(const QFont& fallback);
+
 // The background of the view and of several dialogs.
 constexpr COLORREF DlgBkColor = RGB(227, 228, 238);
 extern const QBrush* DlgBkBrush;

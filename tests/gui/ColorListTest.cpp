@@ -1,12 +1,15 @@
 // The report lists that colour cells and rows, against the plain one: the colours a cell is drawn
 // in (the last record for it wins, rows coloured whole), what deleting rows does to the records,
-// and a heading whose column widths cannot be dragged.
+// a heading whose column widths cannot be dragged, and the font of their texts.
 
 #include "ControlHarness.h"
+#include "TextRecorder.h"
 
 #include "controls/ColorListCtrl.h"
 #include "controls/ListCtrlCl.h"
 #include "platform/ui/ColorRef.h"
+#include "res/SharedUiResources.h"
+#include "res/UiFonts.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -156,5 +159,61 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"CellColours", [] { return std::make_unique<CColorListCtrl>(); }, false},
                       DragCase{"OwnerDrawn", [] { return std::make_unique<CListCtrlCl>(); }, false}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+struct FontCase
+{
+    const char* name;
+    std::function<std::unique_ptr<CListCtrl>()> make;
+    int chinese;
+};
+
+class ColouredListFont : public ControlTest, public ::testing::WithParamInterface<FontCase>
+{
+protected:
+    // What tells the fonts apart, readable in a failure.
+    static std::string Described(const QFont& font)
+    {
+        return font.families().join(QLatin1Char(',')).toStdString() + " " + std::to_string(font.pointSizeF()) +
+               "pt weight " + std::to_string(font.weight());
+    }
+};
+
+// The cells and the headings are painted in the shared font of the interface language (Arial 16
+// bold while it is Chinese, Arial 16 otherwise), not in the list's own font.
+TEST_P(ColouredListFont, CellsAndHeadingsArePaintedInTheSharedFontOfTheLanguage)
+{
+    UiChinese = GetParam().chinese;
+    std::unique_ptr<CListCtrl> list = GetParam().make();
+    ASSERT_TRUE(list->Create(&m_top, 2102, QRect(10, 10, 400, 300), WS_CHILD | WS_VISIBLE));
+    list->SetFont(ArialPointFont(8));
+    list->InsertColumn(0, "No.", LVCFMT_LEFT, 80);
+    list->InsertColumn(1, "Name", LVCFMT_CENTER, 120);
+    list->InsertItem(0, "r0");
+    list->SetItemText(0, 1, "n0");
+    QWidget* widget = list->GetSafeHwnd();
+    QHeaderView* header = static_cast<QTreeWidget*>(widget)->header();
+    ASSERT_TRUE(WaitFor([&] { return header->isVisible() && header->height() > 0; }));
+
+    CTextRecorder recorder(widget->size());
+    widget->render(&recorder);
+    const QFont* shared = GetParam().chinese ? FontArial16Bold : FontArial16;
+    ASSERT_NE(shared, nullptr);
+    for (const char* text : {"No.", "Name", "r0", "n0"}) {
+        const std::optional<QFont> font = recorder.FontOf(QString::fromLatin1(text));
+        ASSERT_TRUE(font) << text << " is painted";
+        EXPECT_EQ(Described(*font), Described(*shared)) << text;
+    }
+    EXPECT_GE(list->GetItemRect(0).height(), QFontMetrics(*shared).height()) << "a row is as high as its text";
+    EXPECT_GE(header->height(), QFontMetrics(*shared).height()) << "the heading is as high as its text";
+    EXPECT_TRUE(KeepForALook(widget->grab().toImage(), "list.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ColouredListFont,
+    ::testing::Values(FontCase{"CellColoursEnglish", [] { return std::make_unique<CColorListCtrl>(); }, 0},
+                      FontCase{"CellColoursChinese", [] { return std::make_unique<CColorListCtrl>(); }, 1},
+                      FontCase{"OwnerDrawnEnglish", [] { return std::make_unique<CListCtrlCl>(); }, 0},
+                      FontCase{"OwnerDrawnChinese", [] { return std::make_unique<CListCtrlCl>(); }, 1}),
+    [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -162,14 +162,17 @@ TEST_F(StepButton, DownZoneStepsDownAndPostsTheDelayDelta)
     Activate();
     QWidget* button = m_button->GetSafeHwnd();
     QTest::mousePress(button, Qt::LeftButton, {}, InDown);
-    Pump(20);
+    // The field hears of the press and takes the focus back, which lets the held button step.
+    Pump([this] { return m_top.Count(WM_COMMAND, FieldId) == 2 && CWnd::GetFocus() == &m_field; });
     Move(InDown + QPoint(1, 0));
-    Pump(250);
+    Pump([this] { return m_field.GetValue() < 480; });
     QTest::mouseRelease(button, Qt::LeftButton, {}, InDown);
-    Pump(20);
-    EXPECT_LT(m_field.GetValue(), 480);
+    const int stepped = 480 - m_field.GetValue();
+    ASSERT_GT(stepped, 0) << "the held down zone steps";
+    // Each step posts its delta; the last may still be on its way.
+    Pump([&] { return m_top.Params(WM_NUMSPIN_DELTA).size() >= size_t(stepped); });
     const auto deltas = m_top.Params(WM_NUMSPIN_DELTA);
-    ASSERT_FALSE(deltas.empty());
+    EXPECT_EQ(deltas.size(), size_t(stepped));
     for (LPARAM delta : deltas)
         EXPECT_EQ(delta, -1);
 }

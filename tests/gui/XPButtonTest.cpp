@@ -3,6 +3,7 @@
 #include "controls/FontStatic.h"
 #include "controls/SysColors.h"
 #include "controls/XPButton.h"
+#include "platform/ui/BeepHook.h"
 #include "platform/ui/ColorRef.h"
 #include "res/ResourceIds.h"
 #include "res/SkinStore.h"
@@ -157,6 +158,40 @@ TEST_F(XPButton, EnterNotificationComesOncePerEntry)
     Move(m_button, Outside);
     Move(m_button, Inside + QPoint(1, 1));
     EXPECT_EQ(m_top.Of(WM_CTRL_MOUSEMOVE).size(), 2u);
+}
+
+// The sound comes on entering, once per entry, only with both switches on; without a name it is
+// the simple beep, and a named sound is a wave the program does not hold, so nothing is heard.
+TEST_F(XPButton, EnteringSoundsTheSimpleBeepOnlyWhenSwitchedOnAndUnnamed)
+{
+    struct Case
+    {
+        const char* what;
+        BOOL hoverSound;
+        BOOL sound;
+        const char* name;
+        int beepsPerEntry;
+    };
+    const Case cases[] = {{"both switches on, no name", TRUE, TRUE, "", 1},
+                          {"sound switch off", TRUE, FALSE, "", 0},
+                          {"hover sound off", FALSE, TRUE, "", 0},
+                          {"the wave the program lacks", TRUE, TRUE, "IDR_WAVE1", 0}};
+    int beeps = 0;
+    const BeepHandler before = SetBeepHandler([&beeps] { ++beeps; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Move(m_button, Outside);
+        m_button.SetHoverSound(c.hoverSound);
+        m_button.SetSound(c.sound, c.name);
+        beeps = 0;
+        Move(m_button, Inside);
+        Move(m_button, Inside + QPoint(3, 2));
+        EXPECT_EQ(beeps, c.beepsPerEntry) << "once on entering, not for each move inside";
+        Move(m_button, Outside);
+        Move(m_button, Inside);
+        EXPECT_EQ(beeps, 2 * c.beepsPerEntry) << "again on coming back";
+    }
+    SetBeepHandler(before);
 }
 
 TEST_F(XPButton, HoldRepeatPostsRisingCountsUntilRelease)
