@@ -232,6 +232,8 @@ void CTRN470View::OnInitialUpdate()
     m_link.m_bConnected = 0;
     m_programSettings.LoadDspMcuSettings();
     m_programSettings.ApplyLanguageSetting();
+    // Qt's own dialogs and buttons speak the language the form starts in, stored or the locale's.
+    CQtTranslation::FollowInterface(UiChinese != 0);
     DrawPicturesAhead();
 
     m_pData->LoadFromImage(ParamImage, 0);
