@@ -1,5 +1,6 @@
 #include "app/MainFrm.h"
 
+#include "app/ChildFrm.h"
 #include "app/TRN470View.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
@@ -14,12 +15,10 @@
 
 CMainFrame::CMainFrame() = default;
 
-// The view goes first, its worker stopped before its destruction begins.
+// The child frame and its view go first.
 CMainFrame::~CMainFrame()
 {
-    if (m_pView)
-        m_pView->Shutdown();
-    m_pView.reset();
+    m_pChildFrame.reset();
     DestroyWindow();
 }
 
@@ -40,14 +39,20 @@ BOOL CMainFrame::CreateFrame()
     return TRUE;
 }
 
-void CMainFrame::SetView(std::unique_ptr<CTRN470View> view)
+BOOL CMainFrame::CreateChildFrame(std::unique_ptr<CTRN470View> view)
 {
-    m_pView = std::move(view);
+    m_pChildFrame = std::make_unique<CChildFrame>();
+    return m_pChildFrame->CreateFrame(this) && m_pChildFrame->CreateView(std::move(view));
+}
+
+CChildFrame* CMainFrame::GetChildFrame() const
+{
+    return m_pChildFrame.get();
 }
 
 CTRN470View* CMainFrame::GetView() const
 {
-    return m_pView.get();
+    return m_pChildFrame ? m_pChildFrame->GetView() : nullptr;
 }
 
 // Like the system's centring, the window keeps its top-left corner on a screen smaller than it.
@@ -82,8 +87,8 @@ void CMainFrame::WatchScreen(QScreen* screen)
     QObject::connect(screen, &QScreen::geometryChanged, GetSafeHwnd(), [this] { PostMessage(WM_DISPLAYCHANGE); });
     // A panel that appears, goes or moves changes the work area, which the view answers.
     QObject::connect(screen, &QScreen::availableGeometryChanged, GetSafeHwnd(), [this] {
-        if (m_pView)
-            m_pView->PostMessage(WM_SETTINGCHANGE, SPI_SETWORKAREA);
+        if (CTRN470View* view = GetView())
+            view->PostMessage(WM_SETTINGCHANGE, SPI_SETWORKAREA);
     });
 }
 
@@ -101,10 +106,13 @@ LRESULT CMainFrame::OnDisplayChange()
     return 1;
 }
 
-// Every size change re-applies the inset region and the title the task bar shows.
+// Every size change re-applies the inset region and the title the task bar shows, and keeps the
+// child frame maximised.
 void CMainFrame::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
     SetWindowText(AppTitle);
     GetSafeHwnd()->setMask(QRegion(RegionInset, RegionInset, cx - 2 * RegionInset, cy - 2 * RegionInset));
+    if (m_pChildFrame)
+        m_pChildFrame->Maximize();
 }

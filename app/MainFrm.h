@@ -1,13 +1,15 @@
 #pragma once
 // The program's one top-level window: frameless, of fixed size, showing the main form. Its
 // visible part is inset by two pixels on every side (a window mask), so 1224 x 728 of its
-// 1228 x 732 pixels show. It holds the main view and takes it down before itself. When the
-// screens change it goes back to the top-left corner at its fixed size.
+// 1228 x 732 pixels show. It holds the child frame with the main view, kept maximised over its
+// client area, and takes them down before itself. When the screens change it goes back to the
+// top-left corner at its fixed size.
 
 #include "platform/ui/Wnd.h"
 
 #include <memory>
 
+class CChildFrame;
 class CTRN470View;
 class QScreen;
 
@@ -24,8 +26,10 @@ public:
 
     // Creates the window at (0, 0), centres it on the desktop and watches the screens.
     BOOL CreateFrame();
-    // The main view, which fills the window; the frame owns it from here on.
-    void SetView(std::unique_ptr<CTRN470View> view);
+    // The child frame made over the client area, holding the main view; the frame owns both from
+    // here on. FALSE when the child frame or the view's window could not be made.
+    BOOL CreateChildFrame(std::unique_ptr<CTRN470View> view);
+    CChildFrame* GetChildFrame() const;
     CTRN470View* GetView() const;
 
     // The screens changed: back to (0, 0) at the fixed size, shown. Answers 1 (handled).
@@ -41,5 +45,5 @@ private:
     void WatchScreens();
     void WatchScreen(QScreen* screen);
 
-    std::unique_ptr<CTRN470View> m_pView;
+    std::unique_ptr<CChildFrame> m_pChildFrame;
 };

@@ -2,12 +2,12 @@
 
 #include "app/MainFrm.h"
 #include "app/StartupReport.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "controls/MessageBox.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
-#include "model/KTV_Data.h"
 #include "model/OutputLinks.h"
 #include "platform/HidApiBackend.h"
 #include "platform/HidNoBackend.h"
@@ -131,7 +131,9 @@ BOOL CTRN470App::InitInstance()
         m_pHid = std::make_unique<CHidNoBackend>();
     else
         m_pHid = std::make_unique<CHidApiBackend>();
-    m_pData = std::make_unique<CKTV_Data>();
+    // The one document, new and unnamed, with the model the view will show.
+    m_pDocument = std::make_unique<CTRN470Doc>();
+    m_pDocument->OnNewDocument();
     CStartupReport::ReportStage("model");
     if (IsEndRequested())
         return FALSE;
@@ -154,16 +156,17 @@ bool CTRN470App::IsEndRequested()
     return m_bEndRequested;
 }
 
-// The frame, then the view inside it, whose initial update runs before anything shows.
+// The main frame, then the child frame maximised inside it with the document's view, whose
+// initial update runs before anything shows.
 BOOL CTRN470App::CreateMainWindow()
 {
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (!m_pMainFrame->CreateFrame())
         return FALSE;
-    auto view = std::make_unique<CTRN470View>(*m_pData, *m_pHid, *m_pSettings);
+    auto view = std::make_unique<CTRN470View>(*m_pDocument, *m_pHid, *m_pSettings);
     CTRN470View* form = view.get();
-    m_pMainFrame->SetView(std::move(view));
-    form->Create(m_pMainFrame.get(), 0, m_pMainFrame->GetClientRect(), WS_CHILD | WS_VISIBLE);
+    if (!m_pMainFrame->CreateChildFrame(std::move(view)))
+        return FALSE;
     form->OnInitialUpdate();
     m_pStartupReport = std::make_unique<CStartupReport>(form->GetSafeHwnd(), m_pMainFrame->GetSafeHwnd(), m_startClock);
     m_pStartupReport->AfterFirstFrame([this] { m_pSettings->WriteHeld(); });
@@ -172,7 +175,7 @@ BOOL CTRN470App::CreateMainWindow()
     return TRUE;
 }
 
-// The window and the view go before the model they show; the shared resources last.
+// The window and the view go before the document whose model they show; the shared resources last.
 int CTRN470App::ExitInstance(int exitCode)
 {
     m_pStartupReport.reset();
@@ -180,7 +183,7 @@ int CTRN470App::ExitInstance(int exitCode)
         m_pSettings->WriteHeld();
     m_pQuitSignal.reset();
     m_pMainFrame.reset();
-    m_pData.reset();
+    m_pDocument.reset();
     m_pHid.reset();
     m_pQtTranslation.reset();
     m_pSettings.reset();
@@ -223,9 +226,9 @@ int CTRN470App::LocaleIsChinese()
     return 0;
 }
 
-CKTV_Data* CTRN470App::GetData() const
+CTRN470Doc* CTRN470App::GetDocument() const
 {
-    return m_pData.get();
+    return m_pDocument.get();
 }
 
 CMainFrame* CTRN470App::GetMainFrame() const

@@ -1,8 +1,9 @@
 #pragma once
-// The application object: the program's start-up and shutdown. It owns the parameter model (made
-// after the default data), the shared fonts, brush and role menu, the settings store, the HID
-// backend and the main window with the main view. Run is the whole life of the program and gives
-// its exit status. An end request from the system is honoured from the first instant of Run.
+// The application object: the program's start-up and shutdown. It owns the shared fonts, brush
+// and role menu, the settings store, the HID backend, the one document, which owns the parameter
+// model (made after the default data), and the main window, which holds the child frame with the
+// main view of the document. Run is the whole life of the program and gives its exit status. An
+// end request from the system is honoured from the first instant of Run.
 // Without a display to open the program ends at once with status 1; when the display goes away
 // later, Qt ends the process from inside Run, and the program then ends at once, before anything
 // is taken down out of order.
@@ -15,13 +16,13 @@
 #include <string>
 
 class CHidBackend;
-class CKTV_Data;
 class CMainFrame;
 class CQtTranslation;
 class CQuitSignal;
 class CSettingsStoreQt;
 class CSharedUiResources;
 class CStartupReport;
+class CTRN470Doc;
 class CTRN470View;
 class QApplication;
 
@@ -59,7 +60,7 @@ public:
     static void OnExitWhileRunning();
 
     // What start-up made.
-    CKTV_Data* GetData() const;
+    CTRN470Doc* GetDocument() const;
     CMainFrame* GetMainFrame() const;
     CTRN470View* GetView() const;
 
@@ -79,7 +80,7 @@ private:
     std::unique_ptr<CSettingsStoreQt> m_pSettings;
     std::unique_ptr<CQtTranslation> m_pQtTranslation;
     std::unique_ptr<CHidBackend> m_pHid;
-    std::unique_ptr<CKTV_Data> m_pData;
+    std::unique_ptr<CTRN470Doc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CQuitSignal> m_pQuitSignal;
     std::unique_ptr<CStartupReport> m_pStartupReport;

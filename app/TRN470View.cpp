@@ -4,6 +4,7 @@
 #include "app/GlobalsWindows.h"
 #include "controls/FileDialogST.h"
 #include "app/TRN470App.h"
+#include "app/TRN470Doc.h"
 #include "model/ImagePackets.h"
 #include "model/PendingFlags.h"
 #include "protocol/FrameFormat.h"
@@ -53,26 +54,26 @@ constexpr char HelpEnglishName[] = "EN_Help.chm";
 
 } // namespace
 
-CTRN470View::CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings)
+CTRN470View::CTRN470View(CTRN470Doc& document, CHidBackend& hid, CSettingsStore& settings)
     : m_link(hid, settings),
-      m_document(data),
+      m_document(document),
       m_programSettings(settings),
-      m_transfers(m_link, data, *this),
-      m_connections(*this, m_link, m_transfers, data, *this),
+      m_transfers(m_link, document.Data(), *this),
+      m_connections(*this, m_link, m_transfers, document.Data(), *this),
       m_firmware(*this, m_link, m_connections, m_transfers, m_programSettings, m_form.m_progressBar,
                  {[this] { m_link.SignalIoSuspend(); }, [this](int ms) { return m_link.IoPause(ms); },
                   [this] { return m_link.IsIoQuitting(); }}),
       m_pageHosts(m_form, *this, m_link, m_transfers),
-      m_formBuilder(*this, m_form, *this, m_connections, m_MachinePresets, data),
-      m_rolesAndLinks(*this, m_form, *this, m_link, data),
-      m_settingsMenu(*this, *this, m_link, m_connections, m_pageHosts, m_firmware, data),
-      m_stripReports(m_form, m_rolesAndLinks, data),
+      m_formBuilder(*this, m_form, *this, m_connections, m_MachinePresets, document.Data()),
+      m_rolesAndLinks(*this, m_form, *this, m_link, document.Data()),
+      m_settingsMenu(*this, *this, m_link, m_connections, m_pageHosts, m_firmware, document.Data()),
+      m_stripReports(m_form, m_rolesAndLinks, document.Data()),
       m_advSettings(*this, m_link, m_programSettings),
       m_PresetNameBox(m_form.m_btnPresetName, m_form.m_editPresetName),
       m_MachinePresets(*this, *this, m_link, m_transfers, m_PresetNameBox),
-      m_DeviceDataLock(*this, m_form, *this, m_transfers, m_rolesAndLinks, data),
+      m_DeviceDataLock(*this, m_form, *this, m_transfers, m_rolesAndLinks, document.Data()),
       m_PresetFiles(*this, *this, m_link, m_transfers, m_rolesAndLinks, m_programSettings, m_form.m_OutputDlg, m_JsonFile,
-                    data, m_PresetNameBox)
+                    document.Data(), m_PresetNameBox)
 {
     m_form.m_OutputDlg.m_pHost = &m_pageHosts;
     m_form.m_GainDlg.m_pHost = &m_pageHosts;
@@ -150,6 +151,11 @@ CJsonPresetFile& CTRN470View::JsonFile()
     return m_JsonFile;
 }
 
+CTRN470Doc* CTRN470View::GetDocument() const
+{
+    return &m_document;
+}
+
 CKTV_Data* CTRN470View::Data() const
 {
     return m_pData;
@@ -206,7 +212,7 @@ void CTRN470View::PreSubclassWindow()
 
 void CTRN470View::BindDocumentData()
 {
-    m_pData = &m_document;
+    m_pData = &m_document.Data();
     m_link.SetIoModel(m_pData);
 }
 
@@ -226,6 +232,8 @@ void CTRN470View::OnInitialUpdate()
     m_link.m_bConnected = 0;
     m_programSettings.LoadDspMcuSettings();
     m_programSettings.ApplyLanguageSetting();
+    // Qt's own dialogs and buttons speak the language the form starts in, stored or the locale's.
+    CQtTranslation::FollowInterface(UiChinese != 0);
     DrawPicturesAhead();
 
     m_pData->LoadFromImage(ParamImage, 0);
@@ -529,7 +537,7 @@ void CTRN470View::SendCurrentPresetNo()
 // pending scan, which would send it after the group sounds again.
 void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
 {
-    OutputLinks.CopyChannelSettings(m_document, nFrom, nTo, FALSE);
+    OutputLinks.CopyChannelSettings(m_document.Data(), nFrom, nTo, FALSE);
     CKTV_OutData* to = m_pData->GetOutData(nTo);
     if (m_link.m_bConnected && to)
         m_link.m_KTVCommand.AddPacket(to->WriteBlock());
@@ -537,7 +545,7 @@ void CTRN470View::CopyChannelSettings(int nFrom, int nTo)
 
 void CTRN470View::PasteChannelSettings(int nFrom, int nTo)
 {
-    OutputLinks.PasteChannelSettings(m_document, nFrom, nTo, m_link.m_bConnected);
+    OutputLinks.PasteChannelSettings(m_document.Data(), nFrom, nTo, m_link.m_bConnected);
 }
 
 // ---- Reports of the engine, the strips and the gain strip ----

@@ -1,11 +1,12 @@
 #pragma once
-// The main form: the hub of the program. It fills the main window and is the window every part of
-// the program posts to. It owns the device link (the command engine, the I/O worker and the
-// transports), the form's controls (CMainFormControls) and its parts: the whole-set transfers, the
-// connection management, the program's settings, the hosts of its pages, the firmware update, the
-// roles and links, the preset commands and the rest. Each part is handed what it uses: the link,
-// the other parts, the form's controls, and for what only the view does the interfaces it
-// implements privately (CTransferHost, CConnectionHost, CViewCommands). No part knows the view.
+// The main form: the hub of the program. It shows the document's model, fills the child frame in
+// the main window and is the window every part of the program posts to. It owns the device link
+// (the command engine, the I/O worker and the transports), the form's controls
+// (CMainFormControls) and its parts: the whole-set transfers, the connection management, the
+// program's settings, the hosts of its pages, the firmware update, the roles and links, the preset
+// commands and the rest. Each part is handed what it uses: the link, the other parts, the form's
+// controls, and for what only the view does the interfaces it implements privately
+// (CTransferHost, CConnectionHost, CViewCommands). No part knows the view.
 //
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
@@ -37,6 +38,7 @@
 
 class CDisplayDlg;
 class CKTV_Data;
+class CTRN470Doc;
 
 
 class CTRN470View : public CWnd,
@@ -60,7 +62,7 @@ public:
     // The controls' ids, as the form's commands name them.
     using enum CMainFormControls::ControlId;
 
-    CTRN470View(CKTV_Data& data, CHidBackend& hid, CSettingsStore& settings);
+    CTRN470View(CTRN470Doc& document, CHidBackend& hid, CSettingsStore& settings);
     ~CTRN470View() override;
     // Ends the link's worker and the watchdog, once. Whoever lets the view go calls it first: a
     // worker still posting to the view would call it while its destruction changes its type.
@@ -135,7 +137,8 @@ public:
     CMachinePresets& MachinePresets();
     CJsonPresetFile& JsonFile();
 
-    // The model the form shows once bound.
+    // The document the view shows, and its model once bound.
+    CTRN470Doc* GetDocument() const;
     CKTV_Data* Data() const;
     // Whether the view moves the window itself, following the mouse.
     BOOL IsDraggingWindow() const;
@@ -193,8 +196,8 @@ protected:
     virtual void ShutdownCleanup();
 
 private:
-    // The model, bound at start-up, and the folder the program started in.
-    CKTV_Data& m_document;
+    // The document, its model bound at start-up, and the folder the program started in.
+    CTRN470Doc& m_document;
     CKTV_Data* m_pData = nullptr;
     std::string m_szStartFolder;
     CProgramSettings m_programSettings;

@@ -6,6 +6,7 @@
 // frame) and the slowest under 33 ms (two frames) in a Release build.
 
 #include "app/MainFrm.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "link/ProgramState.h"
 #include "model/DefaultData.h"
@@ -70,14 +71,14 @@ int main(int argc, char** argv)
     LanguageName = "English";
     CHidFakeBackend hid;
     CSettingsStoreMemory settings;
-    auto model = std::make_unique<CKTV_Data>();
+    auto document = std::make_unique<CTRN470Doc>();
     auto frame = std::make_unique<CMainFrame>();
-    auto owned = std::make_unique<CTRN470View>(*model, hid, settings);
+    auto owned = std::make_unique<CTRN470View>(*document, hid, settings);
     CTRN470View* view = owned.get();
     if (!ShowViewInFrame(*frame, std::move(owned)))
         return 1;
     view->SelectPage(1, TRUE);
-    GiveChannelsTheirOwnValues(*model);
+    GiveChannelsTheirOwnValues(document->Data());
     QWidget* page = view->Form().m_OutputDlg.GetSafeHwnd();
     QCoreApplication::processEvents();
 

@@ -48,7 +48,7 @@ protected:
     int Run(const std::function<void()>& act)
     {
         m_dlg.m_pView = &m_pView->AdvancedSettings();
-        m_dlg.m_pModel = m_pData.get();
+        m_dlg.m_pModel = m_pData;
         CDialog::SetModalHook([&](CDialog& dlg) {
             if (&dlg != &m_dlg) {
                 m_boxTexts.push_back(dlg.GetWindowText());

@@ -614,7 +614,7 @@ protected:
     {
         CAdv_Seting settings;
         settings.m_pView = &m_pView->AdvancedSettings();
-        settings.m_pModel = m_pData.get();
+        settings.m_pModel = m_pData;
         OpenModal(settings);
     }
     void PresetPanel()
@@ -629,7 +629,7 @@ protected:
         CQuietLevelDelayHost host;
         CLevel_Delay_Dlg panel;
         panel.m_pHost = &host;
-        panel.m_pData = m_pData.get();
+        panel.m_pData = m_pData;
         MeasurePanel(panel, CLevel_Delay_Dlg::IDD, QSize(1290, 680));
     }
     void InputPage()
@@ -641,7 +641,7 @@ protected:
         m_pData->LoadFromImage(ParamImage, 0);
         ASSERT_TRUE(top.Create(nullptr, 0, QRect(0, 0, 1100, 660), WS_VISIBLE));
         ASSERT_TRUE(page.Create(CInPutDlg::IDD, &top));
-        page.SetData(m_pData.get());
+        page.SetData(m_pData);
         page.ApplyLanguage();
         page.RefreshInput();
         page.ShowWindow(SW_SHOW);

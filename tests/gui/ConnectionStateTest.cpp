@@ -6,6 +6,7 @@
 // place in the title bar is its own. No real HID device is ever opened; the network is 127.0.0.1.
 
 #include "app/MainFrm.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "controls/Show_Link.h"
 #include "model/GlobalsLink.h"
@@ -119,7 +120,7 @@ protected:
     {
         LanguageName = chinese ? "Chinese" : "English";
         m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
+        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
         m_pView = view.get();
         Attach(m_pView->Link(), pingAnswers);
         ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
@@ -233,7 +234,9 @@ protected:
             << "the connection button's " << (connected ? "connected" : "not-connected") << " picture";
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     std::unique_ptr<CMainFrame> m_pFrame;
     CTRN470View* m_pView = nullptr;
     std::unique_ptr<CShowLink> m_pReference;

@@ -138,7 +138,7 @@ protected:
         m_link = link;
         if (link == Link::Usb)
             PlugUsb();
-        StartViewOnRig<CUpdateTestView>(m_pView, *this, m_model, link == Link::Net,
+        StartViewOnRig<CUpdateTestView>(m_pView, *this, m_document, link == Link::Net,
                                         [this](CUpdateTestView& view) { view.Firmware().SetLimits(m_limits); });
         EXPECT_TRUE(WaitOnline());
         FirmwareFilePath = m_path;
@@ -201,7 +201,9 @@ protected:
         return WaitOnline(UpdateWaitMs);
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     std::unique_ptr<CUpdateTestView> m_pView;
     FirmwareLimits m_limits = CSimRig::QuickUpdateLimits();
     std::vector<std::string> m_notices;

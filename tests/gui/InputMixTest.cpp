@@ -526,14 +526,16 @@ protected:
                                  slot * CSimDevice::SlotBytes + (source - 1) % 8];
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     MessageBoxHandler m_oldBox;
     std::unique_ptr<CTRN470View> m_pView;
 };
 
 TEST_F(InputMixDevice, ALevelTypedInThePanelLandsInTheDevice)
 {
-    StartViewOnRig(m_pView, *this, m_model, false);
+    StartViewOnRig(m_pView, *this, m_document, false);
     m_pView->ShowWindow(SW_SHOW);
     ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1 && TransferActive == 0; }));
     ASSERT_TRUE(WaitFor([this] { return m_pView->IsWindowEnabled(); }));

@@ -51,7 +51,7 @@ protected:
         m_pPage = std::make_unique<CInPutDlg>();
         Page().SetHost(&m_host);
         ASSERT_TRUE(Page().Create(CInPutDlg::IDD, &m_top));
-        Page().SetData(m_pData.get());
+        Page().SetData(m_pData);
         Page().ApplyLanguage();
         Page().RefreshInput();
         Page().ShowWindow(SW_SHOW);

@@ -54,7 +54,7 @@ protected:
     {
         m_pDlg = std::make_unique<CLevel_Delay_Dlg>();
         Dlg().m_pHost = &m_host;
-        Dlg().m_pData = m_pData.get();
+        Dlg().m_pData = m_pData;
         ASSERT_TRUE(Dlg().Create(CLevel_Delay_Dlg::IDD, &m_top));
         Dlg().ShowWindow(SW_SHOW);
         m_top.GetSafeHwnd()->activateWindow();

@@ -179,7 +179,7 @@ protected:
     // timer connects.
     CLinkTestView& StartView(bool pingAnswers, const std::function<void(DeviceIoLimits&)>& change = {})
     {
-        StartViewOnRig<CLinkTestView>(m_pView, *this, m_model, pingAnswers, [&](CLinkTestView& view) {
+        StartViewOnRig<CLinkTestView>(m_pView, *this, m_document, pingAnswers, [&](CLinkTestView& view) {
             if (change) {
                 DeviceIoLimits limits = QuickLimits();
                 change(limits);
@@ -236,7 +236,9 @@ protected:
     }
 
     CRecordingBar m_bar;
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     std::vector<std::string> m_notices;
     MessageBoxHandler m_oldBox;
     std::unique_ptr<CLinkTestView> m_pView;

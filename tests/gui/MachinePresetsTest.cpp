@@ -599,7 +599,7 @@ protected:
 
     void StartView()
     {
-        m_pView = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
+        m_pView = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
         Attach(m_pView->Link(), false);
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
@@ -613,7 +613,9 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return m_pView->IsWindowEnabled(); }));
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     std::vector<std::string> m_notices;
     MessageBoxHandler m_oldBox;
     std::unique_ptr<CTRN470View> m_pView;

@@ -6,6 +6,7 @@
 #include "app/GlobalsWindows.h"
 #include "app/MainFrm.h"
 #include "app/TRN470App.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
@@ -21,12 +22,12 @@
 #include "tests/core/CaseNames.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/AppStart.h"
 #include "tests/gui/ViewHarness.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -47,31 +48,12 @@ class MainFormTest : public ::testing::Test
 protected:
     void StartProgram(const char* locale)
     {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"})
-            m_oldEnv.emplace_back(name, qgetenv(name));
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config-%1").arg(locale)).toUtf8());
-        qunsetenv("LC_ALL");
-        qunsetenv("LC_MESSAGES");
-        qputenv("LANG", locale);
-        // Nothing stored yet, as in a fresh process: the locale decides.
-        LanguageName.clear();
-        m_pApp = std::make_unique<CTRN470App>();
-        ASSERT_TRUE(m_pApp->InitInstance());
-        m_pView = m_pApp->GetView();
+        ASSERT_TRUE(m_start.Start(locale));
+        m_pView = m_start.App().GetView();
         ASSERT_NE(m_pView, nullptr);
-        QWidget* frame = m_pApp->GetMainFrame()->GetSafeHwnd();
+        QWidget* frame = m_start.App().GetMainFrame()->GetSafeHwnd();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    }
-
-    void TearDown() override
-    {
-        if (m_pApp)
-            m_pApp->ExitInstance(0);
-        m_pApp.reset();
-        for (const auto& [name, value] : m_oldEnv)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }
 
     // A child's rectangle in the form's coordinates.
@@ -81,9 +63,7 @@ protected:
         return QRect(widget->mapTo(m_pView->GetSafeHwnd(), QPoint(0, 0)), widget->size());
     }
 
-    QTemporaryDir m_home;
-    std::vector<std::pair<const char*, QByteArray>> m_oldEnv;
-    std::unique_ptr<CTRN470App> m_pApp;
+    CAppStart m_start;
     CTRN470View* m_pView = nullptr;
 };
 
@@ -175,7 +155,7 @@ TEST_F(MainFormTest, MainWindowRendersInBothLanguages)
         StartProgram(locale);
         EXPECT_EQ(UiChinese.load(), locale[0] == 'z' ? 1 : 0);
         QCoreApplication::processEvents();
-        const QPixmap shot = m_pApp->GetMainFrame()->GetSafeHwnd()->grab();
+        const QPixmap shot = m_start.App().GetMainFrame()->GetSafeHwnd()->grab();
         EXPECT_EQ(shot.size(), QSize(CMainFrame::FrameWidth, CMainFrame::FrameHeight));
         const bool chinese = locale[0] == 'z';
         EXPECT_TRUE(CSkinStore::Instance().IsDrawn(chinese ? IDB_FORM_BACK_CHINESE : IDB_FORM_BACK_ENGLISH, chinese));
@@ -185,8 +165,7 @@ TEST_F(MainFormTest, MainWindowRendersInBothLanguages)
         const QByteArray dir = qgetenv("VYJ_GRAB_DIR");
         if (!dir.isEmpty())
             shot.save(QDir(QString::fromUtf8(dir)).filePath(QStringLiteral("main_%1.png").arg(locale[0] == 'z' ? "zh" : "en")));
-        TearDown();
-        m_oldEnv.clear();
+        m_start.End();
     }
 }
 
@@ -196,7 +175,7 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
 {
     StartProgram("en_US.UTF-8");
     CTRN470View& v = *m_pView;
-    QWidget* frame = m_pApp->GetMainFrame()->GetSafeHwnd();
+    QWidget* frame = m_start.App().GetMainFrame()->GetSafeHwnd();
     const std::pair<const char*, CWnd*> targets[] = {
         {"view", &v}, {"delay unit", &v.Form().m_cbDelayUnit}, {"gain strip", &v.Form().m_GainDlg}, {"strip 0", &v.Form().m_OutRouteDlg[0]},
         {"preset bar", &v.Form().m_LoadSaveDlg}, {"output page", &v.Form().m_OutputDlg},
@@ -353,8 +332,7 @@ TEST_F(MainFormTest, ProgressWindowAndBarPointersLiveWithTheView)
     EXPECT_EQ(ProgressDlgPtr->m_progress.GetPos(), 25);
     EXPECT_EQ(ProgressBarPtr.load()->GetRangeUpper(), 40);
 
-    m_pApp->ExitInstance(0);
-    m_pApp.reset();
+    m_start.End();
     EXPECT_EQ(ProgressDlgPtr, nullptr);
     EXPECT_EQ(ProgressBarPtr.load(), nullptr);
 }
@@ -506,10 +484,10 @@ class ConnectMenuTest : public ::testing::TestWithParam<ConnectMenuCase>
 TEST_P(ConnectMenuTest, OffersTheFoundDevicesAndTheNetwork)
 {
     const ConnectMenuCase& c = GetParam();
-    CKTV_Data model;
+    CTRN470Doc document;
     CHidFakeBackend backend;
     CSettingsStoreMemory store;
-    ConnectMenuView view(model, backend, store);
+    ConnectMenuView view(document, backend, store);
     view.Link().m_netSocket.m_bReachable = c.bReachable;
     const std::string savedIp = DeviceIp;
     DeviceIp = "127.0.0.1";

@@ -82,7 +82,7 @@ protected:
         SetMessageBoxHandler(m_oldBox);
     }
 
-    CTRN470View& StartView() { return StartViewOnRig(m_pView, *this, m_model, false); }
+    CTRN470View& StartView() { return StartViewOnRig(m_pView, *this, m_document, false); }
 
     bool DeviceHoldsTheFile() const
     {
@@ -95,7 +95,9 @@ protected:
                std::string(reinterpret_cast<const char*>(live.data()), 13) == std::string("DoubledRoles\0", 13);
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     std::unique_ptr<CTRN470View> m_pView;
     std::vector<std::string> m_notices;
     MessageBoxHandler m_oldBox;

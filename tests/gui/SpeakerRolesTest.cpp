@@ -730,7 +730,7 @@ protected:
         SetMessageBoxHandler(m_oldBox);
     }
 
-    void StartView() { StartViewOnRig(m_pView, *this, m_model, false); }
+    void StartView() { StartViewOnRig(m_pView, *this, m_document, false); }
 
     BYTE DeviceOutputByte(int slot, int k) const
     {
@@ -769,7 +769,9 @@ protected:
         return SimBytes(at, at + SLOT_SIZE);
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     std::vector<std::string> m_notices;
     MessageBoxHandler m_oldBox;
     std::unique_ptr<CTRN470View> m_pView;

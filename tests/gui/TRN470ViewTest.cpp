@@ -3,6 +3,7 @@
 // settings file, on a first start and after the file was edited or folders were deleted.
 
 #include "app/GlobalsWindows.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
@@ -67,7 +68,7 @@ protected:
         FirmwareFilePath.clear();
         UiChinese = 0;
         LineSetting = 1;
-        m_pData = std::make_unique<CKTV_Data>();
+        m_pDocument = std::make_unique<CTRN470Doc>();
         m_pSettings = std::make_unique<CSettingsStoreQt>();
     }
 
@@ -80,7 +81,7 @@ protected:
 
     CCountingView& StartView()
     {
-        m_pView = std::make_unique<CCountingView>(*m_pData, m_hid, *m_pSettings);
+        m_pView = std::make_unique<CCountingView>(*m_pDocument, m_hid, *m_pSettings);
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
         return *m_pView;
@@ -108,7 +109,7 @@ protected:
     std::vector<std::pair<const char*, QByteArray>> m_oldEnv;
     std::string m_documents;
     CHidFakeBackend m_hid;
-    std::unique_ptr<CKTV_Data> m_pData;
+    std::unique_ptr<CTRN470Doc> m_pDocument;
     std::unique_ptr<CSettingsStoreQt> m_pSettings;
     std::unique_ptr<CCountingView> m_pView;
 };
@@ -139,7 +140,7 @@ TEST_F(TRN470ViewTest, StartupSetsTheSharedPointersAndClearsThemAtTheEnd)
     CCountingView& view = StartView();
     EXPECT_EQ(MainViewPtr, &view);
     EXPECT_EQ(TransportViewPtr, static_cast<CMsgTarget*>(&view));
-    EXPECT_EQ(view.Data(), m_pData.get());
+    EXPECT_EQ(view.Data(), &m_pDocument->Data()) << "the view shows the document's model";
     m_pView.reset();
     EXPECT_EQ(MainViewPtr, nullptr);
     EXPECT_EQ(TransportViewPtr, nullptr);

@@ -4,6 +4,7 @@
 // frame; the message box and the modal dialogs are recorded instead of waiting for a user.
 
 #include "app/MainFrm.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DropListBox.h"
@@ -102,9 +103,10 @@ protected:
         ResetProgramState();
         InitDefaultData();
         LanguageName = "English";
-        m_pData = std::make_unique<CKTV_Data>();
+        m_pDocument = std::make_unique<CTRN470Doc>();
+        m_pData = &m_pDocument->Data();
         m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CProbeView>(*m_pData, m_hid, m_settings);
+        auto view = std::make_unique<CProbeView>(*m_pDocument, m_hid, m_settings);
         m_pView = view.get();
         // The connection is not what these tests are about: the view stays unconnected.
         ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
@@ -121,7 +123,8 @@ protected:
     {
         CDialog::SetModalHook(m_oldModal);
         m_pFrame.reset();
-        m_pData.reset();
+        m_pData = nullptr;
+        m_pDocument.reset();
         ResetProgramState();
     }
 
@@ -162,7 +165,9 @@ protected:
 
     CHidFakeBackend m_hid;
     CSettingsStoreMemory m_settings;
-    std::unique_ptr<CKTV_Data> m_pData;
+    // The document and its model, which the view shows.
+    std::unique_ptr<CTRN470Doc> m_pDocument;
+    CKTV_Data* m_pData = nullptr;
     std::unique_ptr<CMainFrame> m_pFrame;
     CProbeView* m_pView = nullptr;
     CDialog::ModalHook m_oldModal;

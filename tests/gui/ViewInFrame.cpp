@@ -8,8 +8,8 @@ bool ShowViewInFrame(CMainFrame& frame, std::unique_ptr<CTRN470View> view)
     if (!frame.CreateFrame())
         return false;
     CTRN470View& shown = *view;
-    frame.SetView(std::move(view));
-    shown.Create(&frame, 0, frame.GetClientRect(), WS_CHILD | WS_VISIBLE);
+    if (!frame.CreateChildFrame(std::move(view)))
+        return false;
     shown.OnInitialUpdate();
     shown.KillTimer(CTRN470View::AutoConnectTimerId);
     frame.ShowWindow(SW_SHOW);

@@ -154,7 +154,7 @@ protected:
         m_model.SetScanWatcher(m_gate.Watcher());
         HoldProgramsSet(m_model);
         PlugUsb();
-        StartViewOnRig(m_pView, *this, m_model, false);
+        StartViewOnRig(m_pView, *this, m_document, false);
         m_pView->ShowWindow(SW_SHOW);
     }
 
@@ -186,7 +186,9 @@ protected:
         return false;
     }
 
-    CKTV_Data m_model;
+    // The document and its model, which the view shows.
+    CTRN470Doc m_document;
+    CKTV_Data& m_model = m_document.Data();
     CScanGate m_gate;
     QTemporaryDir m_dir;
     std::unique_ptr<CTRN470View> m_pView;
