@@ -195,22 +195,12 @@ bool TakeInt(const cJSON* item, int& value)
     return true;
 }
 
-// A byte value: an item that is no number counts as 0, an integral number keeps its low 8 bits
-// (worked out on the double, so a number past the range of int keeps them too); a fraction has
-// no byte and is refused.
-bool TakeByte(const cJSON* item, BYTE& value)
+// A byte value: the low 8 bits of the number as cJSON reads it into an int (a fraction loses its
+// part after the point, a number past the range of int stops at its end); an item that is no
+// number counts as 0.
+BYTE TakeByte(const cJSON* item)
 {
-    if (!cJSON_IsNumber(item)) {
-        value = 0;
-        return true;
-    }
-    if (!IsIntegral(item->valuedouble))
-        return false;
-    double low = std::fmod(item->valuedouble, 256.0);
-    if (low < 0)
-        low += 256.0;
-    value = BYTE(low);
-    return true;
+    return cJSON_IsNumber(item) ? BYTE(unsigned(item->valueint) & 0xFFu) : 0;
 }
 
 // An array of at most count byte values into dest (null to check only): a shorter one updates
@@ -223,36 +213,34 @@ bool TakeBytes(const cJSON* item, BYTE* dest, int count, std::string& where)
     const cJSON* value = nullptr;
     cJSON_ArrayForEach(value, item)
     {
-        BYTE byte = 0;
-        if (i >= count || !TakeByte(value, byte))
+        if (i >= count)
             return FailAt(where, Index(i));
         if (dest)
-            dest[i] = byte;
+            dest[i] = TakeByte(value);
         ++i;
     }
     return true;
 }
 
-// A list of arrays, array i into dest + i * stride: at least m_required of them, the first
-// m_stored stored, any past those ignored or refused.
+// A list of arrays, array i into dest + i * stride: a shorter list updates the blocks it covers,
+// and those past m_stored are ignored or refused.
 struct BlockList
 {
-    int m_required;
     int m_stored;
     bool m_extraIgnored;
     int m_stride;
     int m_length;
 };
 
-constexpr BlockList MusicList{MUSIC_CHANNEL_COUNT, MUSIC_CHANNEL_COUNT, false, MusicBlock::SIZE, FileMusicBytes};
-constexpr BlockList OutputList{0, OUT_CHANNEL_COUNT, true, OutChannelBlock::SIZE, OutChannelBlock::SIZE};
+constexpr BlockList MusicList{MUSIC_CHANNEL_COUNT, false, MusicBlock::SIZE, FileMusicBytes};
+constexpr BlockList OutputList{OUT_CHANNEL_COUNT, true, OutChannelBlock::SIZE, OutChannelBlock::SIZE};
 
 bool TakeBlockList(const cJSON* item, BYTE* dest, const BlockList& list, std::string& where)
 {
     if (!cJSON_IsArray(item))
         return false;
     const int size = cJSON_GetArraySize(item);
-    if (size < list.m_required || (size > list.m_stored && !list.m_extraIgnored))
+    if (size > list.m_stored && !list.m_extraIgnored)
         return false;
     for (int i = 0; i < size && i < list.m_stored; ++i) {
         if (!TakeBytes(cJSON_GetArrayItem(item, i), dest + i * list.m_stride, list.m_length, where))
@@ -506,7 +494,8 @@ CPresetFileCodec::Refusal CPresetFileCodec::ParseHeader(const cJSON* root, Kind 
     return Refusal::None;
 }
 
-// The groups past the seventh of an all-presets file are refused, as are fewer.
+// An all-presets file with fewer than seven groups updates the presets it holds, the live one
+// first; one with more is refused.
 bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages& staged, std::string& where)
 {
     const cJSON* data = Member(root, "data");
@@ -517,9 +506,10 @@ bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages&
     }
     if (!TakeSystem(Member(root, "system"), staged, where))
         return FailAt(where, "system");
-    if (!cJSON_IsArray(data) || cJSON_GetArraySize(data) != CompleteGroupCount)
+    const int groups = cJSON_IsArray(data) ? cJSON_GetArraySize(data) : -1;
+    if (groups < 0 || groups > CompleteGroupCount)
         return FailAt(where, "data");
-    for (int n = 0; n < CompleteGroupCount; ++n) {
+    for (int n = 0; n < groups; ++n) {
         if (!TakeGroup(cJSON_GetArrayItem(data, n), n == 0 ? staged.m_live : staged.m_presets[n - 1], where))
             return FailAt(where, "data" + Index(n));
     }
