@@ -6,11 +6,15 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <regex>
+#include <string_view>
 #include <utility>
 
 // What a read stages before it stores: copies of everything a file may change.
@@ -316,6 +320,86 @@ struct JsonDeleter
 };
 using JsonTree = std::unique_ptr<cJSON, JsonDeleter>;
 
+// ---- A text that ends early ----
+
+bool IsJsonSpace(char c)
+{
+    return BYTE(c) <= ' ';
+}
+
+// The bytes numbers, true, false and null are written with.
+bool IsWordByte(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// Where the token that the text's end cuts through starts: the quote of a string left open, or a
+// run of word bytes; the text's length when the text ends between tokens.
+std::size_t LastTokenStart(const std::string& text)
+{
+    const std::size_t between = text.size();
+    std::size_t start = between;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            inString = escaped || c != '"';
+            escaped = !escaped && c == '\\';
+            if (!inString)
+                start = between;
+        } else if (c == '"') {
+            inString = true;
+            start = i;
+        } else if (!IsWordByte(c)) {
+            start = between;
+        } else if (start == between) {
+            start = i;
+        }
+    }
+    return start;
+}
+
+// A whole token of the kind the cut one begins: an empty string, the literal it begins or a
+// number; none when no token begins so.
+std::optional<std::string> WholeToken(const std::string& cut)
+{
+    if (cut.empty())
+        return cut;
+    if (cut[0] == '"')
+        return "\"\"";
+    for (const std::string_view literal : {"true", "false", "null"})
+        if (literal.starts_with(cut))
+            return std::string(literal);
+    static const std::regex numberStart(R"(-?([0-9]+(\.([0-9]+([eE][+-]?[0-9]*)?)?|[eE][+-]?[0-9]*)?)?)");
+    if (std::regex_match(cut, numberStart))
+        return "0";
+    return std::nullopt;
+}
+
+// A text cJSON refused ends early when it opens an object and, with the token its end cuts
+// through made whole, cJSON stops at its end and nowhere before: the text could go on into a
+// preset file's text. A preset file cut anywhere gives this; other files stop cJSON at a byte no
+// JSON text holds there, or do not start as an object. cJSON reads no further than a NUL, so a
+// text holding one goes on into nothing it reads.
+bool EndsEarly(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    const auto first = std::find_if_not(text.begin(), text.end(), IsJsonSpace);
+    if (first == text.end() || *first != '{')
+        return false;
+    const std::size_t start = LastTokenStart(text);
+    const std::optional<std::string> whole = WholeToken(text.substr(start));
+    if (!whole)
+        return false;
+    const std::string completed = text.substr(0, start) + *whole;
+    const char* stop = nullptr;
+    const JsonTree root(cJSON_ParseWithOpts(completed.c_str(), &stop, 1));
+    return !root && stop == completed.c_str() + completed.size();
+}
+
 } // namespace
 
 CPresetFileCodec::CPresetFileCodec()
@@ -527,6 +611,8 @@ int CPresetFileCodec::ReadBytes(const std::string& bytes, Kind kind)
     Scramble(text);
     const char* end = nullptr;
     const JsonTree root(cJSON_ParseWithOpts(text.c_str(), &end, 1));
+    if (!root && EndsEarly(text))
+        return Refuse(Refusal::CutShort);
     if (!root || end != text.c_str() + text.size() || !cJSON_IsObject(root.get()))
         return Refuse(Refusal::NotPresetFile);
     Header header;

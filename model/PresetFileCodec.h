@@ -71,6 +71,7 @@ public:
         None,
         File,          // the file system refused: LastFileFault
         NotPresetFile, // no JSON object with the three header blocks
+        CutShort,      // the text stops where a preset file's text goes on
         OtherProduct,  // a preset file of another device
         OtherKind,     // a one-preset file given to the all-presets reader, or the reverse
         Damaged,       // a key missing, of another type or with a value out of its rules: DamagedAt

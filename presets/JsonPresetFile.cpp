@@ -9,6 +9,7 @@
 namespace {
 
 constexpr TextPair NotPresetFileText{"不是场景文件", "not a preset file"};
+constexpr TextPair CutShortText{"文件被截短了", "the file is cut short"};
 constexpr TextPair OtherProductText{"是其他设备的场景文件", "a preset file of another device"};
 constexpr TextPair OtherKindText{"场景文件类型不符 (单个场景 / 整机场景)",
                                  "the other kind of preset file (one preset / all presets)"};
@@ -30,6 +31,7 @@ std::string Reason(const CPresetFileCodec& codec)
     case Refusal::None: return {};
     case Refusal::File: return UiText(FileFaultText(codec.LastFileFault()));
     case Refusal::NotPresetFile: return UiText(NotPresetFileText);
+    case Refusal::CutShort: return UiText(CutShortText);
     case Refusal::OtherProduct: return UiText(OtherProductText);
     case Refusal::OtherKind: return UiText(OtherKindText);
     case Refusal::Damaged: break;

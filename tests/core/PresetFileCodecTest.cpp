@@ -745,6 +745,114 @@ INSTANTIATE_TEST_SUITE_P(
                 Refusal::Damaged, "system.sound_delay_field[50]"}),
     casenames::CaseName());
 
+// ---- A file cut short ----
+
+// A good file's text changed before it is scrambled, and what the read calls it: cut short when
+// the text could still go on into a preset file's text, no preset file otherwise.
+struct CutCase
+{
+    const char* name;
+    bool complete;
+    std::function<std::string(const std::string& text)> text;
+    Refusal refusal;
+};
+
+// The text up to the end of the first mark found after the first of after.
+std::function<std::string(const std::string&)> CutAfter(std::string mark, std::string after = {})
+{
+    return [mark, after](const std::string& text) {
+        const std::size_t at = text.find(mark, text.find(after));
+        if (at == std::string::npos) {
+            ADD_FAILURE() << mark << " not in the text";
+            return text;
+        }
+        return text.substr(0, at + mark.size());
+    };
+}
+
+std::function<std::string(const std::string&)> Text(std::string text)
+{
+    return [text](const std::string&) { return text; };
+}
+
+std::string Half(const std::string& text)
+{
+    return text.substr(0, text.size() / 2);
+}
+
+class PresetFileCut : public PresetFileFixture, public ::testing::WithParamInterface<CutCase>
+{
+};
+
+TEST_P(PresetFileCut, CutShortIsToldFromOtherTexts)
+{
+    const CutCase& c = GetParam();
+    const std::string text = c.text(Unscramble(c.complete ? m_codec.BuildCompleteBytes() : m_codec.BuildSingleBytes()));
+    FillState(3);
+    const DeviceState before = DeviceState::Capture();
+    const std::string bytes = Unscramble(text);
+    EXPECT_EQ(c.complete ? m_codec.ReadCompleteBytes(bytes) : m_codec.ReadSingleBytes(bytes), 0);
+    EXPECT_EQ(m_codec.LastRefusal(), c.refusal);
+    EXPECT_TRUE(DeviceState::Capture() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PresetFileCut,
+    ::testing::Values(
+        CutCase{"InHalf", false, Half, Refusal::CutShort},
+        CutCase{"AllPresetsInHalf", true, Half, Refusal::CutShort},
+        CutCase{"LastByteMissing", true, [](const std::string& t) { return t.substr(0, t.size() - 1); },
+                Refusal::CutShort},
+        CutCase{"AfterTheFirstBrace", false, Text("{"), Refusal::CutShort},
+        CutCase{"AfterWhitespace", false, CutAfter("{\n\t"), Refusal::CutShort},
+        CutCase{"InAKey", false, CutAfter("\"company_br"), Refusal::CutShort},
+        CutCase{"InAText", false, CutAfter("\"VLX-"), Refusal::CutShort},
+        CutCase{"AfterAnEscape", false, Text("{\n\t\"vlx\":\t{\n\t\t\"company_name\":\t\"say \\"), Refusal::CutShort},
+        CutCase{"InFalse", false, CutAfter("\"data_encryption_bool\":\tfa"), Refusal::CutShort},
+        CutCase{"InANumber", false, CutAfter("\"data_head_data\":\t9"), Refusal::CutShort},
+        CutCase{"InAnExponent", false, Text("{\"a\":\t[1e-"), Refusal::CutShort},
+        CutCase{"AfterAColon", false, CutAfter("\"data_head_data\":"), Refusal::CutShort},
+        CutCase{"AfterABracket", false, CutAfter("\"output\":\t["), Refusal::CutShort},
+        CutCase{"AfterAComma", false, CutAfter(", ", "\"output\""), Refusal::CutShort},
+        CutCase{"Empty", false, Text(""), Refusal::NotPresetFile},
+        CutCase{"OnlyWhitespace", false, Text(" \n\t"), Refusal::NotPresetFile},
+        CutCase{"PlainText", false, Text("not a preset file"), Refusal::NotPresetFile},
+        CutCase{"ArrayCutShort", false, Text("[1, 2"), Refusal::NotPresetFile},
+        CutCase{"WordWhereAKeyGoes", false, Text("{tr"), Refusal::NotPresetFile},
+        CutCase{"LiteralRightAfterAText", false, Text("{\"a\":\t\"b\"t"), Refusal::NotPresetFile},
+        CutCase{"NumberWithoutDigits", false, Text("{\"a\":\t[-e"), Refusal::NotPresetFile},
+        CutCase{"WordAfterTheLastBrace", false, [](const std::string& t) { return t + "\nx"; },
+                Refusal::NotPresetFile},
+        CutCase{"WordInPlaceOfTheLastBrace", true, [](const std::string& t) { return t.substr(0, t.size() - 1) + "x"; },
+                Refusal::NotPresetFile},
+        CutCase{"NulInACutText", false,
+                [](const std::string& t) { return CutAfter("\"company_br")(t) + std::string("\0x", 2); },
+                Refusal::NotPresetFile},
+        // Stored as it stands, the text is read as garbage.
+        CutCase{"HalfNotScrambled", false, [](const std::string& t) { return Unscramble(Half(t)); },
+                Refusal::NotPresetFile}),
+    casenames::CaseName());
+
+// Wherever a file is cut, the read says so: at every byte of the header, whose texts, literals
+// and numbers the cut goes through, and at bytes spread over the rest.
+TEST_F(PresetFileCodec, EveryCutOfAFileIsCutShort)
+{
+    const std::string text = Unscramble(m_codec.BuildSingleBytes());
+    const std::size_t data = text.find("\"data\":");
+    ASSERT_NE(data, std::string::npos);
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 1; cut < data + 200; ++cut)
+        cuts.push_back(cut);
+    for (std::size_t cut = data + 200; cut < text.size(); cut += 97)
+        cuts.push_back(cut);
+    cuts.push_back(text.size() - 1);
+    for (const std::size_t cut : cuts) {
+        const std::string kept = text.substr(0, cut);
+        EXPECT_EQ(m_codec.ReadSingleBytes(Unscramble(kept)), 0);
+        EXPECT_EQ(m_codec.LastRefusal(), Refusal::CutShort) << "cut after ..." << kept.substr(cut - std::min(cut, std::size_t{20}));
+    }
+}
+
 // ---- Paths that name no regular file ----
 
 using specialfiles::CSpecialFiles;
