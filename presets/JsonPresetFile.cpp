@@ -3,7 +3,6 @@
 #include "model/GlobalsTexts.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 namespace {
@@ -14,10 +13,6 @@ constexpr TextPair OtherProductText{"是其他设备的场景文件", "a preset 
 constexpr TextPair OtherKindText{"场景文件类型不符 (单个场景 / 整机场景)",
                                  "the other kind of preset file (one preset / all presets)"};
 constexpr TextPair DamagedText{"损坏位置: ", "damaged at "};
-
-// A name longer than this loses its middle, so that the notice keeps to its box.
-constexpr int NameShown = 33;
-constexpr int NameHeadShown = 16;
 
 std::string FileSystemPath(const std::string& path)
 {
@@ -67,8 +62,5 @@ int CJsonPresetFile::ReadCompleteFile(const std::string& path)
 
 std::string CJsonPresetFile::FailureText() const
 {
-    QString name = QFileInfo(QString::fromStdString(m_strLastPath)).fileName();
-    if (name.size() > NameShown)
-        name = name.left(NameHeadShown) + QChar(0x2026) + name.right(NameShown - NameHeadShown - 1);
-    return name.toStdString() + ": " + Reason(m_codec);
+    return NoticeFileName(m_strLastPath) + ": " + Reason(m_codec);
 }
