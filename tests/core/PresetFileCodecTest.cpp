@@ -1,7 +1,8 @@
 // The preset files: the layout of both kinds key by key, the scrambling against bytes worked out
 // by hand, a load that gives back every byte a file carries and leaves every other byte alone,
-// the header carried from file to file, the name field closed after a load, and every kind of
-// damaged file refused with the images, the arrays and the header exactly as they were.
+// the header carried from file to file, the name field closed after a load, what a read takes of
+// short lists and of numbers that are no bytes, every kind of damaged file refused with the
+// images, the arrays and the header exactly as they were, and a file cut short told as such.
 
 #include "model/TextFields.h"
 #include "tests/core/CaseNames.h"
