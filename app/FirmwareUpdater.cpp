@@ -52,7 +52,7 @@ constexpr TextPair UpdateFailedText{"固件更新失败!", "The firmware update 
 constexpr TextPair UpdateFailedLineText{"固件更新失败", "The firmware update failed"};
 constexpr TextPair UpdateDoneText{"更新完成", "Update successfully"};
 
-// Why a file was refused, under the file error.
+// Why a file was refused, after its name under the file error.
 std::string RefusalReason(const CFirmwareFile& file, CFirmwareFile::Result result)
 {
     switch (result)
@@ -76,6 +76,14 @@ std::string RefusalReason(const CFirmwareFile& file, CFirmwareFile::Result resul
         break;
     }
     return "";
+}
+
+// The file's name and why it was refused; only why when no file was named.
+std::string RefusalLine(const CFirmwareFile& file, CFirmwareFile::Result result)
+{
+    const std::string name = NoticeFileName(FirmwareFilePath);
+    const std::string reason = RefusalReason(file, result);
+    return name.empty() ? reason : name + ": " + reason;
 }
 
 } // namespace
@@ -112,14 +120,15 @@ BOOL CFirmwareUpdater::ChooseUpdateFile()
     return TRUE;
 }
 
-// Nothing reaches the device from a refused file. A file that cannot be read is forgotten; one
-// that holds no usable section stays chosen, so the user sees which one it was.
+// Nothing reaches the device from a refused file; the notice names it and says why. A file that
+// cannot be read is forgotten; one that holds no usable section stays chosen, so the user sees
+// which one it was.
 BOOL CFirmwareUpdater::LoadUpdateFile()
 {
     const CFirmwareFile::Result result = m_file.Load(FirmwareFilePath);
     if (result != CFirmwareFile::Result::Loaded)
     {
-        AfxMessageBox(std::string(UiText(FileErrorText)) + "\n" + RefusalReason(m_file, result), MB_OK,
+        AfxMessageBox(std::string(UiText(FileErrorText)) + "\n" + RefusalLine(m_file, result), MB_OK,
                       UiChinese ? PromptChinese : PromptEnglish);
         if (result == CFirmwareFile::Result::CannotOpen)
             FirmwareFilePath.clear();

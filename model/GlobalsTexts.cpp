@@ -3,6 +3,8 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 
+#include <vector>
+
 std::string FirmwareFilePath;
 std::string AllPresetsFilePath;
 std::string LanguageName;
@@ -27,6 +29,21 @@ constexpr TextPair TooLargeText{"文件太大", "the file is too large"};
 constexpr TextPair DiskFullText{"磁盘已满", "the disk is full"};
 constexpr TextPair ReadOnlyText{"磁盘只读", "the disk is read-only"};
 constexpr TextPair IoErrorText{"读写错误", "read or write error"};
+
+// The characters a name keeps before the ellipsis, and the ellipsis (U+2026).
+constexpr std::size_t NoticeNameHeadChars = 16;
+constexpr char Ellipsis[] = "\xE2\x80\xA6";
+
+// The byte offset of each character of UTF-8 text; a byte that does not continue a character
+// starts one.
+std::vector<std::size_t> CharStarts(const std::string& text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    return starts;
+}
 
 } // namespace
 
@@ -66,6 +83,17 @@ const TextPair& FileFaultText(CRegularFile::Fault fault)
     case Fault::IoError: break;
     }
     return IoErrorText;
+}
+
+std::string NoticeFileName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::vector<std::size_t> starts = CharStarts(name);
+    if (starts.size() <= std::size_t(NoticeNameChars))
+        return name;
+    const std::size_t tailChars = std::size_t(NoticeNameChars) - NoticeNameHeadChars - 1;
+    return name.substr(0, starts[NoticeNameHeadChars]) + Ellipsis + name.substr(starts[starts.size() - tailChars]);
 }
 
 std::string RegistryKeyPath(const char* subkey)

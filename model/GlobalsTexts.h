@@ -62,6 +62,12 @@ const TextPair& ConnectFailText();
 // Why a file the user chose could not be read or written, as a notice names it after the file.
 const TextPair& FileFaultText(CRegularFile::Fault fault);
 
+// A file's name as a notice shows it (path and name UTF-8): without its folder, and a name longer
+// than NoticeNameChars characters cut to that many by an ellipsis in its middle, so that the
+// notice keeps to its box.
+inline constexpr int NoticeNameChars = 33;
+std::string NoticeFileName(const std::string& path);
+
 // Fixed program strings.
 inline constexpr char AppTitle[] = "VYJ-W58T";
 inline constexpr char WifiLabel[] = "WIFI";

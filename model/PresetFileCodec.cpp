@@ -6,11 +6,15 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <regex>
+#include <string_view>
 #include <utility>
 
 // What a read stages before it stores: copies of everything a file may change.
@@ -195,22 +199,12 @@ bool TakeInt(const cJSON* item, int& value)
     return true;
 }
 
-// A byte value: an item that is no number counts as 0, an integral number keeps its low 8 bits
-// (worked out on the double, so a number past the range of int keeps them too); a fraction has
-// no byte and is refused.
-bool TakeByte(const cJSON* item, BYTE& value)
+// A byte value: the low 8 bits of the number as cJSON reads it into an int (a fraction loses its
+// part after the point, a number past the range of int stops at its end); an item that is no
+// number counts as 0.
+BYTE TakeByte(const cJSON* item)
 {
-    if (!cJSON_IsNumber(item)) {
-        value = 0;
-        return true;
-    }
-    if (!IsIntegral(item->valuedouble))
-        return false;
-    double low = std::fmod(item->valuedouble, 256.0);
-    if (low < 0)
-        low += 256.0;
-    value = BYTE(low);
-    return true;
+    return cJSON_IsNumber(item) ? BYTE(unsigned(item->valueint) & 0xFFu) : 0;
 }
 
 // An array of at most count byte values into dest (null to check only): a shorter one updates
@@ -223,36 +217,34 @@ bool TakeBytes(const cJSON* item, BYTE* dest, int count, std::string& where)
     const cJSON* value = nullptr;
     cJSON_ArrayForEach(value, item)
     {
-        BYTE byte = 0;
-        if (i >= count || !TakeByte(value, byte))
+        if (i >= count)
             return FailAt(where, Index(i));
         if (dest)
-            dest[i] = byte;
+            dest[i] = TakeByte(value);
         ++i;
     }
     return true;
 }
 
-// A list of arrays, array i into dest + i * stride: at least m_required of them, the first
-// m_stored stored, any past those ignored or refused.
+// A list of arrays, array i into dest + i * stride: a shorter list updates the blocks it covers,
+// and those past m_stored are ignored or refused.
 struct BlockList
 {
-    int m_required;
     int m_stored;
     bool m_extraIgnored;
     int m_stride;
     int m_length;
 };
 
-constexpr BlockList MusicList{MUSIC_CHANNEL_COUNT, MUSIC_CHANNEL_COUNT, false, MusicBlock::SIZE, FileMusicBytes};
-constexpr BlockList OutputList{0, OUT_CHANNEL_COUNT, true, OutChannelBlock::SIZE, OutChannelBlock::SIZE};
+constexpr BlockList MusicList{MUSIC_CHANNEL_COUNT, false, MusicBlock::SIZE, FileMusicBytes};
+constexpr BlockList OutputList{OUT_CHANNEL_COUNT, true, OutChannelBlock::SIZE, OutChannelBlock::SIZE};
 
 bool TakeBlockList(const cJSON* item, BYTE* dest, const BlockList& list, std::string& where)
 {
     if (!cJSON_IsArray(item))
         return false;
     const int size = cJSON_GetArraySize(item);
-    if (size < list.m_required || (size > list.m_stored && !list.m_extraIgnored))
+    if (size > list.m_stored && !list.m_extraIgnored)
         return false;
     for (int i = 0; i < size && i < list.m_stored; ++i) {
         if (!TakeBytes(cJSON_GetArrayItem(item, i), dest + i * list.m_stride, list.m_length, where))
@@ -327,6 +319,86 @@ struct JsonDeleter
     void operator()(cJSON* item) const { cJSON_Delete(item); }
 };
 using JsonTree = std::unique_ptr<cJSON, JsonDeleter>;
+
+// ---- A text that ends early ----
+
+bool IsJsonSpace(char c)
+{
+    return BYTE(c) <= ' ';
+}
+
+// The bytes numbers, true, false and null are written with.
+bool IsWordByte(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// Where the token that the text's end cuts through starts: the quote of a string left open, or a
+// run of word bytes; the text's length when the text ends between tokens.
+std::size_t LastTokenStart(const std::string& text)
+{
+    const std::size_t between = text.size();
+    std::size_t start = between;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            inString = escaped || c != '"';
+            escaped = !escaped && c == '\\';
+            if (!inString)
+                start = between;
+        } else if (c == '"') {
+            inString = true;
+            start = i;
+        } else if (!IsWordByte(c)) {
+            start = between;
+        } else if (start == between) {
+            start = i;
+        }
+    }
+    return start;
+}
+
+// A whole token of the kind the cut one begins: an empty string, the literal it begins or a
+// number; none when no token begins so.
+std::optional<std::string> WholeToken(const std::string& cut)
+{
+    if (cut.empty())
+        return cut;
+    if (cut[0] == '"')
+        return "\"\"";
+    for (const std::string_view literal : {"true", "false", "null"})
+        if (literal.starts_with(cut))
+            return std::string(literal);
+    static const std::regex numberStart(R"(-?([0-9]+(\.([0-9]+([eE][+-]?[0-9]*)?)?|[eE][+-]?[0-9]*)?)?)");
+    if (std::regex_match(cut, numberStart))
+        return "0";
+    return std::nullopt;
+}
+
+// A text cJSON refused ends early when it opens an object and, with the token its end cuts
+// through made whole, cJSON stops at its end and nowhere before: the text could go on into a
+// preset file's text. A preset file cut anywhere gives this; other files stop cJSON at a byte no
+// JSON text holds there, or do not start as an object. cJSON reads no further than a NUL, so a
+// text holding one goes on into nothing it reads.
+bool EndsEarly(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    const auto first = std::find_if_not(text.begin(), text.end(), IsJsonSpace);
+    if (first == text.end() || *first != '{')
+        return false;
+    const std::size_t start = LastTokenStart(text);
+    const std::optional<std::string> whole = WholeToken(text.substr(start));
+    if (!whole)
+        return false;
+    const std::string completed = text.substr(0, start) + *whole;
+    const char* stop = nullptr;
+    const JsonTree root(cJSON_ParseWithOpts(completed.c_str(), &stop, 1));
+    return !root && stop == completed.c_str() + completed.size();
+}
 
 } // namespace
 
@@ -506,7 +578,8 @@ CPresetFileCodec::Refusal CPresetFileCodec::ParseHeader(const cJSON* root, Kind 
     return Refusal::None;
 }
 
-// The groups past the seventh of an all-presets file are refused, as are fewer.
+// An all-presets file with fewer than seven groups updates the presets it holds, the live one
+// first; one with more is refused.
 bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages& staged, std::string& where)
 {
     const cJSON* data = Member(root, "data");
@@ -517,9 +590,10 @@ bool CPresetFileCodec::ParseData(const cJSON* root, Kind kind, PresetFileImages&
     }
     if (!TakeSystem(Member(root, "system"), staged, where))
         return FailAt(where, "system");
-    if (!cJSON_IsArray(data) || cJSON_GetArraySize(data) != CompleteGroupCount)
+    const int groups = cJSON_IsArray(data) ? cJSON_GetArraySize(data) : -1;
+    if (groups < 0 || groups > CompleteGroupCount)
         return FailAt(where, "data");
-    for (int n = 0; n < CompleteGroupCount; ++n) {
+    for (int n = 0; n < groups; ++n) {
         if (!TakeGroup(cJSON_GetArrayItem(data, n), n == 0 ? staged.m_live : staged.m_presets[n - 1], where))
             return FailAt(where, "data" + Index(n));
     }
@@ -537,6 +611,8 @@ int CPresetFileCodec::ReadBytes(const std::string& bytes, Kind kind)
     Scramble(text);
     const char* end = nullptr;
     const JsonTree root(cJSON_ParseWithOpts(text.c_str(), &end, 1));
+    if (!root && EndsEarly(text))
+        return Refuse(Refusal::CutShort);
     if (!root || end != text.c_str() + text.size() || !cJSON_IsObject(root.get()))
         return Refuse(Refusal::NotPresetFile);
     Header header;

@@ -11,10 +11,13 @@
 // blocks) are never touched.
 //
 // What a read takes, as files of every version of the program hold it: an array of values with
-// fewer values than its field updates only the bytes it covers, and one with more is refused; an
-// output list beyond twelve arrays has the rest ignored; an item that is not a number counts as
-// 0, and an integral number outside 0..255 keeps its low 8 bits; a fraction is refused. A name
-// field keeps its last byte NUL, and a double-byte character cut by it goes too.
+// fewer values than its field updates only the bytes it covers, and one with more is refused; a
+// music list of fewer than four arrays and an all-presets file of fewer than seven groups update
+// the blocks and presets they hold, and more are refused; an output list beyond twelve arrays has
+// the rest ignored. A value is the low 8 bits of the number as cJSON reads it into an int (65.5
+// gives 65, a number past the range of int the end of that range), and an item that is not a
+// number counts as 0. A name field keeps its last byte NUL, and a double-byte character cut by it
+// goes too.
 
 #include "platform/RegularFile.h"
 #include "platform/WinTypes.h"
@@ -68,6 +71,7 @@ public:
         None,
         File,          // the file system refused: LastFileFault
         NotPresetFile, // no JSON object with the three header blocks
+        CutShort,      // the text stops where a preset file's text goes on
         OtherProduct,  // a preset file of another device
         OtherKind,     // a one-preset file given to the all-presets reader, or the reverse
         Damaged,       // a key missing, of another type or with a value out of its rules: DamagedAt

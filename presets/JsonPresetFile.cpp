@@ -3,20 +3,16 @@
 #include "model/GlobalsTexts.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 namespace {
 
 constexpr TextPair NotPresetFileText{"不是场景文件", "not a preset file"};
+constexpr TextPair CutShortText{"文件被截短了", "the file is cut short"};
 constexpr TextPair OtherProductText{"是其他设备的场景文件", "a preset file of another device"};
 constexpr TextPair OtherKindText{"场景文件类型不符 (单个场景 / 整机场景)",
                                  "the other kind of preset file (one preset / all presets)"};
 constexpr TextPair DamagedText{"损坏位置: ", "damaged at "};
-
-// A name longer than this loses its middle, so that the notice keeps to its box.
-constexpr int NameShown = 33;
-constexpr int NameHeadShown = 16;
 
 std::string FileSystemPath(const std::string& path)
 {
@@ -30,6 +26,7 @@ std::string Reason(const CPresetFileCodec& codec)
     case Refusal::None: return {};
     case Refusal::File: return UiText(FileFaultText(codec.LastFileFault()));
     case Refusal::NotPresetFile: return UiText(NotPresetFileText);
+    case Refusal::CutShort: return UiText(CutShortText);
     case Refusal::OtherProduct: return UiText(OtherProductText);
     case Refusal::OtherKind: return UiText(OtherKindText);
     case Refusal::Damaged: break;
@@ -65,8 +62,5 @@ int CJsonPresetFile::ReadCompleteFile(const std::string& path)
 
 std::string CJsonPresetFile::FailureText() const
 {
-    QString name = QFileInfo(QString::fromStdString(m_strLastPath)).fileName();
-    if (name.size() > NameShown)
-        name = name.left(NameHeadShown) + QChar(0x2026) + name.right(NameShown - NameHeadShown - 1);
-    return name.toStdString() + ": " + Reason(m_codec);
+    return NoticeFileName(m_strLastPath) + ": " + Reason(m_codec);
 }

@@ -150,6 +150,29 @@ TEST_F(GlobalsTest, ConnectionFailureTextFollowsTheLinkInUse)
     }
 }
 
+// A notice names a file without its folder; a name past 33 characters keeps its first 16 and
+// last 16 around an ellipsis, counted in characters, so a Chinese name is never cut inside one.
+TEST_F(GlobalsTest, NoticeNamesAFileWithoutItsFolderAndCutsALongName)
+{
+    struct Case
+    {
+        std::string path;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"/home/user/presets/Stage.qxhs", "Stage.qxhs"},
+        {"Stage.qxhs", "Stage.qxhs"},
+        {"", ""},
+        {"/home/user/", ""},
+        {"/x/abcdefghijklmnopqrstuvwxyz012.bin", "abcdefghijklmnopqrstuvwxyz012.bin"},
+        {"/x/abcdefghijklmnopqrstuvwxyz0123.bin", "abcdefghijklmnop…stuvwxyz0123.bin"},
+        {"/x/第一个场景文件很长很长很长很长很长很长很长很长很长很长的名字.qxhs",
+         "第一个场景文件很长很长很长很长很…很长很长很长很长的名字.qxhs"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NoticeFileName(c.path), c.shown) << c.path;
+}
+
 TEST_F(GlobalsTest, DeviceAddressFromEnvironment)
 {
     struct Case

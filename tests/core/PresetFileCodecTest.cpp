@@ -1,7 +1,8 @@
 // The preset files: the layout of both kinds key by key, the scrambling against bytes worked out
 // by hand, a load that gives back every byte a file carries and leaves every other byte alone,
-// the header carried from file to file, the name field closed after a load, and every kind of
-// damaged file refused with the images, the arrays and the header exactly as they were.
+// the header carried from file to file, the name field closed after a load, what a read takes of
+// short lists and of numbers that are no bytes, every kind of damaged file refused with the
+// images, the arrays and the header exactly as they were, and a file cut short told as such.
 
 #include "model/TextFields.h"
 #include "tests/core/CaseNames.h"
@@ -393,29 +394,31 @@ const std::vector<DamageCase>& DamageCases()
         {"NoData", false, Remove({}, "data"), {}},
         {"NameLong", false, Replace({"data"}, "group_name", [] { return IntArray(17); }), {}},
         {"NameNotAnArray", false, Replace({"data"}, "group_name", [] { return cJSON_CreateString("Name"); }), {}},
-        {"MusicThreeBlocks", false, Remove({"data", "music", "music"}, "#3"), {}},
         {"MusicBlockLong", false, Replace({"data", "music", "music"}, "#1", [] { return IntArray(113); }), {}},
         {"NoInnerMusic", false, Remove({"data", "music"}, "music"), {}},
         {"OutputBlockLong", false, Replace({"data", "output", "output"}, "#0", [] { return IntArray(297); }), {}},
         {"NoOutput", false, Remove({"data"}, "output"), {}},
-        {"ValueFraction", false, Replace({"data", "group_name"}, "#2", [] { return cJSON_CreateNumber(65.5); }), {}},
         {"NoSystem", false, Remove({"data"}, "system"), {}},
         {"SoundDelayLong", false, Replace({"data", "system"}, "sound_delay_field", [] { return IntArray(51); }), {}},
         {"NoZeroArray", false, Remove({"data", "system"}, "out_led"), {}},
         {"CompleteNoSystem", true, Remove({}, "system"), {}},
-        {"CompleteSixGroups", true, Remove({"data"}, "#6"), {}},
         {"CompleteEightGroups", true, Append({"data"}, [] { return cJSON_CreateObject(); }), {}},
         {"CompleteLastGroupNoOutput", true, Remove({"data", "#6"}, "output"), {}},
         {"CompleteDataNotAnArray", true, Replace({}, "data", [] { return cJSON_CreateObject(); }), {}},
         {"MusicFiveBlocks", false, Append({"data", "music", "music"}, [] { return IntArray(112); }), {}},
         {"OutputArrayNotAnArray", false, Replace({"data", "output", "output"}, "#3", [] { return cJSON_CreateString("x"); }), {}},
         {"OutputListNotAnArray", false, Replace({"data", "output"}, "output", [] { return cJSON_CreateObject(); }), {}},
-        {"ValueFractionInOutput", false, Replace({"data", "output", "output", "#11"}, "#295", [] { return cJSON_CreateNumber(0.5); }), {}},
         {"ZeroArrayLong", false, Replace({"data", "system"}, "out_led", [] { return IntArray(17, 0); }), {}},
-        {"CompleteShortArraysThenAFraction", true, [](cJSON* root) {
+        {"CompleteShortListsThenALongArray", true, [](cJSON* root) {
              Replace({"data", "#0"}, "group_name", [] { return IntArray(4); })(root);
              Replace({"system"}, "system_spk_type", [] { return IntArray(3); })(root);
-             Replace({"data", "#6", "output", "output", "#2"}, "#7", [] { return cJSON_CreateNumber(3.25); })(root);
+             Remove({"data", "#2", "music", "music"}, "#3")(root);
+             Replace({"data", "#6", "output", "output"}, "#2", [] { return IntArray(297); })(root);
+         }, {}},
+        {"CompleteFiveGroupsThenALongArray", true, [](cJSON* root) {
+             Remove({"data"}, "#6")(root);
+             Remove({"data"}, "#5")(root);
+             Replace({"data", "#4", "music", "music"}, "#0", [] { return IntArray(113); })(root);
          }, {}},
     };
     return cases;
@@ -576,13 +579,63 @@ const std::vector<RuleCase>& RuleCases()
               Replace({"data", "music", "music", "#1"}, "#0", Number(-1)),
               Replace({"data", "system", "system_data"}, "#1", Number(1000)),
               Replace({"data", "system", "pc_source_set"}, "#2", Number(-300)),
-              Replace({"data", "output", "output", "#4"}, "#0", Number(4294967297.0))}),
+              Replace({"data", "output", "output", "#4"}, "#0", Number(4294967297.0)),
+              Replace({"data", "output", "output", "#4"}, "#1", Number(-4294967297.0)),
+              Replace({"data", "output", "output", "#4"}, "#2", Number(1e300))}),
          [](DeviceState& e, const DeviceState&) {
              e.m_live[std::size_t(Out4 + 9)] = 0;
              e.m_live[std::size_t(Music1)] = 255;
              e.m_system[1] = 232;
              e.m_source[2] = 212;
-             e.m_live[std::size_t(Out4)] = 1;
+             // Past the range of int, cJSON reads the end of that range: 0x7FFFFFFF and -0x80000000.
+             e.m_live[std::size_t(Out4)] = 0xFF;
+             e.m_live[std::size_t(Out4 + 1)] = 0x00;
+             e.m_live[std::size_t(Out4 + 2)] = 0xFF;
+         }},
+        // cJSON reads a fraction into an int without the part after the point.
+        {"FractionsWithoutTheirFraction", false,
+         All({Replace({"data", "group_name"}, "#2", Number(65.5)),
+              Replace({"data", "output", "output", "#11"}, "#295", Number(0.5)),
+              Replace({"data", "output", "output", "#4"}, "#3", Number(200.75)),
+              Replace({"data", "output", "output", "#4"}, "#4", Number(-65.5)),
+              Replace({"data", "music", "music", "#1"}, "#1", Number(255.9)),
+              Replace({"data", "system", "system_data"}, "#2", Number(-0.5))}),
+         [](DeviceState& e, const DeviceState&) {
+             e.m_live[2] = 65;
+             e.m_live[std::size_t(OutBlockOffset(11) + 295)] = 0;
+             e.m_live[std::size_t(Out4 + 3)] = 200;
+             e.m_live[std::size_t(Out4 + 4)] = 191;
+             e.m_live[std::size_t(Music1 + 1)] = 255;
+             e.m_system[2] = 0;
+         }},
+        {"CompleteFractionInTheLastGroup", true,
+         Replace({"data", "#6", "output", "output", "#2"}, "#7", Number(3.25)),
+         [](DeviceState& e, const DeviceState&) { e.m_presets[5][std::size_t(OutBlockOffset(2) + 7)] = 3; }},
+        {"MusicListOfThreeArrays", false, Remove({"data", "music", "music"}, "#3"),
+         [](DeviceState& e, const DeviceState& b) {
+             Keep(e.m_live, b.m_live, MusicBlockOffset(3), MusicBlockOffset(3) + 112);
+         }},
+        {"MusicListEmpty", false, Replace({"data", "music"}, "music", [] { return cJSON_CreateArray(); }),
+         [](DeviceState& e, const DeviceState& b) {
+             for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+                 Keep(e.m_live, b.m_live, MusicBlockOffset(i), MusicBlockOffset(i) + 112);
+         }},
+        {"CompleteMusicListOfOneArray", true,
+         All({Remove({"data", "#3", "music", "music"}, "#3"), Remove({"data", "#3", "music", "music"}, "#2"),
+              Remove({"data", "#3", "music", "music"}, "#1")}),
+         [](DeviceState& e, const DeviceState& b) {
+             for (int i = 1; i < MUSIC_CHANNEL_COUNT; ++i)
+                 Keep(e.m_presets[2], b.m_presets[2], MusicBlockOffset(i), MusicBlockOffset(i) + 112);
+         }},
+        {"CompleteFiveGroups", true, All({Remove({"data"}, "#6"), Remove({"data"}, "#5")}),
+         [](DeviceState& e, const DeviceState& b) {
+             e.m_presets[4] = b.m_presets[4];
+             e.m_presets[5] = b.m_presets[5];
+         }},
+        {"CompleteNoGroups", true, Replace({}, "data", [] { return cJSON_CreateArray(); }),
+         [](DeviceState& e, const DeviceState& b) {
+             e.m_live = b.m_live;
+             e.m_presets = b.m_presets;
          }},
         {"CompleteGroupsAndSystem", true,
          All({Replace({"data", "#3"}, "group_name", [] { return IntArray(10, 'R'); }),
@@ -678,18 +731,128 @@ INSTANTIATE_TEST_SUITE_P(
         WhyCase{"HeaderTextMissing", true, Remove({"client"}, "company_web"), Refusal::Damaged, "client.company_web"},
         WhyCase{"HeaderNumberAFraction", false, Replace({"data_info"}, "data_head_data", Number(94.5)), Refusal::Damaged,
                 "data_info.data_head_data"},
-        WhyCase{"NameValueAFraction", false, Replace({"data", "group_name"}, "#2", Number(65.5)), Refusal::Damaged,
-                "data.group_name[2]"},
+        WhyCase{"NameLong", false, Replace({"data"}, "group_name", [] { return IntArray(17); }), Refusal::Damaged,
+                "data.group_name[16]"},
         WhyCase{"OutputArrayLong", false, Replace({"data", "output", "output"}, "#0", [] { return IntArray(297); }),
                 Refusal::Damaged, "data.output.output[0][296]"},
-        WhyCase{"MusicThreeArrays", false, Remove({"data", "music", "music"}, "#3"), Refusal::Damaged,
-                "data.music.music"},
+        WhyCase{"MusicFiveArrays", false, Append({"data", "music", "music"}, [] { return IntArray(112); }),
+                Refusal::Damaged, "data.music.music"},
+        WhyCase{"CompleteEightGroups", true, Append({"data"}, [] { return cJSON_CreateObject(); }), Refusal::Damaged,
+                "data"},
         WhyCase{"NoSystem", false, Remove({"data"}, "system"), Refusal::Damaged, "data.system"},
         WhyCase{"CompleteLastGroupNoOutput", true, Remove({"data", "#6"}, "output"), Refusal::Damaged,
                 "data[6].output.output"},
         WhyCase{"CompleteSoundDelayLong", true, Replace({"system"}, "sound_delay_field", [] { return IntArray(51); }),
                 Refusal::Damaged, "system.sound_delay_field[50]"}),
     casenames::CaseName());
+
+// ---- A file cut short ----
+
+// A good file's text changed before it is scrambled, and what the read calls it: cut short when
+// the text could still go on into a preset file's text, no preset file otherwise.
+struct CutCase
+{
+    const char* name;
+    bool complete;
+    std::function<std::string(const std::string& text)> text;
+    Refusal refusal;
+};
+
+// The text up to the end of the first mark found after the first of after.
+std::function<std::string(const std::string&)> CutAfter(std::string mark, std::string after = {})
+{
+    return [mark, after](const std::string& text) {
+        const std::size_t at = text.find(mark, text.find(after));
+        if (at == std::string::npos) {
+            ADD_FAILURE() << mark << " not in the text";
+            return text;
+        }
+        return text.substr(0, at + mark.size());
+    };
+}
+
+std::function<std::string(const std::string&)> Text(std::string text)
+{
+    return [text](const std::string&) { return text; };
+}
+
+std::string Half(const std::string& text)
+{
+    return text.substr(0, text.size() / 2);
+}
+
+class PresetFileCut : public PresetFileFixture, public ::testing::WithParamInterface<CutCase>
+{
+};
+
+TEST_P(PresetFileCut, CutShortIsToldFromOtherTexts)
+{
+    const CutCase& c = GetParam();
+    const std::string text = c.text(Unscramble(c.complete ? m_codec.BuildCompleteBytes() : m_codec.BuildSingleBytes()));
+    FillState(3);
+    const DeviceState before = DeviceState::Capture();
+    const std::string bytes = Unscramble(text);
+    EXPECT_EQ(c.complete ? m_codec.ReadCompleteBytes(bytes) : m_codec.ReadSingleBytes(bytes), 0);
+    EXPECT_EQ(m_codec.LastRefusal(), c.refusal);
+    EXPECT_TRUE(DeviceState::Capture() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PresetFileCut,
+    ::testing::Values(
+        CutCase{"InHalf", false, Half, Refusal::CutShort},
+        CutCase{"AllPresetsInHalf", true, Half, Refusal::CutShort},
+        CutCase{"LastByteMissing", true, [](const std::string& t) { return t.substr(0, t.size() - 1); },
+                Refusal::CutShort},
+        CutCase{"AfterTheFirstBrace", false, Text("{"), Refusal::CutShort},
+        CutCase{"AfterWhitespace", false, CutAfter("{\n\t"), Refusal::CutShort},
+        CutCase{"InAKey", false, CutAfter("\"company_br"), Refusal::CutShort},
+        CutCase{"InAText", false, CutAfter("\"VLX-"), Refusal::CutShort},
+        CutCase{"AfterAnEscape", false, Text("{\n\t\"vlx\":\t{\n\t\t\"company_name\":\t\"say \\"), Refusal::CutShort},
+        CutCase{"InFalse", false, CutAfter("\"data_encryption_bool\":\tfa"), Refusal::CutShort},
+        CutCase{"InANumber", false, CutAfter("\"data_head_data\":\t9"), Refusal::CutShort},
+        CutCase{"InAnExponent", false, Text("{\"a\":\t[1e-"), Refusal::CutShort},
+        CutCase{"AfterAColon", false, CutAfter("\"data_head_data\":"), Refusal::CutShort},
+        CutCase{"AfterABracket", false, CutAfter("\"output\":\t["), Refusal::CutShort},
+        CutCase{"AfterAComma", false, CutAfter(", ", "\"output\""), Refusal::CutShort},
+        CutCase{"Empty", false, Text(""), Refusal::NotPresetFile},
+        CutCase{"OnlyWhitespace", false, Text(" \n\t"), Refusal::NotPresetFile},
+        CutCase{"PlainText", false, Text("not a preset file"), Refusal::NotPresetFile},
+        CutCase{"ArrayCutShort", false, Text("[1, 2"), Refusal::NotPresetFile},
+        CutCase{"WordWhereAKeyGoes", false, Text("{tr"), Refusal::NotPresetFile},
+        CutCase{"LiteralRightAfterAText", false, Text("{\"a\":\t\"b\"t"), Refusal::NotPresetFile},
+        CutCase{"NumberWithoutDigits", false, Text("{\"a\":\t[-e"), Refusal::NotPresetFile},
+        CutCase{"WordAfterTheLastBrace", false, [](const std::string& t) { return t + "\nx"; },
+                Refusal::NotPresetFile},
+        CutCase{"WordInPlaceOfTheLastBrace", true, [](const std::string& t) { return t.substr(0, t.size() - 1) + "x"; },
+                Refusal::NotPresetFile},
+        CutCase{"NulInACutText", false,
+                [](const std::string& t) { return CutAfter("\"company_br")(t) + std::string("\0x", 2); },
+                Refusal::NotPresetFile},
+        // Stored as it stands, the text is read as garbage.
+        CutCase{"HalfNotScrambled", false, [](const std::string& t) { return Unscramble(Half(t)); },
+                Refusal::NotPresetFile}),
+    casenames::CaseName());
+
+// Wherever a file is cut, the read says so: at every byte of the header, whose texts, literals
+// and numbers the cut goes through, and at bytes spread over the rest.
+TEST_F(PresetFileCodec, EveryCutOfAFileIsCutShort)
+{
+    const std::string text = Unscramble(m_codec.BuildSingleBytes());
+    const std::size_t data = text.find("\"data\":");
+    ASSERT_NE(data, std::string::npos);
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 1; cut < data + 200; ++cut)
+        cuts.push_back(cut);
+    for (std::size_t cut = data + 200; cut < text.size(); cut += 97)
+        cuts.push_back(cut);
+    cuts.push_back(text.size() - 1);
+    for (const std::size_t cut : cuts) {
+        const std::string kept = text.substr(0, cut);
+        EXPECT_EQ(m_codec.ReadSingleBytes(Unscramble(kept)), 0);
+        EXPECT_EQ(m_codec.LastRefusal(), Refusal::CutShort) << "cut after ..." << kept.substr(cut - std::min(cut, std::size_t{20}));
+    }
+}
 
 // ---- Paths that name no regular file ----
 

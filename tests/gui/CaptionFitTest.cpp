@@ -485,8 +485,10 @@ const ShownBox ShownBoxes[] = {
     {"preset name taken", {"已有相同的机器预置场景名!", "Have been the same machine preset name!"}, MB_OK, -3},
     {"delete preset", {"是否删除第6组场景?", "Are you delete No.6 preset?"}, MB_YESNO, -3},
     {"update done", {"更新完成", "Update successfully"}, MB_OK, 2000},
+    // A firmware file's name is cut to 33 characters in the notice, as a preset file's is.
     {"update file refused",
-     {"更新文件错误!\nWDSP 段不完整: 文件被截短了。", "Update file error!\nThe WDSP section is cut short: the file is incomplete."},
+     {"更新文件错误!\nW58T firmware, s… the dealers.bin: WDSP 段不完整: 文件被截短了。",
+      "Update file error!\nW58T firmware, s… the dealers.bin: The WDSP section is cut short: the file is incomplete."},
      MB_OK, -3},
     // A preset file's name is cut to 33 characters in the notice.
     {"preset file refused",

@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -577,7 +578,8 @@ TEST_F(FirmwareUpdateDialogTest, BrowseOpensInTheRememberedFolderWithAnEmptyName
 
 using casenames::PrintTo;
 
-// A refused file sends nothing and leaves the program connected as it was: the notice says why.
+// A refused file sends nothing and leaves the program connected as it was: the notice names the
+// file ("{name}" stands for the test's own file) and says why.
 struct RefusedFileCase
 {
     const char* name;
@@ -595,6 +597,23 @@ public:
         std::remove(m_path.c_str());
         ASSERT_EQ(::mkfifo(m_path.c_str(), 0600), 0);
     }
+    // The test's file moved to a name of the test's choosing, in the same folder.
+    void Rename(const std::string& name)
+    {
+        const std::string path = QFileInfo(QString::fromStdString(m_path)).absolutePath().toStdString() + "/" + name;
+        ASSERT_EQ(std::rename(m_path.c_str(), path.c_str()), 0);
+        m_path = path;
+        FirmwareFilePath = path;
+    }
+    // The notice expected, with the test's file named.
+    std::string Expected(const char* notice) const
+    {
+        std::string text = notice;
+        const std::size_t at = text.find("{name}");
+        if (at != std::string::npos)
+            text.replace(at, 6, QFileInfo(QString::fromStdString(m_path)).fileName().toStdString());
+        return text;
+    }
 };
 
 TEST_P(FirmwareRefusedFileTest, SendsNothingAndKeepsTheLink)
@@ -608,7 +627,7 @@ TEST_P(FirmwareRefusedFileTest, SendsNothingAndKeepsTheLink)
         dialog.OnQuit();
     });
     ASSERT_FALSE(m_notices.empty());
-    EXPECT_EQ(m_notices.back(), std::string("Update file error!\n") + c.notice);
+    EXPECT_EQ(m_notices.back(), Expected(c.notice));
     EXPECT_EQ(UpdateInProgress, 0);
     EXPECT_EQ(m_device.PreambleReports(), 0);
     EXPECT_EQ(m_nMenus, 0) << "no link was offered";
@@ -616,34 +635,46 @@ TEST_P(FirmwareRefusedFileTest, SendsNothingAndKeepsTheLink)
     EXPECT_EQ(OnlineFlag, 1);
 }
 
+FirmwareRefusedFileTest& Refused(FirmwareUpdateDialogTest& t)
+{
+    return static_cast<FirmwareRefusedFileTest&>(t);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FirmwareRefusedFileTest,
     ::testing::Values(
         RefusedFileCase{"McuTooShort", Link::Usb,
-                        [](FirmwareUpdateDialogTest& t) {
-                            static_cast<FirmwareRefusedFileTest&>(t).Write(Bytes{'W', 'M', 'C', 'U', 1, 2});
-                        },
-                        "The MCU section is too short."},
+                        [](FirmwareUpdateDialogTest& t) { Refused(t).Write(Bytes{'W', 'M', 'C', 'U', 1, 2}); },
+                        "Update file error!\n{name}: The MCU section is too short."},
         RefusedFileCase{"TextFileOverUsb", Link::Usb,
-                        [](FirmwareUpdateDialogTest& t) {
-                            static_cast<FirmwareRefusedFileTest&>(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
-                        },
-                        "The file has no WDSP or WMCU section."},
+                        [](FirmwareUpdateDialogTest& t) { Refused(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'}); },
+                        "Update file error!\n{name}: The file has no WDSP or WMCU section."},
         RefusedFileCase{"TextFileOverNet", Link::Net,
+                        [](FirmwareUpdateDialogTest& t) { Refused(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'}); },
+                        "Update file error!\n{name}: The file has no WDSP or WMCU section."},
+        RefusedFileCase{"TextFileInChinese", Link::Usb,
                         [](FirmwareUpdateDialogTest& t) {
-                            static_cast<FirmwareRefusedFileTest&>(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+                            UiChinese = 1;
+                            Refused(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
                         },
-                        "The file has no WDSP or WMCU section."},
+                        "更新文件错误!\n{name}: 文件中没有 WDSP 或 WMCU 段。"},
         RefusedFileCase{"DspCutShort", Link::Net,
                         [](FirmwareUpdateDialogTest& t) {
                             Bytes file = simfirmware::BothSections(704);
                             file.resize(0x20000);
-                            static_cast<FirmwareRefusedFileTest&>(t).Write(file);
+                            Refused(t).Write(file);
                         },
-                        "The WDSP section is cut short: the file is incomplete."},
-        RefusedFileCase{"Pipe", Link::Usb,
-                        [](FirmwareUpdateDialogTest& t) { static_cast<FirmwareRefusedFileTest&>(t).MakePipe(); },
-                        "The file cannot be read: not a regular file."}),
+                        "Update file error!\n{name}: The WDSP section is cut short: the file is incomplete."},
+        RefusedFileCase{"Pipe", Link::Usb, [](FirmwareUpdateDialogTest& t) { Refused(t).MakePipe(); },
+                        "Update file error!\n{name}: The file cannot be read: not a regular file."},
+        RefusedFileCase{"LongNameShortened", Link::Usb,
+                        [](FirmwareUpdateDialogTest& t) {
+                            Refused(t).Write(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+                            Refused(t).Rename("W58T firmware, spring 2026 release for the dealers.bin");
+                        },
+                        "Update file error!\nW58T firmware, s\u2026 the dealers.bin: The file has no WDSP or WMCU section."},
+        RefusedFileCase{"NoFileNamed", Link::Usb, [](FirmwareUpdateDialogTest&) { FirmwareFilePath.clear(); },
+                        "Update file error!\nThe file cannot be read: the file or its folder does not exist."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

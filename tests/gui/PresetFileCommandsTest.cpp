@@ -292,17 +292,30 @@ void WriteRaw(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A one-preset file whose first name value is a fraction.
+// A one-preset file whose name array is a text.
 void MakeDamaged(const std::string& path, CPresetFileCodec& codec)
 {
     std::string bytes = codec.BuildSingleBytes();
     codec.Scramble(bytes);
-    const std::string key = "\"group_name\":\t[";
+    const std::string key = "\"group_name\":\t";
     const std::size_t at = bytes.find(key);
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at + key.size(), bytes.find(',', at) - at - key.size(), "0.5");
+    bytes.replace(at + key.size(), bytes.find(']', at) + 1 - at - key.size(), "\"name\"");
     codec.Scramble(bytes);
     WriteRaw(path, bytes);
+}
+
+// A one-preset file that ends early, as a copy broken off leaves it.
+void MakeCutShort(const std::string& path, CPresetFileCodec& codec)
+{
+    const std::string bytes = codec.BuildSingleBytes();
+    WriteRaw(path, bytes.substr(0, bytes.size() / 3));
+}
+
+void MakeAllPresetsCutShort(const std::string& path, CPresetFileCodec& codec)
+{
+    const std::string bytes = codec.BuildCompleteBytes();
+    WriteRaw(path, bytes.substr(0, bytes.size() - 2));
 }
 
 void MakeAllPresets(const std::string& path, CPresetFileCodec& codec)
@@ -320,9 +333,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"FolderAllPresets", ID_LOAD_ALL_PRESETS_FILE, "folder.qxha", MakeFolder,
                    "Read all presets file error!\nfolder.qxha: not a regular file", false},
         ReasonCase{"DamagedEnglish", ID_LOAD_PRESET_FILE, "damaged.qxhs", MakeDamaged,
-                   "Read presets file  error!\ndamaged.qxhs: damaged at data.group_name[0]", false},
+                   "Read presets file  error!\ndamaged.qxhs: damaged at data.group_name", false},
         ReasonCase{"DamagedChinese", ID_LOAD_PRESET_FILE, "damaged.qxhs", MakeDamaged,
-                   "读场景文件错误!\ndamaged.qxhs: 损坏位置: data.group_name[0]", true},
+                   "读场景文件错误!\ndamaged.qxhs: 损坏位置: data.group_name", true},
+        ReasonCase{"CutShortEnglish", ID_LOAD_PRESET_FILE, "cut.qxhs", MakeCutShort,
+                   "Read presets file  error!\ncut.qxhs: the file is cut short", false},
+        ReasonCase{"CutShortChinese", ID_LOAD_PRESET_FILE, "cut.qxhs", MakeCutShort,
+                   "读场景文件错误!\ncut.qxhs: 文件被截短了", true},
+        ReasonCase{"AllPresetsCutShort", ID_LOAD_ALL_PRESETS_FILE, "cut.qxha", MakeAllPresetsCutShort,
+                   "Read all presets file error!\ncut.qxha: the file is cut short", false},
         ReasonCase{"LongNameShortened", ID_LOAD_PRESET_FILE,
                    "My car - summer 2026 tuning, final version for the competition.qxhs", MakeFolder,
                    "Read presets file  error!\nMy car - summer \u2026competition.qxhs: not a regular file", false},
