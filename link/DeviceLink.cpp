@@ -509,9 +509,9 @@ void CDeviceLink::Hold(WPARAM reason)
     PostToView(WM_LINK_HELD, reason);
 }
 
-void CDeviceLink::OnLinkReopened()
+void CDeviceLink::OnLinkReopened(BOOL readAfresh)
 {
-    if (m_bHoldAfterReopen)
+    if (readAfresh)
     {
         ++m_nUnansweredReopens;
         Hold(HoldReopened);
@@ -535,7 +535,7 @@ BOOL CDeviceLink::UsbWriteReports()
         if (OpenUsbDevice())
         {
             m_KTVCommand.RewindHead();
-            OnLinkReopened();
+            OnLinkReopened(m_bHoldAfterReopen);
         }
         else
             PostToView(WM_DEVICE_DISCONNECTED);
@@ -708,21 +708,31 @@ BOOL CDeviceLink::OnNetSilence()
 }
 
 // The ping and the connect each ask whether the worker is told to quit, so a stop never waits
-// for a reconnect to finish. With the hold after a reopen on, every reopen starts the device's
-// reading afresh, so the packets' own count of sends never grows; the count of reopens that
-// brought no reply ends a device that takes connections but never answers instead.
+// for a reconnect to finish. With the hold after a reopen on, a reopen starts the device's reading
+// afresh, so the packets' own count of sends never grows; the count of reopens that brought no
+// reply ends a device that takes connections but never answers instead. A device that refused the
+// packet did answer and holds what it held: its link is reopened without a fresh read, which it
+// would answer and so start the count again, and the packet goes out again under its own count of
+// sends, which gives the link up on the attempt after the last.
 void CDeviceLink::ReconnectNet()
 {
     m_netSocket.NetClose();
-    if (m_bHoldAfterReopen && m_nUnansweredReopens >= NetSendLimit - 1)
+    const BOOL readAfresh = m_bHoldAfterReopen && !IsHeadRefused();
+    if (readAfresh && m_nUnansweredReopens >= NetSendLimit - 1)
     {
         LoseNetLink(0);
         return;
     }
-    if (m_bHoldAfterReopen)
+    if (readAfresh)
         PostToView(WM_LINK_DROPPED);
     if (IoPause(m_ioLimits.m_nNetReconnectPauseMs) && m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; }))
-        OnLinkReopened();
+        OnLinkReopened(readAfresh);
+}
+
+BOOL CDeviceLink::IsHeadRefused() const
+{
+    const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
+    return head && head->GetResend();
 }
 
 void CDeviceLink::LoseNetLink(LPARAM lParam)

@@ -250,11 +250,12 @@ private:
     // Pieces of the exchanges.
     void QueueNextPending();
     void Hold(WPARAM reason);
-    void OnLinkReopened();
+    void OnLinkReopened(BOOL readAfresh);
     ReportRead ReadReport();
     int ReceiveNet();
     BOOL OnNetSilence();
     void ReconnectNet();
+    BOOL IsHeadRefused() const;
     void LoseNetLink(LPARAM lParam);
 
     CDeviceIoThread m_ioThread;

@@ -283,6 +283,16 @@ TEST(DeviceSimTest, FaultsLastForTheirCount)
     device.Refuse(0);
     EXPECT_EQ(ExchangeOne(device, Request(SIM_READ, 0, 9, 4, 0)).m_byCmd, SIM_DATA);
 
+    const CSimFrame write = Request(SIM_WRITE, 0, 9, 52, 0, {2});
+    device.RefuseWrites(CSimDevice::Always);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ExchangeOne(device, write).m_byCmd, SIM_NAK);
+        EXPECT_EQ(ExchangeOne(device, Request(SIM_READ, 0, 9, 4, 0)).m_byCmd, SIM_DATA) << "reads are answered";
+    }
+    EXPECT_EQ(device.Item(52), SimBytes{0}) << "a refused write changes nothing";
+    device.RefuseWrites(0);
+    EXPECT_EQ(ExchangeOne(device, write).m_byCmd, SIM_ACK);
+
     device.SpoilCheck(1);
     EXPECT_FALSE(ExchangeOne(device, Request(SIM_READ, 0, 9, 4, 0)).m_bIntact);
     EXPECT_TRUE(ExchangeOne(device, Request(SIM_READ, 0, 9, 4, 0)).m_bIntact);

@@ -186,21 +186,81 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }
 
-TEST_F(LinkEndToEndNetTest, RefusedPacketIsSentAgainAfterTheReconnect)
+// Whether the worker holds after it reopened the link, as the program runs it, or not.
+struct HoldCase
+{
+    const char* name;
+    BOOL hold;
+};
+
+class LinkEndToEndRefusalTest : public LinkEndToEndNetTest, public ::testing::WithParamInterface<HoldCase>
+{
+};
+
+// A device that refused a packet did answer: the packet goes out again after the reconnect, and
+// the device is not read afresh first.
+TEST_P(LinkEndToEndRefusalTest, RefusedPacketIsSentAgainAfterTheReconnect)
 {
     Limit([](DeviceIoLimits& limits) {
         limits.m_nNetRecvTimeoutMs = 150;
         limits.m_nNetReconnectPauseMs = 20;
     });
+    m_link.SetHoldAfterReopen(GetParam().hold);
     OpenNet();
     m_device.Refuse(1);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
 
-    ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, FactLimitMs));
+    ASSERT_TRUE(WaitFor([this] { return m_target.Count(WM_DEVICE_TAG) > 0 || m_link.IsHeld(); }, FactLimitMs));
+    EXPECT_EQ(m_target.Count(WM_DEVICE_TAG), 1);
     EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
     EXPECT_EQ(m_server.AcceptCount(), 2);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, LinkEndToEndRefusalTest,
+                         ::testing::Values(HoldCase{"WithoutHold", FALSE}, HoldCase{"HeldAfterReopen", TRUE}),
+                         CaseName());
+
+// A device that refuses every write and answers every read, with the hold after a reopen on as
+// the program runs its link: the refused write goes out again after the reconnect under its own
+// count of sends, and the attempt after the last gives the link up. The test plays the owner: a
+// held worker is let go with the device's opening read and the write queued again, as the program
+// reads a reopened link afresh and then sends the change again; read so, the device would answer
+// every reopen and be sent the write for ever.
+TEST_F(LinkEndToEndNetTest, WriteRefusedForGoodIsSentTwiceThenTheLinkIsLost)
+{
+    Limit([](DeviceIoLimits& limits) {
+        limits.m_nNetRecvTimeoutMs = 150;
+        limits.m_nNetReconnectPauseMs = 20;
+    });
+    m_link.SetHoldAfterReopen(TRUE);
+    OpenNet();
+    m_device.RefuseWrites(CSimDevice::Always);
+    const BYTE slot[SLOT_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto queueWrite = [&] { Queue(MakeSlotWrite(TYPE_OUTPUT, 2, OutChannelBlock::SLOT_MAIN, 0, slot)); };
+    queueWrite();
+    Start();
+
+    const auto playOwner = [&] {
+        if (m_link.IsHeld()) {
+            m_link.m_KTVCommand.ClearQueue();
+            Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+            queueWrite();
+            m_link.ReleaseHold();
+        }
+        return m_target.Count(WM_DEVICE_DISCONNECTED) > 0 || Writes() > std::size_t(NetSendLimit);
+    };
+    ASSERT_TRUE(WaitFor(playOwner, FactLimitMs));
+    ASSERT_TRUE(WaitForLoss(0)) << "the write went out " << Writes() << " times";
+    EXPECT_EQ(LinkUp, 0);
+    const int connections = StopAndReadEverything();
+    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(Writes(), std::size_t(NetSendLimit));
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }
 
 // An empty reply to the handshake completes nothing: the exchange waits out its receive time-out,

@@ -113,7 +113,8 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     reply.m_byLink = 0;
     reply.m_byReserved = 0;
     reply.m_payload.clear();
-    bool accepted = frame.m_bIntact && !TakeFault(m_nRefuse) && Dispatch(frame, reply);
+    const bool writeRefused = frame.m_byCmd == SIM_WRITE && TakeFault(m_nRefuseWrites);
+    bool accepted = frame.m_bIntact && !TakeFault(m_nRefuse) && !writeRefused && Dispatch(frame, reply);
     if (!accepted)
     {
         reply.m_byCmd = SIM_NAK;
@@ -392,6 +393,11 @@ void CSimDevice::SilenceFromRead(int type, int channel)
 void CSimDevice::Refuse(int frames)
 {
     SetFault(m_nRefuse, frames);
+}
+
+void CSimDevice::RefuseWrites(int frames)
+{
+    SetFault(m_nRefuseWrites, frames);
 }
 
 void CSimDevice::SpoilCheck(int replies)

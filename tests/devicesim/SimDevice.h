@@ -98,10 +98,12 @@ public:
     bool WaitForFrames(std::size_t count, int waitMs) const;
 
     // Faults; a count of 0 ends one. A silence may also begin at the first read of a block,
-    // which then goes unanswered with every frame after it, until Silence(0).
+    // which then goes unanswered with every frame after it, until Silence(0). RefuseWrites counts
+    // the write frames alone: the reads are answered meanwhile.
     void Silence(int frames);
     void SilenceFromRead(int type, int channel);
     void Refuse(int frames);
+    void RefuseWrites(int frames);
     void SpoilCheck(int replies);
     void AnswerEmpty(int replies);
     void SplitReplies(int pieceBytes);
@@ -185,6 +187,7 @@ private:
     int m_nSilenceFromType = -1;
     int m_nSilenceFromChannel = -1;
     int m_nRefuse = 0;
+    int m_nRefuseWrites = 0;
     int m_nSpoilCheck = 0;
     int m_nAnswerEmpty = 0;
     int m_nPieceBytes = 0;

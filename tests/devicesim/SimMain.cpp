@@ -13,7 +13,8 @@
 // --drop-in-erase or --drop-in-programming the device's network end goes away during the update,
 // at the erase request (the connection closed) or at the 200th DSP record (the connection reset):
 // it answers nothing more and its port refuses connects, as when the processor behind the Wi-Fi
-// module restarts.
+// module restarts. With --refuse-writes the device refuses every write frame and answers the
+// reads, as a device whose settings cannot be changed.
 // A factory reset restarts the device: it hangs up on the program (coming back with the start-up
 // values again under --factory-data). SIGUSR1 restarts it with every output's gain 6 dB lower, as
 // a device changed while the program was away from it.
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <record file> [--factory-data] [--locked] [--slow-update] "
-                     "[--drop-in-erase | --drop-in-programming]\n",
+                     "[--drop-in-erase | --drop-in-programming] [--refuse-writes]\n",
                      argv[0]);
         return 2;
     }
@@ -147,6 +148,8 @@ int main(int argc, char** argv)
         device.DropNetworkAtStep(CSimDevice::StepErase);
     if (HasOption(argc, argv, "--drop-in-programming"))
         device.DropNetworkAtStep(CSimDevice::StepDspData, DropAtRecord, CSimDevice::NetworkDrop::Reset);
+    if (HasOption(argc, argv, "--refuse-writes"))
+        device.RefuseWrites(CSimDevice::Always);
     CSimTcpServer server(device);
     const bool factoryData = HasOption(argc, argv, "--factory-data");
     device.SetRestartHandler([&](CSimDevice::Restart restart) {

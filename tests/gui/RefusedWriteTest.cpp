@@ -1,0 +1,163 @@
+// A device that refuses every write and answers every read, as the user meets it on the main form,
+// over USB and over the network: a whole-set write starts with the transfer window up, the device
+// refuses its first packet, and the link is given up with the usual notice, the transfer window
+// closed and the form usable again; the device, behaving again, is connected by the connection
+// button and read. No real HID device is ever opened; the network is 127.0.0.1.
+
+#include "app/ConnectionManager.h"
+#include "app/DisplayDlg.h"
+#include "app/MainFormControls.h"
+#include "app/MainFrm.h"
+#include "app/TRN470View.h"
+#include "app/TransferManager.h"
+#include "link/DeviceLink.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
+#include "model/KTV_Data.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "protocol/ImageLayout.h"
+#include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewInFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using casenames::PrintTo;
+
+constexpr int WaitMs = 60000;
+
+bool WaitFor(const std::function<bool()>& fact)
+{
+    return PumpUntil(fact, WaitMs);
+}
+
+struct TransportCase
+{
+    const char* name;
+    bool usb;
+    // How often the device is sent the refused packet before the link is given up: exactly, or,
+    // over USB, at least, as the worker may send it once more before the view has stopped it.
+    std::size_t sends;
+    bool exact;
+};
+
+class RefusedWrites : public ::testing::TestWithParam<TransportCase>, protected CSimRig
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Serve());
+        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+            m_notices.push_back(text);
+            m_progressAtNotice.push_back(Progress().IsWindowVisible());
+            return IDOK;
+        });
+        // The device holds the program's own defaults, so the read brings nothing to ask about.
+        HoldProgramsSet(m_model);
+        UiChinese = 0;
+    }
+
+    void TearDown() override
+    {
+        m_pFrame.reset();
+        SetMessageBoxHandler(m_oldBox);
+    }
+
+    // The program's form in its frame; the start-up connect runs as the start-up timer would.
+    void Start(bool pingAnswers)
+    {
+        LanguageName = "English";
+        m_pFrame = std::make_unique<CMainFrame>();
+        auto view = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
+        m_pView = view.get();
+        Attach(m_pView->Link(), pingAnswers);
+        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
+        m_pView->SendMessage(WM_AUTO_CONNECT);
+    }
+
+    CDisplayDlg& Progress() { return *m_pView->Form().m_pProgressDlg; }
+
+    bool IsOnline()
+    {
+        return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&
+               m_pView->IsWindowEnabled() && !Progress().IsWindowVisible();
+    }
+
+    bool IsLost()
+    {
+        return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected &&
+               !m_pView->Link().HasIoThread();
+    }
+
+    // The frames of one kind the device received.
+    std::vector<CSimFrame> FramesOf(std::uint8_t command) const
+    {
+        std::vector<CSimFrame> frames = m_device.Frames();
+        std::erase_if(frames, [&](const CSimFrame& f) { return f.m_byCmd != command; });
+        return frames;
+    }
+
+    CKTV_Data m_model;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CTRN470View* m_pView = nullptr;
+    std::vector<std::string> m_notices;
+    // Whether the transfer window was still up as each notice came.
+    std::vector<bool> m_progressAtNotice;
+    MessageBoxHandler m_oldBox;
+};
+
+TEST_P(RefusedWrites, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
+{
+    const TransportCase& c = GetParam();
+    if (c.usb)
+        PlugUsb();
+    Start(!c.usb);
+    ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
+    ASSERT_EQ(InterfaceType, c.usb ? 1 : 2);
+
+    m_device.RefuseWrites(CSimDevice::Always);
+    m_device.ClearFrames();
+    // As loading a preset file sends it: the whole set into the device's live set.
+    m_pView->Transfers().SendAllToDevice(0, FALSE);
+    EXPECT_TRUE(Progress().IsWindowVisible());
+    // A send beyond an exact limit shows at once, before the link would be given up.
+    ASSERT_TRUE(WaitFor([&] { return IsLost() || (c.exact && FramesOf(SIM_WRITE).size() > c.sends); }));
+    ASSERT_TRUE(IsLost()) << "the refused write went out " << FramesOf(SIM_WRITE).size() << " times";
+
+    const std::vector<CSimFrame> writes = FramesOf(SIM_WRITE);
+    if (c.exact)
+        EXPECT_EQ(writes.size(), c.sends);
+    else
+        EXPECT_GE(writes.size(), c.sends);
+    for (const CSimFrame& write : writes)
+        EXPECT_EQ(write.m_raw, writes.front().m_raw) << "only the refused packet went out";
+    EXPECT_EQ(m_notices, std::vector<std::string>{"Connection failure!"});
+    EXPECT_EQ(m_progressAtNotice, std::vector<bool>{false}) << "the transfer window closes before the notice";
+    EXPECT_FALSE(Progress().IsWindowVisible());
+    EXPECT_TRUE(m_pView->IsWindowEnabled());
+    EXPECT_EQ(OnlineFlag, 0);
+
+    m_device.RefuseWrites(0);
+    m_device.ClearFrames();
+    m_pView->SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
+    ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
+    EXPECT_EQ(InterfaceType, c.usb ? 1 : 2);
+    EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT));
+    EXPECT_EQ(m_notices.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, RefusedWrites,
+                         ::testing::Values(TransportCase{"Usb", true, 1, false},
+                                           TransportCase{"Network", false, std::size_t(NetSendLimit), true}),
+                         casenames::CaseName());
+
+} // namespace
