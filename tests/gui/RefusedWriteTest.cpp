@@ -8,6 +8,7 @@
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
 #include "app/MainFrm.h"
+#include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "app/TransferManager.h"
 #include "link/DeviceLink.h"
@@ -62,7 +63,7 @@ protected:
             return IDOK;
         });
         // The device holds the program's own defaults, so the read brings nothing to ask about.
-        HoldProgramsSet(m_model);
+        HoldProgramsSet(m_document.Data());
         UiChinese = 0;
     }
 
@@ -77,7 +78,7 @@ protected:
     {
         LanguageName = "English";
         m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CTRN470View>(m_model, m_backend, m_store);
+        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
         m_pView = view.get();
         Attach(m_pView->Link(), pingAnswers);
         ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
@@ -106,7 +107,7 @@ protected:
         return frames;
     }
 
-    CKTV_Data m_model;
+    CTRN470Doc m_document;
     std::unique_ptr<CMainFrame> m_pFrame;
     CTRN470View* m_pView = nullptr;
     std::vector<std::string> m_notices;
