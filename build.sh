@@ -130,6 +130,8 @@ run_tests() {
   install_test_locale
   export QT_QPA_PLATFORM=offscreen
   export VYJ_DEVICE_IP=127.0.0.1
+  # No window process of the tests reaches or starts a session bus (tests/gui/NoSessionBus.h).
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
   .ci/check-includes
   # Every test runs under the address and undefined-behaviour sanitizers, the windows and the
   # program they start included; tests/lsan.supp names the only leaks let through, those of

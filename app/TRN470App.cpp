@@ -27,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CTRN470App theApp;
@@ -43,6 +45,22 @@ constexpr char ChineseLocalePrefix[] = "zh_CN";
 
 // The status Qt and Xlib give exit() when the display goes away.
 constexpr int DisplayLostStatus = 1;
+
+// Where libdbus finds the session bus, and the address that names none.
+constexpr char SessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+constexpr char NoSessionBus[] = "disabled:";
+
+// The bus a user session started in the user's runtime folder: a socket of the user's own, as
+// libdbus takes it when no address is named.
+bool HasRuntimeFolderBus()
+{
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (!folder || !*folder)
+        return false;
+    struct stat info{};
+    const std::string bus = std::string(folder) + "/bus";
+    return ::lstat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+}
 
 // A thread-local object of the thread that runs the windows: exit() takes it down before anything
 // else when that thread calls it.
@@ -71,6 +89,7 @@ int CTRN470App::Run(int argc, char** argv)
     if (MatchServerSwitch(CommandLineOf(argc, argv)) != ServerSwitch::None)
         return 0;
     CStartupReport::ReportStage("signals");
+    SwitchOffAbsentSessionBus();
     if (const std::string problem = CDisplayGuard::ProblemOpening(argc, argv); !problem.empty())
         CDisplayGuard::EndWithoutDisplay(problem);
     PrepareDisplayFor96Dpi();
@@ -104,6 +123,18 @@ void CTRN470App::OnExitWhileRunning()
         return;
     std::fflush(nullptr);
     ::_exit(DisplayLostStatus);
+}
+
+// Qt's X11 platform asks for the session bus as it starts (its accessibility bridge, desktop
+// themes and input methods), and waits for the answer. Finding no bus, libdbus would start one
+// through dbus-launch, forked from Qt's D-Bus thread while other threads run: such a child can
+// hang before it ever runs dbus-launch, and the window never comes. Without a bus the program
+// does without D-Bus, which it does not need; this runs before any thread is started.
+void CTRN470App::SwitchOffAbsentSessionBus()
+{
+    if (std::getenv(SessionBusVariable) || HasRuntimeFolderBus())
+        return;
+    ::setenv(SessionBusVariable, NoSessionBus, 1);
 }
 
 // An end request that comes before the main window exists stops start-up at the next step;

@@ -65,6 +65,9 @@ public:
     CTRN470View* GetView() const;
 
 private:
+    // Switches D-Bus off for the process when the user has no session bus to reach (no address
+    // named, no bus in the user's runtime folder); a bus the user has is left to Qt as it is.
+    static void SwitchOffAbsentSessionBus();
     BOOL CreateMainWindow();
     // Whether an end request has come; start-up asks between its steps and remembers the answer.
     bool IsEndRequested();

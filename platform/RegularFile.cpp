@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -97,15 +101,28 @@ std::size_t NameMax(const std::string& folder)
     return max > 0 ? std::size_t(max) : std::size_t(NAME_MAX);
 }
 
+// The end of a temporary name: the writer's process number and its count of names, ".<pid>-<n>.tmp".
+constexpr std::string_view TempEnding = ".tmp";
+
+std::string TempSuffix(long pid, unsigned long count)
+{
+    return "." + std::to_string(pid) + "-" + std::to_string(count) + std::string(TempEnding);
+}
+
+// The hidden temporary name of name with suffix, in a folder whose names are at most nameMax
+// long: the name is shortened to make room for the suffix.
+std::string HiddenTempName(const std::string& name, const std::string& suffix, std::size_t nameMax)
+{
+    const std::size_t room = nameMax > suffix.size() + 1 ? nameMax - suffix.size() - 1 : 0;
+    return "." + name.substr(0, room) + suffix;
+}
+
 // A temporary name for name in folder that no other writer has just used, no longer than the
-// file system allows: the name is shortened to make room for the suffix.
+// file system allows.
 std::string TempName(const std::string& folder, const std::string& name)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    const std::size_t max = NameMax(folder);
-    const std::size_t room = max > suffix.size() + 1 ? max - suffix.size() - 1 : 0;
-    return folder + "." + name.substr(0, room) + suffix;
+    return folder + HiddenTempName(name, TempSuffix(::getpid(), counter++), NameMax(folder));
 }
 
 // A new file in folder without a name (only the descriptor holds it), or -1. It is named later
@@ -212,6 +229,61 @@ Fault WriteTemp(const std::string& folder, const std::string& name, const std::s
     return CRegularFile::FromErrno(error);
 }
 
+// ---- Leftovers of writers that were killed ----
+
+// A number written as std::to_string writes it, or false.
+bool ParseCount(std::string_view text, unsigned long& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && std::to_string(value) == text;
+}
+
+// Whether entry is a temporary name TempName gives a replacement of name in a folder whose names
+// are at most nameMax long, and the process number of its writer.
+bool IsTempNameOf(std::string_view entry, const std::string& name, std::size_t nameMax, pid_t& pid)
+{
+    if (entry.size() <= TempEnding.size() || entry.substr(entry.size() - TempEnding.size()) != TempEnding)
+        return false;
+    const std::string_view stem = entry.substr(0, entry.size() - TempEnding.size());
+    const std::size_t dash = stem.rfind('-');
+    const std::size_t dot = dash == std::string_view::npos ? dash : stem.rfind('.', dash);
+    if (dot == std::string_view::npos)
+        return false;
+    unsigned long number = 0;
+    unsigned long count = 0;
+    if (!ParseCount(stem.substr(dot + 1, dash - dot - 1), number) || !ParseCount(stem.substr(dash + 1), count) ||
+        number == 0 || number > static_cast<unsigned long>(INT_MAX))
+        return false;
+    pid = pid_t(number);
+    return entry == HiddenTempName(name, TempSuffix(long(number), count), nameMax);
+}
+
+// No process has the number any more; one of another user's still counts as there.
+bool IsGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A writer killed after naming its temporary file and before the rename leaves a complete copy
+// beside the file; the copies of writers that are gone are removed. A live writer's may be about
+// to be renamed, so it stays, and so does anything that only looks like a copy.
+void RemoveLeftovers(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(FolderToOpen(folder).c_str());
+    if (!dir)
+        return;
+    const std::size_t nameMax = NameMax(folder);
+    while (const dirent* entry = ::readdir(dir)) {
+        pid_t pid = 0;
+        struct stat info{};
+        if (IsTempNameOf(entry->d_name, name, nameMax, pid) && IsGone(pid) &&
+            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 CRegularFile::Fault CRegularFile::FromErrno(int error)
@@ -282,6 +354,7 @@ CRegularFile::Fault CRegularFile::Replace(const std::string& path, const std::st
         ::unlink(tempPath.c_str());
         return FromErrno(error);
     }
+    RemoveLeftovers(folder, name);
     SyncFolder(folder);
     return Fault::None;
 }

@@ -7,8 +7,10 @@
 // file they replace (the end of any chain of symbolic links, so a link keeps pointing at its
 // file), take the old file's permission bits, and are renamed over it once written and flushed.
 // The new file is made without a name where the file system allows it and named only for the
-// rename, so a writer killed before that leaves nothing behind; a temporary name stays within the
-// file system's limit for a name however long the file's own is.
+// rename, so a writer killed before that leaves nothing behind; one killed between the naming and
+// the rename leaves a complete hidden copy, which the next replacement of the same file removes once
+// that writer's process is gone. A temporary name stays within the file system's limit for a name
+// however long the file's own is.
 
 #include <cstddef>
 #include <string>

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,20 +31,37 @@ void Resolve(QLibrary& library, const char* name, Call& call)
     call = reinterpret_cast<Call>(library.resolve(name));
 }
 
+std::string& LibraryLookedFor()
+{
+    static std::string name = "xlsxwriter";
+    return name;
+}
+
 // The library stays loaded once opened (a QLibrary unloads only when asked).
+XlsxCalls Load(const std::string& name)
+{
+    XlsxCalls found;
+    QLibrary library(QString::fromStdString(name), VYJ_XLSXWRITER_MAJOR);
+    if (!library.load())
+        return found;
+    Resolve(library, "workbook_new", found.m_pNewBook);
+    Resolve(library, "workbook_add_worksheet", found.m_pAddSheet);
+    Resolve(library, "worksheet_write_string", found.m_pWriteString);
+    Resolve(library, "workbook_close", found.m_pCloseBook);
+    return found;
+}
+
+// The calls of the library looked for now, looked up once for each name.
 const XlsxCalls& Xlsx()
 {
-    static const XlsxCalls calls = [] {
-        XlsxCalls found;
-        QLibrary library(QStringLiteral("xlsxwriter"), VYJ_XLSXWRITER_MAJOR);
-        if (!library.load())
-            return found;
-        Resolve(library, "workbook_new", found.m_pNewBook);
-        Resolve(library, "workbook_add_worksheet", found.m_pAddSheet);
-        Resolve(library, "worksheet_write_string", found.m_pWriteString);
-        Resolve(library, "workbook_close", found.m_pCloseBook);
-        return found;
-    }();
+    static std::string loadedName;
+    static XlsxCalls calls;
+    static bool loaded = false;
+    if (!loaded || loadedName != LibraryLookedFor()) {
+        loadedName = LibraryLookedFor();
+        calls = Load(loadedName);
+        loaded = true;
+    }
     return calls;
 }
 
@@ -65,6 +83,11 @@ bool CXlsxSheet::CanWrite()
 std::string CXlsxSheet::LibraryName()
 {
     return "libxlsxwriter.so." + std::to_string(VYJ_XLSXWRITER_MAJOR);
+}
+
+std::string CXlsxSheet::SetLibrary(std::string name)
+{
+    return std::exchange(LibraryLookedFor(), std::move(name));
 }
 
 bool CXlsxSheet::WriteTo(const std::string& path) const

@@ -20,4 +20,9 @@ public:
     // Whether the spreadsheet library is installed and complete, and its name.
     static bool CanWrite();
     static std::string LibraryName();
+
+    // The name the library is looked for by, "xlsxwriter"; a test names one that is not there to
+    // see the program without the library, and puts back the name this answers. The library is
+    // looked for again under a new name when next needed.
+    static std::string SetLibrary(std::string name);
 };

@@ -7,6 +7,8 @@
 #include "res/SpeakerRoleMenus.h"
 #include "res/UiFonts.h"
 
+#include <iterator>
+
 const QFont* FontArial16a = nullptr;
 const QFont* FontArial14 = nullptr;
 const QFont* FontArial12 = nullptr;
@@ -14,6 +16,7 @@ const QFont* FontArial14b = nullptr;
 const QFont* FontArial16Bold = nullptr;
 const QFont* FontArial24 = nullptr;
 const QFont* FontArial16 = nullptr;
+const QFont* FontArial16Heavy = nullptr;
 const QBrush* DlgBkBrush = nullptr;
 CMenu* SpeakerRoleMenu = nullptr;
 
@@ -26,10 +29,11 @@ struct FontSpec
     int weight;
 };
 
-// In the order the start-up creates them.
-const FontSpec SharedFonts[7] = {
-    {&FontArial16a, 16, 400}, {&FontArial14, 14, 400},    {&FontArial12, 12, 400}, {&FontArial14b, 14, 400},
-    {&FontArial16Bold, 16, 700}, {&FontArial24, 24, 400}, {&FontArial16, 16, 400},
+// In the order the start-up creates them. The heavy font asks for the heaviest weight there is;
+// the face that serves it is the heaviest one installed.
+const FontSpec SharedFonts[] = {
+    {&FontArial16a, 16, 400},    {&FontArial14, 14, 400}, {&FontArial12, 12, 400}, {&FontArial14b, 14, 400},
+    {&FontArial16Bold, 16, 700}, {&FontArial24, 24, 400}, {&FontArial16, 16, 400}, {&FontArial16Heavy, 16, HeaviestWeight},
 };
 
 // A set made while another stands (a second application object in one process) hands the
@@ -58,7 +62,7 @@ CSharedUiResources::CSharedUiResources()
 CSharedUiResources::~CSharedUiResources()
 {
     // Only the globals that point here go back; a newer set made meanwhile stays in place.
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < FontCount; ++i)
         RestoreIfMine(*SharedFonts[i].global, &m_fonts[i], m_pFontsBefore[i]);
     RestoreIfMine(DlgBkBrush, &m_dlgBkBrush, m_pDlgBkBrushBefore);
     RestoreIfMine(SpeakerRoleMenu, m_pRoleMenu.get(), m_pRoleMenuBefore);
@@ -66,7 +70,8 @@ CSharedUiResources::~CSharedUiResources()
 
 void CSharedUiResources::CreateFonts()
 {
-    for (int i = 0; i < 7; ++i) {
+    static_assert(std::size(SharedFonts) == FontCount);
+    for (int i = 0; i < FontCount; ++i) {
         m_fonts[i] = ArialCellFont(SharedFonts[i].cellHeight, SharedFonts[i].weight);
         if (*SharedFonts[i].global != &m_fonts[i])
             m_pFontsBefore[i] = *SharedFonts[i].global;

@@ -9,8 +9,11 @@ inline constexpr const char* ArialFamily = "Arial";
 inline constexpr const char* ArialTwinFamily = "Liberation Sans";
 inline constexpr const char* ChineseFamily = "WenQuanYi Micro Hei";
 
+// The heaviest weight a font can ask for: the top of Qt's scale, where a heavier one is cut down.
+inline constexpr int HeaviestWeight = 1000;
+
 // An Arial font whose character cell is cellHeight pixels high (the GDI convention for a positive
-// height), weight 400 normal or 700 bold.
+// height), weight 400 normal, 700 bold or up to HeaviestWeight.
 QFont ArialCellFont(int cellHeight, int weight = 400);
 
 // An Arial font of a point size at the program's 96 DPI (the convention of dialog templates).

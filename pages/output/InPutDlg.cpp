@@ -168,7 +168,7 @@ void CInPutDlg::InitControls()
     m_menuSource.CreatePopupMenu();
     for (UINT n = 0; n < UINT(CSourceMatrix::ChoiceCount); ++n)
         m_menuSource.AppendMenu(MF_STRING, ID_SOURCE_CHOICE + n, "");
-    m_btnSourceChoice.SetFont(FontArial16Bold);
+    m_btnSourceChoice.SetFont(FontArial16Heavy);
 
     for (int i = 0; i < BandCount; ++i) {
         Band& b = m_bands[std::size_t(i)];

@@ -9,6 +9,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "pages/output/CFStatic.h"
+#include "tests/gui/NoSessionBus.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepOffSessionBus();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

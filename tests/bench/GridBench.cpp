@@ -5,6 +5,7 @@
 #include "controls/GridCtrl.h"
 #include "platform/Messages.h"
 #include "platform/ui/DrawText.h"
+#include "tests/gui/NoSessionBus.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepOffSessionBus();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "res/SharedUiResources.h"
+#include "tests/gui/NoSessionBus.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -13,6 +14,7 @@ CGuiTestStartup::CGuiTestStartup(int& argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepOffSessionBus();
     PrepareDisplayFor96Dpi();
     m_pApp = std::make_unique<QApplication>(argc, argv);
     CDialog::SetModalHook([](CDialog&) { return IDCANCEL; });

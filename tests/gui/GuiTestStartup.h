@@ -2,8 +2,9 @@
 // What a process of window tests sets up before its first window, as the program's start-up does,
 // and takes down at its end: one application object on Qt's off-screen platform (unless the
 // environment names another) at 96 DPI, so that no test needs a display and pixel sizes are the
-// program's own; the shared fonts, brush and role menu; and a modal dialog or pop-up menu that no
-// test drives ending at once as if cancelled, so nothing waits for a user.
+// program's own, without a session bus (tests/gui/NoSessionBus.h); the shared fonts, brush and
+// role menu; and a modal dialog or pop-up menu that no test drives ending at once as if
+// cancelled, so nothing waits for a user.
 
 #include <memory>
 

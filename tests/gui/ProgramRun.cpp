@@ -1,5 +1,7 @@
 #include "tests/gui/ProgramRun.h"
 
+#include "tests/gui/NoSessionBus.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -42,6 +44,7 @@ CProgramRun::CProgramRun(const QString& program) : m_strProgram(program)
     m_env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
     m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
     m_env.remove(QStringLiteral("DISPLAY"));
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(NoSessionBusAddress));
     m_program.setProcessChannelMode(QProcess::SeparateChannels);
     m_program.setWorkingDirectory(m_home.path());
 }

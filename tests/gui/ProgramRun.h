@@ -2,7 +2,8 @@
 // One run of the program, for the tests that start it as a user would, from the build or from an
 // installed tree: in home (its working folder too), configuration and runtime folders of its own,
 // so that nothing outside them is touched; on Qt's
-// off-screen platform and no X display unless a test names them; looking for the device on
+// off-screen platform and no X display unless a test names them; without a session bus, so that
+// none is started for it (tests/gui/NoSessionBus.h); looking for the device on
 // 127.0.0.1 alone and never over USB; and printing its start-up report once the first frame is
 // painted. Its output is read line by line, and it is ended when the run ends.
 

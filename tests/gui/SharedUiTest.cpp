@@ -22,11 +22,11 @@ struct FontCase
 
 } // namespace
 
-TEST(SharedUi, SevenArialFontsWithTheirCellHeightsAndWeights)
+TEST(SharedUi, EightArialFontsWithTheirCellHeightsAndWeights)
 {
     const std::vector<FontCase> cases{
         {&FontArial16a, 16, false}, {&FontArial14, 14, false},   {&FontArial12, 12, false}, {&FontArial14b, 14, false},
-        {&FontArial16Bold, 16, true}, {&FontArial24, 24, false}, {&FontArial16, 16, false},
+        {&FontArial16Bold, 16, true}, {&FontArial24, 24, false}, {&FontArial16, 16, false}, {&FontArial16Heavy, 16, true},
     };
     for (const FontCase& c : cases) {
         ASSERT_NE(*c.font, nullptr);
@@ -49,9 +49,9 @@ TEST(SharedUi, DialogBrushIsTheLightGreyBlue)
 TEST(SharedUi, GlobalsGoBackToTheSetBeforeWhenTheirResourcesEndAndOnlyThen)
 {
     const QFont** const fontGlobals[] = {&FontArial16a, &FontArial14,  &FontArial12, &FontArial14b,
-                                         &FontArial16Bold, &FontArial24, &FontArial16};
-    const QFont* savedFonts[7];
-    for (int i = 0; i < 7; ++i)
+                                         &FontArial16Bold, &FontArial24, &FontArial16, &FontArial16Heavy};
+    const QFont* savedFonts[8];
+    for (int i = 0; i < 8; ++i)
         savedFonts[i] = *fontGlobals[i];
     const QBrush* const savedBrush = DlgBkBrush;
     CMenu* const savedMenu = SpeakerRoleMenu;
@@ -73,7 +73,7 @@ TEST(SharedUi, GlobalsGoBackToTheSetBeforeWhenTheirResourcesEndAndOnlyThen)
         EXPECT_EQ(DlgBkBrush, savedBrush);
         EXPECT_EQ(SpeakerRoleMenu, savedMenu) << "a menu loaded twice still hands back the one before";
     }
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ(*fontGlobals[i], savedFonts[i]);
 }
 
