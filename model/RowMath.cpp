@@ -12,7 +12,19 @@
 
 // The file is built without trapping maths: its selects then compile to vector blends instead of
 // branches. Nothing here reads the floating-point exception flags, and the values are the same.
-// It is also built without contracting a multiply and an add into one fused step (below).
+// Nor may a multiply and an add be contracted into one fused step, which the wider units have and
+// which rounds once where the plain copy rounds twice (below). Clang takes that from the file
+// itself; GCC takes it only as the flag -ffp-contract=off, which the build gives this file
+// together with VYJ_ROW_MATH_UNFUSED, so that the file moved or built without its flags stops
+// here rather than fusing in silence.
+// Fast maths would reorder the sums and the logarithm's reduction as well.
+#if defined(__FAST_MATH__)
+#error "model/RowMath.cpp keeps the order of its floating-point operations: build it without fast maths"
+#elif defined(__clang__)
+#pragma clang fp contract(off)
+#elif !defined(VYJ_ROW_MATH_UNFUSED)
+#error "model/RowMath.cpp is built with -ffp-contract=off and VYJ_ROW_MATH_UNFUSED (its flags in CMakeLists.txt)"
+#endif
 
 namespace {
 
