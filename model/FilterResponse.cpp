@@ -68,15 +68,20 @@ struct SectionChain
 
     // Sums the sections' dB values at every point, as one logarithm of the product of their
     // power ratios: one division and one logarithm per point however many sections there are.
-    // Section by section over the whole row, so each pass is a plain vector loop.
+    // Section by section over the whole row, so each pass is a plain vector loop; the first
+    // section starts the products. A chain without sections is flat.
     void Evaluate(ResponseRow& out) const
     {
+        if (m_nCount == 0) {
+            FlatResponse(out);
+            return;
+        }
         const GraphAngles& angles = Angles();
         ResponseRow numerator;
         ResponseRow denominator;
-        numerator.fill(1.0);
-        denominator.fill(1.0);
-        for (int k = 0; k < m_nCount; ++k)
+        SetSectionPowers(Folded(m_sections[0]), angles.m_dCos.data(), angles.m_dSin.data(), numerator.data(),
+                         denominator.data(), GRAPH_POINTS);
+        for (int k = 1; k < m_nCount; ++k)
             MultiplySectionPowers(Folded(m_sections[k]), angles.m_dCos.data(), angles.m_dSin.data(),
                                   numerator.data(), denominator.data(), GRAPH_POINTS);
         PowerRatiosToDb(numerator.data(), denominator.data(), out.data(), GRAPH_POINTS);

@@ -1,9 +1,9 @@
 #include "model/KTVEQ.h"
 
 #include "model/Filter.h"
+#include "model/RowMath.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -32,6 +32,7 @@ CKTVEQ::~CKTVEQ()
 void CKTVEQ::DeleteAll()
 {
     m_bands.clear();
+    m_responseRows.clear();
 }
 
 CFilter* CKTVEQ::GetAt(int i) const
@@ -42,6 +43,7 @@ CFilter* CKTVEQ::GetAt(int i) const
 CFilter& CKTVEQ::AddBand()
 {
     m_bands.push_back(std::make_unique<CFilter>());
+    m_responseRows.push_back(m_bands.back()->GetResponse().data());
     return *m_bands.back();
 }
 
@@ -173,34 +175,22 @@ void CKTVEQ::Layout(const GraphRect& plot)
 
 void CKTVEQ::SumResponses(std::array<double, GRAPH_POINTS>& sum) const
 {
-    sum.fill(0.0);
-    for (const auto& band : m_bands) {
-        const ResponseRow& response = band->GetResponse();
-        for (int i = 0; i < GRAPH_POINTS; ++i)
-            sum[i] += response[i];
-    }
-    for (double& value : sum) {
-        if (!std::isfinite(value))
-            value = RESPONSE_FLOOR_DB;
-    }
+    SumRows(m_responseRows.data(), static_cast<int>(m_responseRows.size()), sum.data(), GRAPH_POINTS);
 }
 
 void CKTVEQ::SumResponseCurve()
 {
     std::array<double, GRAPH_POINTS> sum;
     SumResponses(sum);
-    for (int i = 0; i < GRAPH_POINTS; ++i) {
-        m_ptCurve[i].y = OffsetPixel(GainToY(sum[i], m_nHeight), GRAPH_TOP_MARGIN);
-        m_ptCurveF[i].y = GainToYf(sum[i], m_nHeight) + GRAPH_TOP_MARGIN;
-    }
+    GainsToRows(sum.data(), m_nHeight, GRAPH_TOP_MARGIN, m_ptCurve.data(), GRAPH_POINTS);
+    GainsToRowsF(sum.data(), m_nHeight, GRAPH_TOP_MARGIN, m_ptCurveF.data(), GRAPH_POINTS);
 }
 
 void CKTVEQ::SumResponseRowsF()
 {
     std::array<double, GRAPH_POINTS> sum;
     SumResponses(sum);
-    for (int i = 0; i < GRAPH_POINTS; ++i)
-        m_ptCurveF[i].y = GainToYf(sum[i], m_nHeight) + GRAPH_TOP_MARGIN;
+    GainsToRowsF(sum.data(), m_nHeight, GRAPH_TOP_MARGIN, m_ptCurveF.data(), GRAPH_POINTS);
 }
 
 void CKTVEQ::CopyFrom(const CKTVEQ& other)

@@ -61,8 +61,9 @@ private:
     void AddInputCrossovers(int xoverSlot, int lpfHz);
     void SumResponses(std::array<double, GRAPH_POINTS>& sum) const;
 
-    // The bands and the summed curve.
+    // The bands, their response rows in the same order (what the sum reads), and the summed curve.
     std::vector<std::unique_ptr<CFilter>> m_bands;
+    std::vector<const double*> m_responseRows;
     std::array<GraphPoint, GRAPH_POINTS> m_ptCurve{};
     std::array<GraphPointF, GRAPH_POINTS> m_ptCurveF{};
     int m_nHeight = 0;

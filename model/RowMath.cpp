@@ -12,7 +12,19 @@
 
 // The file is built without trapping maths: its selects then compile to vector blends instead of
 // branches. Nothing here reads the floating-point exception flags, and the values are the same.
-// It is also built without contracting a multiply and an add into one fused step (below).
+// Nor may a multiply and an add be contracted into one fused step, which the wider units have and
+// which rounds once where the plain copy rounds twice (below). Clang takes that from the file
+// itself; GCC takes it only as the flag -ffp-contract=off, which the build gives this file
+// together with VYJ_ROW_MATH_UNFUSED, so that the file moved or built without its flags stops
+// here rather than fusing in silence.
+// Fast maths would reorder the sums and the logarithm's reduction as well.
+#if defined(__FAST_MATH__)
+#error "model/RowMath.cpp keeps the order of its floating-point operations: build it without fast maths"
+#elif defined(__clang__)
+#pragma clang fp contract(off)
+#elif !defined(VYJ_ROW_MATH_UNFUSED)
+#error "model/RowMath.cpp is built with -ffp-contract=off and VYJ_ROW_MATH_UNFUSED (its flags in CMakeLists.txt)"
+#endif
 
 namespace {
 
@@ -67,20 +79,46 @@ constexpr double ExponentBias = 1023.0;
     return x >= DBL_MIN && x <= DBL_MAX;
 }
 
+// The section's numerator and denominator of |H|^2 at one point.
+struct SectionPower
+{
+    double numerator;
+    double denominator;
+};
+
+[[gnu::always_inline]] inline SectionPower PowerAt(const FoldedSection& f, double cosine, double sine)
+{
+    const double nr = f.n0 * cosine + f.n1;
+    const double ni = f.n2 * sine;
+    const double dr = f.d0 * cosine + f.d1;
+    const double di = f.d2 * sine;
+    return {nr * nr + ni * ni, dr * dr + di * di};
+}
+
 // The loop bodies, inlined into each unit's copy below so that the compiler vectorises them for
-// that unit.
+// that unit. A chain's first section is put into the rows rather than multiplied into rows of
+// ones: the product is the same, and most bands have that one section alone.
+[[gnu::always_inline]] inline void SetSectionPowerLoop(const FoldedSection& section, const double* cosines,
+                                                      const double* sines, double* numerator, double* denominator,
+                                                      int count)
+{
+    const FoldedSection f = section;
+    for (int i = 0; i < count; ++i) {
+        const SectionPower power = PowerAt(f, cosines[i], sines[i]);
+        numerator[i] = power.numerator;
+        denominator[i] = power.denominator;
+    }
+}
+
 [[gnu::always_inline]] inline void MultiplySectionPowerLoop(const FoldedSection& section, const double* cosines,
                                                            const double* sines, double* numerator,
                                                            double* denominator, int count)
 {
     const FoldedSection f = section;
     for (int i = 0; i < count; ++i) {
-        const double nr = f.n0 * cosines[i] + f.n1;
-        const double ni = f.n2 * sines[i];
-        const double dr = f.d0 * cosines[i] + f.d1;
-        const double di = f.d2 * sines[i];
-        numerator[i] *= nr * nr + ni * ni;
-        denominator[i] *= dr * dr + di * di;
+        const SectionPower power = PowerAt(f, cosines[i], sines[i]);
+        numerator[i] *= power.numerator;
+        denominator[i] *= power.denominator;
     }
 }
 
@@ -106,6 +144,31 @@ constexpr double ExponentBias = 1023.0;
     }
 }
 
+// Four rows at a time, so that the sum is loaded and stored once for every four rows added; each
+// point still adds its rows one by one in their order.
+[[gnu::always_inline]] inline void SumRowLoop(const double* const* rows, int rowCount, double* __restrict sum,
+                                              int count)
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] = 0.0;
+    int r = 0;
+    for (; r + 4 <= rowCount; r += 4) {
+        const double* a = rows[r];
+        const double* b = rows[r + 1];
+        const double* c = rows[r + 2];
+        const double* d = rows[r + 3];
+        for (int i = 0; i < count; ++i)
+            sum[i] = sum[i] + a[i] + b[i] + c[i] + d[i];
+    }
+    for (; r < rowCount; ++r) {
+        const double* a = rows[r];
+        for (int i = 0; i < count; ++i)
+            sum[i] += a[i];
+    }
+    for (int i = 0; i < count; ++i)
+        sum[i] = std::fabs(sum[i]) <= DBL_MAX ? sum[i] : RESPONSE_FLOOR_DB;
+}
+
 // Every integer on the way is exact in a double, so clamping there saturates as the integer forms do.
 [[gnu::always_inline]] inline void PixelRowLoop(const double* dB, int h, int offset, GraphPoint* points, int count)
 {
@@ -121,17 +184,33 @@ constexpr double ExponentBias = 1023.0;
     }
 }
 
+[[gnu::always_inline]] inline void PixelRowFLoop(const double* dB, int h, int offset, GraphPointF* points, int count)
+{
+    const double scale = h / 24.0;
+    const double shift = offset;
+    for (int i = 0; i < count; ++i)
+        points[i].y = scale * (12.0 - dB[i]) + shift;
+}
+
 // The three loops built for one vector unit. This file is built without contracting a multiply
 // and an add into one fused step, which only the wider units have: each copy then rounds every
 // operation as the plain one does, and a curve comes out the same, to the bit, on any processor.
 struct RowLoops
 {
+    void (*set)(const FoldedSection&, const double*, const double*, double*, double*, int);
     void (*multiply)(const FoldedSection&, const double*, const double*, double*, double*, int);
     void (*toDb)(const double*, const double*, double*, int);
+    void (*sum)(const double* const*, int, double*, int);
     void (*toRows)(const double*, int, int, GraphPoint*, int);
+    void (*toRowsF)(const double*, int, int, GraphPointF*, int);
 };
 
 #define VYJ_ROW_LOOPS(Name, Target)                                                                                \
+    Target void Name##Set(const FoldedSection& section, const double* cosines, const double* sines,                \
+                          double* numerator, double* denominator, int count)                                       \
+    {                                                                                                              \
+        SetSectionPowerLoop(section, cosines, sines, numerator, denominator, count);                               \
+    }                                                                                                              \
     Target void Name##Multiply(const FoldedSection& section, const double* cosines, const double* sines,           \
                                double* numerator, double* denominator, int count)                                  \
     {                                                                                                              \
@@ -141,11 +220,19 @@ struct RowLoops
     {                                                                                                              \
         PowerRatioLoop(numerator, denominator, out, count);                                                        \
     }                                                                                                              \
+    Target void Name##Sum(const double* const* rows, int rowCount, double* sum, int count)                         \
+    {                                                                                                              \
+        SumRowLoop(rows, rowCount, sum, count);                                                                    \
+    }                                                                                                              \
     Target void Name##ToRows(const double* dB, int h, int offset, GraphPoint* points, int count)                   \
     {                                                                                                              \
         PixelRowLoop(dB, h, offset, points, count);                                                                \
     }                                                                                                              \
-    constexpr RowLoops Name##Loops{Name##Multiply, Name##ToDb, Name##ToRows};
+    Target void Name##ToRowsF(const double* dB, int h, int offset, GraphPointF* points, int count)                 \
+    {                                                                                                              \
+        PixelRowFLoop(dB, h, offset, points, count);                                                               \
+    }                                                                                                              \
+    constexpr RowLoops Name##Loops{Name##Set, Name##Multiply, Name##ToDb, Name##Sum, Name##ToRows, Name##ToRowsF};
 
 VYJ_ROW_LOOPS(Plain, )
 VYJ_ROW_LOOPS(Avx2, __attribute__((target("avx2"))))
@@ -197,6 +284,12 @@ RowLoopUnit FastestRowLoopUnit()
     return RowLoopUnit::Plain;
 }
 
+void SetSectionPowers(const FoldedSection& section, const double* cosines, const double* sines, double* numerator,
+                      double* denominator, int count)
+{
+    FastestLoops().set(section, cosines, sines, numerator, denominator, count);
+}
+
 void MultiplySectionPowers(const FoldedSection& section, const double* cosines, const double* sines,
                            double* numerator, double* denominator, int count)
 {
@@ -208,9 +301,25 @@ void PowerRatiosToDb(const double* numerator, const double* denominator, double*
     FastestLoops().toDb(numerator, denominator, out, count);
 }
 
+void SumRows(const double* const* rows, int rowCount, double* sum, int count)
+{
+    FastestLoops().sum(rows, rowCount, sum, count);
+}
+
 void GainsToRows(const double* dB, int h, int offset, GraphPoint* points, int count)
 {
     FastestLoops().toRows(dB, h, offset, points, count);
+}
+
+void GainsToRowsF(const double* dB, int h, int offset, GraphPointF* points, int count)
+{
+    FastestLoops().toRowsF(dB, h, offset, points, count);
+}
+
+void SetSectionPowers(RowLoopUnit unit, const FoldedSection& section, const double* cosines, const double* sines,
+                      double* numerator, double* denominator, int count)
+{
+    LoopsOf(unit).set(section, cosines, sines, numerator, denominator, count);
 }
 
 void MultiplySectionPowers(RowLoopUnit unit, const FoldedSection& section, const double* cosines,
@@ -224,7 +333,17 @@ void PowerRatiosToDb(RowLoopUnit unit, const double* numerator, const double* de
     LoopsOf(unit).toDb(numerator, denominator, out, count);
 }
 
+void SumRows(RowLoopUnit unit, const double* const* rows, int rowCount, double* sum, int count)
+{
+    LoopsOf(unit).sum(rows, rowCount, sum, count);
+}
+
 void GainsToRows(RowLoopUnit unit, const double* dB, int h, int offset, GraphPoint* points, int count)
 {
     LoopsOf(unit).toRows(dB, h, offset, points, count);
+}
+
+void GainsToRowsF(RowLoopUnit unit, const double* dB, int h, int offset, GraphPointF* points, int count)
+{
+    LoopsOf(unit).toRowsF(dB, h, offset, points, count);
 }

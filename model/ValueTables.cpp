@@ -142,12 +142,13 @@ int XToFreq(int x, int w)
     return static_cast<int>(hz);
 }
 
+// Every peaking band asks on every recompute, so the sorted table is searched by halves. Above
+// the table, and not a number, read its top entry.
 int NearestFreqIndex(double hz)
 {
-    const auto upper = std::find_if(FreqTable241.begin(), FreqTable241.end(),
-                                    [hz](double f) { return f >= hz; });
-    if (upper == FreqTable241.end())
+    if (!(hz <= FreqTable241.back()))
         return GRAPH_POINTS - 1;
+    const auto upper = std::lower_bound(FreqTable241.begin(), FreqTable241.end(), hz);
     const int i = static_cast<int>(upper - FreqTable241.begin());
     if (i == 0)
         return 0;

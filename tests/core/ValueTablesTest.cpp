@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -80,6 +82,40 @@ TEST(ValueTables, NearestFreqIndexPicksTheNearestAndBreaksTiesUpwards)
     for (const auto& [hz, index] : cases)
         EXPECT_EQ(NearestFreqIndex(hz), index) << hz;
     EXPECT_EQ(NearestFreqIndex(std::numeric_limits<double>::quiet_NaN()), 240);
+}
+
+// The nearest entry by its distance, a tie going to the higher one, tried entry by entry.
+int NearestByDistance(double hz)
+{
+    int nearest = 0;
+    for (int i = 1; i < GRAPH_POINTS; ++i) {
+        if (std::fabs(hz - FreqTable241[i]) <= std::fabs(hz - FreqTable241[nearest]))
+            nearest = i;
+    }
+    return nearest;
+}
+
+// The table is searched by halves: every entry, the midpoints between neighbours (the ties) and
+// the doubles either side of each, and the ends.
+TEST(ValueTables, NearestFreqIndexFindsTheNearestEntryEverywhereOnTheTable)
+{
+    ASSERT_TRUE(std::adjacent_find(FreqTable241.begin(), FreqTable241.end(), std::greater_equal<>()) ==
+                FreqTable241.end()) << "the table rises strictly";
+    std::vector<double> frequencies = {-0.0, 0.0, -3.0, 1.0, 19.0, 20000.5, 25000.0};
+    for (int i = 0; i < GRAPH_POINTS; ++i) {
+        const double next = i + 1 < GRAPH_POINTS ? FreqTable241[i + 1] : 2 * FreqTable241[i];
+        for (const double hz : {FreqTable241[i], (FreqTable241[i] + next) / 2}) {
+            frequencies.push_back(hz);
+            frequencies.push_back(std::nextafter(hz, 0.0));
+            frequencies.push_back(std::nextafter(hz, DBL_MAX));
+        }
+    }
+    for (const double hz : frequencies)
+        ASSERT_EQ(NearestFreqIndex(hz), NearestByDistance(hz)) << hz;
+    // So far out that every distance rounds alike: the end on that side.
+    for (const auto& [hz, index] : {std::pair{-std::numeric_limits<double>::infinity(), 0}, std::pair{-DBL_MAX, 0},
+                                    std::pair{DBL_MAX, 240}, std::pair{std::numeric_limits<double>::infinity(), 240}})
+        EXPECT_EQ(NearestFreqIndex(hz), index) << hz;
 }
 
 TEST(ValueTables, QIndexFromValueGoesToTheWiderBandwidthBetweenEntries)
