@@ -62,11 +62,12 @@ protected:
         return m_nReadsAfresh;
     }
 
-    // How often each frame, byte for byte, went out.
+    // How often each frame, byte for byte, went out, but the status polls, which go out whenever
+    // the queue runs dry.
     std::map<SimBytes, std::size_t> Sends() const
     {
         std::map<SimBytes, std::size_t> sends;
-        for (const CSimFrame& frame : m_device.Frames())
+        for (const CSimFrame& frame : DialogueFrames())
             ++sends[frame.m_raw];
         return sends;
     }
