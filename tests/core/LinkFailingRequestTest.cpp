@@ -138,10 +138,12 @@ TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrAReadNeverEnds
     EXPECT_EQ(connections, NetSendLimit) << "no connection once the link is given up";
     EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
-    if (c.failingItem >= 0)
+    if (c.failingItem >= 0) {
         EXPECT_EQ(SendsOf(c.failingItem), std::size_t(NetSendLimit));
-    if (c.failingWrite)
+    }
+    if (c.failingWrite) {
         EXPECT_EQ(Writes(), std::size_t(NetSendLimit));
+    }
     EXPECT_EQ(m_target.Count(WM_LINK_HELD), NetSendLimit - 1);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }

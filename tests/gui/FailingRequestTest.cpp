@@ -145,19 +145,22 @@ TEST_P(FailingRequests, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
 
     EXPECT_EQ(m_server.AcceptCount(), NetSendLimit) << "reconnected once, and not once the link was given up";
     EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
-    if (c.failingWrite)
+    if (c.failingWrite) {
         EXPECT_EQ(Writes(), std::size_t(NetSendLimit)) << "the unanswered write, and no other";
-    if (c.failingItem >= 0)
+    }
+    if (c.failingItem >= 0) {
         EXPECT_EQ(CountFrames([&](const CSimFrame& f) {
                       return f.m_byCmd == SIM_READ && f.m_byType == TYPE_SYSTEM && f.m_byItem == c.failingItem;
                   }),
                   std::size_t(NetSendLimit));
+    }
     ASSERT_FALSE(m_notices.empty());
     EXPECT_EQ(m_notices.back(), "Connection failure!");
     EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), m_notices.back()), 1);
     EXPECT_FALSE(m_progressAtNotice.back()) << "the transfer window closes before the notice";
-    if (c.programsSet)
+    if (c.programsSet) {
         EXPECT_EQ(m_notices.size(), 1u);
+    }
     EXPECT_FALSE(Progress().IsWindowVisible());
     EXPECT_TRUE(m_pView->IsWindowEnabled());
     EXPECT_EQ(StateText(), NotConnectedText.English);
