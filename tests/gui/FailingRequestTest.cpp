@@ -4,8 +4,9 @@
 // read of a device whose set it had to put right). The program reconnects and reads the device afresh once,
 // then gives the link up with the usual notice, the transfer window closed, the form usable and
 // the state field saying no device is connected, no request having gone out more than twice; the
-// device, behaving again, is connected by the connection button and read whole. The network is
-// 127.0.0.1.
+// device, behaving again, is connected by the connection button and read whole. A single frame
+// lost, in the middle of the opening read and again once online, is reconnected and read again
+// without a notice. The network is 127.0.0.1.
 
 #include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
@@ -188,5 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"WritesNeverAnswered", [](CSimDevice& d) { d.SilenceWrites(CSimDevice::Always); },
                                   [](CSimDevice& d) { d.SilenceWrites(0); }, true, -1, false}),
     casenames::CaseName());
+
+// One frame lost in the middle of the opening read, and one lost once the program is online: each
+// time the link is reopened, the device read whole again and the program online, with no notice.
+TEST_F(FailingRequests, SingleLostFrameIsReadAgainAndGoesOnline)
+{
+    HoldProgramsSet(m_document.Data());
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return m_device.FrameCount() >= 10; }));
+    m_device.Silence(1);
+    ASSERT_TRUE(WaitFor([this] { return (IsOnline() && m_server.AcceptCount() == 2) || !m_notices.empty(); }));
+    ASSERT_TRUE(m_notices.empty());
+    EXPECT_EQ(StateText(), ConnectedText.English);
+
+    m_device.ClearFrames();
+    m_device.Silence(1);
+    const auto readAgain = [this] {
+        return BlockReads() == std::size_t(MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT) && IsOnline();
+    };
+    ASSERT_TRUE(WaitFor([&] { return (readAgain() && m_server.AcceptCount() == 3) || !m_notices.empty(); }));
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(StateText(), ConnectedText.English);
+    EXPECT_EQ(InterfaceType, 2);
+}
 
 } // namespace
