@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 std::atomic<std::int64_t> ExchangeStartCount{0};
 std::atomic<int> UpdateInProgress{0};
@@ -356,7 +357,9 @@ BOOL CDeviceLink::StopIoThread(BOOL full)
         m_bIoAwake = 1;
         m_bHoldWhenDrained = 0;
         m_bHeld = 0;
-        m_nUnansweredReopens = 0;
+        m_nUnreadReopens = 0;
+        m_failedFrame.clear();
+        m_nFailedSends = 0;
     }
     UsbOpen = 0;
     m_bConnected = 0;
@@ -513,7 +516,7 @@ void CDeviceLink::OnLinkReopened(BOOL readAfresh)
 {
     if (readAfresh)
     {
-        ++m_nUnansweredReopens;
+        ++m_nUnreadReopens;
         Hold(HoldReopened);
     }
     ++m_nReopens;
@@ -630,7 +633,7 @@ BOOL CDeviceLink::NetWritePacket()
     }
     if (head->GetStepCode() != 0)
         return FALSE;
-    const int tries = head->GetTries() + 1;
+    const int tries = SendsBefore(*head) + 1;
     head->SetTries(tries);
     if (tries > NetSendLimit)
     {
@@ -647,10 +650,12 @@ BOOL CDeviceLink::NetWritePacket()
     return TRUE;
 }
 
-// Bytes that arrive without completing a reply keep the exchange going until its limit.
+// Bytes that arrive without completing a reply keep the exchange going until its limit. The answer
+// to the last request of a read ends the reopen that read followed: the device was read whole.
 BOOL CDeviceLink::NetReadReply()
 {
     m_netSocket.SetRecvTimeout(IoWaitSliceMs);
+    const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
     for (;;)
     {
         const int count = ReceiveNet();
@@ -660,7 +665,8 @@ BOOL CDeviceLink::NetReadReply()
             return OnNetSilence();
         if (m_KTVCommand.OnNetData(NetRecvBuffer, count))
         {
-            m_nUnansweredReopens = 0;
+            if (head && head->GetLastOfRead())
+                m_nUnreadReopens = 0;
             return TRUE;
         }
         if (MsSinceExchangeStart() >= m_ioLimits.m_nNetReplyLimitMs)
@@ -708,31 +714,58 @@ BOOL CDeviceLink::OnNetSilence()
 }
 
 // The ping and the connect each ask whether the worker is told to quit, so a stop never waits
-// for a reconnect to finish. With the hold after a reopen on, a reopen starts the device's reading
-// afresh, so the packets' own count of sends never grows; the count of reopens that brought no
-// reply ends a device that takes connections but never answers instead. A device that refused the
-// packet did answer and holds what it held: its link is reopened without a fresh read, which it
-// would answer and so start the count again, and the packet goes out again under its own count of
-// sends, which gives the link up on the attempt after the last.
+// for a reconnect to finish. A head packet that went out as often as it may is not sent again, so
+// the link is given up here rather than reopened for nothing. With the hold after a reopen on, a
+// reopen starts the device's reading afresh and its owner queues the packets anew: the failed
+// packet's sends are kept for when it goes out again, and a reopen whose read has not come to its
+// end when the next one is due gives the link up, so neither a device that fails the same request
+// every time nor one that fails a different one each time is read afresh without end. A device
+// that refused the packet did answer and holds what it held: its link is reopened without a fresh
+// read, and the packet goes out again under its own count of sends.
 void CDeviceLink::ReconnectNet()
 {
     m_netSocket.NetClose();
-    const BOOL readAfresh = m_bHoldAfterReopen && !IsHeadRefused();
-    if (readAfresh && m_nUnansweredReopens >= NetSendLimit - 1)
+    const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
+    const BOOL readAfresh = m_bHoldAfterReopen && !(head && head->GetResend());
+    if (IsSpent(head) || (readAfresh && m_nUnreadReopens >= NetSendLimit - 1))
     {
         LoseNetLink(0);
         return;
     }
     if (readAfresh)
+    {
+        KeepFailedSends(head);
         PostToView(WM_LINK_DROPPED);
+    }
     if (IoPause(m_ioLimits.m_nNetReconnectPauseMs) && m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; }))
         OnLinkReopened(readAfresh);
 }
 
-BOOL CDeviceLink::IsHeadRefused() const
+BOOL CDeviceLink::IsSpent(const std::shared_ptr<CSendData>& head)
 {
-    const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
-    return head && head->GetResend();
+    return head && head->GetStepCode() == 0 && head->GetTries() >= NetSendLimit;
+}
+
+void CDeviceLink::KeepFailedSends(const std::shared_ptr<CSendData>& head)
+{
+    m_failedFrame.clear();
+    m_nFailedSends = 0;
+    if (!head || head->GetTries() == 0)
+        return;
+    m_failedFrame.assign(head->GetBuf(), head->GetBuf() + head->GetLen());
+    m_nFailedSends = head->GetTries();
+}
+
+// The packet kept at a reopen is matched once, by its bytes, the first time one like it goes out.
+int CDeviceLink::SendsBefore(const CSendData& head)
+{
+    const int tries = head.GetTries();
+    if (tries != 0 || m_failedFrame.empty())
+        return tries;
+    if (!std::equal(m_failedFrame.begin(), m_failedFrame.end(), head.GetBuf(), head.GetBuf() + head.GetLen()))
+        return tries;
+    m_failedFrame.clear();
+    return std::exchange(m_nFailedSends, 0);
 }
 
 void CDeviceLink::LoseNetLink(LPARAM lParam)

@@ -42,12 +42,15 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CFirmwareHost;
 class CKTV_Data;
 class CMsgTarget;
+class CSendData;
 class CSettingsStore;
 
 // 1 while the HID device is open and the I/O worker may use it; the report loops end when it
@@ -77,8 +80,9 @@ struct DeviceIoLimits
     int m_nNetReconnectPauseMs = 2000; // between dropping and reopening the network link
 };
 
-// Sends over the network per packet: the next attempt reports the link lost. With the hold after a
-// reopen on, the same number of connections in a row that brought no reply.
+// Sends over the network per packet, counted across a reopen that reads the device afresh: a packet
+// that failed as often is not sent again and the link is lost. With the hold after a reopen on, the
+// same number of connections in a row whose read did not come to its end.
 constexpr int NetSendLimit = 2;
 // Why the worker holds, as WM_LINK_HELD's wParam: it reopened the link, or its queue ran dry after
 // HoldWhenDrained.
@@ -255,7 +259,9 @@ private:
     int ReceiveNet();
     BOOL OnNetSilence();
     void ReconnectNet();
-    BOOL IsHeadRefused() const;
+    static BOOL IsSpent(const std::shared_ptr<CSendData>& head);
+    void KeepFailedSends(const std::shared_ptr<CSendData>& head);
+    int SendsBefore(const CSendData& head);
     void LoseNetLink(LPARAM lParam);
 
     CDeviceIoThread m_ioThread;
@@ -268,11 +274,14 @@ private:
     std::atomic<CKTV_Data*> m_pIoData{nullptr};
     CFirmwareHost* m_pFirmwareHost = nullptr;
     // The hold: whether a reopen brings it, whether a dry queue does, whether the worker holds and
-    // how many passes it held; the reopens in a row that brought no reply (the worker's alone).
+    // how many passes it held; the reopens in a row whose read did not come to its end, and the
+    // packet that failed before the last one with its sends, by its bytes (the worker's alone).
     BOOL m_bHoldAfterReopen = FALSE;
     std::atomic<int> m_bHoldWhenDrained{0};
     std::atomic<int> m_bHeld{0};
     std::atomic<int> m_nHeldPasses{0};
     std::atomic<int> m_nReopens{0};
-    int m_nUnansweredReopens = 0;
+    int m_nUnreadReopens = 0;
+    std::vector<BYTE> m_failedFrame;
+    int m_nFailedSends = 0;
 };

@@ -158,8 +158,8 @@ protected:
     }
 };
 
-// Time limits as the device has them: each receive time-out reopens the link after its pause and
-// the packet goes out again, twice in all; the third attempt gives the link up.
+// Time limits as the device has them: the receive time-out reopens the link after its pause and
+// the packet goes out again; its second time-out gives the link up, without a further connection.
 TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
 {
     OpenNet();
@@ -171,7 +171,7 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     ASSERT_TRUE(WaitForLoss(30000));
     const long long lostAfter = MsSince(start);
     const DeviceIoLimits limits;
-    const int expected = NetSendLimit * (limits.m_nNetRecvTimeoutMs + limits.m_nNetReconnectPauseMs);
+    const int expected = NetSendLimit * limits.m_nNetRecvTimeoutMs + (NetSendLimit - 1) * limits.m_nNetReconnectPauseMs;
     EXPECT_GE(lostAfter, expected - 100);
     EXPECT_EQ(LinkUp, 0);
     // No further round: the worker, given up on the link, makes passes of its own without a
@@ -180,7 +180,7 @@ TEST_F(LinkEndToEndNetTest, UnansweredPacketIsSentTwiceThenTheLinkIsLost)
     const int waitsAtLoss = m_link.IoWaitsEnded();
     ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsAtLoss + 3; }, 30000));
     const int connections = StopAndReadEverything();
-    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(connections, NetSendLimit);
     EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_EQ(FramesOf(SYS_DEVICE_TAG), 2u);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
@@ -226,10 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Holds, LinkEndToEndRefusalTest,
 
 // A device that refuses every write and answers every read, with the hold after a reopen on as
 // the program runs its link: the refused write goes out again after the reconnect under its own
-// count of sends, and the attempt after the last gives the link up. The test plays the owner: a
-// held worker is let go with the device's opening read and the write queued again, as the program
-// reads a reopened link afresh and then sends the change again; read so, the device would answer
-// every reopen and be sent the write for ever.
+// count of sends, and its second refusal gives the link up, without a further connection. The test
+// plays an owner that would read a held worker's device afresh and then queue the write again (the
+// program itself drops the queue and the pending flags when it reads afresh); read so, the device
+// would answer every reopen and be sent the write for ever.
 TEST_F(LinkEndToEndNetTest, WriteRefusedForGoodIsSentTwiceThenTheLinkIsLost)
 {
     Limit([](DeviceIoLimits& limits) {
@@ -257,14 +257,14 @@ TEST_F(LinkEndToEndNetTest, WriteRefusedForGoodIsSentTwiceThenTheLinkIsLost)
     ASSERT_TRUE(WaitForLoss(0)) << "the write went out " << Writes() << " times";
     EXPECT_EQ(LinkUp, 0);
     const int connections = StopAndReadEverything();
-    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(connections, NetSendLimit);
     EXPECT_EQ(Writes(), std::size_t(NetSendLimit));
     EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }
 
 // An empty reply to the handshake completes nothing: the exchange waits out its receive time-out,
-// the link is reopened and the request sent again, and only the third attempt gives the link up.
+// the link is reopened and the request sent again, and its second time-out gives the link up.
 TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
 {
     Limit([](DeviceIoLimits& limits) {
@@ -279,9 +279,9 @@ TEST_F(LinkEndToEndNetTest, EmptyHandshakeReplyMeetsTheRetryRule)
     Start();
 
     ASSERT_TRUE(WaitForLoss(30000));
-    EXPECT_GE(MsSince(start), NetSendLimit * (150 + 100) - 50);
+    EXPECT_GE(MsSince(start), NetSendLimit * 150 + (NetSendLimit - 1) * 100 - 50);
     const int connections = StopAndReadEverything();
-    EXPECT_EQ(connections, 1 + NetSendLimit);
+    EXPECT_EQ(connections, NetSendLimit);
     EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_EQ(FramesOf(SYS_HANDSHAKE), 2u);
     EXPECT_EQ(HandshakePending, 1);

@@ -106,7 +106,7 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     }
     StartStepSilence(frame);
     StartNetworkDrop(frame);
-    if (TakeFault(m_nSilence))
+    if (TakeFault(m_nSilence) || IsLeftUnanswered(frame))
         return {};
     CSimFrame reply = frame;
     reply.m_byAddress = 1;
@@ -132,6 +132,15 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     return bytes;
 }
 
+// Every frame counts towards the nth lost; a write left unanswered counts as a silent write.
+bool CSimDevice::IsLeftUnanswered(const CSimFrame& frame)
+{
+    const bool lost = TakeNth(m_nLoseEvery, m_nLoseCounted);
+    if (frame.m_byCmd == SIM_WRITE && TakeFault(m_nSilenceWrites))
+        return true;
+    return lost || (frame.m_byCmd == SIM_READ && frame.m_byType == m_nIgnoredType && frame.m_byItem == m_nIgnoredItem);
+}
+
 // The length-field and check-byte faults, applied to an encoded reply.
 SimBytes CSimDevice::Spoil(SimBytes bytes)
 {
@@ -142,7 +151,8 @@ SimBytes CSimDevice::Spoil(SimBytes bytes)
         bytes[bytes.size() - 2] = CSimFrame::CheckOf(bytes);
         m_nAnnouncedLength = -1;
     }
-    if (TakeFault(m_nSpoilCheck))
+    const bool nth = TakeNth(m_nSpoilEvery, m_nSpoilCounted);
+    if (TakeFault(m_nSpoilCheck) || nth)
         bytes[bytes.size() - 2] ^= 0xFF;
     return bytes;
 }
@@ -300,6 +310,11 @@ bool CSimDevice::TakeFault(int& count)
     return true;
 }
 
+bool CSimDevice::TakeNth(int nth, int& counted)
+{
+    return nth > 0 && ++counted % nth == 0;
+}
+
 SimBytes CSimDevice::Image(int preset) const
 {
     std::lock_guard lock(m_mutex);
@@ -388,6 +403,32 @@ void CSimDevice::SilenceFromRead(int type, int channel)
     std::lock_guard lock(m_mutex);
     m_nSilenceFromType = type;
     m_nSilenceFromChannel = channel;
+}
+
+void CSimDevice::SilenceWrites(int frames)
+{
+    SetFault(m_nSilenceWrites, frames);
+}
+
+void CSimDevice::IgnoreRead(int type, int item)
+{
+    std::lock_guard lock(m_mutex);
+    m_nIgnoredType = type;
+    m_nIgnoredItem = item;
+}
+
+void CSimDevice::LoseEvery(int nth)
+{
+    std::lock_guard lock(m_mutex);
+    m_nLoseEvery = nth;
+    m_nLoseCounted = 0;
+}
+
+void CSimDevice::SpoilEvery(int nth)
+{
+    std::lock_guard lock(m_mutex);
+    m_nSpoilEvery = nth;
+    m_nSpoilCounted = 0;
 }
 
 void CSimDevice::Refuse(int frames)

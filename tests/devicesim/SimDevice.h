@@ -98,13 +98,20 @@ public:
     bool WaitForFrames(std::size_t count, int waitMs) const;
 
     // Faults; a count of 0 ends one. A silence may also begin at the first read of a block,
-    // which then goes unanswered with every frame after it, until Silence(0). RefuseWrites counts
-    // the write frames alone: the reads are answered meanwhile.
+    // which then goes unanswered with every frame after it, until Silence(0). RefuseWrites and
+    // SilenceWrites count the write frames alone: the reads are answered meanwhile. IgnoreRead
+    // leaves every read of one item (a channel of a block type, or a system item) unanswered, as
+    // a firmware that does not know it, until IgnoreRead(-1, -1). LoseEvery leaves every nth frame
+    // from now on unanswered, SpoilEvery gives every nth reply a bad check byte, until given 0.
     void Silence(int frames);
     void SilenceFromRead(int type, int channel);
+    void SilenceWrites(int frames);
+    void IgnoreRead(int type, int item);
+    void LoseEvery(int nth);
     void Refuse(int frames);
     void RefuseWrites(int frames);
     void SpoilCheck(int replies);
+    void SpoilEvery(int nth);
     void AnswerEmpty(int replies);
     void SplitReplies(int pieceBytes);
     void GlueAfterNextReply(const SimBytes& bytes);
@@ -150,6 +157,7 @@ public:
 private:
     // Answering one frame: the reply's bytes, empty for silence.
     SimBytes Answer(const CSimFrame& frame);
+    bool IsLeftUnanswered(const CSimFrame& frame);
     bool Dispatch(const CSimFrame& frame, CSimFrame& reply);
     bool Write(const CSimFrame& frame);
     bool WriteBlock(const CSimFrame& frame);
@@ -174,6 +182,7 @@ private:
     // Setting a fault, and taking one count of it: TRUE when it applies to this frame.
     void SetFault(int& fault, int value);
     static bool TakeFault(int& count);
+    static bool TakeNth(int nth, int& counted);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_frameArrived;
@@ -186,9 +195,16 @@ private:
     int m_nSilence = 0;
     int m_nSilenceFromType = -1;
     int m_nSilenceFromChannel = -1;
+    int m_nSilenceWrites = 0;
+    int m_nIgnoredType = -1;
+    int m_nIgnoredItem = -1;
+    int m_nLoseEvery = 0;
+    int m_nLoseCounted = 0;
     int m_nRefuse = 0;
     int m_nRefuseWrites = 0;
     int m_nSpoilCheck = 0;
+    int m_nSpoilEvery = 0;
+    int m_nSpoilCounted = 0;
     int m_nAnswerEmpty = 0;
     int m_nPieceBytes = 0;
     SimBytes m_glue;

@@ -14,7 +14,11 @@
 // at the erase request (the connection closed) or at the 200th DSP record (the connection reset):
 // it answers nothing more and its port refuses connects, as when the processor behind the Wi-Fi
 // module restarts. With --refuse-writes the device refuses every write frame and answers the
-// reads, as a device whose settings cannot be changed.
+// reads, as a device whose settings cannot be changed; with --silent-writes it leaves every write
+// frame unanswered and answers the reads. With --ignore-item ITEM it never answers a read of the
+// system item ITEM (8, the mode, as an older firmware that does not know it); with --lose-every N
+// it leaves every Nth frame unanswered, and with --spoil-every N it answers every Nth reply with a
+// bad check byte, as a device on a poor link.
 // A factory reset restarts the device: it hangs up on the program (coming back with the start-up
 // values again under --factory-data). SIGUSR1 restarts it with every output's gain 6 dB lower, as
 // a device changed while the program was away from it.
@@ -114,6 +118,15 @@ bool HasOption(int argc, char** argv, const std::string& option)
     return false;
 }
 
+// The number after an option; 0 without the option, and for a number that is not one.
+int OptionNumber(int argc, char** argv, const std::string& option)
+{
+    for (int i = 2; i + 1 < argc; ++i)
+        if (option == argv[i])
+            return std::atoi(argv[i + 1]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +135,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <record file> [--factory-data] [--locked] [--slow-update] "
-                     "[--drop-in-erase | --drop-in-programming] [--refuse-writes]\n",
+                     "[--drop-in-erase | --drop-in-programming] [--refuse-writes] [--silent-writes] "
+                     "[--ignore-item ITEM] [--lose-every N] [--spoil-every N]\n",
                      argv[0]);
         return 2;
     }
@@ -150,6 +164,12 @@ int main(int argc, char** argv)
         device.DropNetworkAtStep(CSimDevice::StepDspData, DropAtRecord, CSimDevice::NetworkDrop::Reset);
     if (HasOption(argc, argv, "--refuse-writes"))
         device.RefuseWrites(CSimDevice::Always);
+    if (HasOption(argc, argv, "--silent-writes"))
+        device.SilenceWrites(CSimDevice::Always);
+    if (HasOption(argc, argv, "--ignore-item"))
+        device.IgnoreRead(CSimDevice::TypeSystem, OptionNumber(argc, argv, "--ignore-item"));
+    device.LoseEvery(OptionNumber(argc, argv, "--lose-every"));
+    device.SpoilEvery(OptionNumber(argc, argv, "--spoil-every"));
     CSimTcpServer server(device);
     const bool factoryData = HasOption(argc, argv, "--factory-data");
     device.SetRestartHandler([&](CSimDevice::Restart restart) {

@@ -1,0 +1,216 @@
+// A network device that leaves some requests unanswered or answers them spoilt, as the user meets
+// it on the main form: it loses every fifth frame, spoils every third reply, never answers the
+// mode item, or never answers a write (the live set's name, which the program writes after every
+// read of a device whose set it had to put right). The program reconnects and reads the device afresh once,
+// then gives the link up with the usual notice, the transfer window closed, the form usable and
+// the state field saying no device is connected, no request having gone out more than twice; the
+// device, behaving again, is connected by the connection button and read whole. A single frame
+// lost, in the middle of the opening read and again once online, is reconnected and read again
+// without a notice. The network is 127.0.0.1.
+
+#include "app/ConnectionManager.h"
+#include "app/DisplayDlg.h"
+#include "app/MainFormControls.h"
+#include "app/MainFrm.h"
+#include "app/TRN470Doc.h"
+#include "app/TRN470View.h"
+#include "link/DeviceLink.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/GlobalsUi.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/ImageLayout.h"
+#include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/ViewInFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using casenames::PrintTo;
+
+constexpr int WaitMs = 60000;
+
+bool WaitFor(const std::function<bool()>& fact)
+{
+    return PumpUntil(fact, WaitMs);
+}
+
+struct FailureCase
+{
+    const char* name;
+    // The device's failure, from the connection on, and its end.
+    std::function<void(CSimDevice&)> fail;
+    std::function<void(CSimDevice&)> end;
+    // The request that fails every time, if one does: a write, or a read of this system item.
+    bool failingWrite;
+    int failingItem;
+    // The device holds the program's own set, so the read brings nothing to ask about; or its own
+    // test pattern, which the program asks about and then writes to after every read.
+    bool programsSet;
+};
+
+class FailingRequests : public ::testing::TestWithParam<FailureCase>, protected CSimRig
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Serve());
+        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+            m_notices.push_back(text);
+            m_progressAtNotice.push_back(Progress().IsWindowVisible());
+            return IDOK;
+        });
+        UiChinese = 0;
+    }
+
+    void TearDown() override
+    {
+        m_pFrame.reset();
+        SetMessageBoxHandler(m_oldBox);
+    }
+
+    // The program's form in its frame; the start-up connect runs as the start-up timer would.
+    void Start()
+    {
+        LanguageName = "English";
+        m_pFrame = std::make_unique<CMainFrame>();
+        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
+        m_pView = view.get();
+        Attach(m_pView->Link(), true);
+        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
+        m_pView->SendMessage(WM_AUTO_CONNECT);
+    }
+
+    CDisplayDlg& Progress() { return *m_pView->Form().m_pProgressDlg; }
+    std::string StateText() const { return m_pView->Form().m_ShowLink.GetWindowText(); }
+
+    bool IsOnline()
+    {
+        return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&
+               m_pView->IsWindowEnabled() && !Progress().IsWindowVisible();
+    }
+
+    bool IsLost()
+    {
+        return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected &&
+               !m_pView->Link().HasIoThread();
+    }
+
+    // The most times one frame of the dialogue, byte for byte, went out.
+    std::size_t MostSends() const
+    {
+        std::map<SimBytes, std::size_t> sends;
+        for (const CSimFrame& frame : DialogueFrames())
+            ++sends[frame.m_raw];
+        std::size_t most = 0;
+        for (const auto& [raw, count] : sends)
+            most = std::max(most, count);
+        return most;
+    }
+
+    CTRN470Doc m_document;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CTRN470View* m_pView = nullptr;
+    std::vector<std::string> m_notices;
+    // Whether the transfer window was still up as each notice came.
+    std::vector<bool> m_progressAtNotice;
+    MessageBoxHandler m_oldBox;
+};
+
+TEST_P(FailingRequests, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
+{
+    const FailureCase& c = GetParam();
+    if (c.programsSet)
+        HoldProgramsSet(m_document.Data());
+    c.fail(m_device);
+    Start();
+
+    // A request sent a third time, or a third connection, shows at once, before any notice.
+    const auto lostOrRepeating = [&] {
+        return IsLost() || MostSends() > std::size_t(NetSendLimit) || m_server.AcceptCount() > NetSendLimit;
+    };
+    ASSERT_TRUE(WaitFor(lostOrRepeating));
+    ASSERT_TRUE(IsLost()) << m_server.AcceptCount() << " connections, a frame sent " << MostSends() << " times";
+
+    EXPECT_EQ(m_server.AcceptCount(), NetSendLimit) << "reconnected once, and not once the link was given up";
+    EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
+    if (c.failingWrite) {
+        EXPECT_EQ(Writes(), std::size_t(NetSendLimit)) << "the unanswered write, and no other";
+    }
+    if (c.failingItem >= 0) {
+        EXPECT_EQ(CountFrames([&](const CSimFrame& f) {
+                      return f.m_byCmd == SIM_READ && f.m_byType == TYPE_SYSTEM && f.m_byItem == c.failingItem;
+                  }),
+                  std::size_t(NetSendLimit));
+    }
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_EQ(m_notices.back(), "Connection failure!");
+    EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), m_notices.back()), 1);
+    EXPECT_FALSE(m_progressAtNotice.back()) << "the transfer window closes before the notice";
+    if (c.programsSet) {
+        EXPECT_EQ(m_notices.size(), 1u);
+    }
+    EXPECT_FALSE(Progress().IsWindowVisible());
+    EXPECT_TRUE(m_pView->IsWindowEnabled());
+    EXPECT_EQ(StateText(), NotConnectedText.English);
+    EXPECT_EQ(OnlineFlag, 0);
+
+    c.end(m_device);
+    m_device.ClearFrames();
+    m_pView->SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
+    ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
+    EXPECT_EQ(InterfaceType, 2);
+    EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT));
+    EXPECT_EQ(StateText(), ConnectedText.English);
+    EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), "Connection failure!"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, FailingRequests,
+    ::testing::Values(FailureCase{"EveryFifthFrameLost", [](CSimDevice& d) { d.LoseEvery(5); },
+                                  [](CSimDevice& d) { d.LoseEvery(0); }, false, -1, true},
+                      FailureCase{"EveryThirdReplySpoilt", [](CSimDevice& d) { d.SpoilEvery(3); },
+                                  [](CSimDevice& d) { d.SpoilEvery(0); }, false, -1, true},
+                      FailureCase{"ModeNeverAnswered",
+                                  [](CSimDevice& d) { d.IgnoreRead(CSimDevice::TypeSystem, SYS_MODE); },
+                                  [](CSimDevice& d) { d.IgnoreRead(-1, -1); }, false, SYS_MODE, true},
+                      FailureCase{"WritesNeverAnswered", [](CSimDevice& d) { d.SilenceWrites(CSimDevice::Always); },
+                                  [](CSimDevice& d) { d.SilenceWrites(0); }, true, -1, false}),
+    casenames::CaseName());
+
+// One frame lost in the middle of the opening read, and one lost once the program is online: each
+// time the link is reopened, the device read whole again and the program online, with no notice.
+TEST_F(FailingRequests, SingleLostFrameIsReadAgainAndGoesOnline)
+{
+    HoldProgramsSet(m_document.Data());
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return m_device.FrameCount() >= 10; }));
+    m_device.Silence(1);
+    ASSERT_TRUE(WaitFor([this] { return (IsOnline() && m_server.AcceptCount() == 2) || !m_notices.empty(); }));
+    ASSERT_TRUE(m_notices.empty());
+    EXPECT_EQ(StateText(), ConnectedText.English);
+
+    m_device.ClearFrames();
+    m_device.Silence(1);
+    const auto readAgain = [this] {
+        return BlockReads() == std::size_t(MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT) && IsOnline();
+    };
+    ASSERT_TRUE(WaitFor([&] { return (readAgain() && m_server.AcceptCount() == 3) || !m_notices.empty(); }));
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(StateText(), ConnectedText.English);
+    EXPECT_EQ(InterfaceType, 2);
+}
+
+} // namespace
