@@ -143,19 +143,6 @@ protected:
             count += frame.m_byItem == item;
         return count;
     }
-
-    // Stops the worker and closes its last connection, then waits until the server, which takes
-    // connections and frames on threads of its own, has read every connection the worker made to
-    // its end, and so every frame it sent; answers the count of those connections.
-    int StopAndReadEverything()
-    {
-        EXPECT_TRUE(m_link.StopIoThread(TRUE));
-        m_link.m_netSocket.NetClose();
-        const int connections = 1 + m_link.Reopens();
-        EXPECT_TRUE(WaitFor([&] { return m_server.ClientCloseCount() >= connections; }, 30000))
-            << "the server never read a connection to its end";
-        return connections;
-    }
 };
 
 // Time limits as the device has them: the receive time-out reopens the link after its pause and

@@ -11,7 +11,6 @@
 #include "protocol/FrameBuilders.h"
 
 #include <algorithm>
-#include <map>
 
 namespace iotest {
 namespace {
@@ -62,40 +61,12 @@ protected:
         return m_nReadsAfresh;
     }
 
-    // How often each frame, byte for byte, went out, but the status polls, which go out whenever
-    // the queue runs dry.
-    std::map<SimBytes, std::size_t> Sends() const
-    {
-        std::map<SimBytes, std::size_t> sends;
-        for (const CSimFrame& frame : DialogueFrames())
-            ++sends[frame.m_raw];
-        return sends;
-    }
-    std::size_t MostSends() const
-    {
-        std::size_t most = 0;
-        for (const auto& [raw, count] : Sends())
-            most = std::max(most, count);
-        return most;
-    }
     std::size_t SendsOf(int item) const
     {
         std::size_t count = 0;
         for (const CSimFrame& frame : m_device.Frames())
             count += frame.m_byType == TYPE_SYSTEM && frame.m_byItem == item && frame.m_byCmd == SIM_READ;
         return count;
-    }
-
-    // Stops the worker and closes its last connection, then waits until the server has read every
-    // connection the worker made to its end, and so every frame it sent; answers their count.
-    int StopAndReadEverything()
-    {
-        EXPECT_TRUE(m_link.StopIoThread(TRUE));
-        m_link.m_netSocket.NetClose();
-        const int connections = 1 + m_link.Reopens();
-        EXPECT_TRUE(WaitFor([&] { return m_server.ClientCloseCount() >= connections; }, 30000))
-            << "the server never read a connection to its end";
-        return connections;
     }
 
     int m_nReadsAfresh = 0;

@@ -13,6 +13,7 @@
 #include "tests/doubles/HidFakeDevice.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -221,6 +222,17 @@ std::vector<CSimFrame> CSimRig::DialogueFrames() const
         return f.m_byType == CSimDevice::TypeSystem && f.m_byItem == CSimDevice::ItemList;
     });
     return frames;
+}
+
+std::size_t CSimRig::MostSends() const
+{
+    std::map<SimBytes, std::size_t> sends;
+    for (const CSimFrame& frame : DialogueFrames())
+        ++sends[frame.m_raw];
+    std::size_t most = 0;
+    for (const auto& [raw, count] : sends)
+        most = std::max(most, count);
+    return most;
 }
 
 std::size_t CSimRig::CountFrames(const std::function<bool(const CSimFrame&)>& which) const

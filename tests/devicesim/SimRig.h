@@ -85,6 +85,8 @@ public:
     // What the device received: less the status polls, which the worker sends whenever its queue
     // runs empty and which are no part of a dialogue; counted by kind.
     std::vector<CSimFrame> DialogueFrames() const;
+    // The most times one frame of the dialogue, byte for byte, went out.
+    std::size_t MostSends() const;
     std::size_t CountFrames(const std::function<bool(const CSimFrame&)>& which) const;
     std::size_t BlockReads() const;
     std::size_t Writes() const;

@@ -11,7 +11,6 @@
 #include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
-#include "app/MainFrm.h"
 #include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "link/DeviceLink.h"
@@ -25,13 +24,12 @@
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
-#include "tests/gui/ViewInFrame.h"
+#include "tests/gui/FormOnSimDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,72 +59,11 @@ struct FailureCase
     bool programsSet;
 };
 
-class FailingRequests : public ::testing::TestWithParam<FailureCase>, protected CSimRig
+class FailingRequests : public ::testing::TestWithParam<FailureCase>, protected CFormOnSimDevice
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Serve());
-        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
-            m_notices.push_back(text);
-            m_progressAtNotice.push_back(Progress().IsWindowVisible());
-            return IDOK;
-        });
-        UiChinese = 0;
-    }
-
-    void TearDown() override
-    {
-        m_pFrame.reset();
-        SetMessageBoxHandler(m_oldBox);
-    }
-
-    // The program's form in its frame; the start-up connect runs as the start-up timer would.
-    void Start()
-    {
-        LanguageName = "English";
-        m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
-        m_pView = view.get();
-        Attach(m_pView->Link(), true);
-        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
-        m_pView->SendMessage(WM_AUTO_CONNECT);
-    }
-
-    CDisplayDlg& Progress() { return *m_pView->Form().m_pProgressDlg; }
-    std::string StateText() const { return m_pView->Form().m_ShowLink.GetWindowText(); }
-
-    bool IsOnline()
-    {
-        return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&
-               m_pView->IsWindowEnabled() && !Progress().IsWindowVisible();
-    }
-
-    bool IsLost()
-    {
-        return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected &&
-               !m_pView->Link().HasIoThread();
-    }
-
-    // The most times one frame of the dialogue, byte for byte, went out.
-    std::size_t MostSends() const
-    {
-        std::map<SimBytes, std::size_t> sends;
-        for (const CSimFrame& frame : DialogueFrames())
-            ++sends[frame.m_raw];
-        std::size_t most = 0;
-        for (const auto& [raw, count] : sends)
-            most = std::max(most, count);
-        return most;
-    }
-
-    CTRN470Doc m_document;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    CTRN470View* m_pView = nullptr;
-    std::vector<std::string> m_notices;
-    // Whether the transfer window was still up as each notice came.
-    std::vector<bool> m_progressAtNotice;
-    MessageBoxHandler m_oldBox;
+    void SetUp() override { ASSERT_TRUE(Prepare()); }
+    void TearDown() override { Restore(); }
 };
 
 TEST_P(FailingRequests, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
@@ -135,7 +72,7 @@ TEST_P(FailingRequests, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
     if (c.programsSet)
         HoldProgramsSet(m_document.Data());
     c.fail(m_device);
-    Start();
+    ASSERT_TRUE(Start(true));
 
     // A request sent a third time, or a third connection, shows at once, before any notice.
     const auto lostOrRepeating = [&] {
@@ -195,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FailingRequests, SingleLostFrameIsReadAgainAndGoesOnline)
 {
     HoldProgramsSet(m_document.Data());
-    Start();
+    ASSERT_TRUE(Start(true));
     ASSERT_TRUE(WaitFor([this] { return m_device.FrameCount() >= 10; }));
     m_device.Silence(1);
     ASSERT_TRUE(WaitFor([this] { return (IsOnline() && m_server.AcceptCount() == 2) || !m_notices.empty(); }));

@@ -7,7 +7,6 @@
 #include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
-#include "app/MainFrm.h"
 #include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
 #include "app/TransferManager.h"
@@ -21,7 +20,7 @@
 #include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
-#include "tests/gui/ViewInFrame.h"
+#include "tests/gui/FormOnSimDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -51,53 +50,17 @@ struct TransportCase
     bool exact;
 };
 
-class RefusedWrites : public ::testing::TestWithParam<TransportCase>, protected CSimRig
+class RefusedWrites : public ::testing::TestWithParam<TransportCase>, protected CFormOnSimDevice
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Serve());
-        m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
-            m_notices.push_back(text);
-            m_progressAtNotice.push_back(Progress().IsWindowVisible());
-            return IDOK;
-        });
+        ASSERT_TRUE(Prepare());
         // The device holds the program's own defaults, so the read brings nothing to ask about.
         HoldProgramsSet(m_document.Data());
-        UiChinese = 0;
     }
 
-    void TearDown() override
-    {
-        m_pFrame.reset();
-        SetMessageBoxHandler(m_oldBox);
-    }
-
-    // The program's form in its frame; the start-up connect runs as the start-up timer would.
-    void Start(bool pingAnswers)
-    {
-        LanguageName = "English";
-        m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
-        m_pView = view.get();
-        Attach(m_pView->Link(), pingAnswers);
-        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
-        m_pView->SendMessage(WM_AUTO_CONNECT);
-    }
-
-    CDisplayDlg& Progress() { return *m_pView->Form().m_pProgressDlg; }
-
-    bool IsOnline()
-    {
-        return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&
-               m_pView->IsWindowEnabled() && !Progress().IsWindowVisible();
-    }
-
-    bool IsLost()
-    {
-        return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected &&
-               !m_pView->Link().HasIoThread();
-    }
+    void TearDown() override { Restore(); }
 
     // The frames of one kind the device received.
     std::vector<CSimFrame> FramesOf(std::uint8_t command) const
@@ -106,14 +69,6 @@ protected:
         std::erase_if(frames, [&](const CSimFrame& f) { return f.m_byCmd != command; });
         return frames;
     }
-
-    CTRN470Doc m_document;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    CTRN470View* m_pView = nullptr;
-    std::vector<std::string> m_notices;
-    // Whether the transfer window was still up as each notice came.
-    std::vector<bool> m_progressAtNotice;
-    MessageBoxHandler m_oldBox;
 };
 
 TEST_P(RefusedWrites, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
@@ -121,7 +76,7 @@ TEST_P(RefusedWrites, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
     const TransportCase& c = GetParam();
     if (c.usb)
         PlugUsb();
-    Start(!c.usb);
+    ASSERT_TRUE(Start(!c.usb));
     ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
     ASSERT_EQ(InterfaceType, c.usb ? 1 : 2);
 

@@ -1,0 +1,70 @@
+#include "tests/gui/FormOnSimDevice.h"
+
+#include "app/DisplayDlg.h"
+#include "app/MainFormControls.h"
+#include "app/MainFrm.h"
+#include "app/TRN470View.h"
+#include "link/DeviceLink.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
+#include "platform/Messages.h"
+#include "tests/gui/ViewInFrame.h"
+
+CFormOnSimDevice::CFormOnSimDevice() = default;
+CFormOnSimDevice::~CFormOnSimDevice() = default;
+
+bool CFormOnSimDevice::Prepare()
+{
+    if (!Serve())
+        return false;
+    m_oldBox = SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+        m_notices.push_back(text);
+        m_progressAtNotice.push_back(Progress().IsWindowVisible());
+        return IDOK;
+    });
+    UiChinese = 0;
+    return true;
+}
+
+// The frame goes while the notices are still caught, so that none it shows as it closes reaches a
+// real box.
+void CFormOnSimDevice::Restore()
+{
+    m_pFrame.reset();
+    SetMessageBoxHandler(m_oldBox);
+}
+
+bool CFormOnSimDevice::Start(bool pingAnswers)
+{
+    LanguageName = "English";
+    m_pFrame = std::make_unique<CMainFrame>();
+    auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
+    m_pView = view.get();
+    Attach(m_pView->Link(), pingAnswers);
+    if (!ShowViewInFrame(*m_pFrame, std::move(view)))
+        return false;
+    m_pView->SendMessage(WM_AUTO_CONNECT);
+    return true;
+}
+
+CDisplayDlg& CFormOnSimDevice::Progress()
+{
+    return *m_pView->Form().m_pProgressDlg;
+}
+
+std::string CFormOnSimDevice::StateText()
+{
+    return m_pView->Form().m_ShowLink.GetWindowText();
+}
+
+bool CFormOnSimDevice::IsOnline()
+{
+    return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&
+           m_pView->IsWindowEnabled() && !Progress().IsWindowVisible();
+}
+
+bool CFormOnSimDevice::IsLost()
+{
+    return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected &&
+           !m_pView->Link().HasIoThread();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The program's main form in its frame on the simulated device, for the tests of a device that
+// misbehaves as the user meets it: the notices the form shows are caught with whether the transfer
+// window was still up as each came, and the form's state is asked as the user sees it, online or
+// given up. Served on 127.0.0.1; no real HID device is ever opened.
+
+#include "app/TRN470Doc.h"
+#include "platform/MessageBoxHook.h"
+#include "tests/devicesim/SimRig.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDisplayDlg;
+class CMainFrame;
+class CTRN470View;
+
+class CFormOnSimDevice : protected CSimRig
+{
+protected:
+    CFormOnSimDevice();
+    ~CFormOnSimDevice();
+
+    // Serves the device and catches the notices, in English; Restore puts the notices back.
+    bool Prepare();
+    void Restore();
+
+    // The form in its frame; the start-up connect runs as the start-up timer would.
+    bool Start(bool pingAnswers);
+
+    // What the user sees: the transfer window, the state field, a device read and idle, a link
+    // given up with its notice.
+    CDisplayDlg& Progress();
+    std::string StateText();
+    bool IsOnline();
+    bool IsLost();
+
+    // The document, the frame and the view it holds, the notices and the transfer window at each.
+    CTRN470Doc m_document;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CTRN470View* m_pView = nullptr;
+    std::vector<std::string> m_notices;
+    std::vector<bool> m_progressAtNotice;
+    MessageBoxHandler m_oldBox;
+};
