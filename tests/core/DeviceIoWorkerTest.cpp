@@ -88,8 +88,11 @@ TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePacedPace)
     }
 }
 
+// The worker goes on reading after it reported the loss, which the test's view does not act on:
+// the pause after the exchange holds it until the reads of the one wait are counted.
 TEST_F(DeviceIoWorkerTest, SilentDeviceIsReportedLostAfterTheFullReadWait)
 {
+    Limit([](DeviceIoLimits& limits) { limits.m_nExchangePauseMs = CSimIoRig::StretchedWaitMs; });
     OpenUsb();
     m_device.Silence(CSimDevice::Always);
     Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
@@ -365,29 +368,30 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     EXPECT_FALSE(m_link.HasIoThread());
 }
 
-// A worker that suspended itself runs on after a resume instead of suspending again at once.
+// A worker that suspended itself runs on after a resume instead of suspending again at once. It is
+// waited for asleep in its suspension: its awake flag reads 0 from its start until it first runs.
 TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
 {
     m_link.m_bSuspendOnFirmware = true;
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoSuspended(); }, FactLimitMs));
     EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
 
     m_link.m_bSuspendOnFirmware = false;
     m_link.ResumeIoThread();
-    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
+    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, FactLimitMs)) << "the worker fell asleep again";
     EXPECT_EQ(m_link.IsIoAwake(), 1);
     EXPECT_EQ(m_link.IsIoRunning(), 1);
 
     // And it can suspend itself and be resumed once more.
     m_link.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoSuspended(); }, FactLimitMs));
     const int callsAsleep = m_link.m_nUsbFirmware;
     m_link.m_bSuspendOnFirmware = false;
     m_link.ResumeIoThread();
-    EXPECT_TRUE(WaitFor([&] { return m_link.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
+    EXPECT_TRUE(WaitFor([&] { return m_link.m_nUsbFirmware >= callsAsleep + 2; }, FactLimitMs));
 }
 
 // A resume from another thread that lands after the worker asked to be suspended but before it
