@@ -828,7 +828,7 @@ TEST_F(CommandEngineTest, AnswersThatStoreNothingDoNotWaitForTheWindowThreadsLoc
                 ++fed;
             }
         });
-        EXPECT_TRUE(WaitFor([&] { return fed == 2; }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return fed == 2; }, FactLimitMs));
         EXPECT_EQ(HeadId(), 2);
         EXPECT_EQ(refused->GetResend(), 1);
         EXPECT_EQ(Messages(), Posted({Post(WM_PACKET_REPLY, SYS_WIFI_RESET, 0)}));

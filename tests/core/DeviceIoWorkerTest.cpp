@@ -52,7 +52,7 @@ TEST_F(DeviceIoWorkerTest, BlockWriteGoesOutAsFiveReportsAndIsRetired)
     EXPECT_EQ(received.m_byType, TYPE_OUTPUT);
     EXPECT_EQ(received.m_byItem, 3);
     EXPECT_EQ(m_device.Block(0, TYPE_OUTPUT, 3), SimBytes(frame.begin() + 14, frame.end() - 2));
-    EXPECT_TRUE(WaitFor([this] { return Frames() >= 2; }, 2000)) << "the block was never retired";
+    EXPECT_TRUE(WaitFor([this] { return Frames() >= 2; }, FactLimitMs)) << "the block was never retired";
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
@@ -88,8 +88,11 @@ TEST_F(DeviceIoWorkerTest, IdleLinkIsPolledContinuouslyAtThePacedPace)
     }
 }
 
+// The worker goes on reading after it reported the loss, which the test's view does not act on:
+// the pause after the exchange holds it until the reads of the one wait are counted.
 TEST_F(DeviceIoWorkerTest, SilentDeviceIsReportedLostAfterTheFullReadWait)
 {
+    Limit([](DeviceIoLimits& limits) { limits.m_nExchangePauseMs = CSimIoRig::StretchedWaitMs; });
     OpenUsb();
     m_device.Silence(CSimDevice::Always);
     Queue(MakeSystemReadRequest(SYS_HANDSHAKE, 0));
@@ -188,7 +191,7 @@ TEST_F(DeviceIoWorkerTest, StopWhileReportsAreRefusedIsPrompt)
     m_hid->TakeReports(false);
     Queue(MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE));
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_hid->WritesWaiting() == 1; }, 5000)) << "no report is refused";
+    ASSERT_TRUE(WaitFor([this] { return m_hid->WritesWaiting() == 1; }, FactLimitMs)) << "no report is refused";
 
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(m_link.StopIoThread(TRUE));
@@ -208,7 +211,7 @@ TEST_F(DeviceIoWorkerTest, ClosedDeviceIsReopenedAndTheHeadSentAgain)
     m_link.CloseUsbDevice();
     Start();
 
-    EXPECT_TRUE(QueueEmpties(2000));
+    EXPECT_TRUE(QueueEmpties(FactLimitMs));
     ASSERT_GE(m_device.FrameCount(), 1u);
     EXPECT_EQ(m_device.Frames().front().m_byItem, SYS_DEVICE_TAG);
     EXPECT_NE(HidWriteHandle.load(), InvalidHidHandle);
@@ -223,7 +226,7 @@ TEST_F(DeviceIoWorkerTest, DeviceThatCannotBeReopenedIsReportedLost)
     m_backend.Unplug(HidPath);
     Start();
 
-    EXPECT_TRUE(WaitForLoss(2000));
+    EXPECT_TRUE(WaitForLoss(FactLimitMs));
     EXPECT_EQ(m_device.FrameCount(), 0u);
 }
 
@@ -262,7 +265,7 @@ TEST_F(DeviceIoWorkerTest, StartWhileAWorkerRunsSignalsNothing)
     const int waitsEnded = m_link.IoWaitsEnded();
     Start();
     // Two more passes of the worker: a firmware event would have been taken by then.
-    ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsEnded + 2; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= waitsEnded + 2; }, FactLimitMs));
     EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_FIRMWARE));
     EXPECT_EQ(m_link.m_nUsbFirmware, 0);
     EXPECT_TRUE(m_device.WaitForFrames(m_device.FrameCount() + 1, FactLimitMs)) << "the data exchange stopped";
@@ -298,7 +301,7 @@ TEST_P(DeviceIoWorkerFirmwareTest, RunsTheFirmwareExchangeOfTheLink)
     const bool calls = c.usbCalls == 1 || c.netCalls == 1;
     EXPECT_TRUE(WaitFor([&] { return calls ? m_link.m_nUsbFirmware + m_link.m_nNetFirmware > 0
                                            : m_link.IoWaitsEnded() >= 3; },
-                        2000));
+                        FactLimitMs));
     EXPECT_EQ(m_link.m_nUsbFirmware > 0, c.usbCalls == 1);
     EXPECT_EQ(m_link.m_nNetFirmware > 0, c.netCalls == 1);
     EXPECT_EQ(m_device.FrameCount(), 0u) << "no data exchange while updating";
@@ -318,7 +321,7 @@ TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
     JustUpdated = 1;
     InterfaceType = 1;
     Start();
-    EXPECT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_FIRMWARE); }, 1000));
+    EXPECT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_FIRMWARE); }, FactLimitMs));
     EXPECT_EQ(m_link.m_nUsbFirmware, 0);
     EXPECT_EQ(m_link.IsIoRunning(), 1);
 }
@@ -335,8 +338,8 @@ TEST_F(DeviceIoWorkerTest, DeviceWantingFirmwareLeavesTheWorkerIdleWithoutSpinni
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
     ASSERT_TRUE(m_target.WaitFor(WM_DEVICE_NEEDS_UPDATE, 1, FactLimitMs));
-    ASSERT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_DATA); }, 1000));
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoBlockedInWait(); }, 2000)) << "the worker never blocks";
+    ASSERT_TRUE(WaitFor([this] { return !m_link.IsIoEventSet(IO_EVENT_DATA); }, FactLimitMs));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoBlockedInWait(); }, FactLimitMs)) << "the worker never blocks";
     const std::size_t frames = m_device.FrameCount();
     const int waitsEnded = m_link.IoWaitsEnded();
     EXPECT_EQ(m_link.IsIoRunning(), 1);
@@ -365,29 +368,30 @@ TEST_F(DeviceIoWorkerTest, SuspendedWorkerSleepsUntilStopped)
     EXPECT_FALSE(m_link.HasIoThread());
 }
 
-// A worker that suspended itself runs on after a resume instead of suspending again at once.
+// A worker that suspended itself runs on after a resume instead of suspending again at once. It is
+// waited for asleep in its suspension: its awake flag reads 0 from its start until it first runs.
 TEST_F(DeviceIoWorkerTest, ResumedWorkerRunsOn)
 {
     m_link.m_bSuspendOnFirmware = true;
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoSuspended(); }, FactLimitMs));
     EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_SUSPEND)) << "the suspension used up its event";
 
     m_link.m_bSuspendOnFirmware = false;
     m_link.ResumeIoThread();
-    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, 1000)) << "the worker fell asleep again";
+    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, FactLimitMs)) << "the worker fell asleep again";
     EXPECT_EQ(m_link.IsIoAwake(), 1);
     EXPECT_EQ(m_link.IsIoRunning(), 1);
 
     // And it can suspend itself and be resumed once more.
     m_link.m_bSuspendOnFirmware = true;
-    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoAwake() == 0; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.IsIoSuspended(); }, FactLimitMs));
     const int callsAsleep = m_link.m_nUsbFirmware;
     m_link.m_bSuspendOnFirmware = false;
     m_link.ResumeIoThread();
-    EXPECT_TRUE(WaitFor([&] { return m_link.m_nUsbFirmware >= callsAsleep + 2; }, 1000));
+    EXPECT_TRUE(WaitFor([&] { return m_link.m_nUsbFirmware >= callsAsleep + 2; }, FactLimitMs));
 }
 
 // A resume from another thread that lands after the worker asked to be suspended but before it
@@ -406,7 +410,7 @@ TEST_F(DeviceIoWorkerTest, ResumeJustBeforeTheWorkerSleepsIsKept)
     InterfaceType = 1;
     Start();
 
-    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, 1000)) << "the early resume was lost";
+    EXPECT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 3; }, FactLimitMs)) << "the early resume was lost";
     EXPECT_EQ(resumes, 1);
     EXPECT_EQ(m_link.IsIoAwake(), 1);
     EXPECT_FALSE(m_link.IsIoEventSet(IO_EVENT_SUSPEND));
@@ -419,7 +423,7 @@ TEST_F(DeviceIoWorkerTest, ResumeOfABusyWorkerDoesNotCancelALaterSuspension)
     UpdateInProgress = 1;
     InterfaceType = 1;
     Start();
-    ASSERT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 2; }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return m_link.m_nUsbFirmware >= 2; }, FactLimitMs));
     m_link.ResumeIoThread();
     m_link.m_bSuspendOnFirmware = true;
     // Asleep in its suspension, it makes no further pass and no further call.

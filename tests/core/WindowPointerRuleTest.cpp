@@ -132,7 +132,7 @@ protected:
     void ReplaceAfterUse(CDyingWindow* window)
     {
         Place(window);
-        ASSERT_TRUE(WaitFor([window] { return window->m_nCalls > 0; }, 5000));
+        ASSERT_TRUE(WaitFor([window] { return window->m_nCalls > 0; }, FactLimitMs));
         {
             DataGuard guard(DataLock);
             GetParam().place(m_link.m_KTVCommand, nullptr);

@@ -11,14 +11,17 @@
 #include <functional>
 
 // Runs the event loop until the fact holds; false when limitMs ran out first. Give a generous
-// limit: a passing test never waits it out.
+// limit: a passing test never waits it out. The fact is checked after every round of the queue,
+// as a crowded machine may come back to it after any round: a message posted while a round runs
+// is handled in the next, so a test that waits for one fact and then reads another that a later
+// message brings fails on every machine, not only on a crowded one.
 inline bool PumpUntil(const std::function<bool()>& fact, int limitMs)
 {
     const QDeadlineTimer limit(limitMs);
     while (!fact()) {
         if (limit.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return true;
 }

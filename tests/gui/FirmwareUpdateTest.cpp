@@ -514,9 +514,11 @@ TEST_F(FirmwareUpdateDialogTest, PollerGivesUpAfterItsLastAttempt)
         m_backend.Unplug(HidPath);
         dialog.UpdateViaUsb(HidPath);
         ASSERT_TRUE(WaitForNotice("The firmware update failed!"));
+        // The notice comes from within the last attempt; the poller counts the attempt, and then
+        // hands its result to the dialog, after it returned.
+        EXPECT_TRUE(Pump([] { return UpdatePollActive == 0; })) << "the last attempt's result reached the dialog";
         EXPECT_EQ(dialog.Poller().Ticks(), CUpData_Thread::QuietAttempts + 1);
         EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
-        EXPECT_EQ(UpdatePollActive, 0);
         EXPECT_EQ(UpdateInProgress, 0);
         dialog.OnQuit();
     });

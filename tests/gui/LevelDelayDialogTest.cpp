@@ -234,8 +234,10 @@ TEST_F(LevelDelayDialog, ACombinedFamilyStepsItsOtherMembersByTheUnitsStep)
     Click(Dlg().m_toggles[8]);
     ASSERT_TRUE(WaitFor([] { return ChannelLayout.m_families[CChannelLayout::RearLeft].m_nCombine == 1; }));
     StepUp(Delay(8).m_edit);
-    ASSERT_TRUE(WaitFor([&] { return Out(3).GetDelay() != 20; }));
+    // The tweeter steps at once; its family follows by a message of its own.
+    ASSERT_TRUE(WaitFor([&] { return Out(4).GetDelay() != 0; }));
     EXPECT_EQ(Out(4).GetDelay(), DelayStepCm(0, 1)) << "the rear woofer follows its tweeter";
+    EXPECT_EQ(Out(3).GetDelay(), DelayStepCm(20, 1));
     EXPECT_EQ(Out(1).GetDelay(), 960);
 }
 

@@ -3,9 +3,9 @@
 
 #include "app/MainFrm.h"
 #include "platform/Messages.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QResizeEvent>
@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A passing test never waits this out, however crowded the machine.
+constexpr int WaitLimitMs = 60000;
 
 class MainFrmTest : public ::testing::Test
 {
@@ -58,10 +61,7 @@ TEST_F(MainFrmTest, ScreenChangeMovesToTopLeftAtFixedSize)
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     emit screen->geometryChanged(screen->geometry());
-    const QDeadlineTimer limit(5000);
-    while (!Widget()->isVisible() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(Widget()->isVisible());
+    ASSERT_TRUE(PumpUntil([this] { return Widget()->isVisible(); }, WaitLimitMs));
     EXPECT_EQ(Widget()->geometry(), QRect(0, 0, 1228, 732));
     EXPECT_EQ(m_frame.SendMessage(WM_DISPLAYCHANGE), 1) << "the message counts as handled";
 }

@@ -95,7 +95,7 @@ TEST_F(Progress, PositionFromAnotherThreadReachesTheScreen)
     std::thread worker([this] { m_bar.SetPos(80); });
     worker.join();
     EXPECT_EQ(m_bar.GetPos(), 80);
-    EXPECT_TRUE(WaitFor([&] { return Shot(m_bar).pixelColor(190, 8) != Back; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Shot(m_bar).pixelColor(190, 8) != Back; }));
 }
 
 TEST(ProgressPercent, TextFormats)

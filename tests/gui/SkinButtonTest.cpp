@@ -114,7 +114,7 @@ TEST_F(SkinButton, RadioCheckClearsTheOthersOfItsGroupOnly)
     EXPECT_TRUE(a->GetCheck()) << "clearing a check posts nothing";
 
     Click(*b, QPoint(10, 10));
-    EXPECT_TRUE(WaitFor([&] { return !a->GetCheck(); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return !a->GetCheck(); }));
     EXPECT_TRUE(b->GetCheck());
     EXPECT_FALSE(c->GetCheck());
     EXPECT_TRUE(other->GetCheck()) << "another group keeps its check";
@@ -157,7 +157,7 @@ TEST_F(SkinButton, HoldingPostsTheTimerValueUntilRelease)
     auto push = Make(FirstId, 0);
     push->EnableTimerPost(77);
     Press(*push, QPoint(10, 10));
-    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_SKINBUTTON_TIMER).size() >= 2; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_SKINBUTTON_TIMER).size() >= 2; }));
     Release(*push, QPoint(10, 10));
     const size_t atRelease = m_top.Of(WM_SKINBUTTON_TIMER).size();
     Pump(3 * CxSkinButton::HoldPeriod);

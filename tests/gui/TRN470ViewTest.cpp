@@ -18,7 +18,6 @@
 #include "tests/gui/PostedSettle.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -33,6 +32,9 @@
 namespace {
 
 using casenames::PrintTo;
+
+// A passing test never waits this out, however crowded the machine.
+constexpr int WaitLimitMs = 60000;
 
 // Counts the automatic-connection messages the view receives.
 class CCountingView : public CTRN470View
@@ -120,9 +122,7 @@ TEST_F(TRN470ViewTest, StartupTimerPostsAutoConnectExactlyOnce)
     clock.start();
     CCountingView& view = StartView();
     EXPECT_EQ(view.m_nAutoConnects, 0) << "nothing before the event loop turns";
-    const QDeadlineTimer limit(10000);
-    while (view.m_nAutoConnects == 0 && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(PumpUntil([&view] { return view.m_nAutoConnects > 0; }, WaitLimitMs));
     ASSERT_EQ(view.m_nAutoConnects, 1);
     EXPECT_GE(clock.elapsed(), 290);
     // Nothing more comes: a timer of the test's own, due well after the start-up timer would go
@@ -130,7 +130,7 @@ TEST_F(TRN470ViewTest, StartupTimerPostsAutoConnectExactlyOnce)
     // due), and what that one would have posted is handled before the count is read.
     bool later = false;
     QTimer::singleShot(3 * CTRN470View::AutoConnectDelayMs, [&later] { later = true; });
-    ASSERT_TRUE(PumpUntil([&later] { return later; }, 10000));
+    ASSERT_TRUE(PumpUntil([&later] { return later; }, WaitLimitMs));
     ASSERT_TRUE(CPostedSettle::Wait());
     EXPECT_EQ(view.m_nAutoConnects, 1);
 }
@@ -332,9 +332,7 @@ TEST_F(TRN470ViewTest, DestroyingTheViewEndsItsWorker)
     CCountingView& view = StartView();
     InterfaceType = 0;
     ASSERT_TRUE(view.Link().StartTransfer(FALSE));
-    const QDeadlineTimer limit(10000);
-    while (!view.Link().IsIoRunning() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(PumpUntil([&view] { return view.Link().IsIoRunning() != 0; }, WaitLimitMs));
     ASSERT_TRUE(view.Link().HasIoThread());
     m_pView.reset();
     UsbOpen = 0;

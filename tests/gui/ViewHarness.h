@@ -45,12 +45,13 @@ namespace viewharness {
 
 constexpr int WaitLimitMs = 60000;
 
+// Checks the fact after every round of the queue, as PumpUntil does.
 template <typename Fact>
 bool WaitFor(Fact fact)
 {
     const QDeadlineTimer limit(WaitLimitMs);
     while (!fact() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     return fact();
 }
 

@@ -198,7 +198,7 @@ TEST_F(XPButton, HoldRepeatPostsRisingCountsUntilRelease)
 {
     m_button.EnableHoldRepeat(TRUE);
     Press(m_button, Inside);
-    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_XPBUTTON_REPEAT).size() >= 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return m_top.Of(WM_XPBUTTON_REPEAT).size() >= 3; }));
     Release(m_button, Inside);
     EXPECT_EQ(m_button.GetRepeatCount(), 0);
     const size_t atRelease = m_top.Of(WM_XPBUTTON_REPEAT).size();
@@ -263,7 +263,7 @@ TEST_F(XPButton, LinkedLabelRepaintsWithANewFaceAndTheTwoSettle)
     Pump(100);
     counter.m_nPaints = 0;
     m_button.SetCheck(0);
-    EXPECT_TRUE(WaitFor([&] { return counter.m_nPaints > 0; }, 2000)) << "the label is drawn again over the new face";
+    EXPECT_TRUE(WaitFor([&] { return counter.m_nPaints > 0; })) << "the label is drawn again over the new face";
     Pump(300);
     const int settled = counter.m_nPaints;
     Pump(300);
