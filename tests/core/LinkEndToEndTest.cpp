@@ -69,7 +69,7 @@ std::vector<WPARAM> HoldsPosted(const CSimMsgTarget& target)
 bool HeldTwiceMore(const CDeviceLink& link)
 {
     const int passes = link.HeldPasses();
-    return WaitFor([&] { return link.HeldPasses() >= passes + 2; }, 10000);
+    return WaitFor([&] { return link.HeldPasses() >= passes + 2; }, FactLimitMs);
 }
 
 // The connection's opening reads, then an edit found by the pending-change scan, then a block read.
@@ -87,7 +87,7 @@ TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
 
     OnlineFlag = 1;
     m_model.GetOutData(OutputChannel)->SetGain(NewGain);
-    ASSERT_TRUE(WaitFor([this] { return GainOf(DeviceBlock(OutputChannel)) == NewGain; }, 3000));
+    ASSERT_TRUE(WaitFor([this] { return GainOf(DeviceBlock(OutputChannel)) == NewGain; }, FactLimitMs));
     EXPECT_EQ(MainSlotOf(DeviceBlock(OutputChannel)), MainSlotOf(ImageBlock(OutputChannel)));
     EXPECT_EQ(m_model.GetOutData(OutputChannel)->IsMainPending(), 0);
 
@@ -320,7 +320,7 @@ TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
     m_server.DropClient();
     ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, minuteMs / 4));
     EXPECT_EQ(HoldsPosted(m_target), std::vector<WPARAM>{HoldReopened});
-    EXPECT_TRUE(WaitFor([this] { return m_link.Reopens() == 1; }, 3000));
+    EXPECT_TRUE(WaitFor([this] { return m_link.Reopens() == 1; }, FactLimitMs));
     Queue(MakeSystemReadRequest(SYS_CUR_PRESET, 0));
     ASSERT_TRUE(HeldTwiceMore(m_link));
     EXPECT_EQ(m_device.FrameCount(), 1u) << "nothing sent while held";
@@ -328,7 +328,7 @@ TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
 
     m_link.ReleaseHold();
     EXPECT_TRUE(m_target.WaitFor(WM_DEVICE_TAG, 1, FactLimitMs));
-    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_CUR_PRESET) == 1u; }, 3000));
+    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_CUR_PRESET) == 1u; }, FactLimitMs));
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
@@ -353,10 +353,10 @@ TEST_F(LinkEndToEndNetTest, SilentDeviceIsLostThoughEachReopenIsReadAfresh)
         m_link.ReleaseHold();
     }
 
-    ASSERT_TRUE(WaitForLoss(10000));
+    ASSERT_TRUE(WaitForLoss(FactLimitMs));
     EXPECT_EQ(LinkUp, 0);
     EXPECT_EQ(m_target.Count(WM_LINK_HELD), NetSendLimit - 1);
-    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_DEVICE_TAG) == std::size_t(NetSendLimit); }, 10000));
+    EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_DEVICE_TAG) == std::size_t(NetSendLimit); }, FactLimitMs));
     EXPECT_EQ(m_server.AcceptCount(), NetSendLimit);
 }
 

@@ -70,7 +70,7 @@ bool CSimIoRig::Arrange(SimWorkerState state)
         m_link.m_bSuspendOnFirmware = true;
         UpdateInProgress = 1;
         InterfaceType = 1;
-        return StartWorker(limits) && WaitFor([this] { return m_link.IsIoAwake() == 0; }, ArrangeLimitMs);
+        return StartWorker(limits) && WaitFor([this] { return m_link.IsIoSuspended(); }, ArrangeLimitMs);
     }
     return false;
 }

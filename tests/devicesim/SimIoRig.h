@@ -29,8 +29,9 @@ class CSimIoRig : public CSimRig
 public:
     // How long a write waits for the report the device does not take.
     static constexpr int RefusedWriteWaitMs = 50;
-    // How long bringing a state about may take.
-    static constexpr int ArrangeLimitMs = 10000;
+    // How long bringing a state about may take: as long as any fact that must come, since a
+    // crowded machine may take its time and a passing test never waits it out.
+    static constexpr int ArrangeLimitMs = 60000;
     // The length of every wait a state stretches: a stop the worker misses shows as a wait this
     // long.
     static constexpr int StretchedWaitMs = 60000;
