@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -54,13 +55,11 @@ XlsxCalls Load(const std::string& name)
 // The calls of the library looked for now, looked up once for each name.
 const XlsxCalls& Xlsx()
 {
-    static std::string loadedName;
+    static std::optional<std::string> loadedName;
     static XlsxCalls calls;
-    static bool loaded = false;
-    if (!loaded || loadedName != LibraryLookedFor()) {
+    if (loadedName != LibraryLookedFor()) {
         loadedName = LibraryLookedFor();
-        calls = Load(loadedName);
-        loaded = true;
+        calls = Load(*loadedName);
     }
     return calls;
 }

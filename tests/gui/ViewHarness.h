@@ -27,15 +27,16 @@
 #include "protocol/SendData.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/EventLoopWait.h"
 #include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -45,14 +46,9 @@ namespace viewharness {
 
 constexpr int WaitLimitMs = 60000;
 
-// Checks the fact after every round of the queue, as PumpUntil does.
-template <typename Fact>
-bool WaitFor(Fact fact)
+inline bool WaitFor(const std::function<bool()>& fact)
 {
-    const QDeadlineTimer limit(WaitLimitMs);
-    while (!fact() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return fact();
+    return PumpUntil(fact, WaitLimitMs);
 }
 
 // Opens a drop-down button with a real click and clicks item i of its list.
