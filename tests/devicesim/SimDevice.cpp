@@ -132,12 +132,19 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     return bytes;
 }
 
-// Every frame counts towards the nth lost; a write left unanswered counts as a silent write.
+// Every frame counts towards the nth lost; a write left unanswered counts as a silent write, and
+// towards the write to lose or to hang up at.
 bool CSimDevice::IsLeftUnanswered(const CSimFrame& frame)
 {
-    const bool lost = TakeNth(m_nLoseEvery, m_nLoseCounted);
-    if (frame.m_byCmd == SIM_WRITE && TakeFault(m_nSilenceWrites))
-        return true;
+    const bool lostNth = TakeNth(m_nLoseEvery, m_nLoseCounted);
+    const bool lost = TakeCountdown(m_nLoseFrameCountdown) || lostNth;
+    if (frame.m_byCmd == SIM_WRITE)
+    {
+        const bool lostWrite = TakeCountdown(m_nLoseWriteCountdown);
+        m_bHangUpDue = TakeCountdown(m_nHangUpCountdown) || m_bHangUpDue;
+        if (TakeFault(m_nSilenceWrites) || lostWrite || m_bHangUpDue)
+            return true;
+    }
     return lost || (frame.m_byCmd == SIM_READ && frame.m_byType == m_nIgnoredType && frame.m_byItem == m_nIgnoredItem);
 }
 
@@ -152,7 +159,8 @@ SimBytes CSimDevice::Spoil(SimBytes bytes)
         m_nAnnouncedLength = -1;
     }
     const bool nth = TakeNth(m_nSpoilEvery, m_nSpoilCounted);
-    if (TakeFault(m_nSpoilCheck) || nth)
+    const bool counted = TakeCountdown(m_nSpoilReplyCountdown);
+    if (TakeFault(m_nSpoilCheck) || nth || counted)
         bytes[bytes.size() - 2] ^= 0xFF;
     return bytes;
 }
@@ -315,6 +323,11 @@ bool CSimDevice::TakeNth(int nth, int& counted)
     return nth > 0 && ++counted % nth == 0;
 }
 
+bool CSimDevice::TakeCountdown(int& countdown)
+{
+    return countdown > 0 && --countdown == 0;
+}
+
 SimBytes CSimDevice::Image(int preset) const
 {
     std::lock_guard lock(m_mutex);
@@ -422,6 +435,36 @@ void CSimDevice::LoseEvery(int nth)
     std::lock_guard lock(m_mutex);
     m_nLoseEvery = nth;
     m_nLoseCounted = 0;
+}
+
+void CSimDevice::LoseFrame(int nth)
+{
+    std::lock_guard lock(m_mutex);
+    m_nLoseFrameCountdown = nth;
+}
+
+void CSimDevice::SpoilReply(int nth)
+{
+    std::lock_guard lock(m_mutex);
+    m_nSpoilReplyCountdown = nth;
+}
+
+void CSimDevice::LoseWrite(int nth)
+{
+    std::lock_guard lock(m_mutex);
+    m_nLoseWriteCountdown = nth;
+}
+
+void CSimDevice::HangUpAtWrite(int nth)
+{
+    std::lock_guard lock(m_mutex);
+    m_nHangUpCountdown = nth;
+}
+
+bool CSimDevice::TakeHangUp()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_bHangUpDue, false);
 }
 
 void CSimDevice::SpoilEvery(int nth)

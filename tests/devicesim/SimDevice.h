@@ -103,11 +103,20 @@ public:
     // leaves every read of one item (a channel of a block type, or a system item) unanswered, as
     // a firmware that does not know it, until IgnoreRead(-1, -1). LoseEvery leaves every nth frame
     // from now on unanswered, SpoilEvery gives every nth reply a bad check byte, until given 0.
+    // LoseFrame leaves the nth frame from now on unanswered, once, as a reply lost on the way, and
+    // SpoilReply gives the nth reply from now on a bad check byte, once; LoseWrite counts writes;
+    // HangUpAtWrite leaves it unanswered and hangs up on the network client, as a device whose
+    // network end restarted, the port still taking connections (TakeHangUp tells the TCP server).
     void Silence(int frames);
     void SilenceFromRead(int type, int channel);
     void SilenceWrites(int frames);
     void IgnoreRead(int type, int item);
     void LoseEvery(int nth);
+    void LoseFrame(int nth);
+    void SpoilReply(int nth);
+    void LoseWrite(int nth);
+    void HangUpAtWrite(int nth);
+    bool TakeHangUp();
     void Refuse(int frames);
     void RefuseWrites(int frames);
     void SpoilCheck(int replies);
@@ -183,6 +192,7 @@ private:
     void SetFault(int& fault, int value);
     static bool TakeFault(int& count);
     static bool TakeNth(int nth, int& counted);
+    static bool TakeCountdown(int& countdown);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_frameArrived;
@@ -200,6 +210,11 @@ private:
     int m_nIgnoredItem = -1;
     int m_nLoseEvery = 0;
     int m_nLoseCounted = 0;
+    int m_nLoseFrameCountdown = 0;
+    int m_nSpoilReplyCountdown = 0;
+    int m_nLoseWriteCountdown = 0;
+    int m_nHangUpCountdown = 0;
+    bool m_bHangUpDue = false;
     int m_nRefuse = 0;
     int m_nRefuseWrites = 0;
     int m_nSpoilCheck = 0;

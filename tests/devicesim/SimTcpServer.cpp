@@ -143,6 +143,11 @@ void CSimTcpServer::ServeClient()
     const CSimDevice::NetworkDrop drop = m_device.TakeNetworkDrop();
     if (drop != CSimDevice::NetworkDrop::None)
         StopListening(drop == CSimDevice::NetworkDrop::Reset);
+    else if (m_device.TakeHangUp())
+    {
+        CloseClient();
+        ++m_nClientClosed;
+    }
 }
 
 // The device's network end gone: the client hung up on (a linger of zero makes the close a reset)

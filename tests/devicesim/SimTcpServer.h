@@ -4,7 +4,8 @@
 // piece by piece when the device cuts them up. One client at a time: a new connection replaces
 // the old one, as the device's Wi-Fi module does when the program reconnects. When the device
 // drops off the network (CSimDevice::DropNetworkAtStep) the server closes its client and its
-// listener, and refuses connects until it is stopped and started again.
+// listener, and refuses connects until it is stopped and started again; when the device hangs up
+// (CSimDevice::HangUpAtWrite) it closes its client alone and takes the next connection.
 
 #include <atomic>
 #include <mutex>
@@ -28,8 +29,9 @@ public:
     void Stop();
     int Port() const;
 
-    // Connections accepted so far, those the client closed so far, the listener's closes for the
-    // device's drops so far, and hanging up on the current one.
+    // Connections accepted so far, those read to their end so far (the client closed them, or the
+    // device hung up on them), the listener's closes for the device's drops so far, and hanging up
+    // on the current one.
     int AcceptCount() const;
     int ClientCloseCount() const;
     int ListenerCloseCount() const;
