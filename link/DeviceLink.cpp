@@ -357,9 +357,7 @@ BOOL CDeviceLink::StopIoThread(BOOL full)
         m_bIoAwake = 1;
         m_bHoldWhenDrained = 0;
         m_bHeld = 0;
-        m_nUnreadReopens = 0;
-        m_failedFrame.clear();
-        m_nFailedSends = 0;
+        ForgetReopens();
     }
     UsbOpen = 0;
     m_bConnected = 0;
@@ -516,7 +514,8 @@ void CDeviceLink::OnLinkReopened(BOOL readAfresh)
 {
     if (readAfresh)
     {
-        ++m_nUnreadReopens;
+        m_bReadUnfinished = TRUE;
+        m_bMayHaveRestarted = FALSE;
         Hold(HoldReopened);
     }
     ++m_nReopens;
@@ -644,29 +643,29 @@ BOOL CDeviceLink::NetWritePacket()
     head->Rewind();
     if (!m_netSocket.NetSend(head->GetBuf(), head->GetLen()))
     {
-        ReconnectNet();
+        ReconnectNet(NetFailure::Broken);
         return FALSE;
     }
     return TRUE;
 }
 
-// Bytes that arrive without completing a reply keep the exchange going until its limit. The answer
-// to the last request of a read ends the reopen that read followed: the device was read whole.
+// Bytes that arrive without completing a reply keep the exchange going until its limit, and so
+// does a reply spoilt on the way: the device kept the link.
 BOOL CDeviceLink::NetReadReply()
 {
     m_netSocket.SetRecvTimeout(IoWaitSliceMs);
     const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
     for (;;)
     {
-        const int count = ReceiveNet();
+        int error = 0;
+        const int count = ReceiveNet(error);
         if (IsIoQuitting())
             return FALSE;
         if (count <= 0)
-            return OnNetSilence();
+            return OnNetSilence(count < 0 && error == NET_ERR_TIMEDOUT ? NetFailure::Silent : NetFailure::Broken);
         if (m_KTVCommand.OnNetData(NetRecvBuffer, count))
         {
-            if (head && head->GetLastOfRead())
-                m_nUnreadReopens = 0;
+            OnNetAnswered(head);
             return TRUE;
         }
         if (MsSinceExchangeStart() >= m_ioLimits.m_nNetReplyLimitMs)
@@ -674,7 +673,7 @@ BOOL CDeviceLink::NetReadReply()
             if (m_bConnected)
             {
                 if (m_netSocket.IsDeviceOnLocalSubnet())
-                    ReconnectNet();
+                    ReconnectNet(NetFailure::Silent);
                 else
                     LoseNetLink(2);
             }
@@ -684,15 +683,15 @@ BOOL CDeviceLink::NetReadReply()
 }
 
 // One receive with the network time-out, waited for in slices so that a stop ends it early. The
-// answer is the byte count, 0 when the device closed the link, -1 on a failure or time-out.
-int CDeviceLink::ReceiveNet()
+// answer is the byte count, 0 when the device closed the link, -1 on a failure or time-out, with
+// the failure's NET_ERR_ code (0 for others) in error.
+int CDeviceLink::ReceiveNet(int& error)
 {
     const Clock::time_point start = Clock::now();
     int count = 0;
-    int result = 0;
     do
-        result = m_netSocket.NetRecv(count);
-    while (count < 0 && result == NET_ERR_TIMEDOUT && MsSince(start) < m_ioLimits.m_nNetRecvTimeoutMs &&
+        error = m_netSocket.NetRecv(count);
+    while (count < 0 && error == NET_ERR_TIMEDOUT && MsSince(start) < m_ioLimits.m_nNetRecvTimeoutMs &&
            !IsIoQuitting());
     m_nNetRxCount = count;
     return count;
@@ -702,43 +701,71 @@ int CDeviceLink::ReceiveNet()
 // receiving again on those would return at once and turn on the spot. While an adapter still
 // covers the device the link is reopened and the packet goes out again with the next exchange;
 // otherwise the link is lost.
-BOOL CDeviceLink::OnNetSilence()
+BOOL CDeviceLink::OnNetSilence(NetFailure failure)
 {
     if (m_netSocket.IsDeviceOnLocalSubnet())
     {
-        ReconnectNet();
+        ReconnectNet(failure);
         return FALSE;
     }
     LoseNetLink(0);
     return TRUE;
 }
 
-// The ping and the connect each ask whether the worker is told to quit, so a stop never waits
-// for a reconnect to finish. A head packet that went out as often as it may is not sent again, so
-// the link is given up here rather than reopened for nothing. With the hold after a reopen on, a
-// reopen starts the device's reading afresh and its owner queues the packets anew: the failed
-// packet's sends are kept for when it goes out again, and a reopen whose read has not come to its
-// end when the next one is due gives the link up, so neither a device that fails the same request
-// every time nor one that fails a different one each time is read afresh without end. A device
-// that refused the packet did answer and holds what it held: its link is reopened without a fresh
-// read, and the packet goes out again under its own count of sends.
-void CDeviceLink::ReconnectNet()
+// A link that answered enough requests since its last reopen is steady again. The answer to the
+// last request of a read ends the read a reopen asked for, and with it what was kept of the packet
+// that failed before it.
+void CDeviceLink::OnNetAnswered(const std::shared_ptr<CSendData>& answered)
+{
+    if (m_nAnsweredSinceReopen < m_ioLimits.m_nNetSteadyAnswers && ++m_nAnsweredSinceReopen == m_ioLimits.m_nNetSteadyAnswers)
+        m_nQuickReopens = 0;
+    if (answered && answered->GetLastOfRead())
+    {
+        m_bReadUnfinished = FALSE;
+        ForgetFailedSends();
+    }
+}
+
+// The ping and the connect each ask whether the worker is told to quit, so a stop never waits for a
+// reconnect to finish. A device that only left a request unanswered, answered it spoilt or refused
+// it kept the link and holds what it held: the link is reopened under the same queue, and the head
+// packet goes out again under its own count of sends. One that broke the link, or a link reopened
+// after a reconnect found no device, may have restarted in between: with the hold after a reopen
+// on, its owner reads it afresh and queues the packets anew, the failed packet's sends kept for the
+// same packet in that read. A link is given up rather than reopened when the reopen could not help
+// (IsTooPoorToReopen).
+void CDeviceLink::ReconnectNet(NetFailure failure)
 {
     m_netSocket.NetClose();
+    m_KTVCommand.ResetReceiver();
     const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
-    const BOOL readAfresh = m_bHoldAfterReopen && !(head && head->GetResend());
-    if (IsSpent(head) || (readAfresh && m_nUnreadReopens >= NetSendLimit - 1))
+    const BOOL readAfresh = m_bHoldAfterReopen && (failure == NetFailure::Broken || m_bMayHaveRestarted);
+    if (IsTooPoorToReopen(head, readAfresh))
     {
         LoseNetLink(0);
         return;
     }
+    ++m_nQuickReopens;
+    m_nAnsweredSinceReopen = 0;
     if (readAfresh)
     {
         KeepFailedSends(head);
         PostToView(WM_LINK_DROPPED);
     }
-    if (IoPause(m_ioLimits.m_nNetReconnectPauseMs) && m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; }))
+    if (!IoPause(m_ioLimits.m_nNetReconnectPauseMs))
+        return;
+    if (m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; }))
         OnLinkReopened(readAfresh);
+    else if (!IsIoQuitting())
+        m_bMayHaveRestarted = TRUE;
+}
+
+// A head packet that went out as often as it may would not be sent again; a link that failed again
+// and again before it was steady is too poor to work; and a device that broke the link again before
+// the read its last break asked for came to its end would be read afresh without end.
+BOOL CDeviceLink::IsTooPoorToReopen(const std::shared_ptr<CSendData>& head, BOOL readAfresh) const
+{
+    return IsSpent(head) || m_nQuickReopens >= NetQuickReopenLimit || (readAfresh && m_bReadUnfinished);
 }
 
 BOOL CDeviceLink::IsSpent(const std::shared_ptr<CSendData>& head)
@@ -748,15 +775,30 @@ BOOL CDeviceLink::IsSpent(const std::shared_ptr<CSendData>& head)
 
 void CDeviceLink::KeepFailedSends(const std::shared_ptr<CSendData>& head)
 {
-    m_failedFrame.clear();
-    m_nFailedSends = 0;
+    ForgetFailedSends();
     if (!head || head->GetTries() == 0)
         return;
     m_failedFrame.assign(head->GetBuf(), head->GetBuf() + head->GetLen());
     m_nFailedSends = head->GetTries();
 }
 
-// The packet kept at a reopen is matched once, by its bytes, the first time one like it goes out.
+void CDeviceLink::ForgetFailedSends()
+{
+    m_failedFrame.clear();
+    m_nFailedSends = 0;
+}
+
+void CDeviceLink::ForgetReopens()
+{
+    m_bReadUnfinished = FALSE;
+    m_bMayHaveRestarted = FALSE;
+    m_nQuickReopens = 0;
+    m_nAnsweredSinceReopen = 0;
+    ForgetFailedSends();
+}
+
+// The packet kept at a reopen is matched once, by its bytes, the first time one like it goes out in
+// the read that follows; the read's end forgets it.
 int CDeviceLink::SendsBefore(const CSendData& head)
 {
     const int tries = head.GetTries();

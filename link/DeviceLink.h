@@ -27,11 +27,14 @@
 // before the host goes; the link's own destructor stops it too. BeginIoStop only tells the worker
 // to end, so a window thread that must not wait finishes the stop later, once IsIoStopped.
 //
-// A device that dropped the link and came back may hold other values than before it went (a
-// restart, a factory reset). With the hold after a reopen on, the worker sends nothing more once it
-// has reopened a link: it posts WM_LINK_HELD, and its owner reads the device again from the
-// handshake on before it lets the worker go on (ReleaseHold). A network link it drops to reopen is
-// told of at once (WM_LINK_DROPPED), before the pause that precedes the reopening.
+// A request the device leaves unanswered, or answers spoilt, on a network link it kept open is sent
+// again on a reopened link, the queue as it was: whatever was going out goes on to its end. A device
+// that broke the link itself (closed or reset it, or could not be reached again) may have restarted
+// and hold other values than before it went (a factory reset, another set). With the hold after a
+// reopen on, the worker sends nothing more once it has reopened such a link, or the USB device: it
+// posts WM_LINK_HELD, and its owner reads the device again from the handshake on before it lets the
+// worker go on (ReleaseHold). A network link it drops for that is told of at once (WM_LINK_DROPPED),
+// before the pause that precedes the reopening.
 
 #include "link/DeviceIoThread.h"
 #include "link/KTVCommand.h"
@@ -78,12 +81,15 @@ struct DeviceIoLimits
     int m_nNetRecvTimeoutMs = 1000;    // no bytes from the network for this long: reconnect
     int m_nNetReplyLimitMs = 4000;     // bytes arrive but no reply is accepted: reconnect
     int m_nNetReconnectPauseMs = 2000; // between dropping and reopening the network link
+    int m_nNetSteadyAnswers = 1000;    // answered requests after which a reopen counts as the first
 };
 
 // Sends over the network per packet, counted across a reopen that reads the device afresh: a packet
-// that failed as often is not sent again and the link is lost. With the hold after a reopen on, the
-// same number of connections in a row whose read did not come to its end.
+// that failed as often is not sent again and the link is lost.
 constexpr int NetSendLimit = 2;
+// Reopens of the network link in a row, each before the link answered m_nNetSteadyAnswers requests
+// since the one before: the next failure gives a link that poor up instead of reopening it again.
+constexpr int NetQuickReopenLimit = 2;
 // Why the worker holds, as WM_LINK_HELD's wParam: it reopened the link, or its queue ran dry after
 // HoldWhenDrained.
 constexpr WPARAM HoldReopened = 1;
@@ -198,7 +204,7 @@ public:
     void ReleaseHold();
     BOOL IsHeld() const;
     int HeldPasses() const;
-    // The links the worker reopened so far, counted once the hold it brings is in place.
+    // The links the worker reopened so far, counted once the hold it may bring is in place.
     int Reopens() const;
 
     // For the firmware host's exchanges, on the worker: the worker suspends itself on the next
@@ -245,6 +251,14 @@ private:
         Failed,
         Abandoned, // quit, or the device was given up meanwhile
     };
+    // Why a network exchange failed: the device left the request unanswered or answered it spoilt
+    // on a link it kept (Silent), or the link itself broke (Broken: closed, reset, a send refused),
+    // as when the device restarts.
+    enum class NetFailure
+    {
+        Silent,
+        Broken,
+    };
 
     // The passes of the worker's loop.
     void SuspendPass();
@@ -256,13 +270,17 @@ private:
     void Hold(WPARAM reason);
     void OnLinkReopened(BOOL readAfresh);
     ReportRead ReadReport();
-    int ReceiveNet();
-    BOOL OnNetSilence();
-    void ReconnectNet();
+    int ReceiveNet(int& error);
+    BOOL OnNetSilence(NetFailure failure);
+    void OnNetAnswered(const std::shared_ptr<CSendData>& answered);
+    void ReconnectNet(NetFailure failure);
+    BOOL IsTooPoorToReopen(const std::shared_ptr<CSendData>& head, BOOL readAfresh) const;
     static BOOL IsSpent(const std::shared_ptr<CSendData>& head);
     void KeepFailedSends(const std::shared_ptr<CSendData>& head);
+    void ForgetFailedSends();
     int SendsBefore(const CSendData& head);
     void LoseNetLink(LPARAM lParam);
+    void ForgetReopens();
 
     CDeviceIoThread m_ioThread;
     // Serialises starting and stopping, which two threads may do.
@@ -274,14 +292,21 @@ private:
     std::atomic<CKTV_Data*> m_pIoData{nullptr};
     CFirmwareHost* m_pFirmwareHost = nullptr;
     // The hold: whether a reopen brings it, whether a dry queue does, whether the worker holds and
-    // how many passes it held; the reopens in a row whose read did not come to its end, and the
-    // packet that failed before the last one with its sends, by its bytes (the worker's alone).
+    // how many passes it held.
     BOOL m_bHoldAfterReopen = FALSE;
     std::atomic<int> m_bHoldWhenDrained{0};
     std::atomic<int> m_bHeld{0};
     std::atomic<int> m_nHeldPasses{0};
     std::atomic<int> m_nReopens{0};
-    int m_nUnreadReopens = 0;
+    // The network reopens, the worker's alone: whether the read a reopen asked for is still to end,
+    // whether a reconnect found no device (so the next link may lead to another set), the reopens
+    // in a row that came before the link was steady and the requests answered since the last one,
+    // and the packet that failed before a fresh read with its sends, by its bytes, until that read
+    // ends.
+    BOOL m_bReadUnfinished = FALSE;
+    BOOL m_bMayHaveRestarted = FALSE;
+    int m_nQuickReopens = 0;
+    int m_nAnsweredSinceReopen = 0;
     std::vector<BYTE> m_failedFrame;
     int m_nFailedSends = 0;
 };

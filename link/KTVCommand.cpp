@@ -90,13 +90,19 @@ void CKTVCommand::RemoveHead()
 // The packets are released after both locks are given up.
 void CKTVCommand::ClearQueue()
 {
-    CSendDataQueue dropped;
+    TakeQueue();
+}
+
+CSendDataQueue CKTVCommand::TakeQueue()
+{
+    CSendDataQueue taken;
     RxGuard rx(m_rxLock);
     {
         QueueGuard guard(m_queueLock);
-        dropped.swap(m_queue);
+        taken.swap(m_queue);
     }
     m_framer.Reset();
+    return taken;
 }
 
 void CKTVCommand::RewindHead()

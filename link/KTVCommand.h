@@ -86,8 +86,9 @@ public:
     // is cleared meanwhile.
     std::shared_ptr<CSendData> GetHead() const;
     void RemoveHead();
-    // Empties the queue and resets the receiver.
+    // Empties the queue and resets the receiver; TakeQueue hands what was queued to the caller.
     void ClearQueue();
+    CSendDataQueue TakeQueue();
 
     // After a refusal: the head goes out again from its first byte, marked as a resend. Both do
     // nothing on an empty queue.

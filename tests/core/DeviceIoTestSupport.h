@@ -56,6 +56,13 @@ inline double ThreadCpuMs()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
+// Two more passes of a held worker: long enough for anything it wrongly sent to have gone out.
+inline bool HeldTwiceMore(const CDeviceLink& link)
+{
+    const int passes = link.HeldPasses();
+    return WaitFor([&] { return link.HeldPasses() >= passes + 2; }, FactLimitMs);
+}
+
 // The worker's tests run on the I/O rig: the simulated device behind both transports, the model,
 // and the device link with its stand-in firmware exchanges, posting to a recording message
 // target. The device is served on 127.0.0.1 before each test.

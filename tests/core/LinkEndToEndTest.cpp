@@ -65,13 +65,6 @@ std::vector<WPARAM> HoldsPosted(const CSimMsgTarget& target)
     return reasons;
 }
 
-// Two more passes of a held worker: long enough for anything it wrongly sent to have gone out.
-bool HeldTwiceMore(const CDeviceLink& link)
-{
-    const int passes = link.HeldPasses();
-    return WaitFor([&] { return link.HeldPasses() >= passes + 2; }, FactLimitMs);
-}
-
 // The connection's opening reads, then an edit found by the pending-change scan, then a block read.
 TEST_P(LinkEndToEndTest, ReadsAndWritesReachDeviceModelAndView)
 {
@@ -332,10 +325,9 @@ TEST_F(LinkEndToEndNetTest, ReopenedLinkSendsNothingUntilLetGo)
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
 }
 
-// A device that takes every connection but never answers is given up even though each reopen is
-// read afresh (the owner's part here): the connections that brought no reply are counted instead
-// of the packet's sends.
-TEST_F(LinkEndToEndNetTest, SilentDeviceIsLostThoughEachReopenIsReadAfresh)
+// A device that takes every connection but never answers kept the link: the packet goes out again
+// on the reopened link, nothing is read afresh, and the link is given up after the second send.
+TEST_F(LinkEndToEndNetTest, SilentDeviceIsLostAfterTheSecondSendWithoutAFreshRead)
 {
     Limit([](DeviceIoLimits& limits) {
         limits.m_nNetRecvTimeoutMs = 150;
@@ -346,16 +338,11 @@ TEST_F(LinkEndToEndNetTest, SilentDeviceIsLostThoughEachReopenIsReadAfresh)
     m_device.Silence(CSimDevice::Always);
     Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
     Start();
-    for (int held = 1; held < NetSendLimit; ++held) {
-        ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, held, FactLimitMs));
-        m_link.m_KTVCommand.ClearQueue();
-        Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
-        m_link.ReleaseHold();
-    }
 
     ASSERT_TRUE(WaitForLoss(FactLimitMs));
     EXPECT_EQ(LinkUp, 0);
-    EXPECT_EQ(m_target.Count(WM_LINK_HELD), NetSendLimit - 1);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), 0);
     EXPECT_TRUE(WaitFor([this] { return FramesOf(SYS_DEVICE_TAG) == std::size_t(NetSendLimit); }, FactLimitMs));
     EXPECT_EQ(m_server.AcceptCount(), NetSendLimit);
 }

@@ -1,14 +1,18 @@
 // A network device that leaves some requests unanswered or answers them spoilt, with the hold after
-// a reopen on as the program runs its link and the test playing the owner, who reads a reopened
-// device afresh: however the failures fall, no request goes out more than twice, counting across
-// the reopen and the fresh read, and a reopen whose read does not come to its end before the next
-// failure loses the link, without a further connection; a single failure, in the middle of the
-// read or once the read is done, is reconnected and read again.
+// a reopen on as the program runs its link and the test playing the owner, who reads a device that
+// may have restarted afresh. A device that kept the link is reopened and sent the same request again
+// under the same queue: a read or a preset's store in flight goes on to its end, no request goes out
+// more than twice, and nothing is read afresh. A device that fails the same request every time, or
+// fails again and again before the link was steady, is given up without a further connection. A
+// device that hangs up in the middle of a store is held for a fresh read; the sends of the request
+// it hung up on count in that read alone.
 
 #include "tests/core/DeviceIoTestSupport.h"
 #include "tests/core/WaitFor.h"
 
+#include "model/ImagePackets.h"
 #include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
 
 #include <algorithm>
 
@@ -16,6 +20,10 @@ namespace iotest {
 namespace {
 
 const BYTE WrittenSlot[SLOT_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8};
+const BYTE OtherSlot[SLOT_SIZE] = {8, 7, 6, 5, 4, 3, 2, 1};
+constexpr int StoredPreset = 3;
+// A store's writes: the bracket's open, the name, two role items, the blocks and the close.
+constexpr int StoreWrites = 4 + MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT + 1;
 
 class LinkFailingRequestTest : public CDeviceIoFixture
 {
@@ -31,9 +39,9 @@ protected:
         OpenNet();
     }
 
-    // The device's read as the owner queues it at a connection and after every reopen: the tag, two
-    // names and the mode, then the last output block, whose answer ends the read; and the write the
-    // program sends once a read is done.
+    // The device's read as the owner queues it at a connection and after a fresh start: the tag,
+    // two names and the mode, then the last output block, whose answer ends the read; and the write
+    // the program sends once a read is done.
     void QueueRead()
     {
         Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
@@ -44,6 +52,39 @@ protected:
         last->SetLastOfRead(1);
         Queue(std::move(last));
         Queue(MakeSlotWrite(TYPE_OUTPUT, 2, OutChannelBlock::SLOT_MAIN, 0, WrittenSlot));
+    }
+
+    // The live set stored as a machine preset, as the program queues it: the bracket, the name,
+    // the speaker roles, four music and twelve output blocks numbered for the bar, the last one
+    // ending the write.
+    void QueueStore()
+    {
+        QueueBracket(1);
+        Queue(MakeSystemPacket(SYS_NAME, StoredPreset));
+        Queue(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
+        Queue(MakeSystemPacket(SYS_SPEAKER_ROLES_2, 0));
+        int progress = 1;
+        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+            QueueNumbered(MakeBlockPacket(StoredPreset, TYPE_MUSIC, i, TRUE, FALSE), progress++);
+        for (int i = 0; i < OUT_CHANNEL_COUNT; ++i) {
+            auto block = MakeBlockPacket(StoredPreset, TYPE_OUTPUT, i, TRUE, FALSE);
+            block->SetLastOfWrite(i == OUT_CHANNEL_COUNT - 1);
+            QueueNumbered(std::move(block), progress++);
+        }
+        QueueBracket(0);
+    }
+
+    void QueueBracket(BYTE start)
+    {
+        PresetWriteBytes[0] = start;
+        PresetWriteBytes[1] = StoredPreset;
+        Queue(MakeSystemPacket(SYS_PRESET_WRITE, 0));
+    }
+
+    void QueueNumbered(std::unique_ptr<CSendData> packet, int progress)
+    {
+        packet->SetProgress(progress);
+        Queue(std::move(packet));
     }
 
     // The owner's part: a held worker is read afresh, the queue and whatever was in it dropped; and
@@ -63,32 +104,61 @@ protected:
 
     std::size_t SendsOf(int item) const
     {
-        std::size_t count = 0;
-        for (const CSimFrame& frame : m_device.Frames())
-            count += frame.m_byType == TYPE_SYSTEM && frame.m_byItem == item && frame.m_byCmd == SIM_READ;
-        return count;
+        return CountFrames([item](const CSimFrame& f) {
+            return f.m_byType == TYPE_SYSTEM && f.m_byItem == item && f.m_byCmd == SIM_READ;
+        });
+    }
+
+    std::size_t Polls() const
+    {
+        return CountFrames([](const CSimFrame& f) {
+            return f.m_byType == CSimDevice::TypeSystem && f.m_byItem == CSimDevice::ItemList;
+        });
+    }
+
+    std::size_t SlotWrites(const BYTE (&slot)[SLOT_SIZE]) const
+    {
+        return CountFrames([&](const CSimFrame& f) {
+            return f.m_byCmd == SIM_WRITE && f.m_payload == SimBytes(std::begin(slot), std::end(slot));
+        });
+    }
+
+    // The frames the device received, as the program queued them: a frame sent again right after
+    // itself counts once.
+    std::vector<CSimFrame> FramesInOrder() const
+    {
+        std::vector<CSimFrame> frames = m_device.Frames();
+        frames.erase(std::unique(frames.begin(), frames.end(),
+                                 [](const CSimFrame& a, const CSimFrame& b) {
+                                     return a.m_byCmd == b.m_byCmd && a.m_byType == b.m_byType &&
+                                            a.m_byItem == b.m_byItem && a.m_byPreset == b.m_byPreset &&
+                                            a.m_payload == b.m_payload;
+                                 }),
+                     frames.end());
+        return frames;
     }
 
     int m_nReadsAfresh = 0;
 };
 
-// The failures of a device that keeps failing, and the request that fails every time, if one does
-// (-1: a different one each time).
+// The failures of a device that keeps failing, the request that fails every time, if one does
+// (-1: a different one each time), and the connections it gets before it is given up.
 struct FailureCase
 {
     const char* name;
     std::function<void(CSimDevice&)> fail;
     int failingItem;
     bool failingWrite;
+    int connections;
 };
 
 class LinkFailingForGoodTest : public LinkFailingRequestTest, public ::testing::WithParamInterface<FailureCase>
 {
 };
 
-// A read of the item list goes out first on the first connection alone, so the failures of every
-// nth frame or reply fall on another request after the reopen than before it.
-TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrAReadNeverEnds)
+// A read of the item list goes out first, so the failures of every nth frame or reply fall on
+// requests of the read and then on the polls.
+TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrTheLinkNeverSteadied)
 {
     const FailureCase& c = GetParam();
     c.fail(m_device);
@@ -97,16 +167,15 @@ TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrAReadNeverEnds
     Start();
 
     const auto lostOrRepeating = [&] {
-        PlayOwner();
         return m_target.Count(WM_DEVICE_DISCONNECTED) > 0 || MostSends() > std::size_t(NetSendLimit) ||
-               m_server.AcceptCount() > NetSendLimit + 1;
+               m_server.AcceptCount() > c.connections;
     };
     ASSERT_TRUE(WaitFor(lostOrRepeating, FactLimitMs));
     ASSERT_TRUE(WaitForLoss(0)) << "still reconnecting: " << m_server.AcceptCount() << " connections, a frame sent "
                                 << MostSends() << " times";
     EXPECT_EQ(LinkUp, 0);
     const int connections = StopAndReadEverything();
-    EXPECT_EQ(connections, NetSendLimit) << "no connection once the link is given up";
+    EXPECT_EQ(connections, c.connections) << "no connection once the link is given up";
     EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
     if (c.failingItem >= 0) {
@@ -115,44 +184,38 @@ TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrAReadNeverEnds
     if (c.failingWrite) {
         EXPECT_EQ(Writes(), std::size_t(NetSendLimit));
     }
-    EXPECT_EQ(m_target.Count(WM_LINK_HELD), NetSendLimit - 1);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0) << "a device that kept the link is not read afresh";
+    EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), 0);
+    EXPECT_EQ(SendsOf(SYS_DEVICE_TAG), 1u);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, LinkFailingForGoodTest,
-    ::testing::Values(FailureCase{"EveryFourthFrameLost", [](CSimDevice& d) { d.LoseEvery(4); }, -1, false},
-                      FailureCase{"EveryFourthReplySpoilt", [](CSimDevice& d) { d.SpoilEvery(4); }, -1, false},
-                      FailureCase{"ModeNeverAnswered",
-                                  [](CSimDevice& d) { d.IgnoreRead(CSimDevice::TypeSystem, SYS_MODE); }, SYS_MODE,
-                                  false},
-                      FailureCase{"WritesNeverAnswered", [](CSimDevice& d) { d.SilenceWrites(CSimDevice::Always); },
-                                  -1, true}),
+    ::testing::Values(
+        FailureCase{"EveryFourthFrameLost", [](CSimDevice& d) { d.LoseEvery(4); }, -1, false, NetQuickReopenLimit + 1},
+        FailureCase{"EveryFourthReplySpoilt", [](CSimDevice& d) { d.SpoilEvery(4); }, -1, false,
+                    NetQuickReopenLimit + 1},
+        FailureCase{"ModeNeverAnswered", [](CSimDevice& d) { d.IgnoreRead(CSimDevice::TypeSystem, SYS_MODE); },
+                    SYS_MODE, false, NetSendLimit},
+        FailureCase{"WritesNeverAnswered", [](CSimDevice& d) { d.SilenceWrites(CSimDevice::Always); }, -1, true,
+                    NetSendLimit}),
     CaseName());
 
 // A single failure and where it falls: in the middle of the opening read (the third frame lost, or
-// its reply spoilt), or twice once the read is done, each time after the read that followed the
-// last reopen has ended and the first polls after it were answered.
+// its reply spoilt), or twice once the read is done, each time after the first polls were answered.
 struct SingleFailureCase
 {
     const char* name;
     std::function<void(CSimDevice&)> fail;
-    std::function<void(CSimDevice&)> end;
     bool online;
 };
 
 class LinkFailingOnceTest : public LinkFailingRequestTest, public ::testing::WithParamInterface<SingleFailureCase>
 {
-protected:
-    std::size_t Polls() const
-    {
-        return CountFrames([](const CSimFrame& f) {
-            return f.m_byType == CSimDevice::TypeSystem && f.m_byItem == CSimDevice::ItemList;
-        });
-    }
 };
 
-TEST_P(LinkFailingOnceTest, DeviceIsReadAgainAndTheLinkGoesOn)
+TEST_P(LinkFailingOnceTest, RequestIsSentAgainAndTheReadGoesOn)
 {
     const SingleFailureCase& c = GetParam();
     const int failures = c.online ? 2 : 1;
@@ -161,40 +224,151 @@ TEST_P(LinkFailingOnceTest, DeviceIsReadAgainAndTheLinkGoesOn)
     QueueRead();
     Start();
 
-    for (int failure = 1; failure <= failures; ++failure) {
-        if (c.online) {
-            ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, failure, FactLimitMs));
-            const std::size_t polls = Polls();
-            ASSERT_TRUE(WaitFor([&] { return Polls() >= polls + 2; }, FactLimitMs));
-            c.fail(m_device);
-        }
-        const auto readAfreshOrLost = [&] {
-            return PlayOwner([&](int) { c.end(m_device); }) == failure || m_target.Count(WM_DEVICE_DISCONNECTED) > 0;
-        };
-        ASSERT_TRUE(WaitFor(readAfreshOrLost, FactLimitMs));
-        ASSERT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0) << "lost at failure " << failure;
+    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, 1, FactLimitMs));
+    for (int failure = 1; c.online && failure <= failures; ++failure) {
+        const std::size_t polls = Polls();
+        ASSERT_TRUE(WaitFor([&] { return Polls() >= polls + 2; }, FactLimitMs));
+        c.fail(m_device);
+        ASSERT_TRUE(WaitFor([&] { return m_link.Reopens() == failure || WaitForLoss(0); }, FactLimitMs));
     }
-    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, failures + (c.online ? 1 : 0), FactLimitMs));
-    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
-    EXPECT_EQ(LinkUp, 1);
+    ASSERT_TRUE(WaitFor([this] { return SlotWrites(WrittenSlot) > 0 || WaitForLoss(0); }, FactLimitMs));
     const std::size_t polls = Polls();
-    EXPECT_TRUE(WaitFor([&] { return Polls() >= polls + 2; }, FactLimitMs)) << "the polls go on";
+    EXPECT_TRUE(WaitFor([&] { return Polls() >= polls + 2 || WaitForLoss(0); }, FactLimitMs)) << "the polls go on";
     const int connections = StopAndReadEverything();
     EXPECT_EQ(connections, 1 + failures);
     EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0) << "nothing read afresh";
+    EXPECT_EQ(m_target.Count(WM_READ_LIVE_DONE), 1);
+    EXPECT_EQ(SendsOf(SYS_DEVICE_TAG), 1u);
+    EXPECT_EQ(SlotWrites(WrittenSlot), 1u);
+    EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, LinkFailingOnceTest,
-    ::testing::Values(SingleFailureCase{"ThirdFrameLost", [](CSimDevice& d) { d.LoseEvery(3); },
-                                        [](CSimDevice& d) { d.LoseEvery(0); }, false},
-                      SingleFailureCase{"ThirdReplySpoilt", [](CSimDevice& d) { d.SpoilEvery(3); },
-                                        [](CSimDevice& d) { d.SpoilEvery(0); }, false},
-                      SingleFailureCase{"PollLostTwiceOnline", [](CSimDevice& d) { d.Silence(1); },
-                                        [](CSimDevice&) {}, true},
-                      SingleFailureCase{"PollSpoiltTwiceOnline", [](CSimDevice& d) { d.SpoilCheck(1); },
-                                        [](CSimDevice&) {}, true}),
+    ::testing::Values(SingleFailureCase{"ThirdFrameLost", [](CSimDevice& d) { d.LoseFrame(3); }, false},
+                      SingleFailureCase{"ThirdReplySpoilt", [](CSimDevice& d) { d.SpoilReply(3); }, false},
+                      SingleFailureCase{"PollLostTwiceOnline", [](CSimDevice& d) { d.Silence(1); }, true},
+                      SingleFailureCase{"PollSpoiltTwiceOnline", [](CSimDevice& d) { d.SpoilCheck(1); }, true}),
     CaseName());
+
+// One write of a store left unanswered, the ninth: the link is reopened, that write sent again and
+// the store goes on to its end, every block in the preset as sent and the store closed.
+TEST_F(LinkFailingRequestTest, StoreGoesOnToItsEndAfterALostReply)
+{
+    const SimBytes before = m_device.Block(StoredPreset, TYPE_OUTPUT, 0);
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        std::fill_n(ParamImage + OutBlockOffset(ch), 8, BYTE(0x40 + ch));
+    m_device.LoseWrite(9);
+    QueueStore();
+    Start();
+
+    ASSERT_TRUE(m_target.WaitFor(WM_TRANSFER_END, 1, FactLimitMs));
+    ASSERT_TRUE(QueueEmpties(FactLimitMs) || WaitForLoss(0));
+    const int connections = StopAndReadEverything();
+    EXPECT_EQ(connections, 2);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+    EXPECT_EQ(MostSends(), std::size_t(NetSendLimit)) << "the lost write, once more";
+    EXPECT_EQ(Writes(), std::size_t(StoreWrites + 1));
+
+    const std::vector<CSimFrame> frames = FramesInOrder();
+    ASSERT_EQ(frames.size(), std::size_t(StoreWrites)) << "each packet in its turn";
+    EXPECT_EQ(frames.front().m_byItem, SYS_PRESET_WRITE);
+    EXPECT_EQ(frames.back().m_byItem, SYS_PRESET_WRITE);
+    EXPECT_EQ(m_device.Item(SYS_PRESET_WRITE).at(0), 0) << "the store was closed";
+    EXPECT_NE(m_device.Block(StoredPreset, TYPE_OUTPUT, 0), before);
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
+        const SimBytes block = m_device.Block(StoredPreset, TYPE_OUTPUT, ch);
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), ParamImage + OutBlockOffset(ch))) << "output " << ch;
+    }
+}
+
+// The device hangs up on the ninth write of a store, as when its network end restarts: the link is
+// reopened and held, nothing more sent and the rest of the store left in the queue for the owner,
+// who reads the device afresh first.
+TEST_F(LinkFailingRequestTest, HangUpInTheMiddleOfAStoreHoldsForAFreshRead)
+{
+    m_device.HangUpAtWrite(9);
+    QueueStore();
+    Start();
+
+    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, FactLimitMs));
+    EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), 1);
+    const std::size_t sent = m_device.FrameCount();
+    ASSERT_TRUE(HeldTwiceMore(m_link));
+    EXPECT_EQ(m_device.FrameCount(), sent) << "nothing sent while held";
+    EXPECT_EQ(sent, 9u);
+    EXPECT_EQ(m_link.m_KTVCommand.GetCount(), StoreWrites - 8);
+    EXPECT_EQ(m_device.Item(SYS_PRESET_WRITE).at(0), 1) << "the store is open until the owner closes it";
+
+    PlayOwner();
+    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, 1, FactLimitMs));
+    ASSERT_TRUE(WaitFor([this] { return SlotWrites(WrittenSlot) > 0 || WaitForLoss(0); }, FactLimitMs));
+    EXPECT_EQ(StopAndReadEverything(), 2);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+}
+
+// What is kept of a request the device hung up on counts in the fresh read that follows alone: the
+// same write lost once again long after that read gets its two sends, and the link goes on.
+TEST_F(LinkFailingRequestTest, SendsKeptAtAHangUpEndWithTheFreshRead)
+{
+    m_device.HangUpAtWrite(1);
+    Queue(MakeSlotWrite(TYPE_OUTPUT, 3, OutChannelBlock::SLOT_MAIN, 0, OtherSlot));
+    Start();
+    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, FactLimitMs));
+    PlayOwner();
+    ASSERT_TRUE(m_target.WaitFor(WM_READ_LIVE_DONE, 1, FactLimitMs));
+    ASSERT_TRUE(WaitFor([this] { return SlotWrites(WrittenSlot) > 0 || WaitForLoss(0); }, FactLimitMs));
+
+    m_device.LoseWrite(1);
+    Queue(MakeSlotWrite(TYPE_OUTPUT, 3, OutChannelBlock::SLOT_MAIN, 0, OtherSlot));
+    ASSERT_TRUE(WaitFor([this] { return SlotWrites(OtherSlot) == 3 || WaitForLoss(0); }, FactLimitMs));
+    ASSERT_TRUE(QueueEmpties(FactLimitMs) || WaitForLoss(0));
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_EQ(StopAndReadEverything(), 3);
+    EXPECT_EQ(SlotWrites(OtherSlot), 3u) << "once before the hang-up, twice after the read";
+}
+
+// Every thirtieth frame lost: a link steady again after ten answered requests keeps its reopens
+// going and goes on; one that needs forty is given up at the failure after its last quick reopen.
+struct SteadyCase
+{
+    const char* name;
+    int steadyAnswers;
+    bool keeps;
+};
+
+class LinkSteadyTest : public LinkFailingRequestTest, public ::testing::WithParamInterface<SteadyCase>
+{
+};
+
+TEST_P(LinkSteadyTest, QuickReopensGiveAPoorLinkUp)
+{
+    const SteadyCase& c = GetParam();
+    Limit([&](DeviceIoLimits& limits) { limits.m_nNetSteadyAnswers = c.steadyAnswers; });
+    m_device.LoseEvery(30);
+    QueueRead();
+    Start();
+
+    constexpr int reopensKept = NetQuickReopenLimit + 3;
+    ASSERT_TRUE(WaitFor([this] { return m_link.Reopens() >= reopensKept || WaitForLoss(0); }, FactLimitMs));
+    const int connections = StopAndReadEverything();
+    EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+    if (c.keeps) {
+        EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+        EXPECT_GE(connections, reopensKept + 1);
+    } else {
+        EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
+        EXPECT_EQ(connections, NetQuickReopenLimit + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkSteadyTest,
+                         ::testing::Values(SteadyCase{"SteadyAfterTen", 10, true},
+                                           SteadyCase{"SteadyAfterForty", 40, false}),
+                         CaseName());
 
 } // namespace
 } // namespace iotest
