@@ -29,6 +29,7 @@
 #include <cstring>
 #include <mutex>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -171,22 +172,32 @@ BOOL CConnectionManager::ConnectNetwork()
 
 // The worker holds: nothing queued or pending goes out to a device that may hold other values now.
 // Edits made since are dropped with the pending flags, and the state field says the link was lost
-// until the live read shows what the device holds.
+// until the live read shows what the device holds. A transfer the queue held goes with it and the
+// user is told which; a store it left open is closed once the device is known to be ours.
 void CConnectionManager::ReadDeviceAgain()
 {
     OnlineFlag = 0;
     TransferActive = 0;
     m_bModeRequested = FALSE;
-    m_link.m_KTVCommand.ClearQueue();
+    m_nStoreToClose = CTransferManager::StoreLeftOpen(m_link.m_KTVCommand.TakeQueue());
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_transfers.HideTransferProgress();
+    m_strUnfinished = m_transfers.TakeUnfinishedText();
     ShowReadingAgain();
     {
         std::lock_guard lock(DataLock);
         RequestDeviceInfo(FALSE);
     }
     m_link.ReleaseHold();
+    TellUnfinished();
+}
+
+void CConnectionManager::TellUnfinished()
+{
+    const std::string text = std::exchange(m_strUnfinished, std::string());
+    if (!text.empty())
+        AfxMessageBox(text, MB_OK, PromptSelector());
 }
 
 // Edits from now on are not sent: the device puts its own values in their place.
@@ -228,13 +239,16 @@ LRESULT CConnectionManager::OnLinkHeld(WPARAM, LPARAM)
 
 // ---- Closing links ----
 
-// What both closings share after the transport itself is closed.
+// What both closings share after the transport itself is closed. The transfers the link drops are
+// told of once the closing's own notice is shown.
 void CConnectionManager::ResetLinkState()
 {
     m_link.m_bConnected = 0;
     TransferActive = 0;
     OnlineFlag = 0;
     m_bModeRequested = FALSE;
+    m_nStoreToClose = 0;
+    m_strUnfinished += m_transfers.TakeUnfinishedText();
     m_host.ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
 }
@@ -277,6 +291,7 @@ void CConnectionManager::CloseLinkNow()
         return;
     m_link.StopIoThread(TRUE);
     CloseLinkByType();
+    TellUnfinished();
 }
 
 BOOL CConnectionManager::DropLinkAfterRemoval()
@@ -402,6 +417,7 @@ BOOL CConnectionManager::OnLinkTimer(UINT id)
     m_bClosePending = FALSE;
     m_link.StopIoThread(TRUE);
     CloseLinkByType();
+    TellUnfinished();
     return TRUE;
 }
 
@@ -461,6 +477,8 @@ LRESULT CConnectionManager::CheckDeviceTag(WPARAM, LPARAM)
         std::memset(DeviceTagBytes, ' ', DEVICE_TAG_LEN);
         return 0;
     }
+    if (m_nStoreToClose != 0)
+        m_transfers.CloseStore(std::exchange(m_nStoreToClose, 0));
     std::lock_guard lock(DataLock);
     RequestDeviceInfo(TRUE);
     m_transfers.ReadPresetFromDevice(0);
@@ -504,6 +522,7 @@ LRESULT CConnectionManager::OnDeviceChange(WPARAM, LPARAM)
             m_link.EnumHidDevices();
             UpdateInProgress = 0;
             CurrentHidPath.clear();
+            TellUnfinished();
         }
         return TRUE;
     }
@@ -532,6 +551,7 @@ LRESULT CConnectionManager::OnDeviceDisconnected(WPARAM, LPARAM)
         ReportUpdateFailed();
     UpdateInProgress = 0;
     m_transfers.ShowConnectFailed(lostType);
+    TellUnfinished();
     return 0;
 }
 
@@ -555,12 +575,14 @@ LRESULT CConnectionManager::OnDeviceNeedsUpdate(WPARAM, LPARAM)
         CloseLinkByType();
     }
     ShowWarning(NeedsUpdateText);
+    TellUnfinished();
     return 0;
 }
 
 LRESULT CConnectionManager::OnTransferEnd(WPARAM, LPARAM)
 {
     TransferActive = 0;
+    m_transfers.OnTransferEnd();
     return 0;
 }
 

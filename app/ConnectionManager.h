@@ -4,9 +4,10 @@
 // watchdog finds the device), the connect button's choice of link, the system's device arrivals
 // and removals, a lost link, and closing a link with every piece of state that belongs to it.
 // Every newly opened link starts with the handshake and the device tag; a device with the right
-// tag is then read completely, and only then is the program online. A link the worker had to
-// reopen, and a device told to restore its factory settings, are read again the same way before
-// anything else is sent, the state field saying so meanwhile.
+// tag is then read completely, and only then is the program online. A link the worker reopened
+// because the device may have restarted, and a device told to restore its factory settings, are
+// read again the same way before anything else is sent, the state field saying so meanwhile. A
+// transfer of the user's that a lost link or such a read drops is told of, never left looking done.
 //
 // Runs on the user-interface thread. It works the view's device link and transfer manager; what it
 // needs from the form goes through CConnectionHost, which the view implements.
@@ -101,6 +102,7 @@ private:
     void ResetLinkState();
     void ReadDeviceAgain();
     void ShowReadingAgain();
+    void TellUnfinished();
     void CloseLinkByType();
     void NoticeIfPermissionDenied();
     void ReportUpdateFailed();
@@ -121,4 +123,8 @@ private:
     // The identification reads asked for the mode item: the live read that follows takes the
     // device's source choice from it.
     BOOL m_bModeRequested = FALSE;
+    // The store a dropped transfer left open, closed once a fresh read found the device ours; and
+    // the transfers a closing or a fresh read dropped, told once that step's own notice is shown.
+    int m_nStoreToClose = 0;
+    std::string m_strUnfinished;
 };

@@ -148,7 +148,7 @@ void CDeviceDataLock::ResetOutputBlocks()
         m_data.ForgetPendingEdits();
     }
     m_roles.RefreshLRLinkState();
-    m_transfers.SendAllToDevice(0, FALSE);
+    m_transfers.SendAllToDevice(0, FALSE, TransferWork::FactoryOutputs);
     m_commands.RefreshOutputStrips();
 }
 

@@ -52,6 +52,9 @@ QWidget* CDisplayDlg::CreateWidget(QWidget* parent)
 {
     QWidget* widget = CDialog::CreateWidget(parent);
     widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    // Nothing in it takes a key: a transfer that starts while a name box or a notice is open leaves
+    // the keyboard where the user is typing.
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->setWindowTitle(QString::fromUtf8(CaptionEnglish));
     widget->setFixedSize(DialogUnitsToPixels(QRect(0, 0, TemplateWidth, TemplateHeight), Arial10BaseUnits).size());
     return widget;

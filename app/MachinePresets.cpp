@@ -67,6 +67,8 @@ std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
         ShowNotConnected();
         return {};
     }
+    if (m_transfers.RefuseWhileReading())
+        return {};
     if (nMode != 0) {
         RecallMachinePreset(n);
         return {};
@@ -76,7 +78,7 @@ std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
 
 void CMachinePresets::LoadMachinePreset(int n)
 {
-    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_link.m_bConnected)
+    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_link.m_bConnected && !m_transfers.RefuseWhileReading())
         RecallMachinePreset(n);
 }
 
@@ -90,6 +92,8 @@ std::string CMachinePresets::SaveMachinePresetAs(int n, CWnd* pOwner)
         ShowNotConnected();
         return {};
     }
+    if (m_transfers.RefuseWhileReading())
+        return {};
     return StoreMachinePreset(n, pOwner, EmptyName::ListMessage);
 }
 
@@ -114,8 +118,8 @@ void CMachinePresets::RecallMachinePreset(int n)
     m_transfers.ReadPresetFromDevice(n, 1);
 }
 
-// The name goes in as typed, blanks and all; the display trims it. The link may have gone while the
-// name was asked for: then nothing is stored.
+// The name goes in as typed, blanks and all; the display trims it. The link may have gone, or the
+// device begun to be read again, while the name was asked for: then nothing is stored, with a word.
 std::string CMachinePresets::StoreMachinePreset(int n, CWnd* pOwner, EmptyName emptyName)
 {
     CSaveDlg dialog(pOwner);
@@ -129,6 +133,8 @@ std::string CMachinePresets::StoreMachinePreset(int n, CWnd* pOwner, EmptyName e
         ShowNotConnected();
         return {};
     }
+    if (m_transfers.RefuseWhileReading())
+        return {};
     DataGuard lock(DataLock);
     StoreName(name, n);
     m_name.ShowPresetName(1);

@@ -61,18 +61,23 @@ CPresetFileCommands::CPresetFileCommands(CWnd& window, CViewCommands& commands, 
 {
 }
 
-// The whole-set entries look as always while offline; their commands do nothing then.
+// The whole-set entries look as always while offline; their commands do nothing then. While the
+// device is being read they say so and do nothing: a set sent behind the read would leave the
+// device holding other values than the read shows.
 BOOL CPresetFileCommands::OnCommand(UINT id)
 {
     switch (id) {
     case ID_SAVE_PRESET_FILE: SavePresetFile(); return TRUE;
-    case ID_LOAD_PRESET_FILE: LoadPresetFile(); return TRUE;
+    case ID_LOAD_PRESET_FILE:
+        if (!m_transfers.RefuseWhileReading())
+            LoadPresetFile();
+        return TRUE;
     case ID_LOAD_ALL_PRESETS_FILE:
-        if (m_link.m_bConnected)
+        if (m_link.m_bConnected && !m_transfers.RefuseWhileReading())
             LoadAllPresetsFile();
         return TRUE;
     case ID_SAVE_ALL_PRESETS_FILE:
-        if (m_link.m_bConnected)
+        if (m_link.m_bConnected && !m_transfers.RefuseWhileReading())
             m_transfers.ReadAllPresetsFromDevice();
         return TRUE;
     default: return FALSE;

@@ -27,6 +27,18 @@ using DataGuard = std::unique_lock<std::recursive_mutex>;
 // A prompt that closes itself after two seconds.
 constexpr DWORD PromptMs = 2000;
 
+constexpr TextPair ReadingDeviceText{"正在读取设备数据, 请稍后再试!", "Reading the device, please try again when it is done!"};
+
+// The bracket of a preset's write: a system write of the item, its first payload byte 1 to open
+// and 0 to close, its second the preset.
+bool IsStoreBracket(const CSendData& packet, BYTE start)
+{
+    const BYTE* frame = packet.GetBuf();
+    return packet.GetLen() > FRAME_HEADER_LEN + 1 && frame[FRAME_COMMAND] == CMD_WRITE &&
+           frame[FRAME_TYPE] == TYPE_SYSTEM && frame[FRAME_ITEM] == SYS_PRESET_WRITE &&
+           frame[FRAME_HEADER_LEN] == start;
+}
+
 } // namespace
 
 CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host)
@@ -37,6 +49,44 @@ CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransfer
 void CTransferManager::HideTransferProgress()
 {
     m_host.HideTransferProgress();
+}
+
+void CTransferManager::OnTransferEnd()
+{
+    m_record.End();
+}
+
+std::string CTransferManager::TakeUnfinishedText()
+{
+    return m_record.TakeUnfinishedText();
+}
+
+BOOL CTransferManager::RefuseWhileReading() const
+{
+    if (!m_link.m_bConnected || OnlineFlag)
+        return FALSE;
+    AfxMessageBox(UiText(ReadingDeviceText), MB_OK, PromptSelector());
+    return TRUE;
+}
+
+// The queue runs in order: a close still queued ahead of any open means its open went out, and an
+// open at the head that went out may have opened it before the device could answer.
+int CTransferManager::StoreLeftOpen(const CSendDataQueue& dropped)
+{
+    for (const std::shared_ptr<CSendData>& packet : dropped) {
+        const bool sentOpen = packet == dropped.front() && packet->GetTries() > 0 && IsStoreBracket(*packet, 1);
+        if (IsStoreBracket(*packet, 0) || sentOpen)
+            return packet->GetBuf()[FRAME_HEADER_LEN + 1];
+        if (IsStoreBracket(*packet, 1))
+            return 0;
+    }
+    return 0;
+}
+
+void CTransferManager::CloseStore(int n)
+{
+    std::lock_guard lock(DataLock);
+    QueuePresetWrite(0, n);
 }
 
 void CTransferManager::Queue(std::unique_ptr<CSendData> packet)
@@ -123,7 +173,7 @@ void CTransferManager::QueuePendingEdits()
 
 // The whole step holds DataLock, so the scan never sees the set half written or PresetModified
 // still set from the edits it replaces.
-void CTransferManager::SendAllToDevice(int n, BOOL full)
+void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work)
 {
     if (!m_link.m_bConnected) {
         if (n != 0)
@@ -159,6 +209,7 @@ void CTransferManager::SendAllToDevice(int n, BOOL full)
     if (!full)
         HoldMasterVolume(TRUE);
     PresetModified = 0;
+    m_record.Begin(n != 0 ? TransferWork::PresetStore : work, n);
     FinishBulk(1);
 }
 
@@ -198,6 +249,7 @@ void CTransferManager::SendAllPresetsToDevice()
     Queue(MakeSystemPacket(SYS_SOURCE, 0));
     Queue(MakeSystemPacket(SYS_ADVANCED, 0));
     PresetModified = 0;
+    m_record.Begin(TransferWork::AllPresetsFileLoad);
     FinishBulk(1);
 }
 
@@ -228,6 +280,7 @@ void CTransferManager::ReadPresetFromDevice(int n, int)
         HoldMasterVolume(FALSE);
     }
     QueueBlockReads(n, n != 0);
+    m_record.Begin(n != 0 ? TransferWork::PresetRecall : TransferWork::DeviceRead, n);
     ResetTransferProgress();
     TransferActive = 1;
     if (n != 0) {
@@ -262,6 +315,7 @@ BOOL CTransferManager::ReadAllPresetsFromDevice()
                 read->SetLastOfRead(1);
         }
     }
+    m_record.Begin(TransferWork::AllPresetsFileSave);
     FinishBulk(1);
     return TRUE;
 }

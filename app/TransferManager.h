@@ -4,14 +4,17 @@
 // recalling a stored preset, and single output channels as whole blocks. Each only builds packets
 // and queues them in order on the view's device link; the worker sends them and the engine stores
 // the replies, moves the progress bar and reports the end. The bulk transfers number their packets
-// (m_nPacketSeq) so that the bar advances, and show the progress dialog through the form
-// (CTransferHost).
+// (m_nPacketSeq) so that the bar advances, show the progress dialog through the form
+// (CTransferHost), and are recorded until they end, so that one the link drops is told of.
 //
 // Everything here runs on the user-interface thread and may hold DataLock while it queues.
 
+#include "app/TransferRecord.h"
+#include "link/KTVCommand.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <string>
 
 class CDeviceLink;
 class CKTV_Data;
@@ -25,8 +28,9 @@ public:
     CTransferManager(const CTransferManager&) = delete;
     CTransferManager& operator=(const CTransferManager&) = delete;
 
-    // The bulk transfers.
-    void SendAllToDevice(int n, BOOL full);
+    // The bulk transfers. Writing the live set (n 0) is the user's work named by work: a preset
+    // file loaded, unless said otherwise; writing into preset n is always a store.
+    void SendAllToDevice(int n, BOOL full, TransferWork work = TransferWork::PresetFileLoad);
     void SendAllPresetsToDevice();
     void ReadPresetFromDevice(int n, int unused = 0);
     BOOL ReadAllPresetsFromDevice();
@@ -51,6 +55,18 @@ public:
     // The form's progress dialog hidden, when the link goes.
     void HideTransferProgress();
 
+    // The transfers in flight: the oldest ended (WM_TRANSFER_END), and those the link dropped,
+    // worded for the user's notice (empty when none of the user's was among them).
+    void OnTransferEnd();
+    std::string TakeUnfinishedText();
+    // A whole-set command is refused with a word while the device is being read (a link opened or
+    // reopened, a recall): it would be queued behind the read, which then shows other values.
+    BOOL RefuseWhileReading() const;
+    // The store a dropped queue may have left open on the device (its close not yet answered):
+    // its preset, or 0; and closing it.
+    static int StoreLeftOpen(const CSendDataQueue& dropped);
+    void CloseStore(int n);
+
     // Queueing: as it is, as a numbered progress packet, and as the last one, which shares the
     // range's end value.
     void Queue(std::unique_ptr<CSendData> packet);
@@ -73,4 +89,5 @@ private:
     CKTV_Data& m_linkData;
     CTransferHost& m_host;
     BYTE m_bySavedMaster = 0;
+    CTransferRecord m_record;
 };

@@ -8,6 +8,7 @@
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
+#include "protocol/FrameFormat.h"
 #include "tests/gui/ViewInFrame.h"
 
 CFormOnSimDevice::CFormOnSimDevice() = default;
@@ -67,4 +68,11 @@ bool CFormOnSimDevice::IsLost()
 {
     return !m_notices.empty() && InterfaceType == 0 && !m_pView->Link().m_bConnected &&
            !m_pView->Link().HasIoThread();
+}
+
+std::size_t CFormOnSimDevice::Handshakes() const
+{
+    return CountFrames([](const CSimFrame& f) {
+        return f.m_byCmd == SIM_READ && f.m_byType == TYPE_SYSTEM && f.m_byItem == SYS_HANDSHAKE;
+    });
 }

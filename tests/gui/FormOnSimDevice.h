@@ -8,6 +8,7 @@
 #include "platform/MessageBoxHook.h"
 #include "tests/devicesim/SimRig.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ protected:
     std::string StateText();
     bool IsOnline();
     bool IsLost();
+    // The handshakes the device was sent: one for each time it was read from the start.
+    std::size_t Handshakes() const;
 
     // The document, the frame and the view it holds, the notices and the transfer window at each.
     CTRN470Doc m_document;

@@ -1,8 +1,8 @@
 // A device that refuses every write and answers every read, as the user meets it on the main form,
 // over USB and over the network: a whole-set write starts with the transfer window up, the device
-// refuses its first packet, and the link is given up with the usual notice, the transfer window
-// closed and the form usable again; the device, behaving again, is connected by the connection
-// button and read. No real HID device is ever opened; the network is 127.0.0.1.
+// refuses its first packet, and the link is given up with the usual notice and one that names the
+// load that did not finish, the transfer window closed and the form usable again; the device,
+// behaving again, is connected by the connection button and read. No real HID device is ever opened; the network is 127.0.0.1.
 
 #include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
@@ -96,8 +96,9 @@ TEST_P(RefusedWrites, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
         EXPECT_GE(writes.size(), c.sends);
     for (const CSimFrame& write : writes)
         EXPECT_EQ(write.m_raw, writes.front().m_raw) << "only the refused packet went out";
-    EXPECT_EQ(m_notices, std::vector<std::string>{"Connection failure!"});
-    EXPECT_EQ(m_progressAtNotice, std::vector<bool>{false}) << "the transfer window closes before the notice";
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!",
+                                                   "This did not finish, please do it again:\nLoading the preset file"}));
+    EXPECT_EQ(m_progressAtNotice, (std::vector<bool>{false, false})) << "the transfer window closes before the notice";
     EXPECT_FALSE(Progress().IsWindowVisible());
     EXPECT_TRUE(m_pView->IsWindowEnabled());
     EXPECT_EQ(OnlineFlag, 0);
@@ -108,7 +109,7 @@ TEST_P(RefusedWrites, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
     ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
     EXPECT_EQ(InterfaceType, c.usb ? 1 : 2);
     EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT));
-    EXPECT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RefusedWrites,

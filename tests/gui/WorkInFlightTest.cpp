@@ -1,0 +1,230 @@
+// The user's work in flight on a network device that misbehaves, on the main form: a store to
+// preset 3 and a preset file's load each lose one write's reply, and each goes on to its end, the
+// device holding what was sent and its store closed, with no fresh read and no notice; an edit
+// made while the link is being reopened reaches the device; a device that loses one request in
+// 120 is given up with the notice, never read afresh; a device that hangs up in the middle of a
+// store is read afresh, its store closed, and the user is told that the store did not finish, a
+// store pressed during that read being refused with a word. The network is 127.0.0.1.
+
+#include "app/DisplayDlg.h"
+#include "app/MainFormControls.h"
+#include "app/TRN470View.h"
+#include "controls/FileDialogST.h"
+#include "link/DeviceLink.h"
+#include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
+#include "model/GlobalsTexts.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+#include "presets/LoadSaveDlg.h"
+#include "presets/SaveDlg.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/ImageLayout.h"
+#include "res/MainMenus.h"
+#include "tests/devicesim/SimRig.h"
+#include "tests/gui/MachinePresetHarness.h"
+#include "tests/gui/EventLoopWait.h"
+#include "tests/gui/FormOnSimDevice.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using presetharness::ClickOn;
+
+constexpr int WaitMs = 60000;
+constexpr int StoredPreset = 3;
+const char StoredName[] = "Half3";
+const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
+const char ReadingDeviceText[] = "Reading the device, please try again when it is done!";
+
+bool WaitFor(const std::function<bool()>& fact)
+{
+    return PumpUntil(fact, WaitMs);
+}
+
+std::string FixturePath()
+{
+    return std::string(QT_TESTCASE_SOURCEDIR) + "/tests/gui/fixtures/DoubledRoles.qxhs";
+}
+
+class WorkInFlight : public ::testing::Test, protected CFormOnSimDevice
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Prepare());
+        HoldProgramsSet(m_document.Data());
+        // Preset 3 holds other blocks than the live set, so a store cut short shows.
+        SimBytes other = m_device.Image(StoredPreset);
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            other[std::size_t(OutBlockOffset(ch) + OutChannelBlock::GAIN)] ^= 0x55;
+        m_device.SetImage(StoredPreset, other);
+    }
+
+    void TearDown() override
+    {
+        CDialog::SetModalHook(nullptr);
+        CFileDialogST::SetFileHook(m_oldFileHook);
+        Restore();
+    }
+
+    bool StartOnline()
+    {
+        return Start(true) && WaitFor([this] { return IsOnline(); });
+    }
+
+    // The user stores the live set as preset 3 with the bar, typing its name in the name entry.
+    void StoreAsPresetThree()
+    {
+        CDialog::SetModalHook([](CDialog& dialog) {
+            if (auto* save = dynamic_cast<CSaveDlg*>(&dialog)) {
+                QWidget* edit = save->m_editName.GetSafeHwnd();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, StoredName);
+                ClickOn(save->m_btnOk);
+            }
+            return IDCANCEL;
+        });
+        ClickOn(m_pView->Form().m_btnPresetSaveMode);
+        ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[StoredPreset - 1]);
+    }
+
+    bool StoreClosed() const
+    {
+        const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);
+        return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == StoredPreset;
+    }
+
+    // The device's image of a preset, block for block, as the program's live image holds them.
+    bool DeviceHoldsTheLiveSet(int preset) const
+    {
+        const SimBytes image = m_device.Image(preset);
+        std::lock_guard lock(DataLock);
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            if (std::memcmp(image.data() + OutBlockOffset(ch), ParamImage + OutBlockOffset(ch), OutChannelBlock::SIZE))
+                return false;
+        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+            if (std::memcmp(image.data() + MusicBlockOffset(i), ParamImage + MusicBlockOffset(i), MusicBlock::SIZE))
+                return false;
+        return true;
+    }
+
+    std::int16_t DeviceGain(int ch) const
+    {
+        return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
+    }
+
+    CFileDialogST::FileHook m_oldFileHook;
+};
+
+TEST_F(WorkInFlight, StoreWithALostReplyEndsEqualToTheLiveSet)
+{
+    ASSERT_TRUE(StartOnline());
+    m_document.Data().GetOutData(0)->SetGain(-60);
+    ASSERT_TRUE(WaitFor([this] { return DeviceGain(0) == -60 && IsOnline(); }));
+
+    m_device.LoseWrite(9);
+    StoreAsPresetThree();
+    ASSERT_TRUE(WaitFor([this] { return (StoreClosed() && IsOnline()) || !m_notices.empty(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(m_server.AcceptCount(), 2) << "reconnected once";
+    EXPECT_EQ(Handshakes(), 1u) << "nothing read afresh";
+    EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
+    EXPECT_EQ(GetInt16(m_device.Image(StoredPreset).data() + OutBlockOffset(0) + OutChannelBlock::GAIN), -60);
+    EXPECT_EQ(StateText(), ConnectedText.English);
+}
+
+TEST_F(WorkInFlight, FileLoadWithALostReplyReachesTheDevice)
+{
+    m_oldFileHook = CFileDialogST::SetFileHook([](const CFileDialogST&, std::vector<std::string>& chosen) {
+        chosen.push_back(FixturePath());
+        return IDOK;
+    });
+    ASSERT_TRUE(StartOnline());
+
+    m_device.LoseWrite(8);
+    m_pView->SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
+    const auto loaded = [this] { return IsOnline() && m_device.Item(SYS_PRESET_WRITE).at(0) == 0 && DeviceGain(0) == 450; };
+    ASSERT_TRUE(WaitFor([&] { return loaded() || !m_notices.empty(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(m_server.AcceptCount(), 2);
+    EXPECT_EQ(Handshakes(), 1u);
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(0));
+    EXPECT_EQ(m_document.Data().GetOutData(0)->GetGain(), 450);
+}
+
+// The edit is made once the program has dropped the link to reopen it, whatever the worker has
+// done since.
+TEST_F(WorkInFlight, EditMadeWhileTheLinkIsReopenedReachesTheDevice)
+{
+    ASSERT_TRUE(StartOnline());
+    m_device.Silence(1);
+    ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() >= 1 || !m_notices.empty(); }));
+    m_document.Data().GetOutData(1)->SetGain(-33);
+    ASSERT_TRUE(WaitFor([this] { return (DeviceGain(1) == -33 && IsOnline()) || !m_notices.empty(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(m_server.AcceptCount(), 2);
+    EXPECT_EQ(Handshakes(), 1u);
+    EXPECT_EQ(m_document.Data().GetOutData(1)->GetGain(), -33) << "the form keeps the edit";
+    EXPECT_EQ(StateText(), ConnectedText.English);
+}
+
+// Lost requests a poll's second apart never let the link steady: it is given up at the failure
+// after its last quick reopen, with the notice, and never read afresh.
+TEST_F(WorkInFlight, DeviceLosingOneRequestIn120IsGivenUpWithTheNotice)
+{
+    m_device.LoseEvery(120);
+    ASSERT_TRUE(Start(true));
+    ASSERT_TRUE(WaitFor([this] { return IsLost() || m_server.AcceptCount() > NetQuickReopenLimit + 1; }));
+    ASSERT_TRUE(IsLost());
+    EXPECT_EQ(m_server.AcceptCount(), NetQuickReopenLimit + 1);
+    EXPECT_EQ(Handshakes(), 1u);
+    EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
+    EXPECT_EQ(m_notices, std::vector<std::string>{"Connection failure!"});
+    EXPECT_FALSE(Progress().IsWindowVisible());
+    EXPECT_TRUE(m_pView->IsWindowEnabled());
+    EXPECT_EQ(StateText(), NotConnectedText.English);
+}
+
+// The device hangs up on the store's ninth write, as when its network end restarts: the link is
+// reopened and the device read afresh; the store that went with the queue is told of, the transfer
+// window closed by then, and a store pressed while the device is read is refused with a word. The
+// device's store is closed once it is known to be ours, and the form shows what it holds.
+TEST_F(WorkInFlight, HangUpInTheMiddleOfAStoreIsReadAfreshAndTold)
+{
+    ASSERT_TRUE(StartOnline());
+    SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+        m_notices.push_back(text);
+        m_progressAtNotice.push_back(Progress().IsWindowVisible());
+        if (text == UnfinishedStoreText)
+            ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[StoredPreset - 1]);
+        return IDOK;
+    });
+    m_device.HangUpAtWrite(9);
+    StoreAsPresetThree();
+
+    ASSERT_TRUE(WaitFor([this] { return m_notices.size() >= 2 && IsOnline() && StoreClosed(); }));
+    EXPECT_EQ(m_notices, (std::vector<std::string>{UnfinishedStoreText, ReadingDeviceText}));
+    EXPECT_FALSE(m_progressAtNotice.front()) << "the transfer window closes before the notice";
+    EXPECT_EQ(Handshakes(), 2u) << "read afresh";
+    EXPECT_EQ(m_server.AcceptCount(), 2);
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(0)) << "the form shows what the device holds";
+    EXPECT_EQ(StateText(), ConnectedText.English);
+    EXPECT_TRUE(m_pView->IsWindowEnabled());
+}
+
+} // namespace
