@@ -1,9 +1,9 @@
 // The built program on a real X server (Xvfb), where Qt asks for the session bus as it starts, in
-// an environment without a bus and with the two buses a user session may have: one named by its
-// address, and one in the user's runtime folder. Without a bus the program starts none: libdbus
-// would fork dbus-launch for one, which a stand-in first on the path records. With a bus it still
-// reaches the user's: a socket of the test's stands for it and hangs up at once, and the program
-// carries on without it.
+// an environment without a bus (no address, or an empty one, which libdbus takes as none) and with
+// the two buses a user session may have: one named by its address, and one in the user's runtime
+// folder. Without a bus the program starts none: libdbus would fork dbus-launch for one, which a
+// stand-in records. With a bus it still reaches the user's: a socket of the test's stands for it
+// and hangs up at once, and the program carries on without it.
 
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ProgramRun.h"
@@ -30,6 +30,7 @@ using casenames::PrintTo;
 enum class BusAt
 {
     Nowhere,
+    NamedEmpty,    // DBUS_SESSION_BUS_ADDRESS is set, to nothing
     Named,         // DBUS_SESSION_BUS_ADDRESS names it
     RuntimeFolder, // $XDG_RUNTIME_DIR/bus, no address named
 };
@@ -133,19 +134,22 @@ TEST_P(ProgramSessionBusTest, StartsNoBusAndReachesTheUsersOwn)
 {
     const BusCase& c = GetParam();
     const bool launchSeen = !QFile::exists(QString::fromLatin1(SystemDbusLaunch));
-    if (c.at == BusAt::Nowhere && !launchSeen)
+    const bool busThere = c.at == BusAt::Named || c.at == BusAt::RuntimeFolder;
+    if (!busThere && !launchSeen)
         GTEST_SKIP() << "libdbus would run " << SystemDbusLaunch << " rather than the stand-in";
     CBusStandIn bus;
     if (c.at == BusAt::Named) {
         const QString path = m_tools.filePath(QStringLiteral("session-bus"));
         ASSERT_TRUE(bus.Listen(path));
         m_run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + path);
+    } else if (c.at == BusAt::NamedEmpty) {
+        m_run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
     } else if (c.at == BusAt::RuntimeFolder) {
         ASSERT_TRUE(bus.Listen(QDir(m_run.Env().value(QStringLiteral("XDG_RUNTIME_DIR"))).filePath(QStringLiteral("bus"))));
     }
 
     ASSERT_TRUE(m_run.Start());
-    if (c.at != BusAt::Nowhere) {
+    if (busThere) {
         EXPECT_TRUE(bus.WaitForCaller(ProgramStartLimitMs)) << "the program did not reach the user's bus";
     }
     ASSERT_TRUE(m_run.WaitForReport().has_value()) << m_run.Describe();
@@ -159,7 +163,8 @@ TEST_P(ProgramSessionBusTest, StartsNoBusAndReachesTheUsersOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, ProgramSessionBusTest,
-                         ::testing::Values(BusCase{"NoBus", BusAt::Nowhere}, BusCase{"BusNamed", BusAt::Named},
+                         ::testing::Values(BusCase{"NoBus", BusAt::Nowhere}, BusCase{"EmptyAddress", BusAt::NamedEmpty},
+                                           BusCase{"BusNamed", BusAt::Named},
                                            BusCase{"BusInTheRuntimeFolder", BusAt::RuntimeFolder}),
                          casenames::CaseName());
 
