@@ -50,6 +50,13 @@ constexpr int DisplayLostStatus = 1;
 constexpr char SessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
 constexpr char NoSessionBus[] = "disabled:";
 
+// A bus named by its address. libdbus takes an empty address as none named and would start a bus.
+bool HasNamedBus()
+{
+    const char* address = std::getenv(SessionBusVariable);
+    return address && *address;
+}
+
 // The bus a user session started in the user's runtime folder: a socket of the user's own, as
 // libdbus takes it when no address is named.
 bool HasRuntimeFolderBus()
@@ -132,7 +139,7 @@ void CTRN470App::OnExitWhileRunning()
 // does without D-Bus, which it does not need; this runs before any thread is started.
 void CTRN470App::SwitchOffAbsentSessionBus()
 {
-    if (std::getenv(SessionBusVariable) || HasRuntimeFolderBus())
+    if (HasNamedBus() || HasRuntimeFolderBus())
         return;
     ::setenv(SessionBusVariable, NoSessionBus, 1);
 }

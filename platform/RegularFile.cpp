@@ -265,9 +265,18 @@ bool IsGone(pid_t pid)
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// A plain file of the saving user's own. In a shared folder such as /tmp another user may leave a
+// file under a copy's name; root could remove it, but it is not ours to remove.
+bool IsOwnFile(int dirFd, const char* entry)
+{
+    struct stat info{};
+    return ::fstatat(dirFd, entry, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
 // A writer killed after naming its temporary file and before the rename leaves a complete copy
-// beside the file; the copies of writers that are gone are removed. A live writer's may be about
-// to be renamed, so it stays, and so does anything that only looks like a copy.
+// beside the file; the user's own copies of writers that are gone are removed. A live writer's may
+// be about to be renamed, so it stays, and so does anything that only looks like a copy.
 void RemoveLeftovers(const std::string& folder, const std::string& name)
 {
     DIR* dir = ::opendir(FolderToOpen(folder).c_str());
@@ -276,9 +285,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& name)
     const std::size_t nameMax = NameMax(folder);
     while (const dirent* entry = ::readdir(dir)) {
         pid_t pid = 0;
-        struct stat info{};
-        if (IsTempNameOf(entry->d_name, name, nameMax, pid) && IsGone(pid) &&
-            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        if (IsTempNameOf(entry->d_name, name, nameMax, pid) && IsGone(pid) && IsOwnFile(::dirfd(dir), entry->d_name))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);

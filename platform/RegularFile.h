@@ -9,8 +9,9 @@
 // The new file is made without a name where the file system allows it and named only for the
 // rename, so a writer killed before that leaves nothing behind; one killed between the naming and
 // the rename leaves a complete hidden copy, which the next replacement of the same file removes once
-// that writer's process is gone. A temporary name stays within the file system's limit for a name
-// however long the file's own is.
+// that writer's process is gone, if the copy is the saving user's own: another user's file under
+// such a name in a shared folder stays, and so does a copy root's save gave to the file's owner.
+// A temporary name stays within the file system's limit for a name however long the file's own is.
 
 #include <cstddef>
 #include <string>

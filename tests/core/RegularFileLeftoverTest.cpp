@@ -1,15 +1,18 @@
 // A writer killed between naming its temporary file and the rename leaves a complete hidden copy
 // beside the file it was replacing. The next replacement of the same file removes the copies whose
-// writer's process is gone, and nothing else: a live writer's copy, the copies of other files and
-// names that only look like a copy stay. The file itself is replaced whole either way.
+// writer's process is gone, and nothing else: a live writer's copy, the copies of other files,
+// names that only look like a copy and another user's file under a copy's name stay. The file
+// itself is replaced whole either way.
 
 #include "platform/RegularFile.h"
 #include "tests/core/CaseNames.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +33,16 @@ enum class Entry
     Link,
 };
 
+// Who owns what stands there.
+enum class Owner
+{
+    Saver,   // the user who saves
+    Another, // another user: root saving in a shared folder such as /tmp could remove it
+};
+
+// A user other than root, the owner of the other user's file: nobody.
+constexpr uid_t AnotherUser = 65534;
+
 struct LeftoverCase
 {
     const char* name;
@@ -38,6 +51,7 @@ struct LeftoverCase
     const char* pattern;
     Entry entry;
     bool removed;
+    Owner owner = Owner::Saver;
 };
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& by)
@@ -122,11 +136,16 @@ protected:
 TEST_P(RegularFileLeftoverTest, ASaveRemovesOnlyTheCopiesOfWritersThatAreGone)
 {
     const LeftoverCase& c = GetParam();
+    if (c.owner == Owner::Another && ::geteuid() != 0)
+        GTEST_SKIP() << "giving the copy to another user takes root";
     ASSERT_FALSE(m_folder.Path().empty());
     const fs::path target = m_folder.Path() / "list.qxhs";
     WriteAll(target, "old");
     const std::string leftover = Name(c.pattern);
     Make(m_folder.Path() / leftover, c.entry);
+    if (c.owner == Owner::Another) {
+        ASSERT_EQ(::lchown((m_folder.Path() / leftover).c_str(), AnotherUser, AnotherUser), 0) << std::strerror(errno);
+    }
 
     ASSERT_EQ(CRegularFile::Replace(target.string(), "new"), CRegularFile::Fault::None);
 
@@ -153,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"ProcessNumberZero", ".list.qxhs.0-7.tmp", Entry::File, false},
                       LeftoverCase{"NegativeProcessNumber", ".list.qxhs.-1-7.tmp", Entry::File, false},
                       LeftoverCase{"FolderOfThatName", ".list.qxhs.{dead}-7.tmp", Entry::Folder, false},
-                      LeftoverCase{"LinkOfThatName", ".list.qxhs.{dead}-7.tmp", Entry::Link, false}),
+                      LeftoverCase{"LinkOfThatName", ".list.qxhs.{dead}-7.tmp", Entry::Link, false},
+                      LeftoverCase{"AnotherUsersCopy", ".list.qxhs.{dead}-7.tmp", Entry::File, false, Owner::Another}),
     casenames::CaseName());
 
 // A name as long as the file system allows is shortened in its temporary name to make room for
