@@ -26,6 +26,20 @@ constexpr UINT RepeatInterval = 50;
 const TextPair RestoreDefaultsText{"数据异常,是否恢复默认数据?",
                                    "Data exception, do you want to restore the default data?"};
 
+// Whether the restore question is on screen, for every spin of the program: one question at a time.
+bool RestoreQuestionOpen = false;
+
+// TRUE to keep a code out of range clamped, FALSE to restore the default data.
+BOOL KeepOutOfRangeCode()
+{
+    if (RestoreQuestionOpen)
+        return TRUE;
+    RestoreQuestionOpen = true;
+    const int answer = AfxMessageBox(UiText(RestoreDefaultsText), MB_YESNO, PromptSelector());
+    RestoreQuestionOpen = false;
+    return answer == IDYES ? FALSE : TRUE;
+}
+
 // The arrows' look.
 const QColor ArrowFace(0x3A, 0x40, 0x4A);
 const QColor ArrowPressed(0x58, 0x7A, 0xA8);
@@ -124,11 +138,15 @@ int CNumSpin::GetValue()
     return m_nValue;
 }
 
+// The restore question's box runs an event loop of its own, in which a reload of the device's
+// data may meet further codes out of range. They ask nothing more and are kept clamped, as after
+// a No, so that the reload ends whole; the open question speaks for them, since a Yes has the
+// device load its preset again, the whole set with these values. Answering them FALSE instead
+// would stop the reload half way and send a restore the user may yet refuse; nor can they wait
+// for the answer, as the box cannot return before this call has.
 BOOL CNumSpin::SetValueChecked(int nCode)
 {
-    BOOL keep = TRUE;
-    if (nCode > m_nMax || nCode < m_nMin)
-        keep = AfxMessageBox(UiText(RestoreDefaultsText), MB_YESNO, PromptSelector()) == IDYES ? FALSE : TRUE;
+    const BOOL keep = nCode > m_nMax || nCode < m_nMin ? KeepOutOfRangeCode() : TRUE;
     m_nValue = Limited(nCode);
     if (m_pBuddy)
         m_pBuddy->SetValue(m_nValue);

@@ -238,6 +238,42 @@ TEST_F(KTVEQTest, CurveIsTheSumOfTheBandResponses)
     EXPECT_GT(list.GetCurveF()[0].y, 130.0) << "the high-pass cuts the bottom";
 }
 
+// The sum reads the bands through their rows kept beside the list, so a list emptied and built
+// again must sum its new bands alone: rows left from the bands deleted would be read after free,
+// and add their gains (or the new bands' twice, where the new bands took the old ones' memory).
+TEST_F(KTVEQTest, ARebuiltListSumsItsNewBandsAlone)
+{
+    struct Case
+    {
+        const char* name;
+        void (*build)(CKTVEQ&);
+    };
+    const Case rebuilds[] = {
+        {"nothing", [](CKTVEQ&) {}},
+        {"the same output list", [](CKTVEQ& list) { list.BuildOutputBands(30, 32, 11, 20, 20000); }},
+        {"a shorter effect list", [](CKTVEQ& list) { list.BuildEffectBands(2, 8, 20000); }},
+    };
+    for (const Case& c : rebuilds) {
+        CKTVEQ list;
+        list.BuildOutputBands(30, 32, 11, 20, 20000);
+        list.Layout(GraphRect{0, 0, 300, 240});
+        list[5]->SetGainStep(350);
+        list.SumResponseCurve();
+        list.DeleteAll();
+        c.build(list);
+        list.Layout(GraphRect{0, 0, 300, 240});
+        if (list.GetSize() > 0)
+            list[1]->SetGainStep(100);
+        list.SumResponseCurve();
+        for (int i = 0; i < GRAPH_POINTS; ++i) {
+            double sum = 0.0;
+            for (int b = 0; b < list.GetSize(); ++b)
+                sum += list[b]->GetResponse()[i];
+            ASSERT_NEAR(list.GetCurveF()[i].y, GainToYf(sum, 240) + 10, 1e-9) << c.name << ", point " << i;
+        }
+    }
+}
+
 TEST_F(KTVEQTest, FloatRowsAloneLeaveTheIntegerCurveOnItsLayout)
 {
     CKTVEQ list;

@@ -33,8 +33,6 @@ namespace {
 
 using casenames::PrintTo;
 
-constexpr int WaitLimitMs = 60000;
-
 // The program as it starts: its one document, its main window, the child frame and the view.
 TEST(ProgramDocumentAndFrames, TheViewShowsTheOneDocumentInAChildFrameMaximisedInTheMainWindow)
 {

@@ -37,11 +37,9 @@
 
 namespace {
 
-constexpr int WaitMs = 60000;
-
 bool WaitFor(const std::function<bool()>& fact)
 {
-    return PumpUntil(fact, WaitMs);
+    return PumpUntil(fact, WaitLimitMs);
 }
 
 QImage Plain(const QImage& image)

@@ -78,7 +78,7 @@ private:
     }
 };
 
-class ControlTest : public ::testing::Test
+class ControlTest : public ::testing::Test, protected CFixtureWait
 {
 protected:
     void SetUp() override
@@ -140,8 +140,6 @@ protected:
         QApplication::sendEvent(w, &e);
     }
 
-    // Runs the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& until, int ms = 60000) { return PumpUntil(until, ms); }
     // Runs the event loop until a timer of ms has gone off, and every timer due before it (only for
     // "nothing happens" checks).
     static void Pump(int ms) { PumpFor(ms); }

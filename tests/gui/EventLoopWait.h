@@ -10,6 +10,10 @@
 
 #include <functional>
 
+// The limit of a wait for a fact that must come. A passing test never waits it out, so it is
+// generous: a crowded machine running a sanitizer may take seconds over what is quick alone.
+constexpr int WaitLimitMs = 60000;
+
 // Runs the event loop until the fact holds; false when limitMs ran out first. Give a generous
 // limit: a passing test never waits it out. The fact is checked after every round of the queue,
 // as a crowded machine may come back to it after any round: a message posted while a round runs
@@ -38,3 +42,14 @@ inline void PumpFor(int ms)
     while (due.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
+
+// The wait a fixture of the controls' tests gives its tests, beside ::testing::Test.
+class CFixtureWait
+{
+protected:
+    // Runs the event loop until the fact holds; false when the limit ran out first.
+    static bool WaitFor(const std::function<bool()>& fact, int limitMs = WaitLimitMs)
+    {
+        return PumpUntil(fact, limitMs);
+    }
+};

@@ -51,11 +51,10 @@ using Bytes = std::vector<BYTE>;
 
 // A whole update under a sanitizer on a busy machine; a passing test never waits it out.
 constexpr int UpdateWaitMs = 120000;
-constexpr int WaitMs = 60000;
 constexpr int RestartDownMs = 80;
 constexpr char NewTag[] = "MPQX-HV1.07";
 
-bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
+bool Pump(const std::function<bool()>& done, int waitMs = WaitLimitMs)
 {
     return PumpUntil(done, waitMs);
 }
@@ -146,7 +145,7 @@ protected:
         return *m_pView;
     }
 
-    bool WaitOnline(int waitMs = WaitMs) { return Pump([] { return OnlineFlag == 1; }, waitMs); }
+    bool WaitOnline(int waitMs = WaitLimitMs) { return Pump([] { return OnlineFlag == 1; }, waitMs); }
 
     // Runs the update dialog; the test drives the live dialog in place of the user.
     void RunDialog(const std::function<void(CUpgradeDlg&)>& drive)
@@ -454,7 +453,7 @@ TEST_P(FirmwareLateAnswerTest, DeviceBackFromItsRestartEndsTheUpdateWithItsSucce
     if (c.removalFirst)
         whileGone = [this] {
             m_pView->InjectDeviceChange("remove", HidPath);
-            EXPECT_TRUE(WaitFor([] { return UsbOpen == 0; }, WaitMs)) << "the view heard of the removal";
+            EXPECT_TRUE(WaitFor([] { return UsbOpen == 0; }, WaitLimitMs)) << "the view heard of the removal";
         };
     ReadLateAt(c.restart, whileGone);
     StartOnline(Link::Usb);

@@ -62,7 +62,7 @@ public:
     std::vector<CellNote> m_notes;
 };
 
-class GridTest : public ::testing::Test
+class GridTest : public ::testing::Test, protected CFixtureWait
 {
 protected:
     static constexpr UINT GridId = 1200;
@@ -139,9 +139,6 @@ protected:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid.GetSafeHwnd(), key, mods);
     }
     static QImage ClientShot(CGridCtrl& grid) { return Client(grid)->grab().toImage(); }
-
-    // Runs the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& until, int ms = 60000) { return PumpUntil(until, ms); }
 
     bool KeepForALook(const QImage& picture, const char* name) { return m_look.Keep(picture, name); }
 

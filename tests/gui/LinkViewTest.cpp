@@ -47,10 +47,8 @@ namespace {
 
 using casenames::PrintTo;
 
-constexpr int WaitMs = 60000;
-
 // Runs the event loop until the condition holds; false when the limit ran out first.
-bool Pump(const std::function<bool()>& done, int waitMs = WaitMs)
+bool Pump(const std::function<bool()>& done, int waitMs = WaitLimitMs)
 {
     return PumpUntil(done, waitMs);
 }

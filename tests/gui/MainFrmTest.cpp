@@ -16,9 +16,6 @@
 
 namespace {
 
-// A passing test never waits this out, however crowded the machine.
-constexpr int WaitLimitMs = 60000;
-
 class MainFrmTest : public ::testing::Test
 {
 protected:

@@ -428,6 +428,6 @@ TEST_F(MessageBoxRoad, BoxAskedForOffTheUiThreadShowsLaterAndAnswersOkAtOnce)
     worker.join();
     EXPECT_EQ(answer, IDOK);
     EXPECT_TRUE(m_look.text.empty());
-    EXPECT_TRUE(PumpUntil([this] { return !m_look.text.empty(); }, 30000));
+    EXPECT_TRUE(PumpUntil([this] { return !m_look.text.empty(); }, WaitLimitMs));
     EXPECT_EQ(m_look.text, "from the worker");
 }

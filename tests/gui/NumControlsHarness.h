@@ -89,9 +89,6 @@ protected:
         return static_cast<QLineEdit*>(wnd.GetSafeHwnd())->selectedText().toStdString();
     }
 
-    // A wait for a fact that no passing test sits out.
-    static constexpr int WaitLimitMs = 30000;
-
     // Runs the event loop until a timer of ms has gone off, for "nothing more happens" checks of
     // what timers do (every timer due sooner goes off first); or until the fact holds.
     static void Pump(int ms) { PumpFor(ms); }

@@ -254,6 +254,41 @@ TEST_F(NumSpinPair, OutOfRangeCodesAskTheUserAndAreClampedEitherWay)
     }
 }
 
+// The box's own event loop runs while the question is open, and with it a reload posted meanwhile,
+// whose codes out of range in this spin or another ask nothing more: they are kept clamped, and the
+// one answer stands for them. Once the box is closed the next code out of range asks again.
+TEST_F(NumSpinPair, AReloadWhileTheQuestionIsOpenAsksNothingMore)
+{
+    CNumEdit otherField;
+    CNumSpin otherSpin;
+    ASSERT_TRUE(otherField.Create(&m_top, 3001, QRect(10, 60, 120, 22), WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(otherSpin.Create(&m_top, 3002, QRect(140, 60, 16, 22), WS_CHILD | WS_VISIBLE));
+    otherSpin.SetBuddy(&otherField);
+    otherSpin.SetRange(0, 100);
+    for (const int answer : {IDYES, IDNO}) {
+        Configure(33, 0, 66, 30);
+        int boxes = 0;
+        std::vector<BOOL> reloaded;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string&, UINT, int) {
+            if (++boxes == 1) {
+                QMetaObject::invokeMethod(
+                    qApp, [&] { reloaded = {m_spin.SetValueChecked(90), otherSpin.SetValueChecked(-5)}; },
+                    Qt::QueuedConnection);
+                Pump([&] { return !reloaded.empty(); });
+            }
+            return answer;
+        });
+        EXPECT_EQ(m_spin.SetValueChecked(70), answer == IDNO);
+        EXPECT_EQ(boxes, 1) << "a second box while the first was open";
+        EXPECT_EQ(reloaded, (std::vector<BOOL>{TRUE, TRUE}));
+        EXPECT_EQ(m_field.GetValue(), 66);
+        EXPECT_EQ(otherField.GetValue(), 0);
+        EXPECT_EQ(otherSpin.SetValueChecked(101), answer == IDNO);
+        EXPECT_EQ(boxes, 2) << "the question closed, a code out of range asks again";
+        SetMessageBoxHandler(previous);
+    }
+}
+
 // The reports are timed from the press by the clock of the timers: the k-th report cannot come
 // before k periods have passed, however slowly the machine runs, while a report per step would.
 TEST_F(NumSpinPair, HeldArrowStepsSilentlyAndReportsEveryFourHundredMillisecondsAndOnRelease)

@@ -30,11 +30,9 @@
 
 namespace {
 
-constexpr int WaitMs = 60000;
-
 bool Pump(const std::function<bool()>& done)
 {
-    return PumpUntil(done, WaitMs);
+    return PumpUntil(done, WaitLimitMs);
 }
 
 // The fixture's roles (outputs 1..12) and what the view leaves of them: output 2 held output 1's

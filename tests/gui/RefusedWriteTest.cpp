@@ -33,11 +33,9 @@ namespace {
 
 using casenames::PrintTo;
 
-constexpr int WaitMs = 60000;
-
 bool WaitFor(const std::function<bool()>& fact)
 {
-    return PumpUntil(fact, WaitMs);
+    return PumpUntil(fact, WaitLimitMs);
 }
 
 struct TransportCase

@@ -33,9 +33,6 @@ namespace {
 
 using casenames::PrintTo;
 
-// A passing test never waits this out, however crowded the machine.
-constexpr int WaitLimitMs = 60000;
-
 // Counts the automatic-connection messages the view receives.
 class CCountingView : public CTRN470View
 {

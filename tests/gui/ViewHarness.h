@@ -44,8 +44,6 @@
 
 namespace viewharness {
 
-constexpr int WaitLimitMs = 60000;
-
 inline bool WaitFor(const std::function<bool()>& fact)
 {
     return PumpUntil(fact, WaitLimitMs);

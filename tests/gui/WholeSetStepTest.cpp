@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int WaitMs = 60000;
 // The output the edit and the sets change, and the gain the edit gives it.
 constexpr int EditedOutput = 2;
 constexpr int EditGain = 300;
@@ -200,17 +199,17 @@ protected:
 TEST_P(WholeSetStep, KeepsItsNameAndValuesAgainstAnEditStillPending)
 {
     const StepCase& c = GetParam();
-    ASSERT_TRUE(PumpUntil([this] { return Idle(); }, WaitMs));
+    ASSERT_TRUE(PumpUntil([this] { return Idle(); }, WaitLimitMs));
     c.prepare(*this);
-    ASSERT_TRUE(PumpUntil([this] { return Idle(); }, WaitMs));
+    ASSERT_TRUE(PumpUntil([this] { return Idle(); }, WaitLimitMs));
 
-    ASSERT_TRUE(m_gate.ShutAndHold(WaitMs)) << "the worker scans while idle";
+    ASSERT_TRUE(m_gate.ShutAndHold(WaitLimitMs)) << "the worker scans while idle";
     m_model.GetOutData(EditedOutput)->SetGain(EditGain);
     c.command(*this);
     const std::size_t first = m_device.Frames().size();
     m_gate.Open();
 
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && PolledSince(first); }, WaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && PolledSince(first); }, WaitLimitMs));
     QCoreApplication::sendPostedEvents();
 
     const SimBytes live = m_device.Image(0);

@@ -114,9 +114,6 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override { return new QLineEdit(parent); }
 };
 
-// A wait no passing test sits out.
-constexpr int WaitLimitMs = 30000;
-
 class WindowLayer : public ::testing::Test
 {
 protected:
