@@ -40,10 +40,6 @@ namespace {
 
 using casenames::PrintTo;
 
-bool WaitFor(const std::function<bool()>& fact)
-{
-    return PumpUntil(fact, WaitLimitMs);
-}
 
 struct FailureCase
 {

@@ -7,6 +7,7 @@
 #include "app/TRN470Doc.h"
 #include "platform/MessageBoxHook.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <cstddef>
 #include <memory>
@@ -17,7 +18,7 @@ class CDisplayDlg;
 class CMainFrame;
 class CTRN470View;
 
-class CFormOnSimDevice : protected CSimRig
+class CFormOnSimDevice : protected CSimRig, protected CFixtureWait
 {
 protected:
     CFormOnSimDevice();

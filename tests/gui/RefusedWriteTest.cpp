@@ -33,10 +33,6 @@ namespace {
 
 using casenames::PrintTo;
 
-bool WaitFor(const std::function<bool()>& fact)
-{
-    return PumpUntil(fact, WaitLimitMs);
-}
 
 struct TransportCase
 {

@@ -43,16 +43,11 @@ namespace {
 
 using presetharness::ClickOn;
 
-constexpr int WaitMs = 60000;
 constexpr int StoredPreset = 3;
 const char StoredName[] = "Half3";
 const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
 const char ReadingDeviceText[] = "Reading the device, please try again when it is done!";
 
-bool WaitFor(const std::function<bool()>& fact)
-{
-    return PumpUntil(fact, WaitMs);
-}
 
 std::string FixturePath()
 {
