@@ -27,7 +27,7 @@ using DataGuard = std::unique_lock<std::recursive_mutex>;
 // A prompt that closes itself after two seconds.
 constexpr DWORD PromptMs = 2000;
 
-constexpr TextPair ReadingDeviceText{"正在读取设备数据, 请稍后再试!", "Reading the device, please try again when it is done!"};
+constexpr TextPair ReadingDeviceText{"正在读取设备数据,请稍后再试!", "Reading the device, please try again when it is done!"};
 
 // The bracket of a preset's write: a system write of the item, its first payload byte 1 to open
 // and 0 to close, its second the preset.

@@ -2,11 +2,9 @@
 
 #include "model/GlobalsTexts.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr TextPair UnfinishedHeading{"以下操作未完成, 请重新操作:", "This did not finish, please do it again:"};
+constexpr TextPair UnfinishedHeading{"以下操作未完成,请重新操作:", "This did not finish, please do it again:"};
 
 const char* WorkText(TransferWork work)
 {
@@ -34,12 +32,6 @@ void CTransferRecord::End()
 {
     if (!m_inFlight.empty())
         m_inFlight.pop_front();
-}
-
-bool CTransferRecord::HasUserWork() const
-{
-    return std::any_of(m_inFlight.begin(), m_inFlight.end(),
-                       [](const CTransfer& t) { return t.m_work != TransferWork::DeviceRead; });
 }
 
 std::string CTransferRecord::TakeUnfinishedText()

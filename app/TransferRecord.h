@@ -31,9 +31,8 @@ public:
     void Begin(TransferWork work, int preset = 0);
     void End();
 
-    // Whether user work is in flight, and taking the record: the notice's text in the interface
-    // language, one line for each transfer that did not finish, empty when none of the user's did.
-    bool HasUserWork() const;
+    // Taking the record: the notice's text in the interface language, one line for each transfer
+    // that did not finish, empty when none of the user's did.
     std::string TakeUnfinishedText();
 
 private:

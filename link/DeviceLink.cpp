@@ -717,7 +717,8 @@ BOOL CDeviceLink::OnNetSilence(NetFailure failure)
 // that failed before it.
 void CDeviceLink::OnNetAnswered(const std::shared_ptr<CSendData>& answered)
 {
-    if (m_nAnsweredSinceReopen < m_ioLimits.m_nNetSteadyAnswers && ++m_nAnsweredSinceReopen == m_ioLimits.m_nNetSteadyAnswers)
+    const int steady = m_ioLimits.m_nNetSteadyAnswers;
+    if (m_nAnsweredSinceReopen < steady && ++m_nAnsweredSinceReopen == steady)
         m_nQuickReopens = 0;
     if (answered && answered->GetLastOfRead())
     {

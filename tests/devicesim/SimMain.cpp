@@ -21,7 +21,9 @@
 // bad check byte, as a device on a poor link.
 // A factory reset restarts the device: it hangs up on the program (coming back with the start-up
 // values again under --factory-data). SIGUSR1 restarts it with every output's gain 6 dB lower, as
-// a device changed while the program was away from it.
+// a device changed while the program was away from it. SIGUSR2 makes it hang up on the program at
+// the ninth write from then on, leaving that write unanswered, as a device whose network end
+// restarts in the middle of a store.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -42,6 +44,10 @@ namespace {
 
 volatile std::sig_atomic_t Ending = 0;
 volatile std::sig_atomic_t RestartAsked = 0;
+volatile std::sig_atomic_t HangUpAsked = 0;
+
+// The write a hang-up asked for by signal falls on: a block in the middle of a store.
+constexpr int HangUpWrite = 9;
 
 void OnEndSignal(int)
 {
@@ -51,6 +57,11 @@ void OnEndSignal(int)
 void OnRestartSignal(int)
 {
     RestartAsked = 1;
+}
+
+void OnHangUpSignal(int)
+{
+    HangUpAsked = 1;
 }
 
 // Gains are kept in tenths of a dB above -60 dB.
@@ -146,6 +157,7 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnEndSignal);
     std::signal(SIGINT, OnEndSignal);
     std::signal(SIGUSR1, OnRestartSignal);
+    std::signal(SIGUSR2, OnHangUpSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
     constexpr int SlowEraseMs = 3000;
@@ -188,6 +200,10 @@ int main(int argc, char** argv)
         if (RestartAsked) {
             device.RestartWith(LoweredGains(device.Image(0)));
             RestartAsked = 0;
+        }
+        if (HangUpAsked) {
+            device.HangUpAtWrite(HangUpWrite);
+            HangUpAsked = 0;
         }
         WriteNewFrames(device, record, written);
         std::this_thread::sleep_for(std::chrono::milliseconds(RecordPeriodMs));

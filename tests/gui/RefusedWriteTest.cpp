@@ -2,7 +2,8 @@
 // over USB and over the network: a whole-set write starts with the transfer window up, the device
 // refuses its first packet, and the link is given up with the usual notice and one that names the
 // load that did not finish, the transfer window closed and the form usable again; the device,
-// behaving again, is connected by the connection button and read. No real HID device is ever opened; the network is 127.0.0.1.
+// behaving again, is connected by the connection button and read. No real HID device is ever
+// opened; the network is 127.0.0.1.
 
 #include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
