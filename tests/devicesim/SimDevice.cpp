@@ -439,26 +439,22 @@ void CSimDevice::LoseEvery(int nth)
 
 void CSimDevice::LoseFrame(int nth)
 {
-    std::lock_guard lock(m_mutex);
-    m_nLoseFrameCountdown = nth;
+    SetFault(m_nLoseFrameCountdown, nth);
 }
 
 void CSimDevice::SpoilReply(int nth)
 {
-    std::lock_guard lock(m_mutex);
-    m_nSpoilReplyCountdown = nth;
+    SetFault(m_nSpoilReplyCountdown, nth);
 }
 
 void CSimDevice::LoseWrite(int nth)
 {
-    std::lock_guard lock(m_mutex);
-    m_nLoseWriteCountdown = nth;
+    SetFault(m_nLoseWriteCountdown, nth);
 }
 
 void CSimDevice::HangUpAtWrite(int nth)
 {
-    std::lock_guard lock(m_mutex);
-    m_nHangUpCountdown = nth;
+    SetFault(m_nHangUpCountdown, nth);
 }
 
 bool CSimDevice::TakeHangUp()
