@@ -11,6 +11,7 @@
 #include "presets/ProgramDlg.h"
 #include "res/UiFonts.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -120,12 +121,30 @@ BOOL CDisplayDlg::IsFactoryReset() const
 
 // The machine-preset list is modal over the form: while it runs, every transfer (its own store and
 // recall among them) holds it still in place of the form.
+// A dialog the user has open over the owner (a preset's name being typed) is a window of the owner
+// that disabling the owner would disable too, taking the keyboard from it: it stays usable, its
+// focus where it was, since it keeps the user from the owner's own controls anyway.
 void CDisplayDlg::DisableWhileShown(CWnd* owner)
 {
     if (!owner || !owner->GetSafeHwnd())
         return;
     m_pDisabled = owner->GetSafeHwnd();
+    QWidget* modal = QApplication::activeModalWidget();
+    const QPointer<QWidget> focus = modal ? modal->focusWidget() : nullptr;
     m_pDisabled->setEnabled(false);
+    if (!modal || !IsWindowOf(modal, m_pDisabled))
+        return;
+    modal->setEnabled(true);
+    if (focus)
+        focus->setFocus();
+}
+
+bool CDisplayDlg::IsWindowOf(const QWidget* window, const QWidget* owner)
+{
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
 }
 
 int CDisplayDlg::GetBlinkPhase() const

@@ -60,6 +60,7 @@ protected:
 private:
     void CentreOnOwner();
     void DisableWhileShown(CWnd* owner);
+    static bool IsWindowOf(const QWidget* window, const QWidget* owner);
 
     // The background, the two status texts, the blink phase, the last show's mode and the window
     // it disabled.

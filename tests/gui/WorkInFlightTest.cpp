@@ -222,4 +222,42 @@ TEST_F(WorkInFlight, HangUpInTheMiddleOfAStoreIsReadAfreshAndTold)
     EXPECT_TRUE(m_pView->IsWindowEnabled());
 }
 
+// The device hangs up while the user types a preset's name: it is read afresh, the transfer window
+// up meanwhile, and the name box keeps the keyboard through the read and after it, so that the name
+// typed on lands in it and the store goes out.
+TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
+{
+    ASSERT_TRUE(StartOnline());
+    bool progressShown = false;
+    bool nameUsable = true;
+    CDialog::SetModalHook([&](CDialog& dialog) {
+        auto* save = dynamic_cast<CSaveDlg*>(&dialog);
+        if (!save)
+            return IDCANCEL;
+        QWidget* edit = save->m_editName.GetSafeHwnd();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "Ha");
+        m_server.DropClient();
+        const bool readAfresh = WaitFor([&] {
+            progressShown = progressShown || Progress().IsWindowVisible();
+            nameUsable = nameUsable && edit->isEnabled() && edit->window()->focusWidget() == edit;
+            return Handshakes() == 2 && IsOnline();
+        });
+        QWidget* typingInto = edit->window()->focusWidget();
+        if (readAfresh && typingInto)
+            QTest::keyClicks(typingInto, "lf3");
+        ClickOn(save->m_btnOk);
+        return IDCANCEL;
+    });
+    ClickOn(m_pView->Form().m_btnPresetSaveMode);
+    ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[StoredPreset - 1]);
+
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(nameUsable) << "the name box lost the keyboard to the read";
+    ASSERT_TRUE(WaitFor([this] { return (StoreClosed() && IsOnline()) || !m_notices.empty(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
+}
+
 } // namespace
