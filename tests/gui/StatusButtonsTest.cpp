@@ -37,9 +37,9 @@ TEST_F(StatusTest, BlinkingAlternatesEverySecondAndStoppingShowsTheSteadyColourA
     EXPECT_EQ(PixelAt(m_link, QPoint(1, 1)), QColor(76, 76, 76));
     EXPECT_TRUE(Shows(Shot(m_link), NearWhite));
     m_link.StartBlink();
-    ASSERT_TRUE(WaitFor([&] { return Shows(Shot(m_link), Red); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return !Shows(Shot(m_link), Red); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return Shows(Shot(m_link), Red); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Shot(m_link), Red); }));
+    ASSERT_TRUE(WaitFor([&] { return !Shows(Shot(m_link), Red); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Shot(m_link), Red); }));
     m_link.StopBlink();
     EXPECT_FALSE(Shows(Shot(m_link), Red));
     EXPECT_TRUE(Shows(Shot(m_link), NearWhite));
