@@ -253,7 +253,22 @@ void CConnectionManager::ResetLinkState()
     m_linkData.ClearAllPending(FALSE);
 }
 
+// A caller from outside (the firmware update) has no notice of its own to show first.
 BOOL CConnectionManager::DisconnectUsb()
+{
+    CloseUsbLink();
+    TellUnfinished();
+    return TRUE;
+}
+
+BOOL CConnectionManager::DisconnectNetwork()
+{
+    CloseNetworkLink();
+    TellUnfinished();
+    return TRUE;
+}
+
+void CConnectionManager::CloseUsbLink()
 {
     m_link.CloseUsbDevice();
     ResetLinkState();
@@ -261,10 +276,9 @@ BOOL CConnectionManager::DisconnectUsb()
     ShowConnectionState(FALSE);
     m_link.ForgetUsbDevice();
     InterfaceType = InterfaceNone;
-    return TRUE;
 }
 
-BOOL CConnectionManager::DisconnectNetwork()
+void CConnectionManager::CloseNetworkLink()
 {
     m_link.m_netSocket.NetClose();
     ResetLinkState();
@@ -272,15 +286,14 @@ BOOL CConnectionManager::DisconnectNetwork()
     m_transfers.HideTransferProgress();
     InterfaceType = InterfaceNone;
     LinkUp = 0;
-    return TRUE;
 }
 
 void CConnectionManager::CloseLinkByType()
 {
     if (InterfaceType == InterfaceUsb)
-        DisconnectUsb();
+        CloseUsbLink();
     else if (InterfaceType == InterfaceNet)
-        DisconnectNetwork();
+        CloseNetworkLink();
 }
 
 // Closing as the connect button does, without its pause: for a device that is not ours.

@@ -53,7 +53,7 @@ public:
     BOOL ConnectNetwork();
     void StartUsbLink();
 
-    // Closing links.
+    // Closing links; a transfer the link drops is told of.
     BOOL DisconnectUsb();
     BOOL DisconnectNetwork();
     BOOL DropLinkAfterRemoval();
@@ -104,6 +104,8 @@ private:
     void ShowReadingAgain();
     void TellUnfinished();
     void CloseLinkByType();
+    void CloseUsbLink();
+    void CloseNetworkLink();
     void NoticeIfPermissionDenied();
     void ReportUpdateFailed();
     void ShowPrompt(const TextPair& text);
