@@ -82,6 +82,7 @@ std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t 
         m_frameArrived.notify_all();
         replyDelayMs += UpdateWaitMs(frame);
         SimBytes reply = Answer(frame);
+        m_frames.back().m_bLeftUnanswered = reply.empty();
         stream.insert(stream.end(), reply.begin(), reply.end());
     }
     const std::vector<Restart> restarts = std::exchange(m_restartsDue, {});

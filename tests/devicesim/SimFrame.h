@@ -37,8 +37,10 @@ struct CSimFrame
     // bytes were right.
     SimBytes m_raw;
     bool m_bIntact = true;
-    // When the device took the frame in (set by CSimDevice), for the benchmarks' timings.
+    // When the device took the frame in (set by CSimDevice), for the benchmarks' timings, and
+    // whether it left the frame unanswered.
     std::chrono::steady_clock::time_point m_tReceived;
+    bool m_bLeftUnanswered = false;
 
     // The frame's bytes with length, check and end byte computed.
     SimBytes Encode() const;

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -116,6 +117,20 @@ protected:
         return true;
     }
 
+    // The one write the device left unanswered went out again as the next write, and no more: the
+    // program may well write the same bytes twice apart (the live name), which this leaves alone.
+    bool LostWriteSentOnceMore() const
+    {
+        std::vector<CSimFrame> writes = m_device.Frames();
+        std::erase_if(writes, [](const CSimFrame& f) { return f.m_byCmd != SIM_WRITE; });
+        const auto lost = std::find_if(writes.begin(), writes.end(), [](const CSimFrame& f) { return f.m_bLeftUnanswered; });
+        if (lost == writes.end() || std::count_if(lost + 1, writes.end(), [](const CSimFrame& f) { return f.m_bLeftUnanswered; }))
+            return false;
+        const auto again = lost + 1;
+        return again != writes.end() && again->m_raw == lost->m_raw &&
+               (again + 1 == writes.end() || (again + 1)->m_raw != lost->m_raw);
+    }
+
     std::int16_t DeviceGain(int ch) const
     {
         return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
@@ -136,7 +151,7 @@ TEST_F(WorkInFlight, StoreWithALostReplyEndsEqualToTheLiveSet)
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(m_server.AcceptCount(), 2) << "reconnected once";
     EXPECT_EQ(Handshakes(), 1u) << "nothing read afresh";
-    EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
+    EXPECT_TRUE(LostWriteSentOnceMore());
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
     EXPECT_EQ(GetInt16(m_device.Image(StoredPreset).data() + OutBlockOffset(0) + OutChannelBlock::GAIN), -60);
@@ -158,6 +173,7 @@ TEST_F(WorkInFlight, FileLoadWithALostReplyReachesTheDevice)
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(m_server.AcceptCount(), 2);
     EXPECT_EQ(Handshakes(), 1u);
+    EXPECT_TRUE(LostWriteSentOnceMore());
     EXPECT_TRUE(DeviceHoldsTheLiveSet(0));
     EXPECT_EQ(m_document.Data().GetOutData(0)->GetGain(), 450);
 }
