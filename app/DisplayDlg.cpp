@@ -121,6 +121,7 @@ BOOL CDisplayDlg::IsFactoryReset() const
 
 // The machine-preset list is modal over the form: while it runs, every transfer (its own store and
 // recall among them) holds it still in place of the form.
+//
 // A dialog the user has open over the owner (a preset's name being typed) is a window of the owner
 // that disabling the owner would disable too, taking the keyboard from it: it stays usable, its
 // focus where it was, since it keeps the user from the owner's own controls anyway.
