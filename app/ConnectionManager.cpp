@@ -179,7 +179,7 @@ void CConnectionManager::ReadDeviceAgain()
     OnlineFlag = 0;
     TransferActive = 0;
     m_bModeRequested = FALSE;
-    m_nStoreToClose = CTransferManager::StoreLeftOpen(m_link.m_KTVCommand.TakeQueue());
+    RememberStoreLeftOpen();
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_transfers.HideTransferProgress();
@@ -191,6 +191,14 @@ void CConnectionManager::ReadDeviceAgain()
     }
     m_link.ReleaseHold();
     TellUnfinished();
+}
+
+// The queue goes; a bracket it leaves open on the device is remembered until a connection closes
+// it, whichever link that is and however many closings come between.
+void CConnectionManager::RememberStoreLeftOpen()
+{
+    if (const std::optional<int> open = CTransferManager::StoreLeftOpen(m_link.m_KTVCommand.TakeQueue()))
+        m_storeToClose = open;
 }
 
 void CConnectionManager::TellUnfinished()
@@ -247,7 +255,7 @@ void CConnectionManager::ResetLinkState()
     TransferActive = 0;
     OnlineFlag = 0;
     m_bModeRequested = FALSE;
-    m_nStoreToClose = 0;
+    RememberStoreLeftOpen();
     m_strUnfinished += m_transfers.TakeUnfinishedText();
     m_host.ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
@@ -490,8 +498,8 @@ LRESULT CConnectionManager::CheckDeviceTag(WPARAM, LPARAM)
         std::memset(DeviceTagBytes, ' ', DEVICE_TAG_LEN);
         return 0;
     }
-    if (m_nStoreToClose != 0)
-        m_transfers.CloseStore(std::exchange(m_nStoreToClose, 0));
+    if (m_storeToClose)
+        m_transfers.CloseStore(*std::exchange(m_storeToClose, std::nullopt));
     std::lock_guard lock(DataLock);
     RequestDeviceInfo(TRUE);
     m_transfers.ReadPresetFromDevice(0);
@@ -595,7 +603,12 @@ LRESULT CConnectionManager::OnDeviceNeedsUpdate(WPARAM, LPARAM)
 LRESULT CConnectionManager::OnTransferEnd(WPARAM, LPARAM)
 {
     TransferActive = 0;
-    m_transfers.OnTransferEnd();
+    return 0;
+}
+
+LRESULT CConnectionManager::OnTransferDone(WPARAM wParam, LPARAM)
+{
+    m_transfers.OnTransferDone(static_cast<int>(wParam));
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CConnectionHost;
@@ -86,6 +87,7 @@ public:
     LRESULT OnStopLinkWatch(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeviceNeedsUpdate(WPARAM wParam, LPARAM lParam);
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTransferDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadLiveDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnLinkHeld(WPARAM wParam, LPARAM lParam);
     LRESULT OnLinkDropped(WPARAM wParam, LPARAM lParam);
@@ -101,6 +103,7 @@ private:
     // Pieces of the openings and closings.
     void ResetLinkState();
     void ReadDeviceAgain();
+    void RememberStoreLeftOpen();
     void ShowReadingAgain();
     void TellUnfinished();
     void CloseLinkByType();
@@ -125,8 +128,9 @@ private:
     // The identification reads asked for the mode item: the live read that follows takes the
     // device's source choice from it.
     BOOL m_bModeRequested = FALSE;
-    // The store a dropped transfer left open, closed once a fresh read found the device ours; and
-    // the transfers a closing or a fresh read dropped, told once that step's own notice is shown.
-    int m_nStoreToClose = 0;
+    // The bracket a dropped transfer left open on the device, closed once the next read found the
+    // device ours; and the transfers a closing or a fresh read dropped, told once that step's own
+    // notice is shown.
+    std::optional<int> m_storeToClose;
     std::string m_strUnfinished;
 };

@@ -63,7 +63,8 @@ CPresetFileCommands::CPresetFileCommands(CWnd& window, CViewCommands& commands, 
 
 // The whole-set entries look as always while offline; their commands do nothing then. While the
 // device is being read they say so and do nothing: a set sent behind the read would leave the
-// device holding other values than the read shows.
+// device holding other values than the read shows. A read may also begin while the file dialog is
+// open, so the file chosen is refused the same way once the dialog returns.
 BOOL CPresetFileCommands::OnCommand(UINT id)
 {
     switch (id) {
@@ -155,7 +156,7 @@ BOOL CPresetFileCommands::TakeFile(const std::string& path, int kind)
 int CPresetFileCommands::LoadPresetFile()
 {
     const std::string path = ChooseFile(TRUE, CProgramSettings::FolderPreset);
-    if (path.empty())
+    if (path.empty() || m_transfers.RefuseWhileReading())
         return 0;
     RememberFolder(CProgramSettings::FolderPreset, path);
     if (!TakeFile(path, CProgramSettings::FolderPreset)) {
@@ -174,10 +175,11 @@ int CPresetFileCommands::LoadPresetFile()
 }
 
 // The live preset and the six machine presets go to the device; the live name is the file's.
+// A link closed while the dialog was open leaves nothing to send the file to.
 int CPresetFileCommands::LoadAllPresetsFile()
 {
     const std::string path = ChooseFile(TRUE, CProgramSettings::FolderAllPresets);
-    if (path.empty())
+    if (path.empty() || !m_link.m_bConnected || m_transfers.RefuseWhileReading())
         return 0;
     RememberFolder(CProgramSettings::FolderAllPresets, path);
     if (!TakeFile(path, CProgramSettings::FolderAllPresets)) {
@@ -199,11 +201,12 @@ int CPresetFileCommands::LoadAllPresetsFile()
     return 1;
 }
 
-// Cancelled, nothing is read back.
+// Cancelled, nothing is read back; nor from a link closed while the dialog was open, nor behind a
+// read of the device begun meanwhile.
 BOOL CPresetFileCommands::ChooseAllPresetsFile()
 {
     const std::string chosen = ChooseFile(FALSE, CProgramSettings::FolderAllPresets);
-    if (chosen.empty())
+    if (chosen.empty() || !m_link.m_bConnected || m_transfers.RefuseWhileReading())
         return FALSE;
     RememberFolder(CProgramSettings::FolderAllPresets, chosen);
     AllPresetsFilePath = WithExtension(chosen, AllPresetsFileExt.Ext);

@@ -389,6 +389,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICE_DISCONNECTED: return m_connections.OnDeviceDisconnected(wParam, lParam);
     case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
+    case WM_TRANSFER_DONE: return m_connections.OnTransferDone(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
     case WM_LINK_HELD: return m_connections.OnLinkHeld(wParam, lParam);
     case WM_LINK_DROPPED: return m_connections.OnLinkDropped(wParam, lParam);

@@ -51,9 +51,9 @@ void CTransferManager::HideTransferProgress()
     m_host.HideTransferProgress();
 }
 
-void CTransferManager::OnTransferEnd()
+void CTransferManager::OnTransferDone(int transfer)
 {
-    m_record.End();
+    m_record.Done(transfer);
 }
 
 std::string CTransferManager::TakeUnfinishedText()
@@ -70,17 +70,19 @@ BOOL CTransferManager::RefuseWhileReading() const
 }
 
 // The queue runs in order: a close still queued ahead of any open means its open went out, and an
-// open at the head that went out may have opened it before the device could answer.
-int CTransferManager::StoreLeftOpen(const CSendDataQueue& dropped)
+// open at the head that went out, whole or in part, may have opened it before the device could
+// answer.
+std::optional<int> CTransferManager::StoreLeftOpen(const CSendDataQueue& dropped)
 {
     for (const std::shared_ptr<CSendData>& packet : dropped) {
-        const bool sentOpen = packet == dropped.front() && packet->GetTries() > 0 && IsStoreBracket(*packet, 1);
+        const bool wentOut = packet->GetTries() > 0 || packet->GetSendPos() > 0;
+        const bool sentOpen = packet == dropped.front() && wentOut && IsStoreBracket(*packet, 1);
         if (IsStoreBracket(*packet, 0) || sentOpen)
             return packet->GetBuf()[FRAME_HEADER_LEN + 1];
         if (IsStoreBracket(*packet, 1))
-            return 0;
+            return std::nullopt;
     }
-    return 0;
+    return std::nullopt;
 }
 
 void CTransferManager::CloseStore(int n)
@@ -89,9 +91,27 @@ void CTransferManager::CloseStore(int n)
     QueuePresetWrite(0, n);
 }
 
+void CTransferManager::BeginRecording(TransferWork work, int preset)
+{
+    m_nRecording = m_record.Begin(work, preset);
+}
+
+void CTransferManager::EndRecording()
+{
+    m_nRecording = 0;
+}
+
+// A packet is numbered before it is queued: once queued, the worker may send it and take its answer.
+void CTransferManager::Add(std::unique_ptr<CSendData> packet)
+{
+    if (packet)
+        packet->SetTransfer(m_nRecording);
+    m_link.m_KTVCommand.AddPacket(std::move(packet));
+}
+
 void CTransferManager::Queue(std::unique_ptr<CSendData> packet)
 {
-    m_link.m_KTVCommand.AddPacket(std::move(packet));
+    Add(std::move(packet));
 }
 
 CSendData* CTransferManager::QueueProgress(std::unique_ptr<CSendData> packet)
@@ -99,7 +119,7 @@ CSendData* CTransferManager::QueueProgress(std::unique_ptr<CSendData> packet)
     CSendData* queued = packet.get();
     if (queued)
         queued->SetProgress(m_nPacketSeq++);
-    m_link.m_KTVCommand.AddPacket(std::move(packet));
+    Add(std::move(packet));
     return queued;
 }
 
@@ -108,7 +128,7 @@ CSendData* CTransferManager::QueueLastProgress(std::unique_ptr<CSendData> packet
     CSendData* queued = packet.get();
     if (queued)
         queued->SetProgress(m_nPacketSeq);
-    m_link.m_KTVCommand.AddPacket(std::move(packet));
+    Add(std::move(packet));
     return queued;
 }
 
@@ -182,6 +202,7 @@ void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work)
     }
     m_nPacketSeq = 0;
     DataGuard lock(DataLock);
+    BeginRecording(n != 0 ? TransferWork::PresetStore : work, n);
     if (full) {
         QueuePendingEdits();
         m_linkData.WriteToImage();
@@ -208,8 +229,8 @@ void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work)
 
     if (!full)
         HoldMasterVolume(TRUE);
+    EndRecording();
     PresetModified = 0;
-    m_record.Begin(n != 0 ? TransferWork::PresetStore : work, n);
     FinishBulk(1);
 }
 
@@ -220,6 +241,7 @@ void CTransferManager::SendAllPresetsToDevice()
     if (!m_link.m_bConnected)
         return;
     m_nPacketSeq = 0;
+    BeginRecording(TransferWork::AllPresetsFileLoad);
     const BYTE master = system_data[SYSTEM_MASTER_SWITCH];
     HoldMasterVolume(FALSE);
 
@@ -248,8 +270,8 @@ void CTransferManager::SendAllPresetsToDevice()
     system_data[SYSTEM_MASTER_SWITCH] = master;
     Queue(MakeSystemPacket(SYS_SOURCE, 0));
     Queue(MakeSystemPacket(SYS_ADVANCED, 0));
+    EndRecording();
     PresetModified = 0;
-    m_record.Begin(TransferWork::AllPresetsFileLoad);
     FinishBulk(1);
 }
 
@@ -272,6 +294,7 @@ void CTransferManager::ReadPresetFromDevice(int n, int)
     }
     PresetModified = 0;
     cur_password_data[0] = static_cast<BYTE>(n);
+    BeginRecording(n != 0 ? TransferWork::PresetRecall : TransferWork::DeviceRead, n);
     if (n != 0) {
         MarkNewLiveSet();
         PresetNameResetPending = 0;
@@ -280,15 +303,16 @@ void CTransferManager::ReadPresetFromDevice(int n, int)
         HoldMasterVolume(FALSE);
     }
     QueueBlockReads(n, n != 0);
-    m_record.Begin(n != 0 ? TransferWork::PresetRecall : TransferWork::DeviceRead, n);
     ResetTransferProgress();
     TransferActive = 1;
     if (n != 0) {
         QueueProgress(MakeSystemPacket(SYS_NAME, 0));
         HoldMasterVolume(TRUE);
+        EndRecording();
         lock.unlock();
         m_host.ShowTransferProgress(1);
     } else {
+        EndRecording();
         m_host.ShowTransferProgress(0);
     }
     PresetModified = 0;
@@ -306,6 +330,7 @@ BOOL CTransferManager::ReadAllPresetsFromDevice()
         return FALSE;
     DataGuard lock(DataLock);
     m_nPacketSeq = 0;
+    BeginRecording(TransferWork::AllPresetsFileSave);
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
         for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
             QueueProgress(MakeReadRequest(n, TYPE_MUSIC, i, FALSE));
@@ -315,7 +340,7 @@ BOOL CTransferManager::ReadAllPresetsFromDevice()
                 read->SetLastOfRead(1);
         }
     }
-    m_record.Begin(TransferWork::AllPresetsFileSave);
+    EndRecording();
     FinishBulk(1);
     return TRUE;
 }

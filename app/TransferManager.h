@@ -14,6 +14,7 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDeviceLink;
@@ -55,16 +56,16 @@ public:
     // The form's progress dialog hidden, when the link goes.
     void HideTransferProgress();
 
-    // The transfers in flight: the oldest ended (WM_TRANSFER_END), and those the link dropped,
-    // worded for the user's notice (empty when none of the user's was among them).
-    void OnTransferEnd();
+    // The transfers in flight: one done (WM_TRANSFER_DONE), and those the link dropped, worded for
+    // the user's notice (empty when none of the user's was among them).
+    void OnTransferDone(int transfer);
     std::string TakeUnfinishedText();
     // A whole-set command is refused with a word while the device is being read (a link opened or
     // reopened, a recall): it would be queued behind the read, which then shows other values.
     BOOL RefuseWhileReading() const;
-    // The store a dropped queue may have left open on the device (its close not yet answered):
-    // its preset, or 0; and closing it.
-    static int StoreLeftOpen(const CSendDataQueue& dropped);
+    // The bracket a dropped queue may have left open on the device (its close not yet answered):
+    // its preset (0 for the live set a file load writes), or none; and closing it.
+    static std::optional<int> StoreLeftOpen(const CSendDataQueue& dropped);
     void CloseStore(int n);
 
     // Queueing: as it is, as a numbered progress packet, and as the last one, which shares the
@@ -77,6 +78,12 @@ public:
     int m_nPacketSeq = 0;
 
 private:
+    // A transfer of the user's recorded from its first packet queued to its end: every packet
+    // queued meanwhile carries its number.
+    void BeginRecording(TransferWork work, int preset = 0);
+    void EndRecording();
+    void Add(std::unique_ptr<CSendData> packet);
+
     // The bracket around a preset's blocks, and the blocks themselves.
     void QueuePresetWrite(BYTE start, int n);
     void QueuePendingEdits();
@@ -90,4 +97,5 @@ private:
     CTransferHost& m_host;
     BYTE m_bySavedMaster = 0;
     CTransferRecord m_record;
+    int m_nRecording = 0;
 };

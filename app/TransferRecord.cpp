@@ -22,16 +22,16 @@ const char* WorkText(TransferWork work)
 
 } // namespace
 
-void CTransferRecord::Begin(TransferWork work, int preset)
+int CTransferRecord::Begin(TransferWork work, int preset)
 {
-    m_inFlight.push_back({work, preset});
+    m_inFlight.push_back({++m_nLastNumber, work, preset});
+    return m_nLastNumber;
 }
 
-// An end heard after the record was taken belongs to nothing in it.
-void CTransferRecord::End()
+// A transfer done after the record was taken belongs to nothing in it.
+void CTransferRecord::Done(int transfer)
 {
-    if (!m_inFlight.empty())
-        m_inFlight.pop_front();
+    std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
 }
 
 std::string CTransferRecord::TakeUnfinishedText()

@@ -80,11 +80,22 @@ std::shared_ptr<CSendData> CKTVCommand::GetHead() const
     return m_queue.empty() ? nullptr : m_queue.front();
 }
 
+// The head leaves the queue answered. When it was the last frame of the user's transfer, the view
+// hears that the transfer is done: once, however often the frame was refused and sent again.
 void CKTVCommand::RemoveHead()
 {
-    QueueGuard guard(m_queueLock);
-    if (!m_queue.empty())
+    int done = 0;
+    {
+        QueueGuard guard(m_queueLock);
+        if (m_queue.empty())
+            return;
+        const int transfer = m_queue.front()->GetTransfer();
         m_queue.pop_front();
+        if (transfer != 0 && (m_queue.empty() || m_queue.front()->GetTransfer() != transfer))
+            done = transfer;
+    }
+    if (done != 0)
+        Post(WM_TRANSFER_DONE, static_cast<WPARAM>(done), 0);
 }
 
 // The packets are released after both locks are given up.

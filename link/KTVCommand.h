@@ -85,6 +85,7 @@ public:
     // The head packet: null when the queue is empty. The holder keeps it alive even if the queue
     // is cleared meanwhile.
     std::shared_ptr<CSendData> GetHead() const;
+    // The head taken as answered (WM_TRANSFER_DONE after the last frame of a transfer).
     void RemoveHead();
     // Empties the queue and resets the receiver; TakeQueue hands what was queued to the caller.
     void ClearQueue();

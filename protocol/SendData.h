@@ -56,6 +56,11 @@ public:
     int GetResend() const { return m_bResend; }
     void SetResend(int resend) { m_bResend = resend; }
 
+    // The user's whole-set transfer the frame belongs to (0: none): the transfer is done once the
+    // device has answered the last of its frames.
+    int GetTransfer() const { return m_nTransfer; }
+    void SetTransfer(int transfer) { m_nTransfer = transfer; }
+
 private:
     std::unique_ptr<BYTE[]> m_pBuf;
     int m_nLen = 0;
@@ -67,4 +72,5 @@ private:
     int m_nStepCode = 0;
     int m_bNotify = 0;
     std::atomic<int> m_bResend = 0;
+    int m_nTransfer = 0;
 };
