@@ -114,7 +114,8 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     reply.m_byLink = 0;
     reply.m_byReserved = 0;
     reply.m_payload.clear();
-    const bool writeRefused = frame.m_byCmd == SIM_WRITE && TakeFault(m_nRefuseWrites);
+    const bool writeRefused = frame.m_byCmd == SIM_WRITE &&
+                              (TakeFault(m_nRefuseWrites) || TakeMatch(m_refuseMatch, m_nRefuseMatchTimes, frame));
     bool accepted = frame.m_bIntact && !TakeFault(m_nRefuse) && !writeRefused && Dispatch(frame, reply);
     if (!accepted)
     {
@@ -141,7 +142,7 @@ bool CSimDevice::IsLeftUnanswered(const CSimFrame& frame)
     const bool lost = TakeCountdown(m_nLoseFrameCountdown) || lostNth;
     if (frame.m_byCmd == SIM_WRITE)
     {
-        const bool lostWrite = TakeCountdown(m_nLoseWriteCountdown);
+        const bool lostWrite = TakeCountdown(m_nLoseWriteCountdown) || TakeMatch(m_loseMatch, m_nLoseMatchTimes, frame);
         m_bHangUpDue = TakeCountdown(m_nHangUpCountdown) || m_bHangUpDue;
         if (TakeFault(m_nSilenceWrites) || lostWrite || m_bHangUpDue)
             return true;
@@ -451,6 +452,28 @@ void CSimDevice::SpoilReply(int nth)
 void CSimDevice::LoseWrite(int nth)
 {
     SetFault(m_nLoseWriteCountdown, nth);
+}
+
+void CSimDevice::LoseWriteWhere(FrameMatch match, int times)
+{
+    std::lock_guard lock(m_mutex);
+    m_loseMatch = std::move(match);
+    m_nLoseMatchTimes = times;
+}
+
+void CSimDevice::RefuseWriteWhere(FrameMatch match, int times)
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseMatch = std::move(match);
+    m_nRefuseMatchTimes = times;
+}
+
+bool CSimDevice::TakeMatch(const FrameMatch& match, int& times, const CSimFrame& frame)
+{
+    if (times <= 0 || !match || !match(frame))
+        return false;
+    --times;
+    return true;
 }
 
 void CSimDevice::HangUpAtWrite(int nth)

@@ -115,6 +115,11 @@ public:
     void LoseFrame(int nth);
     void SpoilReply(int nth);
     void LoseWrite(int nth);
+    // The next writes that match go unanswered (lost) or refused, each as often as times says:
+    // the one frame of a transfer a test means, wherever it falls in the count of frames.
+    using FrameMatch = std::function<bool(const CSimFrame&)>;
+    void LoseWriteWhere(FrameMatch match, int times);
+    void RefuseWriteWhere(FrameMatch match, int times);
     void HangUpAtWrite(int nth);
     bool TakeHangUp();
     void Refuse(int frames);
@@ -193,6 +198,7 @@ private:
     static bool TakeFault(int& count);
     static bool TakeNth(int nth, int& counted);
     static bool TakeCountdown(int& countdown);
+    static bool TakeMatch(const FrameMatch& match, int& times, const CSimFrame& frame);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_frameArrived;
@@ -213,6 +219,10 @@ private:
     int m_nLoseFrameCountdown = 0;
     int m_nSpoilReplyCountdown = 0;
     int m_nLoseWriteCountdown = 0;
+    FrameMatch m_loseMatch;
+    int m_nLoseMatchTimes = 0;
+    FrameMatch m_refuseMatch;
+    int m_nRefuseMatchTimes = 0;
     int m_nHangUpCountdown = 0;
     bool m_bHangUpDue = false;
     int m_nRefuse = 0;

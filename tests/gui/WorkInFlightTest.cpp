@@ -6,6 +6,7 @@
 // store is read afresh, its store closed, and the user is told that the store did not finish, a
 // store pressed during that read being refused with a word. The network is 127.0.0.1.
 
+#include "app/ConnectionManager.h"
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
 #include "app/TRN470View.h"
@@ -24,6 +25,7 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "res/MainMenus.h"
+#include "tests/core/CaseNames.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/MachinePresetHarness.h"
 #include "tests/gui/EventLoopWait.h"
@@ -42,17 +44,38 @@
 
 namespace {
 
+using casenames::PrintTo;
 using presetharness::ClickOn;
 
 constexpr int StoredPreset = 3;
 const char StoredName[] = "Half3";
 const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
+const char UnfinishedFileLoadText[] = "This did not finish, please do it again:\nLoading the preset file";
 const char ReadingDeviceText[] = "Reading the device, please try again when it is done!";
 
 
 std::string FixturePath()
 {
     return std::string(QT_TESTCASE_SOURCEDIR) + "/tests/gui/fixtures/DoubledRoles.qxhs";
+}
+
+// The write that opens (start 1) or closes (0) a preset's bracket, and an output block's write.
+bool IsBracket(const CSimFrame& f, int start)
+{
+    return f.m_byCmd == SIM_WRITE && f.m_byType == TYPE_SYSTEM && f.m_byItem == SYS_PRESET_WRITE &&
+           f.m_payload.size() > 1 && f.m_payload[0] == start;
+}
+
+CSimDevice::FrameMatch BracketClose()
+{
+    return [](const CSimFrame& f) { return IsBracket(f, 0); };
+}
+
+CSimDevice::FrameMatch BlockWrite(int preset, int ch)
+{
+    return [preset, ch](const CSimFrame& f) {
+        return f.m_byCmd == SIM_WRITE && f.m_byPreset == preset && f.m_byType == TYPE_OUTPUT && f.m_byItem == ch;
+    };
 }
 
 class WorkInFlight : public ::testing::Test, protected CFormOnSimDevice
@@ -136,6 +159,44 @@ protected:
         return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
     }
 
+    // The user loads the fixture's preset file from the preset menu (its CH1 gain is 450).
+    void LoadPresetFile()
+    {
+        ChooseTheFixture();
+        m_pView->SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
+    }
+
+    void ChooseTheFixture(const std::function<void()>& whileOpen = {})
+    {
+        m_oldFileHook = CFileDialogST::SetFileHook([whileOpen](const CFileDialogST&, std::vector<std::string>& chosen) {
+            if (whileOpen)
+                whileOpen();
+            chosen.push_back(FixturePath());
+            return IDOK;
+        });
+    }
+
+    // The device's bracket as the write of a preset's blocks leaves it: closed on preset n.
+    bool BracketClosedOn(int n) const
+    {
+        const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);
+        return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == n;
+    }
+
+    // The first write after the last tag read closes preset n's bracket: nothing else was written
+    // to the device before it.
+    bool FirstWriteAfterTheTagCloses(int n) const
+    {
+        const std::vector<CSimFrame> frames = m_device.Frames();
+        const auto tag = std::find_if(frames.rbegin(), frames.rend(), [](const CSimFrame& f) {
+            return f.m_byCmd == SIM_READ && f.m_byType == TYPE_SYSTEM && f.m_byItem == SYS_DEVICE_TAG;
+        });
+        const auto write = std::find_if(frames.rbegin(), tag, [](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE; });
+        const auto first = std::find_if(tag.base(), frames.end(), [](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE; });
+        return tag != frames.rend() && write != tag && first != frames.end() && IsBracket(*first, 0) &&
+               first->m_payload.at(1) == n;
+    }
+
     CFileDialogST::FileHook m_oldFileHook;
 };
 
@@ -160,14 +221,10 @@ TEST_F(WorkInFlight, StoreWithALostReplyEndsEqualToTheLiveSet)
 
 TEST_F(WorkInFlight, FileLoadWithALostReplyReachesTheDevice)
 {
-    m_oldFileHook = CFileDialogST::SetFileHook([](const CFileDialogST&, std::vector<std::string>& chosen) {
-        chosen.push_back(FixturePath());
-        return IDOK;
-    });
     ASSERT_TRUE(StartOnline());
 
     m_device.LoseWrite(8);
-    m_pView->SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
+    LoadPresetFile();
     const auto loaded = [this] { return IsOnline() && m_device.Item(SYS_PRESET_WRITE).at(0) == 0 && DeviceGain(0) == 450; };
     ASSERT_TRUE(WaitFor([&] { return loaded() || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
@@ -274,6 +331,146 @@ TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
+}
+
+// A store or a file load the link drops leaves its bracket open on the device: whether the link is
+// given up (a write left unanswered twice) and the user connects again, or the device hangs up and
+// is read afresh, the next connection closes the bracket right after the tag, before anything else
+// is written. The store's close is its last packet: a give-up while it is unanswered tells of the
+// store too.
+struct BracketCase
+{
+    const char* name;
+    bool store;
+    std::function<void(CSimDevice&)> fault;
+    bool givenUp;
+    const char* unfinished;
+};
+
+class BracketLeftOpen : public WorkInFlight, public ::testing::WithParamInterface<BracketCase>
+{
+};
+
+TEST_P(BracketLeftOpen, IsClosedRightAfterTheTagOfTheNextConnection)
+{
+    const BracketCase& c = GetParam();
+    const int preset = c.store ? StoredPreset : 0;
+    ASSERT_TRUE(StartOnline());
+    c.fault(m_device);
+    if (c.store)
+        StoreAsPresetThree();
+    else
+        LoadPresetFile();
+
+    if (c.givenUp) {
+        ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
+        EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", c.unfinished}));
+        EXPECT_EQ(m_device.Item(SYS_PRESET_WRITE).at(0), 1) << "the bracket is left open by the give-up";
+        m_pView->SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return IsOnline() && BracketClosedOn(preset); }));
+    EXPECT_TRUE(FirstWriteAfterTheTagCloses(preset));
+    EXPECT_EQ(Handshakes(), 2u);
+    EXPECT_EQ(m_notices.back(), c.unfinished);
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(0)) << "the form shows what the device holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, BracketLeftOpen,
+    ::testing::Values(
+        BracketCase{"StoreGivenUp", true, [](CSimDevice& d) { d.LoseWriteWhere(BlockWrite(3, 5), 2); },
+                    true, UnfinishedStoreText},
+        BracketCase{"StoresCloseGivenUp", true, [](CSimDevice& d) { d.LoseWriteWhere(BracketClose(), 2); },
+                    true, UnfinishedStoreText},
+        BracketCase{"FileLoadGivenUp", false, [](CSimDevice& d) { d.LoseWriteWhere(BlockWrite(0, 5), 2); },
+                    true, UnfinishedFileLoadText},
+        BracketCase{"FileLoadHungUp", false, [](CSimDevice& d) { d.HangUpAtWrite(8); }, false, UnfinishedFileLoadText}),
+    casenames::CaseName());
+
+// The file dialog is open when the device hangs up; the file is chosen while the device is read
+// afresh. It is refused with the word, as the menu's command is then, and the form shows what the
+// device holds, which the file never reached.
+TEST_F(WorkInFlight, FileChosenWhileTheDeviceIsReadIsRefused)
+{
+    ASSERT_TRUE(StartOnline());
+    bool readingAtChoice = false;
+    ChooseTheFixture([&] {
+        m_server.DropClient();
+        readingAtChoice = WaitFor([this] { return Handshakes() == 2; }) && OnlineFlag == 0;
+    });
+    m_pView->SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
+
+    EXPECT_TRUE(readingAtChoice);
+    ASSERT_TRUE(WaitFor([this] { return IsOnline() || m_notices.size() > 1; }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{ReadingDeviceText});
+    EXPECT_NE(DeviceGain(0), 450) << "the file never reached the device";
+    EXPECT_EQ(m_document.Data().GetOutData(0)->GetGain(), DeviceGain(0));
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(0));
+}
+
+// Each whole-set command of the preset menu pressed while the device is read afresh is refused
+// with the word before any file dialog opens.
+TEST_F(WorkInFlight, PresetMenuCommandsDuringAReadAreRefusedBeforeTheirDialog)
+{
+    ASSERT_TRUE(StartOnline());
+    int dialogs = 0;
+    m_oldFileHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>&) {
+        ++dialogs;
+        return IDCANCEL;
+    });
+    m_server.DropClient();
+    ASSERT_TRUE(WaitFor([this] { return Handshakes() == 2; }));
+    ASSERT_EQ(OnlineFlag, 0);
+    for (const UINT command : {ID_LOAD_PRESET_FILE, ID_LOAD_ALL_PRESETS_FILE, ID_SAVE_ALL_PRESETS_FILE})
+        m_pView->SendMessage(WM_COMMAND, command, 0);
+    EXPECT_EQ(m_notices, std::vector<std::string>(3, ReadingDeviceText));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(WaitFor([this] { return IsOnline(); }));
+}
+
+// The device refuses a store's last block once and takes it when sent again; a file load queued
+// behind the store is then given up. The refusal ends nothing but the store, so the file load is
+// told of.
+TEST_F(WorkInFlight, RefusedLastPacketEndsNoLaterTransfer)
+{
+    ASSERT_TRUE(StartOnline());
+    m_device.RefuseWriteWhere(BlockWrite(StoredPreset, OUT_CHANNEL_COUNT - 1), 1);
+    m_device.LoseWriteWhere(BlockWrite(0, 5), 2);
+    StoreAsPresetThree();
+    LoadPresetFile();
+
+    ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
+    EXPECT_EQ(CountFrames(BlockWrite(StoredPreset, OUT_CHANNEL_COUNT - 1)), 2u) << "refused once, then taken";
+    EXPECT_EQ(CountFrames([](const CSimFrame& f) { return IsBracket(f, 0) && f.m_payload[1] == StoredPreset; }), 1u)
+        << "the store was closed";
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", UnfinishedFileLoadText}));
+}
+
+// A store the device finished is not told of when the link is lost afterwards.
+TEST_F(WorkInFlight, FinishedStoreIsNotToldWhenTheLinkIsLostLater)
+{
+    ASSERT_TRUE(StartOnline());
+    StoreAsPresetThree();
+    ASSERT_TRUE(WaitFor([this] { return StoreClosed() && IsOnline(); }));
+    m_device.Silence(CSimDevice::Always);
+    ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{"Connection failure!"});
+}
+
+// A store pressed while the link is being reopened in place is queued and done once it is back,
+// with no fresh read and no notice.
+TEST_F(WorkInFlight, StorePressedWhileTheLinkIsReopenedIsDone)
+{
+    ASSERT_TRUE(StartOnline());
+    m_device.Silence(1);
+    ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() >= 1 || !m_notices.empty(); }));
+    StoreAsPresetThree();
+    ASSERT_TRUE(WaitFor([this] { return (StoreClosed() && IsOnline()) || !m_notices.empty(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(Handshakes(), 1u);
+    EXPECT_EQ(m_server.AcceptCount(), 2);
+    EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
 }
 
 } // namespace
