@@ -660,6 +660,31 @@ TEST_F(CommandEngineTest, TransferProgressMovesTheBarAndTheLastPacketEndsTheTran
     EXPECT_EQ(Messages(), Posted({Post(WM_TRANSFER_END, 0, 1), Post(WM_TRANSFER_END, 0, 0), Post(WM_READ_LIVE_DONE, 0)}));
 }
 
+// A user's transfer is done when the last of its packets leaves the queue answered: once, though
+// the device refused that packet first, and not while a packet of it is still queued or when the
+// queue is cleared before its end.
+TEST_F(CommandEngineTest, TransferIsDoneOnceItsLastPacketIsAnswered)
+{
+    Queue(1)->SetTransfer(7);
+    Queue(2)->SetTransfer(7);
+    Queue(3)->SetTransfer(8);
+    Queue(4);
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(Feed(Frame(NAK, 0, 9, 0, 0, {})));
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_EQ(Messages(), Posted({Post(WM_TRANSFER_DONE, 7, 0)}));
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_EQ(Messages(), Posted({Post(WM_TRANSFER_DONE, 7, 0), Post(WM_TRANSFER_DONE, 8, 0)}));
+
+    Queue(5)->SetTransfer(9);
+    Queue(6)->SetTransfer(9);
+    EXPECT_TRUE(Feed(Ack()));
+    m_engine.ClearQueue();
+    EXPECT_EQ(Messages().size(), 2u) << "a transfer cleared away is never done";
+}
+
 TEST_F(CommandEngineTest, FirmwareStepsMoveTheUpdateBarAndShowTheirTexts)
 {
     const std::string begin = "Firmware update begins Do not interrupt";
