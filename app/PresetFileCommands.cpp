@@ -201,12 +201,11 @@ int CPresetFileCommands::LoadAllPresetsFile()
     return 1;
 }
 
-// Cancelled, nothing is read back; nor from a link closed while the dialog was open, nor behind a
-// read of the device begun meanwhile.
+// Cancelled, nothing is read back; nor behind a read of the device begun while the dialog was open.
 BOOL CPresetFileCommands::ChooseAllPresetsFile()
 {
     const std::string chosen = ChooseFile(FALSE, CProgramSettings::FolderAllPresets);
-    if (chosen.empty() || !m_link.m_bConnected || m_transfers.RefuseWhileReading())
+    if (chosen.empty() || m_transfers.RefuseWhileReading())
         return FALSE;
     RememberFolder(CProgramSettings::FolderAllPresets, chosen);
     AllPresetsFilePath = WithExtension(chosen, AllPresetsFileExt.Ext);
