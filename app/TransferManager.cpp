@@ -83,6 +83,18 @@ int CTransferManager::StoreLeftOpen(const CSendDataQueue& dropped)
     return 0;
 }
 
+// The transfer's end is heard with its last block; a preset's write still has its close to go,
+// which is the head of the queue until the device answers it.
+BOOL CTransferManager::InFlight() const
+{
+    if (!m_link.m_bConnected)
+        return FALSE;
+    if (TransferActive)
+        return TRUE;
+    const std::shared_ptr<CSendData> head = m_link.m_KTVCommand.GetHead();
+    return head && IsStoreBracket(*head, 0) ? TRUE : FALSE;
+}
+
 void CTransferManager::CloseStore(int n)
 {
     std::lock_guard lock(DataLock);

@@ -76,6 +76,10 @@ public:
     // The progress number the next packet of a transfer gets.
     int m_nPacketSeq = 0;
 
+    // Whether a whole-set transfer is still going out on a link that is up: from its queueing
+    // until the device has answered its last packet, the close of a preset's write included.
+    BOOL InFlight() const;
+
 private:
     // The bracket around a preset's blocks, and the blocks themselves.
     void QueuePresetWrite(BYTE start, int n);
