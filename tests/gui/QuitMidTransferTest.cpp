@@ -4,7 +4,7 @@
 // close that ends the store), so that the link has to reopen and send it again before the store
 // can go on. The window stays up, painting, until the store has ended, the device holding the live
 // set in preset 3 with its write closed; a device that falls silent there instead lets the program
-// end once the link's own limits give it up.
+// end once the link's own limits give it up, and one read afresh has the store closed first.
 
 #include "app/MainFormControls.h"
 #include "app/MainFrm.h"
@@ -45,6 +45,7 @@ constexpr int StoredPreset = 3;
 // preset, the four input blocks and the twelve output blocks, its close.
 constexpr int FifthBlockWrite = 11;
 constexpr int CloseWrite = 23;
+const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
 
 // How the user, or the system, ends the program.
 struct QuitCase
@@ -99,8 +100,19 @@ protected:
 
     void Stop()
     {
+        EndProgram();
         CDialog::SetModalHook(nullptr);
         Restore();
+    }
+
+    // The frame goes as the program's end takes it down.
+    void EndProgram()
+    {
+        if (!m_pFrame)
+            return;
+        m_pFrame->GetSafeHwnd()->removeEventFilter(this);
+        m_pView->GetSafeHwnd()->removeEventFilter(this);
+        m_pFrame.reset();
     }
 
     // The state the moment the main window hides, and the paints it got while a close waited.
@@ -155,8 +167,7 @@ protected:
         return true;
     }
 
-    // Quits as the case says while the store is in flight, and waits for the window to go; the
-    // frame then goes as the program's end takes it down.
+    // Quits as the case says while the store is in flight, waits for the window to go and ends.
     bool QuitAndEnd(const QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight = {})
     {
         m_device.LoseWrite(lostWrite);
@@ -171,9 +182,7 @@ protected:
                 m_pView->GetSafeHwnd()->update();
             return m_atClose.m_bClosed;
         });
-        m_pFrame->GetSafeHwnd()->removeEventFilter(this);
-        m_pView->GetSafeHwnd()->removeEventFilter(this);
-        m_pFrame.reset();
+        EndProgram();
         return closed;
     }
 
@@ -189,7 +198,7 @@ protected:
     void TearDown() override { Stop(); }
 };
 
-class QuitMidStoreOnASilentDevice : public ::testing::TestWithParam<QuitCase>, protected QuitMidStoreRig
+class QuitMidStoreOnAFaultyDevice : public ::testing::TestWithParam<QuitCase>, protected QuitMidStoreRig
 {
 protected:
     void SetUp() override { StartOnline(); }
@@ -214,7 +223,7 @@ TEST_P(QuitMidStore, StoreFinishesBeforeTheProgramEnds)
 // A device that falls silent with the store in flight does not hold the program: the link's own
 // limits give it up, and the program ends then. The window never went with the link up and the
 // store open.
-TEST_P(QuitMidStoreOnASilentDevice, ProgramEndsWithinTheLinksLimits)
+TEST_P(QuitMidStoreOnAFaultyDevice, SilentDeviceLetsTheProgramEndWithinTheLinksLimits)
 {
     ASSERT_TRUE(QuitAndEnd(GetParam(), FifthBlockWrite, [this] { m_device.Silence(CSimDevice::Always); }))
         << "the program did not end";
@@ -227,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(Quits, QuitMidStore, ::testing::Combine(::testing::Valu
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
-INSTANTIATE_TEST_SUITE_P(Quits, QuitMidStoreOnASilentDevice, ::testing::ValuesIn(QuitCases), casenames::CaseName());
+// The device hangs up at the store's fifth block, as when its network end restarts, and is read
+// afresh; the user quits at the notice that the store did not finish, the device's answer to who
+// it is held back until then. The program ends only once the store the link dropped is closed.
+TEST_P(QuitMidStoreOnAFaultyDevice, StoreDroppedByAFreshReadIsClosedBeforeTheProgramEnds)
+{
+    SetMessageBoxHandler([this](const std::string& text, UINT, int) {
+        m_notices.push_back(text);
+        if (text == UnfinishedStoreText) {
+            GetParam().m_quit(*m_pFrame, *m_pView, m_bEnded);
+            m_device.IgnoreRead(-1, -1);
+        }
+        return IDOK;
+    });
+    m_device.HangUpAtWrite(FifthBlockWrite);
+    m_device.IgnoreRead(CSimDevice::TypeSystem, CSimDevice::ItemTag);
+    StoreAsPresetThree();
+    ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; }));
+    EXPECT_TRUE(m_atClose.m_bStoreClosed) << "the window went with the store open on the device";
+    EXPECT_EQ(m_notices, std::vector<std::string>{UnfinishedStoreText});
+    if (std::string(GetParam().name) == "EndRequested")
+        EXPECT_TRUE(m_bEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, QuitMidStoreOnAFaultyDevice, ::testing::ValuesIn(QuitCases), casenames::CaseName());
 
 } // namespace
