@@ -21,6 +21,7 @@
 #include "tests/core/CaseNames.h"
 #include "tests/gui/FormOnSimDevice.h"
 #include "tests/gui/MachinePresetHarness.h"
+#include "tests/gui/ViewInFrame.h"
 
 #include <QEvent>
 #include <QTest>
@@ -30,6 +31,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -83,7 +85,9 @@ const LostWriteCase LostWrites[] = {
 class QuitMidStoreRig : protected CFormOnSimDevice, public QObject
 {
 protected:
-    void StartOnline()
+    // The form started as CFormOnSimDevice::Start does; a reply lost is taken as lost after
+    // lostReplyMs, or after the rig's short wait.
+    void StartOnline(int lostReplyMs = 0)
     {
         ASSERT_TRUE(Prepare());
         HoldProgramsSet(m_document.Data());
@@ -92,7 +96,17 @@ protected:
         for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
             other[std::size_t(OutBlockOffset(ch) + OutChannelBlock::GAIN)] ^= 0x55;
         m_device.SetImage(StoredPreset, other);
-        ASSERT_TRUE(Start(true));
+        LanguageName = "English";
+        m_pFrame = std::make_unique<CMainFrame>();
+        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
+        m_pView = view.get();
+        Attach(m_pView->Link(), true);
+        DeviceIoLimits limits = QuickLimits();
+        if (lostReplyMs != 0)
+            limits.m_nNetRecvTimeoutMs = lostReplyMs;
+        m_pView->Link().SetIoLimits(limits);
+        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
+        m_pView->SendMessage(WM_AUTO_CONNECT);
         ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
         m_pFrame->GetSafeHwnd()->installEventFilter(this);
         m_pView->GetSafeHwnd()->installEventFilter(this);
@@ -191,10 +205,14 @@ protected:
     int m_nPaintsWhileWaiting = 0;
 };
 
+// The store cannot end before the link has taken the lost reply as lost: this long, so that the
+// quit comes while it is in flight however slowly the window thread gets to it.
+constexpr int LostReplyMs = 2000;
+
 class QuitMidStore : public ::testing::TestWithParam<std::tuple<QuitCase, LostWriteCase>>, protected QuitMidStoreRig
 {
 protected:
-    void SetUp() override { StartOnline(); }
+    void SetUp() override { StartOnline(LostReplyMs); }
     void TearDown() override { Stop(); }
 };
 
