@@ -2,6 +2,7 @@
 
 #include "app/ChildFrm.h"
 #include "app/TRN470View.h"
+#include "app/TransferManager.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 CMainFrame::CMainFrame() = default;
 
@@ -115,4 +117,48 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
     GetSafeHwnd()->setMask(QRegion(RegionInset, RegionInset, cx - 2 * RegionInset, cy - 2 * RegionInset));
     if (m_pChildFrame)
         m_pChildFrame->Maximize();
+}
+
+void CMainFrame::CloseThen(std::function<void()> closed)
+{
+    m_closed = std::move(closed);
+    if (GetSafeHwnd()->close())
+        std::exchange(m_closed, nullptr)();
+}
+
+BOOL CMainFrame::IsClosePending() const
+{
+    return m_bClosePending;
+}
+
+BOOL CMainFrame::TransferInFlight() const
+{
+    CTRN470View* view = GetView();
+    return view && !view->IsShutDown() && view->Transfers().InFlight();
+}
+
+// The window closes only once the transfer has ended; until then it is asked again on each tick.
+void CMainFrame::OnClose()
+{
+    if (TransferInFlight()) {
+        if (!m_bClosePending)
+            SetTimer(CloseTimerId, CloseCheckMs);
+        m_bClosePending = TRUE;
+        return;
+    }
+    Default();
+}
+
+void CMainFrame::OnTimer(UINT nIDEvent)
+{
+    if (nIDEvent != CloseTimerId) {
+        CWnd::OnTimer(nIDEvent);
+        return;
+    }
+    if (TransferInFlight())
+        return;
+    KillTimer(CloseTimerId);
+    m_bClosePending = FALSE;
+    if (GetSafeHwnd()->close() && m_closed)
+        std::exchange(m_closed, nullptr)();
 }

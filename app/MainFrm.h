@@ -4,9 +4,14 @@
 // 1228 x 732 pixels show. It holds the child frame with the main view, kept maximised over its
 // client area, and takes them down before itself. When the screens change it goes back to the
 // top-left corner at its fixed size.
+// A close, the user's or the system's, waits while a whole-set transfer is still going out to the
+// device, so that a store is not left half written with its write open: the window stays up and
+// paints, and closes once the device has answered the transfer's last packet or the link has gone.
+// The link's own limits bound that wait; nothing waits on the window's thread meanwhile.
 
 #include "platform/ui/Wnd.h"
 
+#include <functional>
 #include <memory>
 
 class CChildFrame;
@@ -35,15 +40,31 @@ public:
     // The screens changed: back to (0, 0) at the fixed size, shown. Answers 1 (handled).
     LRESULT OnDisplayChange();
 
+    // For the system's end request: the window closes as the user would close it, then closed
+    // runs. Requests repeated while the close waits change nothing.
+    void CloseThen(std::function<void()> closed);
+    // Whether a close waits for a transfer to end.
+    BOOL IsClosePending() const;
+
+    // How often a waiting close looks again.
+    static constexpr UINT CloseTimerId = 1;
+    static constexpr UINT CloseCheckMs = 50;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnClose() override;
+    void OnTimer(UINT nIDEvent) override;
 
 private:
     void CentreOnDesktop();
     void WatchScreens();
     void WatchScreen(QScreen* screen);
+    BOOL TransferInFlight() const;
 
     std::unique_ptr<CChildFrame> m_pChildFrame;
+    // A close waiting for the transfer, and what runs once the window has closed.
+    BOOL m_bClosePending = FALSE;
+    std::function<void()> m_closed;
 };

@@ -177,13 +177,12 @@ BOOL CTRN470App::InitInstance()
         return FALSE;
     if (!CreateMainWindow())
         return FALSE;
-    // An end request from the system closes the main window as the user would, then ends the event
-    // loops, a modal one included. Left to the closing of the last window, the end would never come
-    // when the link shows its transfer window or a question just after the main window went.
-    m_pQuitSignal = std::make_unique<CQuitSignal>([this] {
-        if (m_pMainFrame->GetSafeHwnd()->close())
-            QCoreApplication::exit(0);
-    });
+    // An end request from the system closes the main window as the user would (once a transfer
+    // still going out to the device has ended), then ends the event loops, a modal one included.
+    // Left to the closing of the last window, the end would never come when the link shows its
+    // transfer window or a question just after the main window went.
+    m_pQuitSignal = std::make_unique<CQuitSignal>(
+        [this] { m_pMainFrame->CloseThen([] { QCoreApplication::exit(0); }); });
     CStartupReport::ReportStage("window");
     return TRUE;
 }

@@ -653,11 +653,11 @@ void CTRN470View::OnMinimize()
     GetSafeHwnd()->window()->showMinimized();
 }
 
+// The main window may wait for a transfer to end before it closes; the worker goes on until then.
 void CTRN470View::OnExit()
 {
-    ShutdownCleanup();
-    m_bShutdownDone = 1;
-    GetSafeHwnd()->window()->close();
+    if (GetSafeHwnd()->window()->close())
+        Shutdown();
 }
 
 void CTRN470View::Shutdown()

@@ -77,6 +77,10 @@ public:
     // The progress number the next packet of a transfer gets.
     int m_nPacketSeq = 0;
 
+    // Whether a whole-set transfer is still going out on a link that is up: from its queueing
+    // until the device has answered its last packet, the close of a preset's write included.
+    BOOL InFlight() const;
+
 private:
     // A transfer of the user's recorded from its first packet queued to its end: every packet
     // queued meanwhile carries its number.
