@@ -193,6 +193,11 @@ void CConnectionManager::ReadDeviceAgain()
     TellUnfinished();
 }
 
+BOOL CConnectionManager::HoldsBracketToClose() const
+{
+    return m_link.m_bConnected && m_storeToClose.has_value();
+}
+
 // The queue goes; a bracket it leaves open on the device is remembered until a connection closes
 // it, whichever link that is and however many closings come between.
 void CConnectionManager::RememberStoreLeftOpen()

@@ -62,6 +62,8 @@ public:
 
     // Reading the device again once the factory reset queued before has gone out.
     void ReadAgainAfterReset();
+    // Whether the link now open has a bracket a dropped transfer left open to close after the tag.
+    BOOL HoldsBracketToClose() const;
 
     // The connect button, its menu and the connection state shown: connected from a link's
     // opening until it is closed.

@@ -2,7 +2,6 @@
 
 #include "app/ChildFrm.h"
 #include "app/TRN470View.h"
-#include "app/TransferManager.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
@@ -134,7 +133,7 @@ BOOL CMainFrame::IsClosePending() const
 BOOL CMainFrame::TransferInFlight() const
 {
     CTRN470View* view = GetView();
-    return view && !view->IsShutDown() && view->Transfers().InFlight();
+    return view && !view->IsShutDown() && view->IsWorkInFlight();
 }
 
 // The window closes only once the transfer has ended; until then it is asked again on each tick.

@@ -111,6 +111,11 @@ CConnectionManager& CTRN470View::Connections()
     return m_connections;
 }
 
+BOOL CTRN470View::IsWorkInFlight() const
+{
+    return m_transfers.InFlight() || m_connections.HoldsBracketToClose();
+}
+
 CProgramSettings& CTRN470View::Settings()
 {
     return m_programSettings;

@@ -74,6 +74,9 @@ public:
     CDeviceLink& Link();
     CTransferManager& Transfers();
     CConnectionManager& Connections();
+    // Whether the device still has to answer work that must not be cut off: a whole-set transfer,
+    // or the close of a bracket a dropped one left open.
+    BOOL IsWorkInFlight() const;
 
     // Start-up, once the window exists and before the main window shows.
     void OnInitialUpdate();

@@ -39,15 +39,6 @@ bool IsStoreBracket(const CSendData& packet, BYTE start)
            frame[FRAME_HEADER_LEN] == start;
 }
 
-// The reads a device's identification begins with, at a connection or when it is read afresh; a
-// store the link dropped is closed once they are answered.
-bool IsIdentificationRead(const CSendData& packet)
-{
-    const BYTE* frame = packet.GetBuf();
-    return packet.GetLen() > FRAME_ITEM && frame[FRAME_COMMAND] == CMD_READ && frame[FRAME_TYPE] == TYPE_SYSTEM &&
-           (frame[FRAME_ITEM] == SYS_HANDSHAKE || frame[FRAME_ITEM] == SYS_DEVICE_TAG);
-}
-
 } // namespace
 
 CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host)
@@ -94,23 +85,17 @@ std::optional<int> CTransferManager::StoreLeftOpen(const CSendDataQueue& dropped
     return std::nullopt;
 }
 
-// The transfer's end is heard with its last block; a preset's write still has its close to go,
-// which is the head of the queue until the device answers it. A device read afresh after the link
-// dropped a store gets that close once it has told who it is.
 BOOL CTransferManager::InFlight() const
 {
-    if (!m_link.m_bConnected)
-        return FALSE;
-    if (TransferActive)
-        return TRUE;
-    const std::shared_ptr<CSendData> head = m_link.m_KTVCommand.GetHead();
-    return head && (IsStoreBracket(*head, 0) || IsIdentificationRead(*head)) ? TRUE : FALSE;
+    return m_link.m_bConnected && m_record.AwaitsDevice();
 }
 
 void CTransferManager::CloseStore(int n)
 {
     std::lock_guard lock(DataLock);
+    BeginRecording(TransferWork::BracketClose);
     QueuePresetWrite(0, n);
+    EndRecording();
 }
 
 void CTransferManager::BeginRecording(TransferWork work, int preset)

@@ -77,8 +77,8 @@ public:
     // The progress number the next packet of a transfer gets.
     int m_nPacketSeq = 0;
 
-    // Whether a whole-set transfer is still going out on a link that is up: from its queueing
-    // until the device has answered its last packet, the close of a preset's write included.
+    // Whether a whole-set transfer, or the close of a bracket a dropped one left open, still waits
+    // for the device on a link that is up: from its queueing until its last packet is answered.
     BOOL InFlight() const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "model/GlobalsTexts.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr TextPair UnfinishedHeading{"以下操作未完成,请重新操作:", "This did not finish, please do it again:"};
@@ -15,7 +17,8 @@ const char* WorkText(TransferWork work)
     case TransferWork::AllPresetsFileLoad: return UiText({"加载整机场景文件", "Loading the all presets file"});
     case TransferWork::AllPresetsFileSave: return UiText({"保存整机场景文件", "Saving the all presets file"});
     case TransferWork::FactoryOutputs: return UiText({"恢复输出出厂数据", "Restoring the outputs' factory data"});
-    case TransferWork::DeviceRead: break;
+    case TransferWork::DeviceRead:
+    case TransferWork::BracketClose: break;
     }
     return "";
 }
@@ -34,11 +37,17 @@ void CTransferRecord::Done(int transfer)
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
 }
 
+bool CTransferRecord::AwaitsDevice() const
+{
+    return std::any_of(m_inFlight.begin(), m_inFlight.end(),
+                       [](const CTransfer& t) { return t.m_work != TransferWork::DeviceRead; });
+}
+
 std::string CTransferRecord::TakeUnfinishedText()
 {
     std::string text;
     for (const CTransfer& transfer : m_inFlight)
-        if (transfer.m_work != TransferWork::DeviceRead)
+        if (transfer.m_work != TransferWork::DeviceRead && transfer.m_work != TransferWork::BracketClose)
             text += "\n" + Describe(transfer);
     m_inFlight.clear();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;

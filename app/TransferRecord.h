@@ -11,11 +11,12 @@
 #include <deque>
 #include <string>
 
-// What a transfer does for the user; the device's own read at a connection is not the user's
-// work and is never told of.
+// What a transfer does for the user; the device's own read at a connection, and the close of a
+// bracket a dropped transfer left open, are not the user's work and are never told of.
 enum class TransferWork
 {
     DeviceRead,
+    BracketClose,
     PresetStore,
     PresetRecall,
     PresetFileLoad,
@@ -31,6 +32,8 @@ public:
     // number its packets carry, never 0; and a transfer done.
     int Begin(TransferWork work, int preset = 0);
     void Done(int transfer);
+    // Whether a transfer other than the device's own read still waits for the device.
+    bool AwaitsDevice() const;
 
     // Taking the record: the notice's text in the interface language, one line for each transfer
     // that did not finish, empty when none of the user's did.
