@@ -12,8 +12,8 @@
 // Reopens of the network link within NetReopenWindow answered requests: a failure that finds that
 // many gives the link up rather than reopening it again. So a device that loses one request in 5 or
 // in 120 is given up at its sixth failure (in about 16 and 25 s with the device's own time limits);
-// one that loses one request in 1,000 at random keeps its link for a median of about 1.7 million
-// requests (over six hours of the idle poll), one in 2,000 keeps it for eight hours in 49 runs of 50.
+// one that loses one request in 1,000 at random keeps its link for a median of 1.5 million requests
+// (near six hours of the idle poll), one in 2,000 keeps it for eight hours in 99 runs of 100.
 constexpr int NetQuickReopenLimit = 5;
 constexpr int NetReopenWindow = 640;
 
