@@ -9,6 +9,8 @@
 #include "platform/Messages.h"
 #include "platform/MsgTarget.h"
 #include "platform/SettingsStore.h"
+#include "protocol/FrameBuilders.h"
+#include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 
 #include <algorithm>
@@ -273,6 +275,7 @@ void CDeviceLink::SetFirmwareHost(CFirmwareHost* host)
 void CDeviceLink::SetIoLimits(const DeviceIoLimits& limits)
 {
     m_ioLimits = limits;
+    m_reopenBudget = CReopenBudget(limits.m_nNetReopenWindow);
 }
 
 const DeviceIoLimits& CDeviceLink::IoLimits() const
@@ -515,7 +518,6 @@ void CDeviceLink::OnLinkReopened(BOOL readAfresh)
     if (readAfresh)
     {
         m_bReadUnfinished = TRUE;
-        m_bMayHaveRestarted = FALSE;
         Hold(HoldReopened);
     }
     ++m_nReopens;
@@ -712,14 +714,11 @@ BOOL CDeviceLink::OnNetSilence(NetFailure failure)
     return TRUE;
 }
 
-// A link that answered enough requests since its last reopen is steady again. The answer to the
-// last request of a read ends the read a reopen asked for, and with it what was kept of the packet
-// that failed before it.
+// Each answer moves the reopens before it further back. The answer to the last request of a read
+// ends the read a reopen asked for, and with it what was kept of the packet that failed before it.
 void CDeviceLink::OnNetAnswered(const std::shared_ptr<CSendData>& answered)
 {
-    const int steady = m_ioLimits.m_nNetSteadyAnswers;
-    if (m_nAnsweredSinceReopen < steady && ++m_nAnsweredSinceReopen == steady)
-        m_nQuickReopens = 0;
+    m_reopenBudget.OnAnswered();
     if (answered && answered->GetLastOfRead())
     {
         m_bReadUnfinished = FALSE;
@@ -728,26 +727,26 @@ void CDeviceLink::OnNetAnswered(const std::shared_ptr<CSendData>& answered)
 }
 
 // The ping and the connect each ask whether the worker is told to quit, so a stop never waits for a
-// reconnect to finish. A device that only left a request unanswered, answered it spoilt or refused
-// it kept the link and holds what it held: the link is reopened under the same queue, and the head
-// packet goes out again under its own count of sends. One that broke the link, or a link reopened
-// after a reconnect found no device, may have restarted in between: with the hold after a reopen
-// on, its owner reads it afresh and queues the packets anew, the failed packet's sends kept for the
-// same packet in that read. A link is given up rather than reopened when the reopen could not help
-// (IsTooPoorToReopen).
+// reconnect to finish. The receiver starts over, so that the reply to the next request is never
+// joined to what came of one the device fell silent in. A device that only left a request
+// unanswered, answered it spoilt or refused it kept the link and holds what it held: the link is
+// reopened under the same queue, and the head packet goes out again under its own count of sends.
+// One that broke the link may have restarted in between: with the hold after a reopen on, its owner
+// reads it afresh and queues the packets anew, the failed packet's sends kept for the same packet in
+// that read. A link is given up rather than reopened when the reopen could not help
+// (IsTooPoorToReopen), and when the reopen finds no device: one that is not back after the pause
+// and the connect's own wait is not there for the user either.
 void CDeviceLink::ReconnectNet(NetFailure failure)
 {
     m_netSocket.NetClose();
     m_KTVCommand.ResetReceiver();
-    const std::shared_ptr<CSendData> head = m_KTVCommand.GetHead();
-    const BOOL readAfresh = m_bHoldAfterReopen && (failure == NetFailure::Broken || m_bMayHaveRestarted);
+    const std::shared_ptr<CSendData> head = DropSpentPoll(m_KTVCommand.GetHead());
+    const BOOL readAfresh = m_bHoldAfterReopen && failure == NetFailure::Broken;
     if (IsTooPoorToReopen(head, readAfresh))
     {
         LoseNetLink(0);
         return;
     }
-    ++m_nQuickReopens;
-    m_nAnsweredSinceReopen = 0;
     if (readAfresh)
     {
         KeepFailedSends(head);
@@ -758,20 +757,38 @@ void CDeviceLink::ReconnectNet(NetFailure failure)
     if (m_netSocket.NetConnect([this] { return IsIoQuitting() == TRUE; }))
         OnLinkReopened(readAfresh);
     else if (!IsIoQuitting())
-        m_bMayHaveRestarted = TRUE;
+        LoseNetLink(0);
 }
 
-// A head packet that went out as often as it may would not be sent again; a link that failed again
-// and again before it was steady is too poor to work; and a device that broke the link again before
-// the read its last break asked for came to its end would be read afresh without end.
-BOOL CDeviceLink::IsTooPoorToReopen(const std::shared_ptr<CSendData>& head, BOOL readAfresh) const
+// The idle poll asks the device nothing anyone waits on: one that went out as often as it may is
+// left out, and the link goes on with the next one.
+std::shared_ptr<CSendData> CDeviceLink::DropSpentPoll(std::shared_ptr<CSendData> head)
 {
-    return IsSpent(head) || m_nQuickReopens >= NetQuickReopenLimit || (readAfresh && m_bReadUnfinished);
+    if (!IsSpent(head) || !IsPoll(*head))
+        return head;
+    if (m_KTVCommand.GetHead() == head)
+        m_KTVCommand.RemoveHead();
+    return m_KTVCommand.GetHead();
+}
+
+// A head packet that went out as often as it may would not be sent again; a device that broke the
+// link again before the read its last break asked for came to its end would be read afresh without
+// end; and a link that failed too often for the requests it answered is too poor to work. Only a
+// reopen that none of the others stops is counted.
+BOOL CDeviceLink::IsTooPoorToReopen(const std::shared_ptr<CSendData>& head, BOOL readAfresh)
+{
+    return IsSpent(head) || (readAfresh && m_bReadUnfinished) || !m_reopenBudget.TakeFailure();
 }
 
 BOOL CDeviceLink::IsSpent(const std::shared_ptr<CSendData>& head)
 {
     return head && head->GetStepCode() == 0 && head->GetTries() >= NetSendLimit;
+}
+
+BOOL CDeviceLink::IsPoll(const CSendData& packet)
+{
+    static const std::unique_ptr<CSendData> poll = MakeSystemReadRequest(SYS_ITEM_LIST, 0);
+    return std::equal(packet.GetBuf(), packet.GetBuf() + packet.GetLen(), poll->GetBuf(), poll->GetBuf() + poll->GetLen());
 }
 
 void CDeviceLink::KeepFailedSends(const std::shared_ptr<CSendData>& head)
@@ -792,9 +809,7 @@ void CDeviceLink::ForgetFailedSends()
 void CDeviceLink::ForgetReopens()
 {
     m_bReadUnfinished = FALSE;
-    m_bMayHaveRestarted = FALSE;
-    m_nQuickReopens = 0;
-    m_nAnsweredSinceReopen = 0;
+    m_reopenBudget.Forget();
     ForgetFailedSends();
 }
 

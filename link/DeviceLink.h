@@ -29,16 +29,17 @@
 //
 // A request the device leaves unanswered, or answers spoilt, on a network link it kept open is sent
 // again on a reopened link, the queue as it was: whatever was going out goes on to its end. A device
-// that broke the link itself (closed or reset it, or could not be reached again) may have restarted
-// and hold other values than before it went (a factory reset, another set). With the hold after a
-// reopen on, the worker sends nothing more once it has reopened such a link, or the USB device: it
-// posts WM_LINK_HELD, and its owner reads the device again from the handshake on before it lets the
-// worker go on (ReleaseHold). A network link it drops for that is told of at once (WM_LINK_DROPPED),
-// before the pause that precedes the reopening.
+// that broke the link itself (closed or reset it) may have restarted and hold other values than
+// before it went (a factory reset, another set). With the hold after a reopen on, the worker sends
+// nothing more once it has reopened such a link, or the USB device: it posts WM_LINK_HELD, and its
+// owner reads the device again from the handshake on before it lets the worker go on (ReleaseHold).
+// A network link it drops for that is told of at once (WM_LINK_DROPPED), before the pause that
+// precedes the reopening. A reopen that finds no device gives the link up.
 
 #include "link/DeviceIoThread.h"
 #include "link/KTVCommand.h"
 #include "link/Net_Socket.h"
+#include "link/ReopenBudget.h"
 #include "platform/HidBackend.h"
 #include "platform/UdevMonitor.h"
 
@@ -81,15 +82,13 @@ struct DeviceIoLimits
     int m_nNetRecvTimeoutMs = 1000;    // no bytes from the network for this long: reconnect
     int m_nNetReplyLimitMs = 4000;     // bytes arrive but no reply is accepted: reconnect
     int m_nNetReconnectPauseMs = 2000; // between dropping and reopening the network link
-    int m_nNetSteadyAnswers = 1000;    // answered requests after which a reopen counts as the first
+    int m_nNetReopenWindow = NetReopenWindow; // answered requests in which the reopens are counted
 };
 
 // Sends over the network per packet, counted across a reopen that reads the device afresh: a packet
-// that failed as often is not sent again and the link is lost.
+// that failed as often is not sent again and the link is lost, unless it is the idle poll, which
+// nothing waits on: that one is dropped, and the next poll is a request of its own.
 constexpr int NetSendLimit = 2;
-// Reopens of the network link in a row, each before the link answered m_nNetSteadyAnswers requests
-// since the one before: the next failure gives a link that poor up instead of reopening it again.
-constexpr int NetQuickReopenLimit = 2;
 // Why the worker holds, as WM_LINK_HELD's wParam: it reopened the link, or its queue ran dry after
 // HoldWhenDrained.
 constexpr WPARAM HoldReopened = 1;
@@ -274,8 +273,10 @@ private:
     BOOL OnNetSilence(NetFailure failure);
     void OnNetAnswered(const std::shared_ptr<CSendData>& answered);
     void ReconnectNet(NetFailure failure);
-    BOOL IsTooPoorToReopen(const std::shared_ptr<CSendData>& head, BOOL readAfresh) const;
+    std::shared_ptr<CSendData> DropSpentPoll(std::shared_ptr<CSendData> head);
+    BOOL IsTooPoorToReopen(const std::shared_ptr<CSendData>& head, BOOL readAfresh);
     static BOOL IsSpent(const std::shared_ptr<CSendData>& head);
+    static BOOL IsPoll(const CSendData& packet);
     void KeepFailedSends(const std::shared_ptr<CSendData>& head);
     void ForgetFailedSends();
     int SendsBefore(const CSendData& head);
@@ -299,14 +300,10 @@ private:
     std::atomic<int> m_nHeldPasses{0};
     std::atomic<int> m_nReopens{0};
     // The network reopens, the worker's alone: whether the read a reopen asked for is still to end,
-    // whether a reconnect found no device (so the next link may lead to another set), the reopens
-    // in a row that came before the link was steady and the requests answered since the last one,
-    // and the packet that failed before a fresh read with its sends, by its bytes, until that read
-    // ends.
+    // the reopens the link may still have, and the packet that failed before a fresh read with its
+    // sends, by its bytes, until that read ends.
     BOOL m_bReadUnfinished = FALSE;
-    BOOL m_bMayHaveRestarted = FALSE;
-    int m_nQuickReopens = 0;
-    int m_nAnsweredSinceReopen = 0;
+    CReopenBudget m_reopenBudget;
     std::vector<BYTE> m_failedFrame;
     int m_nFailedSends = 0;
 };

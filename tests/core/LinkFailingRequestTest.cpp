@@ -2,10 +2,12 @@
 // a reopen on as the program runs its link and the test playing the owner, who reads a device that
 // may have restarted afresh. A device that kept the link is reopened and sent the same request again
 // under the same queue: a read or a preset's store in flight goes on to its end, no request goes out
-// more than twice, and nothing is read afresh. A device that fails the same request every time, or
-// fails again and again before the link was steady, is given up without a further connection. A
-// device that hangs up in the middle of a store is held for a fresh read; the sends of the request
-// it hung up on count in that read alone.
+// more than twice, and nothing is read afresh; a reply cut short before the device fell silent is
+// never joined to the next. A device that fails the same request every time, or fails too often for
+// the requests it answers, is given up without a further connection, and so is one that cannot be
+// reached again; the idle poll, which nothing waits on, is left out once it failed twice. A device
+// that hangs up in the middle of a store, or resets the link so that the next send fails, is held
+// for a fresh read; the sends of the request it hung up on count in that read alone.
 
 #include "tests/core/DeviceIoTestSupport.h"
 #include "tests/core/WaitFor.h"
@@ -142,13 +144,15 @@ protected:
 };
 
 // The failures of a device that keeps failing, the request that fails every time, if one does
-// (-1: a different one each time), and the connections it gets before it is given up.
+// (-1: a different one each time), with the sends it gets, and the connections the device gets
+// before it is given up.
 struct FailureCase
 {
     const char* name;
     std::function<void(CSimDevice&)> fail;
     int failingItem;
     bool failingWrite;
+    int failingSends;
     int connections;
 };
 
@@ -157,8 +161,9 @@ class LinkFailingForGoodTest : public LinkFailingRequestTest, public ::testing::
 };
 
 // A read of the item list goes out first, so the failures of every nth frame or reply fall on
-// requests of the read and then on the polls.
-TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrTheLinkNeverSteadied)
+// requests of the read and then on the polls. A device that never answers the poll has each poll
+// left out after its second send, the read going on meanwhile, until the link failed too often.
+TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrTheLinkFailedTooOften)
 {
     const FailureCase& c = GetParam();
     c.fail(m_device);
@@ -179,10 +184,10 @@ TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrTheLinkNeverSt
     EXPECT_EQ(m_server.AcceptCount(), connections);
     EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
     if (c.failingItem >= 0) {
-        EXPECT_EQ(SendsOf(c.failingItem), std::size_t(NetSendLimit));
+        EXPECT_EQ(SendsOf(c.failingItem), std::size_t(c.failingSends));
     }
     if (c.failingWrite) {
-        EXPECT_EQ(Writes(), std::size_t(NetSendLimit));
+        EXPECT_EQ(Writes(), std::size_t(c.failingSends));
     }
     EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0) << "a device that kept the link is not read afresh";
     EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), 0);
@@ -193,17 +198,23 @@ TEST_P(LinkFailingForGoodTest, LinkIsLostOnceARequestFailedTwiceOrTheLinkNeverSt
 INSTANTIATE_TEST_SUITE_P(
     Failures, LinkFailingForGoodTest,
     ::testing::Values(
-        FailureCase{"EveryFourthFrameLost", [](CSimDevice& d) { d.LoseEvery(4); }, -1, false, NetQuickReopenLimit + 1},
-        FailureCase{"EveryFourthReplySpoilt", [](CSimDevice& d) { d.SpoilEvery(4); }, -1, false,
+        FailureCase{"EveryFourthFrameLost", [](CSimDevice& d) { d.LoseEvery(4); }, -1, false, 0,
+                    NetQuickReopenLimit + 1},
+        FailureCase{"EveryFourthReplySpoilt", [](CSimDevice& d) { d.SpoilEvery(4); }, -1, false, 0,
                     NetQuickReopenLimit + 1},
         FailureCase{"ModeNeverAnswered", [](CSimDevice& d) { d.IgnoreRead(CSimDevice::TypeSystem, SYS_MODE); },
-                    SYS_MODE, false, NetSendLimit},
+                    SYS_MODE, false, NetSendLimit, NetSendLimit},
         FailureCase{"WritesNeverAnswered", [](CSimDevice& d) { d.SilenceWrites(CSimDevice::Always); }, -1, true,
-                    NetSendLimit}),
+                    NetSendLimit, NetSendLimit},
+        FailureCase{"PollNeverAnswered",
+                    [](CSimDevice& d) { d.IgnoreRead(CSimDevice::TypeSystem, CSimDevice::ItemList); },
+                    CSimDevice::ItemList, false, NetQuickReopenLimit + 1, NetQuickReopenLimit + 1}),
     CaseName());
 
 // A single failure and where it falls: in the middle of the opening read (the third frame lost, or
-// its reply spoilt), or twice once the read is done, each time after the first polls were answered.
+// its reply spoilt, or the reply to the read of the last block cut short, so that what came of it
+// would swallow the start of the next reply), or twice once the read is done, each time after the
+// first polls were answered.
 struct SingleFailureCase
 {
     const char* name;
@@ -248,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, LinkFailingOnceTest,
     ::testing::Values(SingleFailureCase{"ThirdFrameLost", [](CSimDevice& d) { d.LoseFrame(3); }, false},
                       SingleFailureCase{"ThirdReplySpoilt", [](CSimDevice& d) { d.SpoilReply(3); }, false},
+                      SingleFailureCase{"BlockReplyCutShort", [](CSimDevice& d) { d.CutReply(5); }, false},
                       SingleFailureCase{"PollLostTwiceOnline", [](CSimDevice& d) { d.Silence(1); }, true},
                       SingleFailureCase{"PollSpoiltTwiceOnline", [](CSimDevice& d) { d.SpoilCheck(1); }, true}),
     CaseName());
@@ -330,23 +342,27 @@ TEST_F(LinkFailingRequestTest, SendsKeptAtAHangUpEndWithTheFreshRead)
     EXPECT_EQ(SlotWrites(OtherSlot), 3u) << "once before the hang-up, twice after the read";
 }
 
-// Every thirtieth frame lost: a link steady again after ten answered requests keeps its reopens
-// going and goes on; one that needs forty is given up at the failure after its last quick reopen.
-struct SteadyCase
+// Every thirtieth frame lost: reopens more than a window's worth of answered requests back count no
+// more, so with a window of 100 the link goes on; with one of 200 the sixth failure gives it up.
+struct WindowCase
 {
     const char* name;
-    int steadyAnswers;
+    int window;
     bool keeps;
 };
 
-class LinkSteadyTest : public LinkFailingRequestTest, public ::testing::WithParamInterface<SteadyCase>
+class LinkReopenWindowTest : public LinkFailingRequestTest, public ::testing::WithParamInterface<WindowCase>
 {
 };
 
-TEST_P(LinkSteadyTest, QuickReopensGiveAPoorLinkUp)
+TEST_P(LinkReopenWindowTest, ReopensWithinTheWindowGiveAPoorLinkUp)
 {
-    const SteadyCase& c = GetParam();
-    Limit([&](DeviceIoLimits& limits) { limits.m_nNetSteadyAnswers = c.steadyAnswers; });
+    const WindowCase& c = GetParam();
+    Limit([&](DeviceIoLimits& limits) {
+        limits.m_nNetRecvTimeoutMs = 150;
+        limits.m_nNetReconnectPauseMs = 20;
+        limits.m_nNetReopenWindow = c.window;
+    });
     m_device.LoseEvery(30);
     QueueRead();
     Start();
@@ -365,9 +381,94 @@ TEST_P(LinkSteadyTest, QuickReopensGiveAPoorLinkUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, LinkSteadyTest,
-                         ::testing::Values(SteadyCase{"SteadyAfterTen", 10, true},
-                                           SteadyCase{"SteadyAfterForty", 40, false}),
+INSTANTIATE_TEST_SUITE_P(Links, LinkReopenWindowTest,
+                         ::testing::Values(WindowCase{"WindowOf100", 100, true}, WindowCase{"WindowOf200", 200, false}),
+                         CaseName());
+
+// The poll left unanswered twice in a row, as random losses now and then fall: it is not sent a
+// third time, the link goes on with the next poll and nothing is told.
+TEST_F(LinkFailingRequestTest, PollLostTwiceIsLeftOutAndTheLinkGoesOn)
+{
+    QueueRead();
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return SlotWrites(WrittenSlot) > 0 && Polls() >= 2; }, FactLimitMs));
+
+    const std::size_t sent = m_device.FrameCount();
+    m_device.Silence(2);
+    ASSERT_TRUE(WaitFor([this] { return m_link.Reopens() == 2 || WaitForLoss(0); }, FactLimitMs));
+    const std::size_t polls = Polls();
+    EXPECT_TRUE(WaitFor([&] { return Polls() >= polls + 2 || WaitForLoss(0); }, FactLimitMs)) << "the polls go on";
+    EXPECT_EQ(StopAndReadEverything(), 3);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+    const std::vector<CSimFrame> frames = m_device.Frames();
+    const auto lost = std::find_if(frames.begin() + std::ptrdiff_t(sent), frames.end(),
+                                   [](const CSimFrame& f) { return f.m_bLeftUnanswered; });
+    ASSERT_GE(frames.end() - lost, 3);
+    for (auto frame = lost; frame != lost + 3; ++frame)
+        EXPECT_EQ(frame->m_byItem, CSimDevice::ItemList) << "the polls alone, nothing else queued";
+    EXPECT_TRUE(lost[1].m_bLeftUnanswered);
+    EXPECT_FALSE(lost[2].m_bLeftUnanswered) << "the next poll answered";
+}
+
+// A link the device reset right after a reply: the next send fails on it, which is a link the
+// device broke, so it is held for a fresh read, the request never having reached the device. The
+// worker is held while the reset comes, so that the send meets it.
+TEST_F(LinkFailingRequestTest, SendFailingOnAResetLinkHoldsForAFreshRead)
+{
+    m_device.ResetAfterReply(1);
+    Queue(MakeSystemReadRequest(SYS_DEVICE_TAG, 0));
+    m_link.HoldWhenDrained();
+    Start();
+    ASSERT_TRUE(m_target.WaitFor(WM_LINK_HELD, 1, FactLimitMs));
+    ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() >= 1; }, FactLimitMs));
+
+    Queue(MakeSystemReadRequest(SYS_NAME, 1));
+    m_link.ReleaseHold();
+    ASSERT_TRUE(WaitFor([this] { return m_target.Count(WM_LINK_HELD) >= 2 || m_device.FrameCount() > 1 || WaitForLoss(0); },
+                        FactLimitMs));
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 2);
+    EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), 1);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 0);
+    ASSERT_TRUE(HeldTwiceMore(m_link));
+    EXPECT_EQ(m_device.FrameCount(), 1u) << "nothing sent while held";
+    EXPECT_EQ(StopAndReadEverything(), 2);
+}
+
+// A device that cannot be reached once the link was dropped, whether it fell silent or reset the
+// link: the link is given up at that reconnect, with no further try and nothing read afresh.
+struct UnreachableCase
+{
+    const char* name;
+    std::function<void(CSimDevice&)> fail;
+    int dropped;
+};
+
+class LinkUnreachableTest : public LinkFailingRequestTest, public ::testing::WithParamInterface<UnreachableCase>
+{
+};
+
+TEST_P(LinkUnreachableTest, ReconnectThatFindsNoDeviceGivesTheLinkUp)
+{
+    const UnreachableCase& c = GetParam();
+    QueueRead();
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return SlotWrites(WrittenSlot) > 0 && Polls() >= 2; }, FactLimitMs));
+
+    LendPing(m_link.m_netSocket, false);
+    c.fail(m_device);
+    ASSERT_TRUE(WaitForLoss(FactLimitMs));
+    EXPECT_EQ(StopAndReadEverything(), 1);
+    EXPECT_EQ(m_server.AcceptCount(), 1);
+    EXPECT_EQ(m_target.Count(WM_DEVICE_DISCONNECTED), 1);
+    EXPECT_EQ(m_target.Count(WM_LINK_DROPPED), c.dropped);
+    EXPECT_EQ(m_target.Count(WM_LINK_HELD), 0);
+    EXPECT_EQ(LinkUp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LinkUnreachableTest,
+                         ::testing::Values(UnreachableCase{"FallenSilent", [](CSimDevice& d) { d.Silence(CSimDevice::Always); }, 0},
+                                           UnreachableCase{"LinkReset", [](CSimDevice& d) { d.ResetAfterReply(1); }, 1}),
                          CaseName());
 
 } // namespace

@@ -82,7 +82,11 @@ std::vector<SimBytes> CSimDevice::Receive(const std::uint8_t* data, std::size_t 
         m_frameArrived.notify_all();
         replyDelayMs += UpdateWaitMs(frame);
         SimBytes reply = Answer(frame);
-        m_frames.back().m_bLeftUnanswered = reply.empty();
+        const bool cut = !reply.empty() && TakeCountdown(m_nCutReplyCountdown);
+        if (cut)
+            reply.resize(reply.size() / 2);
+        m_bResetDue = (!reply.empty() && TakeCountdown(m_nResetCountdown)) || m_bResetDue;
+        m_frames.back().m_bLeftUnanswered = reply.empty() || cut;
         stream.insert(stream.end(), reply.begin(), reply.end());
     }
     const std::vector<Restart> restarts = std::exchange(m_restartsDue, {});
@@ -134,12 +138,13 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     return bytes;
 }
 
-// Every frame counts towards the nth lost; a write left unanswered counts as a silent write, and
-// towards the write to lose or to hang up at.
+// Every frame counts towards the nth lost and draws its chance of a loss at random; a write left
+// unanswered counts as a silent write, and towards the write to lose or to hang up at.
 bool CSimDevice::IsLeftUnanswered(const CSimFrame& frame)
 {
     const bool lostNth = TakeNth(m_nLoseEvery, m_nLoseCounted);
-    const bool lost = TakeCountdown(m_nLoseFrameCountdown) || lostNth;
+    const bool lostAtRandom = m_nLoseOneIn > 0 && m_random() % unsigned(m_nLoseOneIn) == 0;
+    const bool lost = TakeCountdown(m_nLoseFrameCountdown) || lostNth || lostAtRandom;
     if (frame.m_byCmd == SIM_WRITE)
     {
         const bool lostWrite = TakeCountdown(m_nLoseWriteCountdown) || TakeMatch(m_loseMatch, m_nLoseMatchTimes, frame);
@@ -442,6 +447,29 @@ void CSimDevice::LoseEvery(int nth)
 void CSimDevice::LoseFrame(int nth)
 {
     SetFault(m_nLoseFrameCountdown, nth);
+}
+
+void CSimDevice::LoseAtRandom(int oneIn, unsigned seed)
+{
+    std::lock_guard lock(m_mutex);
+    m_nLoseOneIn = oneIn;
+    m_random.seed(seed);
+}
+
+void CSimDevice::CutReply(int nth)
+{
+    SetFault(m_nCutReplyCountdown, nth);
+}
+
+void CSimDevice::ResetAfterReply(int nth)
+{
+    SetFault(m_nResetCountdown, nth);
+}
+
+bool CSimDevice::TakeReset()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_bResetDue, false);
 }
 
 void CSimDevice::SpoilReply(int nth)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,12 +108,22 @@ public:
     // SpoilReply gives the nth reply from now on a bad check byte, once; LoseWrite counts writes;
     // HangUpAtWrite leaves it unanswered and hangs up on the network client, as a device whose
     // network end restarted, the port still taking connections (TakeHangUp tells the TCP server).
+    // LoseAtRandom leaves each frame from now on unanswered with a chance of one in oneIn, drawn
+    // from a generator of its own seeded with seed, so that a run can be had again; 0 ends it.
+    // CutReply answers the nth frame from now on with the first half of its reply alone, as a
+    // device that falls silent in the middle of a reply. ResetAfterReply answers the nth frame from
+    // now on whole and then resets the connection, as a network end that restarts right after a
+    // reply (TakeReset tells the TCP server).
     void Silence(int frames);
     void SilenceFromRead(int type, int channel);
     void SilenceWrites(int frames);
     void IgnoreRead(int type, int item);
     void LoseEvery(int nth);
     void LoseFrame(int nth);
+    void LoseAtRandom(int oneIn, unsigned seed);
+    void CutReply(int nth);
+    void ResetAfterReply(int nth);
+    bool TakeReset();
     void SpoilReply(int nth);
     void LoseWrite(int nth);
     // The next writes that match go unanswered (lost) or refused, each as often as times says:
@@ -217,6 +228,11 @@ private:
     int m_nLoseEvery = 0;
     int m_nLoseCounted = 0;
     int m_nLoseFrameCountdown = 0;
+    int m_nLoseOneIn = 0;
+    std::mt19937 m_random;
+    int m_nCutReplyCountdown = 0;
+    int m_nResetCountdown = 0;
+    bool m_bResetDue = false;
     int m_nSpoilReplyCountdown = 0;
     int m_nLoseWriteCountdown = 0;
     FrameMatch m_loseMatch;

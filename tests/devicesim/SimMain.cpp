@@ -18,7 +18,9 @@
 // frame unanswered and answers the reads. With --ignore-item ITEM it never answers a read of the
 // system item ITEM (8, the mode, as an older firmware that does not know it); with --lose-every N
 // it leaves every Nth frame unanswered, and with --spoil-every N it answers every Nth reply with a
-// bad check byte, as a device on a poor link.
+// bad check byte, as a device on a poor link; with --lose-random N it leaves each frame unanswered
+// with a chance of one in N, as a device on a fair link, the same frames again with the same
+// --seed S (1 unless given).
 // A factory reset restarts the device: it hangs up on the program (coming back with the start-up
 // values again under --factory-data). SIGUSR1 restarts it with every output's gain 6 dB lower, as
 // a device changed while the program was away from it. SIGUSR2 makes it hang up on the program at
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s <record file> [--factory-data] [--locked] [--slow-update] "
                      "[--drop-in-erase | --drop-in-programming] [--refuse-writes] [--silent-writes] "
-                     "[--ignore-item ITEM] [--lose-every N] [--spoil-every N]\n",
+                     "[--ignore-item ITEM] [--lose-every N] [--spoil-every N] [--lose-random N [--seed S]]\n",
                      argv[0]);
         return 2;
     }
@@ -182,6 +184,8 @@ int main(int argc, char** argv)
         device.IgnoreRead(CSimDevice::TypeSystem, OptionNumber(argc, argv, "--ignore-item"));
     device.LoseEvery(OptionNumber(argc, argv, "--lose-every"));
     device.SpoilEvery(OptionNumber(argc, argv, "--spoil-every"));
+    const int seed = HasOption(argc, argv, "--seed") ? OptionNumber(argc, argv, "--seed") : 1;
+    device.LoseAtRandom(OptionNumber(argc, argv, "--lose-random"), unsigned(seed));
     CSimTcpServer server(device);
     const bool factoryData = HasOption(argc, argv, "--factory-data");
     device.SetRestartHandler([&](CSimDevice::Restart restart) {

@@ -181,7 +181,10 @@ void CSimRig::Attach(CDeviceLink& link, bool pingAnswers)
 {
     LendPing(link.m_netSocket, pingAnswers);
     link.m_netSocket.SetWatchPauses(QuickWatchPauseMs, QuickWatchPauseMs);
-    link.SetIoLimits(QuickLimits());
+    DeviceIoLimits limits = QuickLimits();
+    if (m_adjustLimits)
+        m_adjustLimits(limits);
+    link.SetIoLimits(limits);
 }
 
 DeviceIoLimits CSimRig::QuickLimits()

@@ -70,11 +70,13 @@ public:
 
     // A device link on the rig: its pings go to the stand-in that answers or to the one that does
     // not; its engine posts to the rig's message target, where no window takes the posts. An
-    // attached link gets short waits besides, so that a lost link is over soon.
+    // attached link gets short waits besides, so that a lost link is over soon, changed as
+    // m_adjustLimits says when a test set it first.
     void LendPing(CNet_Socket& net, bool answers = true) const;
     void TakePosts(CDeviceLink& link);
     void Attach(CDeviceLink& link, bool pingAnswers);
     static DeviceIoLimits QuickLimits();
+    std::function<void(DeviceIoLimits&)> m_adjustLimits;
     // A firmware update's own waits shortened so that a test takes seconds; the steps' answer
     // limits stay long enough for a loaded machine.
     static FirmwareLimits QuickUpdateLimits();

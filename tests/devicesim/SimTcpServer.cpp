@@ -148,22 +148,36 @@ void CSimTcpServer::ServeClient()
         CloseClient();
         ++m_nClientClosed;
     }
+    else if (m_device.TakeReset())
+    {
+        ResetClient();
+        ++m_nClientClosed;
+    }
 }
 
-// The device's network end gone: the client hung up on (a linger of zero makes the close a reset)
-// and the port closed, so that connects are refused until the server is started again.
+// The device's network end gone: the client hung up on and the port closed, so that connects are
+// refused until the server is started again.
 void CSimTcpServer::StopListening(bool reset)
 {
-    if (reset && m_nClientFd >= 0)
+    if (reset)
+        ResetClient();
+    else
+        CloseClient();
+    if (m_nListenFd >= 0)
+        close(m_nListenFd);
+    m_nListenFd = -1;
+    ++m_nListenerClosed;
+}
+
+// A linger of zero makes the close a reset.
+void CSimTcpServer::ResetClient()
+{
+    if (m_nClientFd >= 0)
     {
         const linger abortive{1, 0};
         setsockopt(m_nClientFd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     }
     CloseClient();
-    if (m_nListenFd >= 0)
-        close(m_nListenFd);
-    m_nListenFd = -1;
-    ++m_nListenerClosed;
 }
 
 void CSimTcpServer::CloseClient()

@@ -5,7 +5,8 @@
 // the old one, as the device's Wi-Fi module does when the program reconnects. When the device
 // drops off the network (CSimDevice::DropNetworkAtStep) the server closes its client and its
 // listener, and refuses connects until it is stopped and started again; when the device hangs up
-// (CSimDevice::HangUpAtWrite) it closes its client alone and takes the next connection.
+// (CSimDevice::HangUpAtWrite) it closes its client alone and takes the next connection, and when it
+// resets the connection after a reply (CSimDevice::ResetAfterReply) it does so with a reset.
 
 #include <atomic>
 #include <mutex>
@@ -42,6 +43,7 @@ private:
     void Accept();
     void ServeClient();
     void CloseClient();
+    void ResetClient();
     void StopListening(bool reset);
     void Wake();
 
