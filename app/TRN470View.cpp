@@ -833,6 +833,8 @@ void CTRN470View::RefreshAfterLiveRead()
     m_rolesAndLinks.RefreshLRLinkState();
     m_PresetNameBox.RefreshPresetName();
     m_advSettings.AfterLiveRead();
+    if (m_form.m_pMixInPutCom)
+        m_form.m_pMixInPutCom->RefreshStrips();
 }
 
 void CTRN470View::CheckLockState()
