@@ -16,6 +16,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
+#include "pages/DeviceValuesView.h"
 #include "pages/GlobalsPages.h"
 #include "pages/input/InputNoise.h"
 #include "pages/output/CurSYSDlg.h"
@@ -833,8 +834,7 @@ void CTRN470View::RefreshAfterLiveRead()
     m_rolesAndLinks.RefreshLRLinkState();
     m_PresetNameBox.RefreshPresetName();
     m_advSettings.AfterLiveRead();
-    if (m_form.m_pMixInPutCom)
-        m_form.m_pMixInPutCom->RefreshStrips();
+    CDeviceValuesView::RefreshOpen();
 }
 
 void CTRN470View::CheckLockState()

@@ -2,29 +2,39 @@
 // network (127.0.0.1): the input-mix panel is held still with the form through the read, so that
 // an edit tried there is refused rather than overwritten by what the read brings; once the read is
 // done the panel shows what the device holds, its focus where it was, and an edit made then
-// reaches the device.
+// reaches the device. The other dialogs that show what the device holds, opened from the form,
+// show it again after a read as well.
 
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
 #include "app/TRN470View.h"
+#include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "pages/input/DefSourceDlg.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/input/RouteMixCom.h"
+#include "pages/output/CurSYSDlg.h"
+#include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
+#include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "tests/gui/FormOnSimDevice.h"
+#include "res/MainMenus.h"
+#include "tests/core/CaseNames.h"
 #include "tests/gui/MachinePresetHarness.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
 
+using casenames::PrintTo;
 using presetharness::ClickOn;
 
 // The cell the user edits: source 1 into output 1.
@@ -146,5 +156,78 @@ TEST_F(DialogsDuringRead, MixPanelIsHeldThroughAFreshReadAndThenShowsTheDevice)
     EXPECT_EQ(ModelMixLevel(), 55);
     EXPECT_EQ(m_notices, std::vector<std::string>{});
 }
+
+// A dialog opened from the form: the command that opens it, how the device comes to hold another
+// value than it shows (given what it shows, and returning the text it must show after a read), and
+// what it shows.
+struct OpenDialogCase
+{
+    const char* name;
+    UINT m_nCommand;
+    std::function<std::string(CSimDevice& device, CDialog& dialog)> m_change;
+    std::function<std::string(CDialog& dialog)> m_shown;
+};
+
+class OpenDialogsAfterARead : public DialogsDuringRead, public ::testing::WithParamInterface<OpenDialogCase>
+{
+};
+
+TEST_P(OpenDialogsAfterARead, ShowWhatTheDeviceHolds)
+{
+    const OpenDialogCase& c = GetParam();
+    ASSERT_TRUE(Start(true));
+    ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
+    bool seen = false;
+    std::string expected;
+    std::string shown;
+    CDialog::SetModalHook([&](CDialog& dialog) {
+        if (seen)
+            return IDCANCEL;
+        seen = true;
+        expected = c.m_change(m_device, dialog);
+        m_server.DropClient();
+        if (WaitFor([this] { return (Handshakes() == 2 && IsOnline()) || !m_notices.empty(); }))
+            shown = c.m_shown(dialog);
+        return IDCANCEL;
+    });
+    m_pView->SendMessage(WM_COMMAND, c.m_nCommand, 0);
+
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(shown, expected);
+}
+
+std::string ShownSource(CDialog& dialog)
+{
+    return dynamic_cast<CDefSourceDlg&>(dialog).m_btnSource.GetWindowText();
+}
+
+CCurSYSDlg::NumPair& FirstThreshold(CDialog& dialog)
+{
+    return dynamic_cast<CCurSYSDlg&>(dialog).m_channels[0].m_fields[CCurSYSDlg::LimThreshold];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, OpenDialogsAfterARead,
+    ::testing::Values(
+        OpenDialogCase{"DefaultSource", ID_DEFAULT_SOURCE,
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const bool aux = ShownSource(dialog) == "AUX";
+                           SimBytes mode = device.Item(SYS_MODE);
+                           mode.at(0) = aux ? 5 : 3;
+                           device.SetItem(SYS_MODE, mode);
+                           return std::string(aux ? "Player" : "AUX");
+                       },
+                       ShownSource},
+        OpenDialogCase{"SystemLimiter", CMainFormControls::IDC_SYSTEM,
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const int code = FirstThreshold(dialog).m_spin.GetValue() == 200 ? 250 : 200;
+                           SimBytes image = device.Image(0);
+                           PutInt16(image.data() + OutBlockOffset(0) + OutChannelBlock::LIMIT_THRESHOLD, code);
+                           device.SetImage(0, image);
+                           return std::to_string(code);
+                       },
+                       [](CDialog& dialog) { return std::to_string(FirstThreshold(dialog).m_spin.GetValue()); }}),
+    casenames::CaseName());
 
 } // namespace
