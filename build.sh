@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n libhidapi-dev libudev-dev libcjson-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-wqy-microhei iputils-ping locales xvfb xauth desktop-file-utils
+          fonts-liberation fonts-wqy-microhei iputils-ping locales xvfb xauth openbox desktop-file-utils
           libxlsxwriter-dev poppler-utils unzip)
 JOBS=$(nproc)
 

@@ -12,8 +12,11 @@
 #include "res/UiFonts.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +106,7 @@ void CDisplayDlg::HideProgress()
     if (m_pDisabled)
         m_pDisabled->setEnabled(true);
     m_pDisabled = nullptr;
+    GiveBackHeld();
     m_nDisableMode = 0;
     m_bFactoryReset = FALSE;
     m_nBlinkPhase = 0;
@@ -122,30 +126,69 @@ BOOL CDisplayDlg::IsFactoryReset() const
 // The machine-preset list is modal over the form: while it runs, every transfer (its own store and
 // recall among them) holds it still in place of the form.
 //
-// A dialog the user has open over the owner (a preset's name being typed) is a window of the owner
-// that disabling the owner would disable too, taking the keyboard from it: it stays usable, its
-// focus where it was, since it keeps the user from the owner's own controls anyway.
+// A modal dialog open over what is disabled is held still with it, as an edit made there while
+// the device is read would be overwritten by what the read brings, leaving the dialog showing
+// what the device no longer holds. A dialog that changes nothing until it returns (a preset's
+// name being typed, a notice, a file being chosen) stays usable, its focus where it was, since it
+// keeps the user from the owner's own controls anyway; disabling the owner would disable it too,
+// taking the keyboard from it.
 void CDisplayDlg::DisableWhileShown(CWnd* owner)
 {
     if (!owner || !owner->GetSafeHwnd())
         return;
+    std::vector<HeldDialog> open;
+    for (QWidget* dialog : OpenModalDialogs())
+        open.push_back({dialog, dialog->focusWidget()});
     m_pDisabled = owner->GetSafeHwnd();
-    QWidget* modal = QApplication::activeModalWidget();
-    const QPointer<QWidget> focus = modal ? modal->focusWidget() : nullptr;
     m_pDisabled->setEnabled(false);
-    if (!modal || !IsWindowOf(modal, m_pDisabled))
-        return;
-    modal->setEnabled(true);
-    if (focus)
-        focus->setFocus();
+    for (const HeldDialog& dialog : open)
+        if (!KeepsUsable(dialog.m_pWindow))
+            Hold(dialog);
+    for (const HeldDialog& dialog : open)
+        if (KeepsUsable(dialog.m_pWindow)) {
+            dialog.m_pWindow->setEnabled(true);
+            if (dialog.m_pFocus)
+                dialog.m_pFocus->setFocus();
+        }
 }
 
-bool CDisplayDlg::IsWindowOf(const QWidget* window, const QWidget* owner)
+// A dialog held by an earlier show while this one runs keeps the focus it had then.
+void CDisplayDlg::Hold(const HeldDialog& dialog)
 {
-    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
-        if (w == owner)
-            return true;
-    return false;
+    const auto held = std::find_if(m_held.begin(), m_held.end(),
+                                   [&dialog](const HeldDialog& h) { return h.m_pWindow == dialog.m_pWindow; });
+    if (held == m_held.end())
+        m_held.push_back(dialog);
+    dialog.m_pWindow->setEnabled(false);
+}
+
+void CDisplayDlg::GiveBackHeld()
+{
+    for (const HeldDialog& held : m_held) {
+        if (held.m_pWindow)
+            held.m_pWindow->setEnabled(true);
+        if (held.m_pFocus)
+            held.m_pFocus->setFocus();
+    }
+    m_held.clear();
+}
+
+std::vector<QWidget*> CDisplayDlg::OpenModalDialogs()
+{
+    std::vector<QWidget*> dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isModal())
+            dialogs.push_back(window);
+    return dialogs;
+}
+
+// The program's own dialogs say so themselves; a file picker only names a file.
+bool CDisplayDlg::KeepsUsable(const QWidget* dialog)
+{
+    if (qobject_cast<const QFileDialog*>(dialog))
+        return true;
+    const auto* own = dynamic_cast<const CDialog*>(CWnd::FromWidget(dialog));
+    return own && own->IsUsableThroughTransfers();
 }
 
 int CDisplayDlg::GetBlinkPhase() const

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class CDisplayDlg : public CDialog
 {
@@ -32,7 +33,9 @@ public:
 
     // Showing and hiding: mode 0 disables the main view while shown, any other mode nothing, or,
     // in factory-reset mode, the open advanced settings dialog; while the machine-preset list runs,
-    // the list is disabled instead, whatever the mode. Hiding ends factory-reset mode.
+    // the list is disabled instead, whatever the mode. Whatever is disabled, the modal dialogs open
+    // over it are held too, but for those kept usable through transfers. Hiding gives them back
+    // with their focus and ends factory-reset mode.
     void ShowTransferProgress(int mode);
     void HideProgress();
     void SetFactoryReset(BOOL bFactoryReset);
@@ -58,9 +61,19 @@ protected:
     void OnPaint() override;
 
 private:
+    // A modal dialog held while the window is shown, and the control that had its focus.
+    struct HeldDialog
+    {
+        QPointer<QWidget> m_pWindow;
+        QPointer<QWidget> m_pFocus;
+    };
+
     void CentreOnOwner();
     void DisableWhileShown(CWnd* owner);
-    static bool IsWindowOf(const QWidget* window, const QWidget* owner);
+    void Hold(const HeldDialog& dialog);
+    void GiveBackHeld();
+    static std::vector<QWidget*> OpenModalDialogs();
+    static bool KeepsUsable(const QWidget* dialog);
 
     // The background, the two status texts, the blink phase, the last show's mode and the window
     // it disabled.
@@ -70,6 +83,8 @@ private:
     int m_nBlinkPhase = 0;
     int m_nDisableMode = 0;
     BOOL m_bFactoryReset = FALSE;
-    // The window the last show disabled; it may have gone by the time the transfer ends.
+    // The window the last show disabled and the dialogs it held; they may have gone by the time
+    // the transfer ends.
     QPointer<QWidget> m_pDisabled;
+    std::vector<HeldDialog> m_held;
 };

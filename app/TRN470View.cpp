@@ -16,6 +16,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
+#include "pages/DeviceValuesView.h"
 #include "pages/GlobalsPages.h"
 #include "pages/input/InputNoise.h"
 #include "pages/output/CurSYSDlg.h"
@@ -839,6 +840,7 @@ void CTRN470View::RefreshAfterLiveRead()
     m_rolesAndLinks.RefreshLRLinkState();
     m_PresetNameBox.RefreshPresetName();
     m_advSettings.AfterLiveRead();
+    CDeviceValuesView::RefreshOpen();
 }
 
 void CTRN470View::CheckLockState()

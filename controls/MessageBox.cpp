@@ -52,6 +52,7 @@ CMessageDlg::CMessageDlg(const std::string& text, UINT type, const std::string& 
     : CDialog(IDD), m_strText(text), m_nType(type), m_strCaption(caption), m_nSelector(selector)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints));
+    KeepUsableThroughTransfers();
 }
 
 int CMessageDlg::GetResult() const

@@ -33,6 +33,7 @@ const TextPair CancelText{"取消", "Cancel"};
 CSaveDlg::CSaveDlg(CWnd* pParentWnd) : CDialog(IDD, pParentWnd)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints));
+    KeepUsableThroughTransfers();
 }
 
 void CSaveDlg::CreateControls()

@@ -94,11 +94,16 @@ BOOL CDefSourceDlg::OnInitDialog()
     m_stPrompt.SetWindowText(UiText(PromptText));
     for (const SourceEntry& entry : Entries)
         m_btnSource.AddString(UiText(entry.m_text));
-    // A code the list does not hold leaves the button without a choice.
+    ShowDeviceValues();
+    return TRUE;
+}
+
+// A code the list does not hold leaves the button as it was: without a choice when it opens.
+void CDefSourceDlg::ShowDeviceValues()
+{
     std::lock_guard<std::recursive_mutex> lock(DataLock);
     if (const int entry = EntryOfCode(ModeBytes[SourceByte]); entry >= 0)
         m_btnSource.SetCurSel(entry);
-    return TRUE;
 }
 
 LRESULT CDefSourceDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

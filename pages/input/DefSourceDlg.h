@@ -3,12 +3,13 @@
 // ModeBytes, which the device receives with the mode item. A choice is sent at once.
 
 #include "controls/ComBoxBtn.h"
+#include "pages/DeviceValuesView.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
 
 class CSystemHost;
 
-class CDefSourceDlg : public CDialog
+class CDefSourceDlg : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 1327;
@@ -25,6 +26,9 @@ public:
     // The controls of the template.
     CStatic m_stPrompt;
     CComBoxBtn m_btnSource;
+
+    // The source the device holds, chosen in the list.
+    void ShowDeviceValues() override;
 
 protected:
     void CreateControls() override;

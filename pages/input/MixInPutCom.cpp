@@ -94,6 +94,11 @@ BOOL CMixInPutCom::RefreshStrips()
     return TRUE;
 }
 
+void CMixInPutCom::ShowDeviceValues()
+{
+    RefreshStrips();
+}
+
 // Escape asks for Cancel, which is there but disabled: the panel stays open.
 void CMixInPutCom::OnCancel()
 {

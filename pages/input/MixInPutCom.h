@@ -5,6 +5,7 @@
 // when the panel opens and store every change at once, so closing saves or cancels nothing.
 
 #include "controls/BitButton.h"
+#include "pages/DeviceValuesView.h"
 #include "pages/input/RouteMixCom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
@@ -13,7 +14,7 @@
 
 class CKTV_Data;
 
-class CMixInPutCom : public CDialog
+class CMixInPutCom : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 965;
@@ -29,6 +30,7 @@ public:
 
     // Every strip loads its levels from the model.
     BOOL RefreshStrips();
+    void ShowDeviceValues() override;
 
     // The close cross (control 1, the dialog's OK), the hidden and disabled Cancel (control 2),
     // and strip i for output channel i.

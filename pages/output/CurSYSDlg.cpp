@@ -201,6 +201,11 @@ void CCurSYSDlg::LoadValues()
     for (int n = 0; n < ChannelCount; ++n)
         for (Family f : {CompThreshold, CompRatio, CompAttack, CompRelease})
             Field(n, f).m_spin.SetValueChecked(Specs[f].m_nMin);
+    ShowDeviceValues();
+}
+
+void CCurSYSDlg::ShowDeviceValues()
+{
     if (!m_pData)
         return;
     m_noiseGate.m_spin.SetValueChecked(m_pData->GetMusicIn(0)->GetThreshold());

@@ -11,6 +11,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/COM_EXT_LIMStatic.h"
+#include "pages/DeviceValuesView.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 
@@ -18,7 +19,7 @@
 
 class CKTV_Data;
 
-class CCurSYSDlg : public CDialog
+class CCurSYSDlg : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 108;
@@ -91,6 +92,8 @@ public:
     std::array<std::array<CFontStatic, 4>, 2> m_rowLabels;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The limiters and the noise gate as the model holds them; the compressor fields keep theirs.
+    void ShowDeviceValues() override;
 
 protected:
     void CreateControls() override;

@@ -127,6 +127,16 @@ void CDialog::SetParentWnd(CWnd* pParentWnd)
     m_pParentWnd = pParentWnd;
 }
 
+void CDialog::KeepUsableThroughTransfers()
+{
+    m_bUsableThroughTransfers = true;
+}
+
+BOOL CDialog::IsUsableThroughTransfers() const
+{
+    return m_bUsableThroughTransfers;
+}
+
 QRect CDialog::MapDialogRect(const QRect& dlu) const
 {
     return DialogUnitsToPixels(dlu, BaseUnitsOf(m_templateFont));

@@ -30,6 +30,11 @@ public:
     // The owner of the next modal run (a member dialog is constructed before its owner's window).
     void SetParentWnd(CWnd* pParentWnd);
 
+    // A dialog whose answer changes nothing the program holds until it returns (a name asked for, a
+    // notice) may stay usable while a transfer holds its owner still; any other is held with it.
+    void KeepUsableThroughTransfers();
+    BOOL IsUsableThroughTransfers() const;
+
     // The template's dialog units and default button.
     QRect MapDialogRect(const QRect& dlu) const;
     void SetDefID(UINT nID);
@@ -71,4 +76,5 @@ private:
     int m_nModalResult = -1;
     bool m_bEnded = false;
     bool m_bModal = false;
+    bool m_bUsableThroughTransfers = false;
 };
