@@ -7,9 +7,20 @@
 #include "link/DeviceLink.h"
 #include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
+#include "model/DataDefine.h"
 #include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+#include "presets/LoadSaveDlg.h"
+#include "presets/SaveDlg.h"
 #include "protocol/FrameFormat.h"
+#include "protocol/ImageLayout.h"
+#include "tests/gui/MachinePresetHarness.h"
 #include "tests/gui/ViewInFrame.h"
+
+#include <QTest>
+
+#include <cstring>
+#include <mutex>
 
 CFormOnSimDevice::CFormOnSimDevice() = default;
 CFormOnSimDevice::~CFormOnSimDevice() = default;
@@ -75,4 +86,38 @@ std::size_t CFormOnSimDevice::Handshakes() const
     return CountFrames([](const CSimFrame& f) {
         return f.m_byCmd == SIM_READ && f.m_byType == TYPE_SYSTEM && f.m_byItem == SYS_HANDSHAKE;
     });
+}
+
+void CFormOnSimDevice::StorePreset(int n, const std::string& name)
+{
+    CDialog::SetModalHook([name](CDialog& dialog) {
+        if (auto* save = dynamic_cast<CSaveDlg*>(&dialog)) {
+            QWidget* edit = save->m_editName.GetSafeHwnd();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromStdString(name));
+            presetharness::ClickOn(save->m_btnOk);
+        }
+        return IDCANCEL;
+    });
+    presetharness::ClickOn(m_pView->Form().m_btnPresetSaveMode);
+    presetharness::ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[n - 1]);
+}
+
+bool CFormOnSimDevice::BracketClosedOn(int n) const
+{
+    const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);
+    return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == n;
+}
+
+bool CFormOnSimDevice::DeviceHoldsTheLiveSet(int preset) const
+{
+    const SimBytes image = m_device.Image(preset);
+    std::lock_guard lock(DataLock);
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        if (std::memcmp(image.data() + OutBlockOffset(ch), ParamImage + OutBlockOffset(ch), OutChannelBlock::SIZE))
+            return false;
+    for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
+        if (std::memcmp(image.data() + MusicBlockOffset(i), ParamImage + MusicBlockOffset(i), MusicBlock::SIZE))
+            return false;
+    return true;
 }

@@ -40,6 +40,13 @@ protected:
     // The handshakes the device was sent: one for each time it was read from the start.
     std::size_t Handshakes() const;
 
+    // The user stores the live set as preset n with the preset bar, typing its name in the name
+    // entry; the device's bracket closed on preset n; the device's image of a preset, block for
+    // block, as the program's live image holds them.
+    void StorePreset(int n, const std::string& name);
+    bool BracketClosedOn(int n) const;
+    bool DeviceHoldsTheLiveSet(int preset) const;
+
     // The document, the frame and the view it holds, the notices and the transfer window at each.
     CTRN470Doc m_document;
     std::unique_ptr<CMainFrame> m_pFrame;

@@ -15,7 +15,6 @@
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "presets/LoadSaveDlg.h"
-#include "presets/SaveDlg.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
@@ -24,15 +23,12 @@
 #include "tests/gui/ViewInFrame.h"
 
 #include <QEvent>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -133,24 +129,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_pFrame->GetSafeHwnd() && event->type() == QEvent::Hide && !m_atClose.m_bClosed)
-            m_atClose = {true, m_pView->Link().m_bConnected != 0, StoreClosed()};
+            m_atClose = {true, m_pView->Link().m_bConnected != 0, BracketClosedOn(StoredPreset)};
         if (event->type() == QEvent::Paint && m_pFrame->IsClosePending())
             ++m_nPaintsWhileWaiting;
         return false;
-    }
-
-    // The user stores the live set as preset 3 with the bar, its name typed in the name entry.
-    void StoreAsPresetThree()
-    {
-        CDialog::SetModalHook([](CDialog& dialog) {
-            if (auto* save = dynamic_cast<CSaveDlg*>(&dialog)) {
-                QTest::keyClicks(save->m_editName.GetSafeHwnd(), "Quit3");
-                ClickOn(save->m_btnOk);
-            }
-            return IDCANCEL;
-        });
-        ClickOn(m_pView->Form().m_btnPresetSaveMode);
-        ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[StoredPreset - 1]);
     }
 
     // The lost write reached the device and went unanswered: the store is in flight.
@@ -162,30 +144,11 @@ protected:
         return false;
     }
 
-    bool StoreClosed() const
-    {
-        const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);
-        return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == StoredPreset;
-    }
-
-    bool DeviceHoldsTheLiveSet(int preset) const
-    {
-        const SimBytes image = m_device.Image(preset);
-        std::lock_guard lock(DataLock);
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            if (std::memcmp(image.data() + OutBlockOffset(ch), ParamImage + OutBlockOffset(ch), OutChannelBlock::SIZE))
-                return false;
-        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
-            if (std::memcmp(image.data() + MusicBlockOffset(i), ParamImage + MusicBlockOffset(i), MusicBlock::SIZE))
-                return false;
-        return true;
-    }
-
     // Quits as the case says while the store is in flight, waits for the window to go and ends.
     bool QuitAndEnd(const QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight = {})
     {
         m_device.LoseWrite(lostWrite);
-        StoreAsPresetThree();
+        StorePreset(StoredPreset, "Quit3");
         if (!WaitFor([this] { return WriteLeftUnanswered(); }))
             return false;
         if (whileInFlight)
@@ -230,7 +193,7 @@ TEST_P(QuitMidStore, StoreFinishesBeforeTheProgramEnds)
     const auto& [quit, lost] = GetParam();
     ASSERT_TRUE(QuitAndEnd(quit, lost.m_nWrite));
     EXPECT_TRUE(m_atClose.m_bStoreClosed) << "the window went with the store open on the device";
-    EXPECT_TRUE(StoreClosed());
+    EXPECT_TRUE(BracketClosedOn(StoredPreset));
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
     EXPECT_GT(m_nPaintsWhileWaiting, 0) << "the window painted while it waited";
     EXPECT_EQ(m_notices, std::vector<std::string>{});
@@ -269,7 +232,7 @@ TEST_P(QuitMidStoreOnAFaultyDevice, StoreDroppedByAFreshReadIsClosedBeforeThePro
     });
     m_device.HangUpAtWrite(FifthBlockWrite);
     m_device.IgnoreRead(CSimDevice::TypeSystem, CSimDevice::ItemTag);
-    StoreAsPresetThree();
+    StorePreset(StoredPreset, "Quit3");
     ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; }));
     EXPECT_TRUE(m_atClose.m_bStoreClosed) << "the window went with the store open on the device";
     EXPECT_EQ(m_notices, std::vector<std::string>{UnfinishedStoreText});

@@ -36,9 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,7 +50,6 @@ const char StoredName[] = "Half3";
 const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
 const char UnfinishedFileLoadText[] = "This did not finish, please do it again:\nLoading the preset file";
 const char ReadingDeviceText[] = "Reading the device, please try again when it is done!";
-
 
 std::string FixturePath()
 {
@@ -104,42 +101,6 @@ protected:
         return Start(true) && WaitFor([this] { return IsOnline(); });
     }
 
-    // The user stores the live set as preset 3 with the bar, typing its name in the name entry.
-    void StoreAsPresetThree()
-    {
-        CDialog::SetModalHook([](CDialog& dialog) {
-            if (auto* save = dynamic_cast<CSaveDlg*>(&dialog)) {
-                QWidget* edit = save->m_editName.GetSafeHwnd();
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, StoredName);
-                ClickOn(save->m_btnOk);
-            }
-            return IDCANCEL;
-        });
-        ClickOn(m_pView->Form().m_btnPresetSaveMode);
-        ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[StoredPreset - 1]);
-    }
-
-    bool StoreClosed() const
-    {
-        const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);
-        return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == StoredPreset;
-    }
-
-    // The device's image of a preset, block for block, as the program's live image holds them.
-    bool DeviceHoldsTheLiveSet(int preset) const
-    {
-        const SimBytes image = m_device.Image(preset);
-        std::lock_guard lock(DataLock);
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            if (std::memcmp(image.data() + OutBlockOffset(ch), ParamImage + OutBlockOffset(ch), OutChannelBlock::SIZE))
-                return false;
-        for (int i = 0; i < MUSIC_CHANNEL_COUNT; ++i)
-            if (std::memcmp(image.data() + MusicBlockOffset(i), ParamImage + MusicBlockOffset(i), MusicBlock::SIZE))
-                return false;
-        return true;
-    }
-
     // The one write the device left unanswered went out again as the next write, and no more: the
     // program may well write the same bytes twice apart (the live name), which this leaves alone.
     bool LostWriteSentOnceMore() const
@@ -176,13 +137,6 @@ protected:
         });
     }
 
-    // The device's bracket as the write of a preset's blocks leaves it: closed on preset n.
-    bool BracketClosedOn(int n) const
-    {
-        const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);
-        return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == n;
-    }
-
     // The first write after the last tag read closes preset n's bracket: nothing else was written
     // to the device before it.
     bool FirstWriteAfterTheTagCloses(int n) const
@@ -207,8 +161,8 @@ TEST_F(WorkInFlight, StoreWithALostReplyEndsEqualToTheLiveSet)
     ASSERT_TRUE(WaitFor([this] { return DeviceGain(0) == -60 && IsOnline(); }));
 
     m_device.LoseWrite(9);
-    StoreAsPresetThree();
-    ASSERT_TRUE(WaitFor([this] { return (StoreClosed() && IsOnline()) || !m_notices.empty(); }));
+    StorePreset(StoredPreset, StoredName);
+    ASSERT_TRUE(WaitFor([this] { return (BracketClosedOn(StoredPreset) && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(m_server.AcceptCount(), 2) << "reconnected once";
     EXPECT_EQ(Handshakes(), 1u) << "nothing read afresh";
@@ -283,9 +237,9 @@ TEST_F(WorkInFlight, HangUpInTheMiddleOfAStoreIsReadAfreshAndTold)
         return IDOK;
     });
     m_device.HangUpAtWrite(9);
-    StoreAsPresetThree();
+    StorePreset(StoredPreset, StoredName);
 
-    ASSERT_TRUE(WaitFor([this] { return m_notices.size() >= 2 && IsOnline() && StoreClosed(); }));
+    ASSERT_TRUE(WaitFor([this] { return m_notices.size() >= 2 && IsOnline() && BracketClosedOn(StoredPreset); }));
     EXPECT_EQ(m_notices, (std::vector<std::string>{UnfinishedStoreText, ReadingDeviceText}));
     EXPECT_FALSE(m_progressAtNotice.front()) << "the transfer window closes before the notice";
     EXPECT_EQ(Handshakes(), 2u) << "read afresh";
@@ -327,7 +281,7 @@ TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
 
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(nameUsable) << "the name box lost the keyboard to the read";
-    ASSERT_TRUE(WaitFor([this] { return (StoreClosed() && IsOnline()) || !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([this] { return (BracketClosedOn(StoredPreset) && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
@@ -358,7 +312,7 @@ TEST_P(BracketLeftOpen, IsClosedRightAfterTheTagOfTheNextConnection)
     ASSERT_TRUE(StartOnline());
     c.fault(m_device);
     if (c.store)
-        StoreAsPresetThree();
+        StorePreset(StoredPreset, StoredName);
     else
         LoadPresetFile();
 
@@ -436,7 +390,7 @@ TEST_F(WorkInFlight, RefusedLastPacketEndsNoLaterTransfer)
     ASSERT_TRUE(StartOnline());
     m_device.RefuseWriteWhere(BlockWrite(StoredPreset, OUT_CHANNEL_COUNT - 1), 1);
     m_device.LoseWriteWhere(BlockWrite(0, 5), 2);
-    StoreAsPresetThree();
+    StorePreset(StoredPreset, StoredName);
     LoadPresetFile();
 
     ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
@@ -450,8 +404,8 @@ TEST_F(WorkInFlight, RefusedLastPacketEndsNoLaterTransfer)
 TEST_F(WorkInFlight, FinishedStoreIsNotToldWhenTheLinkIsLostLater)
 {
     ASSERT_TRUE(StartOnline());
-    StoreAsPresetThree();
-    ASSERT_TRUE(WaitFor([this] { return StoreClosed() && IsOnline(); }));
+    StorePreset(StoredPreset, StoredName);
+    ASSERT_TRUE(WaitFor([this] { return BracketClosedOn(StoredPreset) && IsOnline(); }));
     m_device.Silence(CSimDevice::Always);
     ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{"Connection failure!"});
@@ -464,8 +418,8 @@ TEST_F(WorkInFlight, StorePressedWhileTheLinkIsReopenedIsDone)
     ASSERT_TRUE(StartOnline());
     m_device.Silence(1);
     ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() >= 1 || !m_notices.empty(); }));
-    StoreAsPresetThree();
-    ASSERT_TRUE(WaitFor([this] { return (StoreClosed() && IsOnline()) || !m_notices.empty(); }));
+    StorePreset(StoredPreset, StoredName);
+    ASSERT_TRUE(WaitFor([this] { return (BracketClosedOn(StoredPreset) && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(Handshakes(), 1u);
     EXPECT_EQ(m_server.AcceptCount(), 2);
