@@ -103,6 +103,14 @@ void CFormOnSimDevice::StorePreset(int n, const std::string& name)
     presetharness::ClickOn(m_pView->Form().m_LoadSaveDlg.m_btnPresets[n - 1]);
 }
 
+void CFormOnSimDevice::SetPresetApart(int n)
+{
+    SimBytes other = m_device.Image(n);
+    for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+        other[std::size_t(OutBlockOffset(ch) + OutChannelBlock::GAIN)] ^= 0x55;
+    m_device.SetImage(n, other);
+}
+
 bool CFormOnSimDevice::BracketClosedOn(int n) const
 {
     const SimBytes bracket = m_device.Item(SYS_PRESET_WRITE);

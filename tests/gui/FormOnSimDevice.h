@@ -44,6 +44,8 @@ protected:
     // entry; the device's bracket closed on preset n; the device's image of a preset, block for
     // block, as the program's live image holds them.
     void StorePreset(int n, const std::string& name);
+    // The device's preset n given other gains than the live set's, so that a store cut short shows.
+    void SetPresetApart(int n);
     bool BracketClosedOn(int n) const;
     bool DeviceHoldsTheLiveSet(int preset) const;
 

@@ -82,11 +82,7 @@ protected:
     {
         ASSERT_TRUE(Prepare());
         HoldProgramsSet(m_document.Data());
-        // Preset 3 holds other blocks than the live set, so a store cut short shows.
-        SimBytes other = m_device.Image(StoredPreset);
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            other[std::size_t(OutBlockOffset(ch) + OutChannelBlock::GAIN)] ^= 0x55;
-        m_device.SetImage(StoredPreset, other);
+        SetPresetApart(StoredPreset);
     }
 
     void TearDown() override
