@@ -3,6 +3,7 @@
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/Filter.h"
+#include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"
 #include "model/PendingFlags.h"
@@ -216,12 +217,17 @@ void CKTV_Data::LayoutMusicCurves(const GraphRect& plot)
 }
 
 // The whole scan runs under the data lock, so the slots it copies and the frames it builds never
-// interleave with the view's own image writes and block transfers.
+// interleave with the view's own image writes and block transfers. From the handshake until the
+// live read is done the device may hold other values than the form, or be another device: nothing
+// pending goes out before the read shows which, however long the window takes to queue the read.
+// What the read replaces its callers clear; the rest stays pending and goes once online.
 std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
 {
     if (m_scanWatcher)
         m_scanWatcher();
     DataGuard guard(DataLock);
+    if (!OnlineFlag)
+        return MakeParamPacket(TYPE_ITEM_POLL, 0, 0);
     if (auto packet = NextRulePacket())
         return packet;
     if (auto packet = TakeSystemPacket())

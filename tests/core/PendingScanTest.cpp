@@ -128,39 +128,68 @@ struct OrderCase
 
 class PendingScanOrderTest : public PendingScanTest, public ::testing::WithParamInterface<OrderCase>
 {
+protected:
+    // Every kind of item pending at once, a machine preset current.
+    void MarkEverything()
+    {
+        NameAlreadySent();
+        MixBeforeCrossover = GetParam().mixBeforeCrossover;
+        cur_password_data[0] = 3;
+        AdvancedPending = 1;
+        SourcePending = 1;
+        PresetNameResetPending = 1;
+        Out(2).GetBand(4)->SetGainStep(230);
+        Out(2).SetMixLevel(12, 1);
+        Out(2).SetMixLevel(3, 1);
+        Out(2).GetHPF()->SetFreq(100, 1);
+        Out(2).SetLimiterPending(1);
+        Out(2).SetChannelOn(0);
+        Out(2).SetName("Rear L");
+        Out(0).GetBand(30)->SetGainStep(190);
+        Music(2).SetThresholdPending(1);
+        Music(1).SetGain(500);
+        Music(0).GetBand(5)->SetGainStep(250);
+    }
+
+    // The addresses the scan sends before its first poll.
+    void ExpectTheFixedOrder()
+    {
+        std::vector<std::tuple<int, int, int>> order;
+        for (;;) {
+            const Bytes frame = FrameOf(m_pModel->NextPendingPacket());
+            ASSERT_FALSE(frame.empty());
+            if (frame == PollFrame)
+                break;
+            order.emplace_back(frame[7], frame[8], frame[9]);
+            ASSERT_LT(order.size(), 30u);
+        }
+        EXPECT_EQ(order, GetParam().order);
+        EXPECT_EQ(cur_password_data[0], 0);
+    }
 };
 
 TEST_P(PendingScanOrderTest, TheScanFollowsItsFixedOrder)
 {
-    NameAlreadySent();
-    MixBeforeCrossover = GetParam().mixBeforeCrossover;
-    cur_password_data[0] = 3;
-    AdvancedPending = 1;
-    SourcePending = 1;
-    PresetNameResetPending = 1;
-    Out(2).GetBand(4)->SetGainStep(230);
-    Out(2).SetMixLevel(12, 1);
-    Out(2).SetMixLevel(3, 1);
-    Out(2).GetHPF()->SetFreq(100, 1);
-    Out(2).SetLimiterPending(1);
-    Out(2).SetChannelOn(0);
-    Out(2).SetName("Rear L");
-    Out(0).GetBand(30)->SetGainStep(190);
-    Music(2).SetThresholdPending(1);
-    Music(1).SetGain(500);
-    Music(0).GetBand(5)->SetGainStep(250);
+    MarkEverything();
+    ExpectTheFixedOrder();
+}
 
-    std::vector<std::tuple<int, int, int>> order;
-    for (;;) {
-        const Bytes frame = FrameOf(m_pModel->NextPendingPacket());
-        ASSERT_FALSE(frame.empty());
-        if (frame == PollFrame)
-            break;
-        order.emplace_back(frame[7], frame[8], frame[9]);
-        ASSERT_LT(order.size(), 30u);
-    }
-    EXPECT_EQ(order, GetParam().order);
-    EXPECT_EQ(cur_password_data[0], 0);
+// The device is being read (from the handshake until the live read is done the program is not
+// online): however long the window takes to queue the read, the worker's scan sends the poll alone,
+// renames nothing and ends no preset, and all that is pending goes out once the program is online.
+TEST_P(PendingScanOrderTest, NothingPendingGoesOutUntilTheProgramIsOnline)
+{
+    MarkEverything();
+    OnlineFlag = 0;
+    const Bytes image = BytesAt(ParamImage, PARAM_IMAGE_SIZE);
+
+    EXPECT_EQ(Scan(3), std::vector<Bytes>(3, PollFrame));
+    EXPECT_EQ(BytesAt(ParamImage, PARAM_IMAGE_SIZE), image);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 0);
+    EXPECT_EQ(cur_password_data[0], 3);
+
+    OnlineFlag = 1;
+    ExpectTheFixedOrder();
 }
 
 const std::vector<std::tuple<int, int, int>> DeviceWideAndInputs = {
