@@ -141,13 +141,6 @@ void ForgetBandSteps(CKTVEQ& eq)
     }
 }
 
-std::unique_ptr<CSendData> SendDefaultPresetName()
-{
-    StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
-    PostPresetNameChanged();
-    return MakeSystemPacket(SYS_NAME, 0);
-}
-
 } // namespace
 
 CKTV_Data::CKTV_Data()
@@ -232,8 +225,7 @@ std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
         return packet;
     if (auto packet = TakeSystemPacket())
         return packet;
-    if (auto packet = CheckPresetName())
-        return packet;
+    CheckPresetName();
     if (auto packet = NextEditPacket()) {
         PresetModified = 1;
         return packet;
@@ -321,22 +313,20 @@ std::unique_ptr<CSendData> CKTV_Data::NextRulePacket()
     return nullptr;
 }
 
-// Once the live set has changed, its name becomes the default name: written into the image,
-// announced to the view and sent, until the device has it and no machine preset is current.
-std::unique_ptr<CSendData> CKTV_Data::CheckPresetName()
+// Once the live set has changed, its name becomes the default name and no machine preset is
+// current: written into the image and told to the view once, whose answer (PresetNameResetPending)
+// sends it once. Ending the current preset here, under DataLock, keeps the scan from telling again
+// before the answer came; a store or recall makes its preset current under the same lock, and the
+// view leaves a notice from before it unanswered.
+void CKTV_Data::CheckPresetName()
 {
     if (!PresetModified)
-        return nullptr;
+        return;
     m_strPresetName = CharFieldToString(LiveNameField(), IMAGE_NAME_LEN);
-    if (m_strPresetName != DefaultPresetName)
-        return SendDefaultPresetName();
-    if (cur_password_data[0] != 0) {
-        PostPresetNameChanged();
-        return MakeSystemPacket(SYS_NAME, 0);
-    }
-    if (LastSentPresetName != DefaultPresetName) {
-        LastSentPresetName = DefaultPresetName;
-        return SendDefaultPresetName();
-    }
-    return nullptr;
+    if (m_strPresetName == DefaultPresetName && cur_password_data[0] == 0 && LastSentPresetName == DefaultPresetName)
+        return;
+    StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
+    LastSentPresetName = DefaultPresetName;
+    cur_password_data[0] = 0;
+    PostPresetNameChanged();
 }

@@ -84,8 +84,9 @@ public:
 private:
     // The scan's edits: the first pending item of the music inputs, then of the outputs.
     std::unique_ptr<CSendData> NextEditPacket();
-    // The scan's name check: the live name becomes the default name once the set has changed.
-    std::unique_ptr<CSendData> CheckPresetName();
+    // The scan's name check: the live name becomes the default name once the set has changed, the
+    // view told once and no machine preset current.
+    void CheckPresetName();
 
     CEffect_Data m_Effect;
     CKTV_MicRoute m_MicRoute;

@@ -1,8 +1,8 @@
 // What the program writes to the simulated device around an edit, with the real view and worker
-// over TCP on 127.0.0.1: a device that restarted on a write is sent nothing from the handshake
-// until its live read is done, however long the window takes to queue that read. A window that is
-// slow to take the tag's answer in is made so by holding that message back until the test lets it
-// go.
+// over TCP on 127.0.0.1: one typed gain sends the live name once, and a device that restarted on a
+// write is sent nothing from the handshake until its live read is done, however long the window
+// takes to queue that read. A window that is slow to take the tag's answer in is made so by holding
+// that message back until the test lets it go.
 
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
@@ -136,6 +136,26 @@ protected:
 
     CTagHoldingView* m_pHoldingView = nullptr;
 };
+
+// Each name write is another request a lossy link can lose: the edited set's new name goes once.
+TEST_F(WritesBeforeRead, OneTypedGainSendsTheLiveNameOnce)
+{
+    ASSERT_TRUE(StartOnline());
+    const std::size_t namesBefore = CountFrames(IsNameWrite);
+
+    CWnd& field = m_pView->Form().m_OutRouteDlg[0].m_editGain;
+    QTest::mouseClick(field.GetSafeHwnd(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(field.GetSafeHwnd(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field.GetSafeHwnd(), "-6");
+    QTest::keyClick(field.GetSafeHwnd(), Qt::Key_Return);
+
+    ASSERT_TRUE(WaitFor([this, namesBefore] { return DeviceGain(0) == 540 && CountFrames(IsNameWrite) > namesBefore; }));
+    ASSERT_TRUE(CPostedSettle::Wait(WaitLimitMs));
+    ASSERT_TRUE(TwoMorePolls());
+    EXPECT_EQ(CountFrames(IsNameWrite) - namesBefore, 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(0).data())), DefaultPresetName);
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+}
 
 // The device restarts on the write of an edit and is read afresh; the window has not yet taken in
 // the tag's answer, so the read of the device's names and blocks is not queued, and the worker's
