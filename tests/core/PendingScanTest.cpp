@@ -116,7 +116,8 @@ TEST_F(PendingScanTest, ACrossoverMoveOnLinkedOutputsGoesOutInOctaveStepsWithThe
 TEST_F(PendingScanTest, ABandMovedThreeOctavesStepsFrameByFrameAndRenamesTheSetOnce)
 {
     Out(3).GetBand(17)->SetFreq(8000, 1); // 1000 Hz to 8000 Hz
-    const std::vector<Bytes> expected = {SlotWrite(4, 3, 17, 0, FactoryBand(2000)), SlotWrite(4, 3, 17, 0, FactoryBand(4000)),
+    const std::vector<Bytes> expected = {SlotWrite(4, 3, 17, 0, FactoryBand(2000)),
+                                         SlotWrite(4, 3, 17, 0, FactoryBand(4000)),
                                          SlotWrite(4, 3, 17, 0, FactoryBand(8000)), PollFrame};
     EXPECT_EQ(Scan(4), expected);
     EXPECT_EQ(Out(3).GetBand(17)->IsPending(), 0);
@@ -223,7 +224,8 @@ TEST_F(PendingScanTest, AnEditOfAMachinePresetEndsItAndTheNameGoesOutOnce)
     NameAlreadySent();
     cur_password_data[0] = 2;
     Out(5).SetDelay(96);
-    EXPECT_EQ(Scan(3), (std::vector<Bytes>{SlotWrite(4, 5, 31, 0, {1, 0, 0x58, 0x02, 96, 0, 0, 18}), PollFrame, PollFrame}));
+    EXPECT_EQ(Scan(3),
+              (std::vector<Bytes>{SlotWrite(4, 5, 31, 0, {1, 0, 0x58, 0x02, 96, 0, 0, 18}), PollFrame, PollFrame}));
     EXPECT_EQ(cur_password_data[0], 0);
     EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
 

@@ -111,7 +111,8 @@ protected:
         if (!WaitFor([this] { return IsOnline() && CountFrames(IsNameWrite) >= 2; }))
             return false;
         m_pFrame->GetSafeHwnd()->activateWindow();
-        return WaitFor([this] { return m_pFrame->GetSafeHwnd()->isActiveWindow(); }) && CPostedSettle::Wait(WaitLimitMs);
+        return WaitFor([this] { return m_pFrame->GetSafeHwnd()->isActiveWindow(); }) &&
+               CPostedSettle::Wait(WaitLimitMs);
     }
 
     // Two more polls reach the device: the scan had nothing pending left when it sent them.
@@ -126,7 +127,9 @@ protected:
     {
         const std::vector<CSimFrame> frames = m_device.Frames();
         const auto last = std::find_if(frames.rbegin(), frames.rend(), IsHandshake);
-        return last == frames.rend() ? std::vector<CSimFrame>{} : std::vector<CSimFrame>(std::prev(last.base()), frames.end());
+        if (last == frames.rend())
+            return {};
+        return std::vector<CSimFrame>(std::prev(last.base()), frames.end());
     }
 
     std::int16_t DeviceGain(int ch) const
@@ -149,7 +152,9 @@ TEST_F(WritesBeforeRead, OneTypedGainSendsTheLiveNameOnce)
     QTest::keyClicks(field.GetSafeHwnd(), "-6");
     QTest::keyClick(field.GetSafeHwnd(), Qt::Key_Return);
 
-    ASSERT_TRUE(WaitFor([this, namesBefore] { return DeviceGain(0) == 540 && CountFrames(IsNameWrite) > namesBefore; }));
+    ASSERT_TRUE(WaitFor([this, namesBefore] {
+        return DeviceGain(0) == 540 && CountFrames(IsNameWrite) > namesBefore;
+    }));
     ASSERT_TRUE(CPostedSettle::Wait(WaitLimitMs));
     ASSERT_TRUE(TwoMorePolls());
     EXPECT_EQ(CountFrames(IsNameWrite) - namesBefore, 1u);
