@@ -45,7 +45,7 @@ extern std::atomic<HidHandle> HidReadHandle;
 extern std::atomic<HidHandle> HidWriteHandle;
 
 // Link state shared with the I/O worker.
-extern std::atomic<int> OnlineFlag;      // 1 once the live data are read: setters mark changes
+extern std::atomic<int> OnlineFlag;      // 1 once the live data are read: setters mark changes, the scan sends them
 extern std::atomic<int> InterfaceType;   // 0 none, 1 USB HID, 2 network
 extern std::atomic<int> TransferActive;  // 1 while a bulk transfer runs
 extern std::atomic<int> LinkUp;          // the network link is up

@@ -3,6 +3,7 @@
 #include "model/DataDefine.h"
 #include "model/DefaultData.h"
 #include "model/Filter.h"
+#include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"
 #include "model/PendingFlags.h"
@@ -140,13 +141,6 @@ void ForgetBandSteps(CKTVEQ& eq)
     }
 }
 
-std::unique_ptr<CSendData> SendDefaultPresetName()
-{
-    StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
-    PostPresetNameChanged();
-    return MakeSystemPacket(SYS_NAME, 0);
-}
-
 } // namespace
 
 CKTV_Data::CKTV_Data()
@@ -216,18 +210,22 @@ void CKTV_Data::LayoutMusicCurves(const GraphRect& plot)
 }
 
 // The whole scan runs under the data lock, so the slots it copies and the frames it builds never
-// interleave with the view's own image writes and block transfers.
+// interleave with the view's own image writes and block transfers. From the handshake until the
+// live read is done the device may hold other values than the form, or be another device: nothing
+// pending goes out before the read shows which, however long the window takes to queue the read.
+// What the read replaces its callers clear; the rest stays pending and goes once online.
 std::unique_ptr<CSendData> CKTV_Data::NextPendingPacket()
 {
     if (m_scanWatcher)
         m_scanWatcher();
     DataGuard guard(DataLock);
+    if (!OnlineFlag)
+        return MakeParamPacket(TYPE_ITEM_POLL, 0, 0);
     if (auto packet = NextRulePacket())
         return packet;
     if (auto packet = TakeSystemPacket())
         return packet;
-    if (auto packet = CheckPresetName())
-        return packet;
+    CheckPresetName();
     if (auto packet = NextEditPacket()) {
         PresetModified = 1;
         return packet;
@@ -315,22 +313,20 @@ std::unique_ptr<CSendData> CKTV_Data::NextRulePacket()
     return nullptr;
 }
 
-// Once the live set has changed, its name becomes the default name: written into the image,
-// announced to the view and sent, until the device has it and no machine preset is current.
-std::unique_ptr<CSendData> CKTV_Data::CheckPresetName()
+// Once the live set has changed, its name becomes the default name and no machine preset is
+// current: written into the image and told to the view once, whose answer (PresetNameResetPending)
+// sends it once. Ending the current preset here, under DataLock, keeps the scan from telling again
+// before the answer came; a store or recall makes its preset current under the same lock, and the
+// view leaves a notice from before it unanswered.
+void CKTV_Data::CheckPresetName()
 {
     if (!PresetModified)
-        return nullptr;
+        return;
     m_strPresetName = CharFieldToString(LiveNameField(), IMAGE_NAME_LEN);
-    if (m_strPresetName != DefaultPresetName)
-        return SendDefaultPresetName();
-    if (cur_password_data[0] != 0) {
-        PostPresetNameChanged();
-        return MakeSystemPacket(SYS_NAME, 0);
-    }
-    if (LastSentPresetName != DefaultPresetName) {
-        LastSentPresetName = DefaultPresetName;
-        return SendDefaultPresetName();
-    }
-    return nullptr;
+    if (m_strPresetName == DefaultPresetName && cur_password_data[0] == 0 && LastSentPresetName == DefaultPresetName)
+        return;
+    StringToCharField(LiveNameField(), IMAGE_NAME_LEN, DefaultPresetName);
+    LastSentPresetName = DefaultPresetName;
+    cur_password_data[0] = 0;
+    PostPresetNameChanged();
 }

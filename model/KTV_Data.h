@@ -59,7 +59,8 @@ public:
     // The pending-change scan, for the I/O worker when its send queue is empty: the write packet
     // of the first pending item, or the status poll. Never null. Each call clears one flag before
     // it copies that group into the live image, so an edit made meanwhile is sent now or by a
-    // later call. The rule sends go first.
+    // later call. The rule sends go first. Until the program is online (OnlineFlag) it answers the
+    // poll alone and leaves everything pending as it is.
     std::unique_ptr<CSendData> NextPendingPacket();
     // The scan's first step alone: the next of the rule sends in their order (the outputs
     // silenced, the role items, crossovers set at once, whole blocks, the outputs back), null
@@ -83,8 +84,9 @@ public:
 private:
     // The scan's edits: the first pending item of the music inputs, then of the outputs.
     std::unique_ptr<CSendData> NextEditPacket();
-    // The scan's name check: the live name becomes the default name once the set has changed.
-    std::unique_ptr<CSendData> CheckPresetName();
+    // The scan's name check: the live name becomes the default name once the set has changed, the
+    // view told once and no machine preset current.
+    void CheckPresetName();
 
     CEffect_Data m_Effect;
     CKTV_MicRoute m_MicRoute;

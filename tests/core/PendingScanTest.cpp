@@ -61,7 +61,7 @@ TEST_F(PendingScanTest, WithNothingPendingEveryCallIsTheStatusPoll)
     EXPECT_EQ(PresetModified, 0);
 }
 
-TEST_F(PendingScanTest, OneGainEditSendsTheSlotThenTheDefaultNameThenPolls)
+TEST_F(PendingScanTest, OneGainEditSendsTheSlotAndRenamesTheSetOnce)
 {
     Out(0).SetGain(300);
     // Output 1, slot 31: on, normal polarity, gain 300, no delay, parametric, role 1.
@@ -71,12 +71,18 @@ TEST_F(PendingScanTest, OneGainEditSendsTheSlotThenTheDefaultNameThenPolls)
     EXPECT_EQ(PresetModified, 1);
     EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 0);
 
-    // The image's name becomes the default name; then, once more, as the last name sent.
-    EXPECT_EQ(Scan(4), (std::vector<Bytes>{NameFrame("Custom"), NameFrame("Custom"), PollFrame, PollFrame}));
+    // The image's name becomes the default name and the view is told, once, however often the
+    // scan runs before the view answers.
+    EXPECT_EQ(Scan(3), std::vector<Bytes>(3, PollFrame));
     EXPECT_EQ(BytesAt(ParamImage, 16), (Bytes{'C', 'u', 's', 't', 'o', 'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(LastSentPresetName, DefaultPresetName);
-    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 2);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
     EXPECT_EQ(Get16(OutBlockOf(0) + 250), 300);
+
+    // The view's answer sends the name, and nothing sends it again.
+    PresetNameResetPending = 1;
+    EXPECT_EQ(Scan(3), (std::vector<Bytes>{NameFrame("Custom"), PollFrame, PollFrame}));
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
 }
 
 TEST_F(PendingScanTest, ABurstOfEditsOfOneGroupLeavesOneFrameWithTheLatestValues)
@@ -107,14 +113,15 @@ TEST_F(PendingScanTest, ACrossoverMoveOnLinkedOutputsGoesOutInOctaveStepsWithThe
     EXPECT_EQ(BytesAt(OutBlockOf(1) + 256, 8), FactoryCrossover(500, 20000));
 }
 
-TEST_F(PendingScanTest, ABandMovedThreeOctavesStepsFrameByFrameAroundTheNameCheck)
+TEST_F(PendingScanTest, ABandMovedThreeOctavesStepsFrameByFrameAndRenamesTheSetOnce)
 {
     Out(3).GetBand(17)->SetFreq(8000, 1); // 1000 Hz to 8000 Hz
-    const std::vector<Bytes> expected = {
-        SlotWrite(4, 3, 17, 0, FactoryBand(2000)), NameFrame("Custom"), NameFrame("Custom"),
-        SlotWrite(4, 3, 17, 0, FactoryBand(4000)), SlotWrite(4, 3, 17, 0, FactoryBand(8000)), PollFrame};
-    EXPECT_EQ(Scan(6), expected);
+    const std::vector<Bytes> expected = {SlotWrite(4, 3, 17, 0, FactoryBand(2000)),
+                                         SlotWrite(4, 3, 17, 0, FactoryBand(4000)),
+                                         SlotWrite(4, 3, 17, 0, FactoryBand(8000)), PollFrame};
+    EXPECT_EQ(Scan(4), expected);
     EXPECT_EQ(Out(3).GetBand(17)->IsPending(), 0);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1) << "each step of the edit renames nothing more";
 }
 
 // Everything pending at once, in the order the scan must send it.
@@ -128,39 +135,71 @@ struct OrderCase
 
 class PendingScanOrderTest : public PendingScanTest, public ::testing::WithParamInterface<OrderCase>
 {
+protected:
+    // Every kind of item pending at once, a machine preset current.
+    void MarkEverything()
+    {
+        NameAlreadySent();
+        MixBeforeCrossover = GetParam().mixBeforeCrossover;
+        cur_password_data[0] = 3;
+        AdvancedPending = 1;
+        SourcePending = 1;
+        PresetNameResetPending = 1;
+        Out(2).GetBand(4)->SetGainStep(230);
+        Out(2).SetMixLevel(12, 1);
+        Out(2).SetMixLevel(3, 1);
+        Out(2).GetHPF()->SetFreq(100, 1);
+        Out(2).SetLimiterPending(1);
+        Out(2).SetChannelOn(0);
+        Out(2).SetName("Rear L");
+        Out(0).GetBand(30)->SetGainStep(190);
+        Music(2).SetThresholdPending(1);
+        Music(1).SetGain(500);
+        Music(0).GetBand(5)->SetGainStep(250);
+    }
+
+    // The addresses the scan sends before its first poll.
+    void ExpectTheFixedOrder()
+    {
+        std::vector<std::tuple<int, int, int>> order;
+        for (;;) {
+            const Bytes frame = FrameOf(m_pModel->NextPendingPacket());
+            ASSERT_FALSE(frame.empty());
+            if (frame == PollFrame)
+                break;
+            order.emplace_back(frame[7], frame[8], frame[9]);
+            ASSERT_LT(order.size(), 30u);
+        }
+        EXPECT_EQ(order, GetParam().order);
+        EXPECT_EQ(cur_password_data[0], 0);
+    }
 };
 
 TEST_P(PendingScanOrderTest, TheScanFollowsItsFixedOrder)
 {
-    NameAlreadySent();
-    MixBeforeCrossover = GetParam().mixBeforeCrossover;
-    cur_password_data[0] = 3;
-    AdvancedPending = 1;
-    SourcePending = 1;
-    PresetNameResetPending = 1;
-    Out(2).GetBand(4)->SetGainStep(230);
-    Out(2).SetMixLevel(12, 1);
-    Out(2).SetMixLevel(3, 1);
-    Out(2).GetHPF()->SetFreq(100, 1);
-    Out(2).SetLimiterPending(1);
-    Out(2).SetChannelOn(0);
-    Out(2).SetName("Rear L");
-    Out(0).GetBand(30)->SetGainStep(190);
-    Music(2).SetThresholdPending(1);
-    Music(1).SetGain(500);
-    Music(0).GetBand(5)->SetGainStep(250);
+    MarkEverything();
+    ExpectTheFixedOrder();
+}
 
-    std::vector<std::tuple<int, int, int>> order;
-    for (;;) {
-        const Bytes frame = FrameOf(m_pModel->NextPendingPacket());
-        ASSERT_FALSE(frame.empty());
-        if (frame == PollFrame)
-            break;
-        order.emplace_back(frame[7], frame[8], frame[9]);
-        ASSERT_LT(order.size(), 30u);
-    }
-    EXPECT_EQ(order, GetParam().order);
-    EXPECT_EQ(cur_password_data[0], 0);
+// The device is being read (from the handshake until the live read is done the program is not
+// online): however long the window takes to queue the read, the worker's scan sends the poll alone,
+// renames nothing and ends no preset, and all that is pending goes out once the program is online.
+TEST_P(PendingScanOrderTest, NothingPendingGoesOutUntilTheProgramIsOnline)
+{
+    MarkEverything();
+    StringToCharField(reinterpret_cast<char*>(ParamImage), IMAGE_NAME_LEN, "MyTune");
+    PresetModified = 1;
+    OnlineFlag = 0;
+    const Bytes image = BytesAt(ParamImage, PARAM_IMAGE_SIZE);
+
+    EXPECT_EQ(Scan(3), std::vector<Bytes>(3, PollFrame));
+    EXPECT_EQ(BytesAt(ParamImage, PARAM_IMAGE_SIZE), image);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 0);
+    EXPECT_EQ(cur_password_data[0], 3);
+
+    OnlineFlag = 1;
+    ExpectTheFixedOrder();
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
 }
 
 const std::vector<std::tuple<int, int, int>> DeviceWideAndInputs = {
@@ -178,20 +217,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OrderCase{0, Then(DeviceWideAndInputs, {{4, 2, 32}, {4, 2, 33}, {4, 2, 34}, {4, 2, 4}})},
                       OrderCase{1, Then(DeviceWideAndInputs, {{4, 2, 33}, {4, 2, 34}, {4, 2, 32}, {4, 2, 4}})}));
 
-TEST_F(PendingScanTest, WhileAMachinePresetIsCurrentTheNameIsResentUntilTheViewClearsIt)
+// The edit ends the current machine preset at once: the scan does not tell the view again while
+// it waits for the answer, and the answer sends the name once.
+TEST_F(PendingScanTest, AnEditOfAMachinePresetEndsItAndTheNameGoesOutOnce)
 {
     NameAlreadySent();
     cur_password_data[0] = 2;
     Out(5).SetDelay(96);
-    EXPECT_EQ(Scan(3), (std::vector<Bytes>{SlotWrite(4, 5, 31, 0, {1, 0, 0x58, 0x02, 96, 0, 0, 18}),
-                                           NameFrame("Custom"), NameFrame("Custom")}));
-    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 2);
+    EXPECT_EQ(Scan(3),
+              (std::vector<Bytes>{SlotWrite(4, 5, 31, 0, {1, 0, 0x58, 0x02, 96, 0, 0, 18}), PollFrame, PollFrame}));
+    EXPECT_EQ(cur_password_data[0], 0);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
 
-    // The view's answer to the notice: the preset number is cleared and the name sent once more.
     PresetNameResetPending = 1;
     EXPECT_EQ(Scan(2), (std::vector<Bytes>{NameFrame("Custom"), PollFrame}));
-    EXPECT_EQ(cur_password_data[0], 0);
-    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 2);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
 }
 
 TEST_F(PendingScanTest, ThresholdPendingSendsSlot33AsTheImageHoldsItButForTheThreshold)
