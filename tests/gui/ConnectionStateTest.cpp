@@ -37,11 +37,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& fact)
-{
-    return PumpUntil(fact, WaitLimitMs);
-}
-
 QImage Plain(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);

@@ -30,9 +30,17 @@ inline bool PumpUntil(const std::function<bool()>& fact, int limitMs)
     return true;
 }
 
+// The wait of every window test for a fact that must come: the event loop runs until it holds,
+// within the generous limit; false when the limit ran out first.
+inline bool WaitFor(const std::function<bool()>& fact)
+{
+    return PumpUntil(fact, WaitLimitMs);
+}
+
 // Runs the event loop until a timer of ms has gone off, only for "nothing more happens" checks of
 // what timers do: every timer due before it goes off first, however slowly the machine runs, as
-// the loop hands out overdue timers in the order they fell due.
+// the loop hands out overdue timers in the order they fell due. It never shows that something has
+// not happened yet: on a slow machine a timer due well after it may be overdue in the same round.
 inline void PumpFor(int ms)
 {
     QTimer due;

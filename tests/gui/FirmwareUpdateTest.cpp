@@ -54,11 +54,6 @@ constexpr int UpdateWaitMs = 120000;
 constexpr int RestartDownMs = 80;
 constexpr char NewTag[] = "MPQX-HV1.07";
 
-bool Pump(const std::function<bool()>& done, int waitMs = WaitLimitMs)
-{
-    return PumpUntil(done, waitMs);
-}
-
 // "WDSP", the DSP image, the unused byte, "WMCU" and an MCU image of 4 + 700 bytes.
 Bytes BothSections()
 {
@@ -145,7 +140,7 @@ protected:
         return *m_pView;
     }
 
-    bool WaitOnline(int waitMs = WaitLimitMs) { return Pump([] { return OnlineFlag == 1; }, waitMs); }
+    bool WaitOnline(int waitMs = WaitLimitMs) { return PumpUntil([] { return OnlineFlag == 1; }, waitMs); }
 
     // Runs the update dialog; the test drives the live dialog in place of the user.
     void RunDialog(const std::function<void(CUpgradeDlg&)>& drive)
@@ -168,7 +163,7 @@ protected:
 
     bool WaitForNotice(const std::string& text, int waitMs = UpdateWaitMs)
     {
-        return Pump([&] { return Noticed(text); }, waitMs);
+        return PumpUntil([&] { return Noticed(text); }, waitMs);
     }
 
     // The About box's device line.
@@ -189,10 +184,10 @@ protected:
     // arrival, or by the connect menu's network entry.
     bool ConnectsAgain(int restarts = 0)
     {
-        if (!Pump([&] { return Restarts() >= restarts; }))
+        if (!WaitFor([&] { return Restarts() >= restarts; }))
             return false;
         if (m_link == Link::Usb) {
-            if (!Pump([this] { return !m_backend.Enumerate().empty(); }))
+            if (!WaitFor([this] { return !m_backend.Enumerate().empty(); }))
                 return false;
             m_pView->InjectDeviceChange("add", HidPath);
         } else {
@@ -234,8 +229,9 @@ TEST_P(FirmwareUpdateOverLinkTest, UpdatesRestartsAndShowsTheNewVersion)
         EXPECT_EQ(UpdateInProgress, 1) << "the link for the update opened at once";
         ASSERT_TRUE(WaitForNotice("Update successfully"));
         EXPECT_EQ(dialog.m_progress.GetUpperLimit(), parsed.ProgressMax());
-        EXPECT_TRUE(Pump([&] { return dialog.m_progress.GetPos() == parsed.ProgressMax(); })) << "the bar reaches 100 %";
-        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "Update successfully"; }));
+        EXPECT_TRUE(WaitFor([&] { return dialog.m_progress.GetPos() == parsed.ProgressMax(); }))
+            << "the bar reaches 100 %";
+        EXPECT_TRUE(WaitFor([&] { return dialog.m_stStatus.GetWindowText() == "Update successfully"; }));
         EXPECT_EQ(UpdateInProgress, 0);
         dialog.OnQuit();
     });
@@ -282,7 +278,7 @@ TEST_P(FirmwareFaultTest, EndsWithTheNoticeAndConnectsAgain)
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
         ASSERT_TRUE(WaitForNotice("The firmware update failed"));
-        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
+        EXPECT_TRUE(WaitFor([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
         EXPECT_EQ(UpdateInProgress, 0);
         dialog.OnQuit();
     });
@@ -343,13 +339,14 @@ TEST_P(FirmwareNetDropTest, FailsWithinTheAttemptsAndConnectsAgain)
     StartOnline(Link::Net);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
-        ASSERT_TRUE(Pump([this] { return m_server.ListenerCloseCount() > 0; }, UpdateWaitMs));
+        ASSERT_TRUE(PumpUntil([this] { return m_server.ListenerCloseCount() > 0; }, UpdateWaitMs));
         const std::size_t pingsAtDrop = m_ping.Calls().size();
         const auto connects = [&] { return int(m_ping.Calls().size() - pingsAtDrop); };
-        ASSERT_TRUE(Pump([&] { return Noticed("The firmware update failed") || connects() > c.sends; }, UpdateWaitMs));
+        ASSERT_TRUE(PumpUntil([&] { return Noticed("The firmware update failed") || connects() > c.sends; },
+                              UpdateWaitMs));
         EXPECT_LE(connects(), c.sends) << "one connect at most for each send";
         ASSERT_TRUE(Noticed("The firmware update failed"));
-        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
+        EXPECT_TRUE(WaitFor([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
         EXPECT_EQ(UpdateInProgress, 0);
         EXPECT_EQ(m_pView->Link().m_bConnected, 0) << "the link is shown lost";
         dialog.OnQuit();
@@ -377,7 +374,7 @@ TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
     StartOnline(Link::Usb);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
-        ASSERT_TRUE(Pump([] { return LastUpdateStep == 0x3A; }));
+        ASSERT_TRUE(WaitFor([] { return LastUpdateStep == 0x3A; }));
         m_nAnswer = IDNO;
         dialog.OnQuit();
         EXPECT_FALSE(dialog.IsEnded());
@@ -385,7 +382,7 @@ TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
         EXPECT_EQ(m_pView->Link().m_bConnected, 1);
         m_nAnswer = IDYES;
         dialog.SendMessage(WM_CLOSE);
-        EXPECT_TRUE(Pump([&] { return dialog.IsEnded(); })) << "the close box asks as the quit button does";
+        EXPECT_TRUE(WaitFor([&] { return dialog.IsEnded(); })) << "the close box asks as the quit button does";
         EXPECT_EQ(UpdateInProgress, 0);
         EXPECT_EQ(m_pView->Link().m_bConnected, 0);
     });
@@ -419,9 +416,9 @@ TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
     StartOnline(Link::Usb);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
-        ASSERT_TRUE(Pump([&] { return LastUpdateStep == 0x36 && m_backend.Enumerate().empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return LastUpdateStep == 0x36 && m_backend.Enumerate().empty(); }));
         m_pView->InjectDeviceChange("remove", HidPath);
-        ASSERT_TRUE(Pump([] { return UsbOpen == 0; }));
+        ASSERT_TRUE(WaitFor([] { return UsbOpen == 0; }));
         EXPECT_EQ(UpdateInProgress, 1);
         ASSERT_TRUE(WaitForNotice("Update successfully"));
         dialog.OnQuit();
@@ -459,9 +456,12 @@ TEST_P(FirmwareLateAnswerTest, DeviceBackFromItsRestartEndsTheUpdateWithItsSucce
     StartOnline(Link::Usb);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
-        ASSERT_TRUE(Pump([this] { return Noticed("Update successfully") || Noticed("The firmware update failed!") ||
-                                         Noticed("The firmware update failed"); },
-                         UpdateWaitMs));
+        ASSERT_TRUE(PumpUntil(
+            [this] {
+                return Noticed("Update successfully") || Noticed("The firmware update failed!") ||
+                       Noticed("The firmware update failed");
+            },
+            UpdateWaitMs));
         EXPECT_TRUE(Noticed("Update successfully"));
         EXPECT_EQ(UpdateInProgress, 0);
         dialog.OnQuit();
@@ -491,7 +491,7 @@ TEST_F(FirmwareUpdateDialogTest, PollerReconnectsToADeviceThatComesBack)
         m_backend.Unplug(HidPath);
         dialog.UpdateViaUsb(HidPath);
         EXPECT_EQ(UpdatePollActive, 1);
-        ASSERT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "Connected Usb"; }));
+        ASSERT_TRUE(WaitFor([&] { return dialog.m_stStatus.GetWindowText() == "Connected Usb"; }));
         dialog.OnUpdateButton();
         EXPECT_EQ(m_nMenus, 0) << "the update button does nothing while polling";
         ReplugUsb();
@@ -515,9 +515,9 @@ TEST_F(FirmwareUpdateDialogTest, PollerGivesUpAfterItsLastAttempt)
         ASSERT_TRUE(WaitForNotice("The firmware update failed!"));
         // The notice comes from within the last attempt; the poller counts the attempt, and then
         // hands its result to the dialog, after it returned.
-        EXPECT_TRUE(Pump([] { return UpdatePollActive == 0; })) << "the last attempt's result reached the dialog";
+        EXPECT_TRUE(WaitFor([] { return UpdatePollActive == 0; })) << "the last attempt's result reached the dialog";
         EXPECT_EQ(dialog.Poller().Ticks(), CUpData_Thread::QuietAttempts + 1);
-        EXPECT_TRUE(Pump([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
+        EXPECT_TRUE(WaitFor([&] { return dialog.m_stStatus.GetWindowText() == "The firmware update failed"; }));
         EXPECT_EQ(UpdateInProgress, 0);
         dialog.OnQuit();
     });

@@ -47,12 +47,6 @@ namespace {
 
 using casenames::PrintTo;
 
-// Runs the event loop until the condition holds; false when the limit ran out first.
-bool Pump(const std::function<bool()>& done, int waitMs = WaitLimitMs)
-{
-    return PumpUntil(done, waitMs);
-}
-
 // The transfer dialog's bar as the engine moves it.
 class CRecordingBar : public CProgressSink
 {
@@ -192,10 +186,12 @@ protected:
         return *m_pView;
     }
 
-    bool WaitOnline() { return Pump([] { return OnlineFlag == 1; }); }
+    bool WaitOnline() { return WaitFor([] { return OnlineFlag == 1; }); }
     bool WaitClosed()
     {
-        return Pump([this] { return InterfaceType == 0 && !m_pView->Link().m_bConnected && !m_pView->Link().HasIoThread(); });
+        return WaitFor([this] {
+            return InterfaceType == 0 && !m_pView->Link().m_bConnected && !m_pView->Link().HasIoThread();
+        });
     }
 
     // The opening dialogue in order: handshake, tag, six names, the system items and the mode,
@@ -278,14 +274,14 @@ TEST_P(LinkViewStartTest, StartUpConnectsIdentifiesAndReadsTheWholeSet)
     EXPECT_GT(positions.size(), 20u);
     EXPECT_EQ(view.m_linkStates.front(), "Connected device");
     EXPECT_EQ(view.m_nRefreshes, 1);
-    EXPECT_TRUE(Pump([] { return TransferActive == 0; }));
+    EXPECT_TRUE(WaitFor([] { return TransferActive == 0; }));
     // Each role item's arrival sends the live preset's name back as it came, after anything it
     // repaired; once both names are in, nothing else has been written, and the device's live set
     // stays as it was.
     const auto nameWrites = [this] {
         return CountFrames([](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE && f.m_byItem == SYS_NAME; });
     };
-    ASSERT_TRUE(Pump([&] { return nameWrites() == 2u; }));
+    ASSERT_TRUE(WaitFor([&] { return nameWrites() == 2u; }));
     for (const CSimFrame& f : m_device.Frames()) {
         if (f.m_byCmd != SIM_WRITE)
             continue;
@@ -310,7 +306,7 @@ TEST_F(LinkViewTest, WrongTagClosesTheLinkBeforeAnyBlockIsRead)
     m_device.SetTag("MPQX-JV1.00");
     PlugUsb();
     CLinkTestView& view = StartView(false);
-    ASSERT_TRUE(Pump([] {
+    ASSERT_TRUE(WaitFor([] {
         std::lock_guard lock(DataLock);
         return DeviceTagBytes[0] == ' ';
     }));
@@ -343,7 +339,7 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
     PlugUsb();
     CLinkTestView& view = StartView(false);
     ASSERT_TRUE(WaitOnline());
-    ASSERT_TRUE(Pump([] { return TransferActive == 0; }));
+    ASSERT_TRUE(WaitFor([] { return TransferActive == 0; }));
 
     // A changed model goes into the device's live set.
     m_model.GetOutData(3)->SetGain(222);
@@ -352,13 +348,13 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
         m_model.WriteToImage();
     }
     view.Transfers().SendAllToDevice(0, FALSE);
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
     EXPECT_EQ(m_bar.GetRangeUpper(), 16);
 
     // Stored as machine preset 3, blocks from the live image.
     view.Transfers().SendAllToDevice(3, TRUE);
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     EXPECT_EQ(BlocksOf(m_device.Image(3).data()), LiveBlocks());
     EXPECT_EQ(cur_password_data[0], 3);
     EXPECT_EQ(m_bar.GetRangeUpper(), 18);
@@ -376,7 +372,7 @@ TEST_F(LinkViewTest, WholeSetWritesAndPresetRecallLandByteForByte)
     m_device.SetImage(2, preset2);
     view.Transfers().ReadPresetFromDevice(2);
     // The read is over when the view has taken it in, which is after the queue has emptied.
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return OnlineFlag == 1 && LastReadPresetNo == 2 && view.Link().m_KTVCommand.GetCount() == 0;
     }));
     EXPECT_EQ(LiveBlocks(), BlocksOf(preset2.data()));
@@ -396,7 +392,7 @@ TEST_F(LinkViewTest, AllPresetsWriteLandsInEveryStoredPreset)
                 MachinePresets[n - 1][k] = BYTE(n * 31 + k % 200);
     }
     view.Transfers().SendAllPresetsToDevice();
-    ASSERT_TRUE(Pump([&] { return view.Link().m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return view.Link().m_KTVCommand.GetCount() == 0; }));
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
         EXPECT_EQ(BlocksOf(m_device.Image(n).data()), BlocksOf(MachinePresets[n - 1])) << n;
     EXPECT_EQ(BlocksOf(m_device.Image(0).data()), LiveBlocks());
@@ -410,7 +406,7 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     PlugUsb();
     CLinkTestView& view = StartView(false);
     ASSERT_TRUE(WaitOnline());
-    ASSERT_TRUE(Pump([] { return TransferActive == 0; }));
+    ASSERT_TRUE(WaitFor([] { return TransferActive == 0; }));
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
         SimBytes image = m_device.Image(n);
         for (int k = CSimDevice::MusicBlockAt; k < int(image.size()); ++k)
@@ -426,7 +422,7 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     const std::size_t framesBefore = m_device.FrameCount();
     EXPECT_FALSE(view.Transfers().ReadAllPresetsFromDevice());
     ASSERT_TRUE(CPostedSettle::Wait());
-    ASSERT_TRUE(Pump([&] { return m_device.FrameCount() >= framesBefore + 2; }));
+    ASSERT_TRUE(WaitFor([&] { return m_device.FrameCount() >= framesBefore + 2; }));
     EXPECT_EQ(BlockReads(), readsBefore) << "a cancelled choice reads nothing";
 
     // The name is chosen without its file type, which the choice appends.
@@ -444,7 +440,7 @@ TEST_F(LinkViewTest, AllPresetsReadFillsEveryStoredPresetOnceAFileIsChosen)
     EXPECT_EQ(m_bar.GetRangeUpper(), 96);
     // The bar's end is announced when the last request goes out, before its answer is in: only
     // the file says the read-back is over.
-    ASSERT_TRUE(Pump([&] { return QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)); }));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(QString::fromStdString(AllPresetsFilePath)); }));
     EXPECT_EQ(TransferActive, 0);
     EXPECT_EQ(BlockReads() - readsBefore, 96u);
     {
@@ -516,7 +512,7 @@ protected:
         const auto heldRead = [](const CSimFrame& f) {
             return f.m_byCmd == SIM_READ && f.m_byType == TYPE_OUTPUT && f.m_byItem == HeldOutput;
         };
-        ASSERT_TRUE(Pump([&] { return CountFrames(heldRead) == 1; })) << "the held read never came";
+        ASSERT_TRUE(WaitFor([&] { return CountFrames(heldRead) == 1; })) << "the held read never came";
         EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + HeldOutput + 1));
         EXPECT_GE(view.Link().m_KTVCommand.GetCount(), OUT_CHANNEL_COUNT - HeldOutput) << "the held read and those after it";
         EXPECT_LT(m_bar.GetPos(), m_bar.GetRangeUpper());
@@ -542,13 +538,13 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
         m_device.SilenceFromRead(TYPE_OUTPUT, HeldOutput);
     CLinkTestView& view = c.midRead ? StartView(!c.usb, StretchReadWaits) : StartView(!c.usb);
     if (c.afterFrames > 0) {
-        ASSERT_TRUE(Pump([&] { return m_device.FrameCount() >= c.afterFrames; }));
+        ASSERT_TRUE(WaitFor([&] { return m_device.FrameCount() >= c.afterFrames; }));
     }
     if (c.midRead) {
         ASSERT_NO_FATAL_FAILURE(ExpectReadHeld(view));
     }
     c.fault(*this, view);
-    ASSERT_TRUE(Pump([&] { return !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_notices.empty(); }));
     // Closed, the worker has ended: everything it posted is handled once the posts have settled.
     ASSERT_TRUE(WaitClosed());
     ASSERT_TRUE(CPostedSettle::Wait());
@@ -639,7 +635,7 @@ TEST_F(LinkViewTest, DeviceWithoutPermissionGivesTheRuleNotice)
     m_hid->FailOpens(EACCES);
     PlugUsb();
     StartView(false);
-    ASSERT_TRUE(Pump([&] { return !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_notices.empty(); }));
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_NE(m_notices[0].find(UdevRuleName), std::string::npos) << m_notices[0];
     EXPECT_EQ(InterfaceType, 0);
@@ -859,8 +855,8 @@ TEST_P(LinkViewReadAgainTest, ScreenShowsWhatTheDeviceHoldsAndNothingStaleIsWrit
     ASSERT_TRUE(WaitOnline());
     ASSERT_EQ(DataLocked, 1);
     m_model.GetOutData(EditedChannel)->SetGain(EditedGain);
-    ASSERT_TRUE(Pump([&] { return DeviceGain(EditedChannel) == EditedGain; }));
-    ASSERT_TRUE(Pump([&] { return view.Link().m_KTVCommand.GetCount() == 0 && TransferActive == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return DeviceGain(EditedChannel) == EditedGain; }));
+    ASSERT_TRUE(WaitFor([&] { return view.Link().m_KTVCommand.GetCount() == 0 && TransferActive == 0; }));
     const int opened = m_server.AcceptCount();
     const int reopened = view.Link().Reopens();
 
@@ -868,7 +864,7 @@ TEST_P(LinkViewReadAgainTest, ScreenShowsWhatTheDeviceHoldsAndNothingStaleIsWrit
     ASSERT_NE(GainIn(OutputBlockOf(held, EditedChannel)), EditedGain);
     // A device that restarts is read again once the link is back; the read done, the program is
     // online again and the worker goes on.
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return (!c.restarts || view.Link().Reopens() > reopened) && !view.Link().IsHeld() && OnlineFlag == 1 &&
                view.m_nRefreshes >= 2;
     })) << m_device.FrameCount() << " frames";
@@ -883,7 +879,7 @@ TEST_P(LinkViewReadAgainTest, ScreenShowsWhatTheDeviceHoldsAndNothingStaleIsWrit
     // The factory set holds crossovers out of range, which the program keeps in range on its side;
     // the other set holds nothing it changes, so there every block is the device's.
     if (c.event == DeviceEvent::RestartWithOtherSet) {
-        EXPECT_TRUE(Pump([this] { return LiveBlocks() == BlocksOf(m_device.Image(0).data()); }));
+        EXPECT_TRUE(WaitFor([this] { return LiveBlocks() == BlocksOf(m_device.Image(0).data()); }));
     }
     for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch) {
         EXPECT_EQ(DeviceGain(ch), GainIn(OutputBlockOf(held, ch))) << "nothing stale written to output " << ch;
@@ -891,7 +887,7 @@ TEST_P(LinkViewReadAgainTest, ScreenShowsWhatTheDeviceHoldsAndNothingStaleIsWrit
     }
 
     m_model.GetOutData(LaterChannel)->SetGain(LaterGain);
-    ASSERT_TRUE(Pump([&] { return DeviceGain(LaterChannel) == LaterGain; }));
+    ASSERT_TRUE(WaitFor([&] { return DeviceGain(LaterChannel) == LaterGain; }));
     SimBytes expected = held;
     SetGainIn(expected, LaterChannel, LaterGain);
     if (c.event == DeviceEvent::RestartWithOtherSet) {

@@ -30,11 +30,6 @@
 
 namespace {
 
-bool Pump(const std::function<bool()>& done)
-{
-    return PumpUntil(done, WaitLimitMs);
-}
-
 // The fixture's roles (outputs 1..12) and what the view leaves of them: output 2 held output 1's
 // front-left tweeter and output 10 output 3's front-left midrange.
 const SimBytes RepairedFirstItem = {1, 0, 2, 8, 3, 9, 13, 16};
@@ -106,12 +101,12 @@ TEST_F(PresetFileDevice, FileWithDoubledRolesReachesTheDeviceRepaired)
 {
     PlugUsb();
     CTRN470View& view = StartView();
-    ASSERT_TRUE(Pump([] { return OnlineFlag == 1; }));
-    ASSERT_TRUE(Pump([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return OnlineFlag == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return TransferActive == 0 && view.Link().m_KTVCommand.GetCount() == 0; }));
     LinkGroup[4] = 3;
 
     view.SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
-    ASSERT_TRUE(Pump([this] { return DeviceHoldsTheFile(); }))
+    ASSERT_TRUE(WaitFor([this] { return DeviceHoldsTheFile(); }))
         << "roles " << int(m_device.Item(SYS_SPEAKER_ROLES_1)[1]) << " " << int(m_device.Item(SYS_SPEAKER_ROLES_2)[1]);
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     // The device has it all: the worker ends, so nothing it posts meets the view while the view is

@@ -22,6 +22,7 @@
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/FormOnSimDevice.h"
+#include "tests/gui/PostedSettle.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,9 @@ TEST_P(RefusedWrites, LinkIsGivenUpWithTheNoticeAndTheButtonConnectsAgain)
     EXPECT_TRUE(m_pView->IsWindowEnabled());
     EXPECT_EQ(OnlineFlag, 0);
 
+    // The notices are boxes whose own loop runs the queue before the user can press: a loss the
+    // given-up link's worker posted before it was stopped is handled first, and finds no link.
+    ASSERT_TRUE(CPostedSettle::Wait(WaitLimitMs));
     m_device.RefuseWrites(0);
     m_device.ClearFrames();
     m_pView->SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);

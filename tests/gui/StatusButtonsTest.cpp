@@ -3,6 +3,8 @@
 
 #include "ControlHarness.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 namespace {
@@ -46,12 +48,18 @@ TEST_F(StatusTest, BlinkingAlternatesEverySecondAndStoppingShowsTheSteadyColourA
     EXPECT_FALSE(m_link.IsBlinking());
 }
 
+// The start shows the first colour, and red comes no sooner than a second after it, however late
+// a slow machine lets the test see it.
 TEST_F(StatusTest, BlinkingDoesNotTurnRedBeforeItsSecond)
 {
+    constexpr qint64 BlinkSecondMs = 1000;
     MakeLink();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     m_link.StartBlink();
-    Pump(500);
-    EXPECT_FALSE(Shows(Shot(m_link), Red));
+    EXPECT_FALSE(Shows(Shot(m_link), Red)) << "the blink starts in red";
+    ASSERT_TRUE(WaitFor([&] { return Shows(Shot(m_link), Red); }));
+    EXPECT_GE(sinceStart.elapsed(), BlinkSecondMs) << "red came before the blink's second was over";
     m_link.StopBlink();
 }
 

@@ -44,10 +44,8 @@
 
 namespace viewharness {
 
-inline bool WaitFor(const std::function<bool()>& fact)
-{
-    return PumpUntil(fact, WaitLimitMs);
-}
+// The window tests' one wait, named here too for the tests that take it from this harness.
+using ::WaitFor;
 
 // Opens a drop-down button with a real click and clicks item i of its list.
 inline void ChooseFromDropList(CComBoxBtn& button, int i)
