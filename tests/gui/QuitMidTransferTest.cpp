@@ -193,8 +193,9 @@ TEST_P(QuitMidStore, StoreFinishesBeforeTheProgramEnds)
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
     EXPECT_GT(m_nPaintsWhileWaiting, 0) << "the window painted while it waited";
     EXPECT_EQ(m_notices, std::vector<std::string>{});
-    if (std::string(quit.name) == "EndRequested")
+    if (std::string(quit.name) == "EndRequested") {
         EXPECT_TRUE(m_bEnded);
+    }
 }
 
 // A device that falls silent with the store in flight does not hold the program: the link's own
@@ -205,8 +206,9 @@ TEST_P(QuitMidStoreOnAFaultyDevice, SilentDeviceLetsTheProgramEndWithinTheLinksL
     ASSERT_TRUE(QuitAndEnd(GetParam(), FifthBlockWrite, [this] { m_device.Silence(CSimDevice::Always); }))
         << "the program did not end";
     EXPECT_TRUE(!m_atClose.m_bLinkUp || m_atClose.m_bStoreClosed);
-    if (std::string(GetParam().name) == "EndRequested")
+    if (std::string(GetParam().name) == "EndRequested") {
         EXPECT_TRUE(m_bEnded);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Quits, QuitMidStore, ::testing::Combine(::testing::ValuesIn(QuitCases), ::testing::ValuesIn(LostWrites)),
@@ -232,8 +234,9 @@ TEST_P(QuitMidStoreOnAFaultyDevice, StoreDroppedByAFreshReadIsClosedBeforeThePro
     ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; }));
     EXPECT_TRUE(m_atClose.m_bStoreClosed) << "the window went with the store open on the device";
     EXPECT_EQ(m_notices, std::vector<std::string>{UnfinishedStoreText});
-    if (std::string(GetParam().name) == "EndRequested")
+    if (std::string(GetParam().name) == "EndRequested") {
         EXPECT_TRUE(m_bEnded);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Quits, QuitMidStoreOnAFaultyDevice, ::testing::ValuesIn(QuitCases), casenames::CaseName());
