@@ -117,6 +117,11 @@ bool CFormOnSimDevice::BracketClosedOn(int n) const
     return bracket.size() > 1 && bracket[0] == 0 && bracket[1] == n;
 }
 
+std::int16_t CFormOnSimDevice::DeviceGain(int ch) const
+{
+    return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
+}
+
 bool CFormOnSimDevice::DeviceHoldsTheLiveSet(int preset) const
 {
     const SimBytes image = m_device.Image(preset);

@@ -10,6 +10,7 @@
 #include "tests/gui/EventLoopWait.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ protected:
     void SetPresetApart(int n);
     bool BracketClosedOn(int n) const;
     bool DeviceHoldsTheLiveSet(int preset) const;
+    // The gain of output ch in the device's live set.
+    std::int16_t DeviceGain(int ch) const;
 
     // The document, the frame and the view it holds, the notices and the transfer window at each.
     CTRN470Doc m_document;

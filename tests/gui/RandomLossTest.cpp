@@ -40,10 +40,6 @@ protected:
 
     void TearDown() override { Restore(); }
 
-    std::int16_t DeviceGain(int ch) const
-    {
-        return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
-    }
 
     std::size_t Losses() const
     {

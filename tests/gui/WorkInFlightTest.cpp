@@ -111,10 +111,6 @@ protected:
                (again + 1 == writes.end() || (again + 1)->m_raw != lost->m_raw);
     }
 
-    std::int16_t DeviceGain(int ch) const
-    {
-        return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
-    }
 
     // The user loads the fixture's preset file from the preset menu (its CH1 gain is 450).
     void LoadPresetFile()

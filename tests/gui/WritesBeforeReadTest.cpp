@@ -132,10 +132,6 @@ protected:
         return std::vector<CSimFrame>(std::prev(last.base()), frames.end());
     }
 
-    std::int16_t DeviceGain(int ch) const
-    {
-        return GetInt16(m_device.Image(0).data() + OutBlockOffset(ch) + OutChannelBlock::GAIN);
-    }
 
     CTagHoldingView* m_pHoldingView = nullptr;
 };
