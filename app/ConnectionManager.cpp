@@ -113,9 +113,10 @@ LRESULT CConnectionManager::OnAutoConnect(WPARAM, LPARAM)
     return 0;
 }
 
+// Whatever was queued before belongs to no link: a transfer on it ends with it and is told of.
 void CConnectionManager::StartUsbLink()
 {
-    m_link.m_KTVCommand.ClearQueue();
+    m_strUnfinished += m_transfers.DropQueue();
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_link.m_bConnected = 1;
@@ -130,6 +131,7 @@ void CConnectionManager::StartUsbLink()
     std::memset(HidInReport, 0, sizeof HidInReport);
     ShowConnectionState(TRUE);
     m_link.StartTransfer(TRUE);
+    TellUnfinished();
 }
 
 BOOL CConnectionManager::ConnectUsbPath(const std::string& path)
@@ -150,7 +152,7 @@ BOOL CConnectionManager::ConnectNetwork()
     InterfaceType = InterfaceNet;
     if (m_link.m_netSocket.IsDeviceOnLocalSubnet() && m_link.m_netSocket.NetConnect()) {
         m_link.m_KTVCommand.SetOwner(&m_wnd);
-        m_link.m_KTVCommand.ClearQueue();
+        m_strUnfinished += m_transfers.DropQueue();
         m_linkData.ClearAllPending(FALSE);
         m_transfers.m_nPacketSeq = 0;
         m_link.m_bConnected = 1;
@@ -161,6 +163,7 @@ BOOL CConnectionManager::ConnectNetwork()
         }
         m_link.StartTransfer(TRUE);
         ShowConnectionState(TRUE);
+        TellUnfinished();
         return TRUE;
     }
     ShowPrompt(WifiConnectFailText);
@@ -173,17 +176,16 @@ BOOL CConnectionManager::ConnectNetwork()
 // The worker holds: nothing queued or pending goes out to a device that may hold other values now.
 // Edits made since are dropped with the pending flags, and the state field says the link was lost
 // until the live read shows what the device holds. A transfer the queue held goes with it and the
-// user is told which; a store it left open is closed once the device is known to be ours.
+// user is told which; what it left open is closed once the device is known to be ours.
 void CConnectionManager::ReadDeviceAgain()
 {
     OnlineFlag = 0;
     TransferActive = 0;
     m_bModeRequested = FALSE;
-    RememberStoreLeftOpen();
+    m_strUnfinished += m_transfers.DropQueue();
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_transfers.HideTransferProgress();
-    m_strUnfinished = m_transfers.TakeUnfinishedText();
     ShowReadingAgain();
     {
         std::lock_guard lock(DataLock);
@@ -191,19 +193,6 @@ void CConnectionManager::ReadDeviceAgain()
     }
     m_link.ReleaseHold();
     TellUnfinished();
-}
-
-BOOL CConnectionManager::HoldsBracketToClose() const
-{
-    return m_link.m_bConnected && m_storeToClose.has_value();
-}
-
-// The queue goes; a bracket it leaves open on the device is remembered until a connection closes
-// it, whichever link that is and however many closings come between.
-void CConnectionManager::RememberStoreLeftOpen()
-{
-    if (const std::optional<int> open = CTransferManager::StoreLeftOpen(m_link.m_KTVCommand.TakeQueue()))
-        m_storeToClose = open;
 }
 
 void CConnectionManager::TellUnfinished()
@@ -260,8 +249,7 @@ void CConnectionManager::ResetLinkState()
     TransferActive = 0;
     OnlineFlag = 0;
     m_bModeRequested = FALSE;
-    RememberStoreLeftOpen();
-    m_strUnfinished += m_transfers.TakeUnfinishedText();
+    m_strUnfinished += m_transfers.DropQueue();
     m_host.ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
 }
@@ -344,7 +332,7 @@ void CConnectionManager::ReportUpdateFailed()
 
 void CConnectionManager::ShowConnectionMenu()
 {
-    if (m_bClosePending)
+    if (m_bLinkClosing)
         return;
     HandshakePending = 0;
     if (m_link.m_bConnected) {
@@ -352,7 +340,7 @@ void CConnectionManager::ShowConnectionMenu()
         // timer once the pause is over and the worker has left its loop, so the window never
         // waits for the worker and keeps painting meanwhile.
         m_link.BeginIoStop();
-        m_bClosePending = TRUE;
+        m_bLinkClosing = TRUE;
         m_wnd.SetTimer(CloseLinkTimerId, CloseLinkPauseMs);
         return;
     }
@@ -440,7 +428,7 @@ BOOL CConnectionManager::OnLinkTimer(UINT id)
     if (!m_link.IsIoStopped())
         return TRUE;
     m_wnd.KillTimer(CloseLinkTimerId);
-    m_bClosePending = FALSE;
+    m_bLinkClosing = FALSE;
     m_link.StopIoThread(TRUE);
     CloseLinkByType();
     TellUnfinished();
@@ -499,12 +487,10 @@ LRESULT CConnectionManager::CheckDeviceTag(WPARAM, LPARAM)
         return 0;
     if (std::memcmp(DeviceTagBytes, ExpectedDeviceTag, ComparedTagBytes) != 0) {
         CloseLinkNow();
-        m_link.m_KTVCommand.ClearQueue();
         std::memset(DeviceTagBytes, ' ', DEVICE_TAG_LEN);
         return 0;
     }
-    if (m_storeToClose)
-        m_transfers.CloseStore(*std::exchange(m_storeToClose, std::nullopt));
+    m_transfers.CloseLeftOpen();
     std::lock_guard lock(DataLock);
     RequestDeviceInfo(TRUE);
     m_transfers.ReadPresetFromDevice(0);
@@ -572,7 +558,7 @@ LRESULT CConnectionManager::OnDeviceDisconnected(WPARAM, LPARAM)
     // on may look as if it reached the device.
     const int lostType = InterfaceType;
     CloseLinkByType();
-    m_link.m_KTVCommand.ClearQueue();
+    m_strUnfinished += m_transfers.DropQueue();
     if (UpdateInProgress)
         ReportUpdateFailed();
     UpdateInProgress = 0;

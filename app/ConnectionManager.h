@@ -15,7 +15,6 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class CConnectionHost;
@@ -62,8 +61,6 @@ public:
 
     // Reading the device again once the factory reset queued before has gone out.
     void ReadAgainAfterReset();
-    // Whether the link now open has a bracket a dropped transfer left open to close after the tag.
-    BOOL HoldsBracketToClose() const;
 
     // The connect button, its menu and the connection state shown: connected from a link's
     // opening until it is closed.
@@ -105,7 +102,6 @@ private:
     // Pieces of the openings and closings.
     void ResetLinkState();
     void ReadDeviceAgain();
-    void RememberStoreLeftOpen();
     void ShowReadingAgain();
     void TellUnfinished();
     void CloseLinkByType();
@@ -123,16 +119,14 @@ private:
     CConnectionHost& m_host;
     std::unique_ptr<QSocketNotifier> m_pDeviceNotifier;
     // The connect button closes a link after a pause; a second press meanwhile does nothing.
-    BOOL m_bClosePending = FALSE;
+    BOOL m_bLinkClosing = FALSE;
     // The state the form was last told to show, and whether it says the device is read again.
     BOOL m_bConnectionShown = FALSE;
     BOOL m_bReadingAgainShown = FALSE;
     // The identification reads asked for the mode item: the live read that follows takes the
     // device's source choice from it.
     BOOL m_bModeRequested = FALSE;
-    // The bracket a dropped transfer left open on the device, closed once the next read found the
-    // device ours; and the transfers a closing or a fresh read dropped, told once that step's own
-    // notice is shown.
-    std::optional<int> m_storeToClose;
+    // The transfers a closing, an opening or a fresh read dropped, told once that step's own notice
+    // is shown.
     std::string m_strUnfinished;
 };

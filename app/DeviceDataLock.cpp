@@ -129,7 +129,7 @@ void CDeviceDataLock::Unlock()
         }
         m_commands.RefreshOutputStrips();
         EndUnlock();
-    } else if (dialog.m_nResetRequest == 1) {
+    } else if (dialog.m_nResetRequest == 1 && !m_transfers.RefusesTransfer()) {
         ResetOutputBlocks();
         EndUnlock();
     }

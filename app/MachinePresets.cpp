@@ -54,20 +54,9 @@ int CMachinePresets::IsDeviceConnected() const
     return m_link.m_bConnected;
 }
 
-void CMachinePresets::ShowNotConnected() const
-{
-    AfxMessageBox(UiText(DeviceNotConnectedText), MB_OK, 0);
-}
-
 std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
 {
-    if (n < 1 || n > MACHINE_PRESET_COUNT)
-        return {};
-    if (!m_link.m_bConnected) {
-        ShowNotConnected();
-        return {};
-    }
-    if (m_transfers.RefuseWhileReading())
+    if (n < 1 || n > MACHINE_PRESET_COUNT || m_transfers.RefusesTransfer())
         return {};
     if (nMode != 0) {
         RecallMachinePreset(n);
@@ -78,7 +67,7 @@ std::string CMachinePresets::LoadOrSaveMachinePreset(int nMode, int n)
 
 void CMachinePresets::LoadMachinePreset(int n)
 {
-    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_link.m_bConnected && !m_transfers.RefuseWhileReading())
+    if (n >= 1 && n <= MACHINE_PRESET_COUNT && m_link.m_bConnected && !m_transfers.RefusesTransfer())
         RecallMachinePreset(n);
 }
 
@@ -86,13 +75,7 @@ void CMachinePresets::LoadMachinePreset(int n)
 // device's.
 std::string CMachinePresets::SaveMachinePresetAs(int n, CWnd* pOwner)
 {
-    if (n < 1 || n > MACHINE_PRESET_COUNT)
-        return {};
-    if (!m_link.m_bConnected) {
-        ShowNotConnected();
-        return {};
-    }
-    if (m_transfers.RefuseWhileReading())
+    if (n < 1 || n > MACHINE_PRESET_COUNT || m_transfers.RefusesTransfer())
         return {};
     return StoreMachinePreset(n, pOwner, EmptyName::ListMessage);
 }
@@ -127,13 +110,7 @@ std::string CMachinePresets::StoreMachinePreset(int n, CWnd* pOwner, EmptyName e
     if (dialog.DoModal() != IDOK)
         return {};
     const std::string name = dialog.m_strName;
-    if (IsNameRefused(name, n, emptyName))
-        return {};
-    if (!m_link.m_bConnected) {
-        ShowNotConnected();
-        return {};
-    }
-    if (m_transfers.RefuseWhileReading())
+    if (IsNameRefused(name, n, emptyName) || m_transfers.RefusesTransfer())
         return {};
     DataGuard lock(DataLock);
     StoreName(name, n);
@@ -177,12 +154,14 @@ void CMachinePresets::StoreName(const std::string& name, int n)
 }
 
 // The parameter blocks stay in the device: only the name goes. The current preset losing its name
-// is no longer current.
+// is no longer current. The link may have gone, or the device begun to be read again, while the
+// question was up: then nothing is written, with a word, as a name written behind the read would
+// be put back on the screen by it while the device loses it.
 int CMachinePresets::DeleteMachinePreset(const std::string&, int n)
 {
     if (n < 1 || n > MACHINE_PRESET_COUNT)
         return 0;
-    if (AfxMessageBox(DeleteQuestion(n), MB_YESNO, PromptSelector()) != IDYES || !m_link.m_bConnected)
+    if (AfxMessageBox(DeleteQuestion(n), MB_YESNO, PromptSelector()) != IDYES || m_transfers.RefusesTransfer())
         return 0;
     BYTE current = 0;
     {

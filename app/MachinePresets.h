@@ -51,7 +51,6 @@ private:
     std::string StoreMachinePreset(int n, CWnd* pOwner, EmptyName emptyName);
     BOOL IsNameRefused(const std::string& name, int n, EmptyName emptyName) const;
     void StoreName(const std::string& name, int n);
-    void ShowNotConnected() const;
 
     // The dialogs' owner, the view's queueing, the link and the transfers, and the name display.
     CWnd& m_window;

@@ -175,11 +175,11 @@ int CPresetFileCommands::LoadPresetFile()
 }
 
 // The live preset and the six machine presets go to the device; the live name is the file's.
-// A link closed while the dialog was open leaves nothing to send the file to.
+// A link closed while the dialog was open leaves nothing to send the file to: refused with a word.
 int CPresetFileCommands::LoadAllPresetsFile()
 {
     const std::string path = ChooseFile(TRUE, CProgramSettings::FolderAllPresets);
-    if (path.empty() || !m_link.m_bConnected || m_transfers.RefuseWhileReading())
+    if (path.empty() || m_transfers.RefusesTransfer())
         return 0;
     RememberFolder(CProgramSettings::FolderAllPresets, path);
     if (!TakeFile(path, CProgramSettings::FolderAllPresets)) {
@@ -201,11 +201,12 @@ int CPresetFileCommands::LoadAllPresetsFile()
     return 1;
 }
 
-// Cancelled, nothing is read back; nor behind a read of the device begun while the dialog was open.
+// Cancelled, nothing is read back; nor, with a word, from a link lost or a device being read afresh
+// since the dialog opened.
 BOOL CPresetFileCommands::ChooseAllPresetsFile()
 {
     const std::string chosen = ChooseFile(FALSE, CProgramSettings::FolderAllPresets);
-    if (chosen.empty() || m_transfers.RefuseWhileReading())
+    if (chosen.empty() || m_transfers.RefusesTransfer())
         return FALSE;
     RememberFolder(CProgramSettings::FolderAllPresets, chosen);
     AllPresetsFilePath = WithExtension(chosen, AllPresetsFileExt.Ext);

@@ -59,7 +59,7 @@ CTRN470View::CTRN470View(CTRN470Doc& document, CHidBackend& hid, CSettingsStore&
     : m_link(hid, settings),
       m_document(document),
       m_programSettings(settings),
-      m_transfers(m_link, document.Data(), *this),
+      m_transfers(m_link, document.Data(), *this, settings),
       m_connections(*this, m_link, m_transfers, document.Data(), *this),
       m_firmware(*this, m_link, m_connections, m_transfers, m_programSettings, m_form.m_progressBar,
                  {[this] { m_link.SignalIoSuspend(); }, [this](int ms) { return m_link.IoPause(ms); },
@@ -114,7 +114,7 @@ CConnectionManager& CTRN470View::Connections()
 
 BOOL CTRN470View::IsWorkInFlight() const
 {
-    return m_transfers.InFlight() || m_connections.HoldsBracketToClose();
+    return m_transfers.WorkInFlight();
 }
 
 CProgramSettings& CTRN470View::Settings()

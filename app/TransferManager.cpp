@@ -29,21 +29,18 @@ constexpr DWORD PromptMs = 2000;
 
 constexpr TextPair ReadingDeviceText{"正在读取设备数据,请稍后再试!", "Reading the device, please try again when it is done!"};
 
-// The bracket of a preset's write: a system write of the item, its first payload byte 1 to open
-// and 0 to close, its second the preset.
-bool IsStoreBracket(const CSendData& packet, BYTE start)
-{
-    const BYTE* frame = packet.GetBuf();
-    return packet.GetLen() > FRAME_HEADER_LEN + 1 && frame[FRAME_COMMAND] == CMD_WRITE &&
-           frame[FRAME_TYPE] == TYPE_SYSTEM && frame[FRAME_ITEM] == SYS_PRESET_WRITE &&
-           frame[FRAME_HEADER_LEN] == start;
-}
+std::function<void(int)> QueuedHook;
 
 } // namespace
 
-CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host)
-    : m_link(link), m_linkData(data), m_host(host)
+CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings)
+    : m_link(link), m_linkData(data), m_host(host), m_record(settings)
 {
+}
+
+void CTransferManager::SetQueuedHook(std::function<void(int index)> hook)
+{
+    QueuedHook = std::move(hook);
 }
 
 void CTransferManager::HideTransferProgress()
@@ -56,9 +53,18 @@ void CTransferManager::OnTransferDone(int transfer)
     m_record.Done(transfer);
 }
 
-std::string CTransferManager::TakeUnfinishedText()
+std::string CTransferManager::DropQueue()
 {
-    return m_record.TakeUnfinishedText();
+    return m_record.Drop(m_link.m_KTVCommand.TakeQueue());
+}
+
+BOOL CTransferManager::RefusesTransfer() const
+{
+    if (!m_link.m_bConnected) {
+        AfxMessageBox(UiText(DeviceNotConnectedText), MB_OK, 0);
+        return TRUE;
+    }
+    return RefuseWhileReading();
 }
 
 BOOL CTransferManager::RefuseWhileReading() const
@@ -69,56 +75,54 @@ BOOL CTransferManager::RefuseWhileReading() const
     return TRUE;
 }
 
-// The queue runs in order: a close still queued ahead of any open means its open went out, and an
-// open at the head that went out, whole or in part, may have opened it before the device could
-// answer.
-std::optional<int> CTransferManager::StoreLeftOpen(const CSendDataQueue& dropped)
+// Once the device has said who it is, the read that follows reaches its end: what is left open
+// holds a close only until then, and one left open on another device never does.
+BOOL CTransferManager::WorkInFlight() const
 {
-    for (const std::shared_ptr<CSendData>& packet : dropped) {
-        const bool wentOut = packet->GetTries() > 0 || packet->GetSendPos() > 0;
-        const bool sentOpen = packet == dropped.front() && wentOut && IsStoreBracket(*packet, 1);
-        if (IsStoreBracket(*packet, 0) || sentOpen)
-            return packet->GetBuf()[FRAME_HEADER_LEN + 1];
-        if (IsStoreBracket(*packet, 1))
-            return std::nullopt;
-    }
-    return std::nullopt;
+    return m_link.m_bConnected && (m_record.AwaitsDevice() || (m_record.HoldsLeftOpen() && !OnlineFlag));
 }
 
-BOOL CTransferManager::InFlight() const
+void CTransferManager::CloseLeftOpen()
 {
-    return m_link.m_bConnected && m_record.AwaitsDevice();
-}
-
-void CTransferManager::CloseStore(int n)
-{
+    std::vector<std::unique_ptr<CSendData>> closings = m_record.TakeLeftOpen(DeviceTagBytes);
+    if (closings.empty())
+        return;
     std::lock_guard lock(DataLock);
-    BeginRecording(TransferWork::BracketClose);
-    QueuePresetWrite(0, n);
+    BeginRecording(TransferWork::LeftOpenUndo);
+    for (auto& closing : closings)
+        Queue(std::move(closing), DeviceHold::Closes);
     EndRecording();
 }
 
 void CTransferManager::BeginRecording(TransferWork work, int preset)
 {
     m_nRecording = m_record.Begin(work, preset);
+    m_nRecordedPackets = 0;
 }
 
+// The file learns what the transfer may leave open before its end is marked, which may find it
+// answered whole already.
 void CTransferManager::EndRecording()
 {
+    m_record.QueuedWhole(m_nRecording);
+    m_link.m_KTVCommand.EndTransfer(m_nRecording);
     m_nRecording = 0;
 }
 
-// A packet is numbered before it is queued: once queued, the worker may send it and take its answer.
-void CTransferManager::Add(std::unique_ptr<CSendData> packet)
+// A packet is numbered and recorded before it is queued: once queued, the worker may send it and
+// take its answer.
+void CTransferManager::Queue(std::unique_ptr<CSendData> packet, DeviceHold hold)
 {
-    if (packet)
-        packet->SetTransfer(m_nRecording);
+    if (!packet)
+        return;
+    const int recording = m_nRecording;
+    if (recording != 0) {
+        packet->SetTransfer(recording);
+        m_record.Queued(recording, *packet, hold);
+    }
     m_link.m_KTVCommand.AddPacket(std::move(packet));
-}
-
-void CTransferManager::Queue(std::unique_ptr<CSendData> packet)
-{
-    Add(std::move(packet));
+    if (recording != 0 && QueuedHook)
+        QueuedHook(m_nRecordedPackets++);
 }
 
 CSendData* CTransferManager::QueueProgress(std::unique_ptr<CSendData> packet)
@@ -126,7 +130,7 @@ CSendData* CTransferManager::QueueProgress(std::unique_ptr<CSendData> packet)
     CSendData* queued = packet.get();
     if (queued)
         queued->SetProgress(m_nPacketSeq++);
-    Add(std::move(packet));
+    Queue(std::move(packet));
     return queued;
 }
 
@@ -135,7 +139,7 @@ CSendData* CTransferManager::QueueLastProgress(std::unique_ptr<CSendData> packet
     CSendData* queued = packet.get();
     if (queued)
         queued->SetProgress(m_nPacketSeq);
-    Add(std::move(packet));
+    Queue(std::move(packet));
     return queued;
 }
 
@@ -144,7 +148,7 @@ void CTransferManager::QueuePresetWrite(BYTE start, int n)
 {
     PresetWriteBytes[0] = start;
     PresetWriteBytes[1] = static_cast<BYTE>(n);
-    Queue(MakeSystemPacket(SYS_PRESET_WRITE, 0));
+    Queue(MakeSystemPacket(SYS_PRESET_WRITE, 0), start != 0 ? DeviceHold::Opens : DeviceHold::Closes);
 }
 
 // Four music inputs and twelve outputs into device preset n, each a progress packet; with
@@ -276,7 +280,7 @@ void CTransferManager::SendAllPresetsToDevice()
 
     system_data[SYSTEM_MASTER_SWITCH] = master;
     Queue(MakeSystemPacket(SYS_SOURCE, 0));
-    Queue(MakeSystemPacket(SYS_ADVANCED, 0));
+    Queue(MakeSystemPacket(SYS_ADVANCED, 0), DeviceHold::Closes);
     EndRecording();
     PresetModified = 0;
     FinishBulk(1);
@@ -363,7 +367,7 @@ void CTransferManager::HoldMasterVolume(BOOL restore)
         m_bySavedMaster = system_data[SYSTEM_MASTER_SWITCH];
         system_data[SYSTEM_MASTER_SWITCH] = 0;
     }
-    Queue(MakeSystemPacket(SYS_ADVANCED, 0));
+    Queue(MakeSystemPacket(SYS_ADVANCED, 0), restore ? DeviceHold::Closes : DeviceHold::Opens);
 }
 
 // Mute, the whole block, unmute: the channel is silent while its block is replaced.

@@ -5,7 +5,8 @@
 // and queues them in order on the view's device link; the worker sends them and the engine stores
 // the replies, moves the progress bar and reports the end. The bulk transfers number their packets
 // (m_nPacketSeq) so that the bar advances, show the progress dialog through the form
-// (CTransferHost), and are recorded until they end, so that one the link drops is told of.
+// (CTransferHost), and are recorded until they end (CTransferRecord), so that one the link drops is
+// told of and what it left open on the device is closed again.
 //
 // Everything here runs on the user-interface thread and may hold DataLock while it queues.
 
@@ -13,19 +14,20 @@
 #include "link/KTVCommand.h"
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class CDeviceLink;
 class CKTV_Data;
 class CSendData;
+class CSettingsStore;
 class CTransferHost;
 
 class CTransferManager
 {
 public:
-    CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host);
+    CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings);
     CTransferManager(const CTransferManager&) = delete;
     CTransferManager& operator=(const CTransferManager&) = delete;
 
@@ -56,37 +58,43 @@ public:
     // The form's progress dialog hidden, when the link goes.
     void HideTransferProgress();
 
-    // The transfers in flight: one done (WM_TRANSFER_DONE), and those the link dropped, worded for
-    // the user's notice (empty when none of the user's was among them).
+    // The transfers in flight: one done (WM_TRANSFER_DONE); and the queue taken from the link,
+    // every transfer on it ending with it, worded for the user's notice (empty when none of the
+    // user's was among them).
     void OnTransferDone(int transfer);
-    std::string TakeUnfinishedText();
-    // A whole-set command is refused with a word while the device is being read (a link opened or
-    // reopened, a recall): it would be queued behind the read, which then shows other values.
+    std::string DropQueue();
+    // Whether a whole-set transfer chosen now (its dialog or question answered) may start: with no
+    // link open, or while the device is being read (a link opened or reopened, a recall), it is
+    // refused with a word, as it would be queued behind the read, which then shows other values.
+    // RefuseWhileReading alone lets a preset file be loaded into the form while offline.
+    BOOL RefusesTransfer() const;
     BOOL RefuseWhileReading() const;
-    // The bracket a dropped queue may have left open on the device (its close not yet answered):
-    // its preset (0 for the live set a file load writes), or none; and closing it.
-    static std::optional<int> StoreLeftOpen(const CSendDataQueue& dropped);
-    void CloseStore(int n);
+    // What transfers cut short left open on the device (a bracket, the outputs silenced), closed
+    // right after the tag of the next connection to that device, before anything else is written.
+    void CloseLeftOpen();
 
-    // Queueing: as it is, as a numbered progress packet, and as the last one, which shares the
-    // range's end value.
-    void Queue(std::unique_ptr<CSendData> packet);
+    // Queueing: as it is (with what it holds open or closes on the device), as a numbered progress
+    // packet, and as the last one, which shares the range's end value.
+    void Queue(std::unique_ptr<CSendData> packet, DeviceHold hold = DeviceHold::None);
     CSendData* QueueProgress(std::unique_ptr<CSendData> packet);
     CSendData* QueueLastProgress(std::unique_ptr<CSendData> packet);
 
     // The progress number the next packet of a transfer gets.
     int m_nPacketSeq = 0;
 
-    // Whether a whole-set transfer, or the close of a bracket a dropped one left open, still waits
-    // for the device on a link that is up: from its queueing until its last packet is answered.
-    BOOL InFlight() const;
+    // Whether work the device has not finished waits on a link that is up: a whole-set transfer from
+    // its queueing until the packet that ends it is answered, or, until the device is read, what an
+    // earlier one left open.
+    BOOL WorkInFlight() const;
+
+    // For tests: called on this thread after each packet a transfer queues, with its place in it.
+    static void SetQueuedHook(std::function<void(int index)> hook);
 
 private:
     // A transfer of the user's recorded from its first packet queued to its end: every packet
     // queued meanwhile carries its number.
     void BeginRecording(TransferWork work, int preset = 0);
     void EndRecording();
-    void Add(std::unique_ptr<CSendData> packet);
 
     // The bracket around a preset's blocks, and the blocks themselves.
     void QueuePresetWrite(BYTE start, int n);
@@ -102,4 +110,5 @@ private:
     BYTE m_bySavedMaster = 0;
     CTransferRecord m_record;
     int m_nRecording = 0;
+    int m_nRecordedPackets = 0;
 };

@@ -80,8 +80,8 @@ std::shared_ptr<CSendData> CKTVCommand::GetHead() const
     return m_queue.empty() ? nullptr : m_queue.front();
 }
 
-// The head leaves the queue answered. When it was the last frame of the user's transfer, the view
-// hears that the transfer is done: once, however often the frame was refused and sent again.
+// The head leaves the queue answered. When it ends the user's transfer, the view hears that the
+// transfer is done: once, however often the frame was refused and sent again.
 void CKTVCommand::RemoveHead()
 {
     int done = 0;
@@ -89,13 +89,28 @@ void CKTVCommand::RemoveHead()
         QueueGuard guard(m_queueLock);
         if (m_queue.empty())
             return;
-        const int transfer = m_queue.front()->GetTransfer();
+        if (m_queue.front()->EndsTransfer())
+            done = m_queue.front()->GetTransfer();
         m_queue.pop_front();
-        if (transfer != 0 && (m_queue.empty() || m_queue.front()->GetTransfer() != transfer))
-            done = transfer;
     }
     if (done != 0)
         Post(WM_TRANSFER_DONE, static_cast<WPARAM>(done), 0);
+}
+
+// The queue runs in order and loses frames only at its head, so a transfer's frames still queued
+// are the last it queued; with none left, the worker has had every one of them answered.
+void CKTVCommand::EndTransfer(int transfer)
+{
+    {
+        QueueGuard guard(m_queueLock);
+        for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it)
+            if ((*it)->GetTransfer() == transfer) {
+                (*it)->SetEndsTransfer();
+                return;
+            }
+    }
+    Post(WM_TRANSFER_DONE, static_cast<WPARAM>(transfer), 0);
+    SendPosts();
 }
 
 // The packets are released after both locks are given up.

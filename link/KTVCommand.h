@@ -85,8 +85,11 @@ public:
     // The head packet: null when the queue is empty. The holder keeps it alive even if the queue
     // is cleared meanwhile.
     std::shared_ptr<CSendData> GetHead() const;
-    // The head taken as answered (WM_TRANSFER_DONE after the last frame of a transfer).
+    // The head taken as answered (WM_TRANSFER_DONE once it is the frame that ends its transfer).
     void RemoveHead();
+    // A transfer queued whole: its last frame still queued is marked as its end, or, with every
+    // frame of it answered already, the transfer is done at once.
+    void EndTransfer(int transfer);
     // Empties the queue and resets the receiver; TakeQueue hands what was queued to the caller.
     void ClearQueue();
     CSendDataQueue TakeQueue();

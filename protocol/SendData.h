@@ -56,10 +56,14 @@ public:
     int GetResend() const { return m_bResend; }
     void SetResend(int resend) { m_bResend = resend; }
 
-    // The user's whole-set transfer the frame belongs to (0: none): the transfer is done once the
-    // device has answered the last of its frames.
+    // The whole-set transfer the frame belongs to (0: none), and whether it is the transfer's last
+    // frame: the transfer is done once the device has answered that one. The mark is set when the
+    // transfer has been queued whole, under the queue's lock, so it is never inferred from what
+    // happens to be queued behind the frame.
     int GetTransfer() const { return m_nTransfer; }
     void SetTransfer(int transfer) { m_nTransfer = transfer; }
+    bool EndsTransfer() const { return m_bEndsTransfer; }
+    void SetEndsTransfer() { m_bEndsTransfer = true; }
 
 private:
     std::unique_ptr<BYTE[]> m_pBuf;
@@ -73,4 +77,5 @@ private:
     int m_bNotify = 0;
     std::atomic<int> m_bResend = 0;
     int m_nTransfer = 0;
+    std::atomic<bool> m_bEndsTransfer = false;
 };

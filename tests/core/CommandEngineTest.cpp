@@ -660,15 +660,21 @@ TEST_F(CommandEngineTest, TransferProgressMovesTheBarAndTheLastPacketEndsTheTran
     EXPECT_EQ(Messages(), Posted({Post(WM_TRANSFER_END, 0, 1), Post(WM_TRANSFER_END, 0, 0), Post(WM_READ_LIVE_DONE, 0)}));
 }
 
-// A user's transfer is done when the last of its packets leaves the queue answered: once, though
-// the device refused that packet first, and not while a packet of it is still queued or when the
-// queue is cleared before its end.
-TEST_F(CommandEngineTest, TransferIsDoneOnceItsLastPacketIsAnswered)
+// A user's transfer is done when the packet that ends it leaves the queue answered: once, though
+// the device refused that packet first; not while the window thread is still queueing it, however
+// often the queue runs dry meanwhile; at once when it ends with every packet answered already; and
+// never when the queue is cleared before its end.
+TEST_F(CommandEngineTest, TransferIsDoneOnceThePacketThatEndsItIsAnswered)
 {
     Queue(1)->SetTransfer(7);
+    EXPECT_TRUE(Feed(Ack()));
+    EXPECT_TRUE(Messages().empty()) << "the queue ran dry while transfer 7 was still being queued";
     Queue(2)->SetTransfer(7);
-    Queue(3)->SetTransfer(8);
-    Queue(4);
+    Queue(3)->SetTransfer(7);
+    m_engine.EndTransfer(7);
+    Queue(4)->SetTransfer(8);
+    m_engine.EndTransfer(8);
+    Queue(5);
     EXPECT_TRUE(Feed(Ack()));
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(Feed(Frame(NAK, 0, 9, 0, 0, {})));
@@ -678,11 +684,17 @@ TEST_F(CommandEngineTest, TransferIsDoneOnceItsLastPacketIsAnswered)
     EXPECT_TRUE(Feed(Ack()));
     EXPECT_EQ(Messages(), Posted({Post(WM_TRANSFER_DONE, 7, 0), Post(WM_TRANSFER_DONE, 8, 0)}));
 
-    Queue(5)->SetTransfer(9);
     Queue(6)->SetTransfer(9);
     EXPECT_TRUE(Feed(Ack()));
+    m_engine.EndTransfer(9);
+    EXPECT_EQ(Messages().back(), Post(WM_TRANSFER_DONE, 9, 0)) << "answered whole before its end was marked";
+
+    Queue(7)->SetTransfer(10);
+    Queue(8)->SetTransfer(10);
+    m_engine.EndTransfer(10);
+    EXPECT_TRUE(Feed(Ack()));
     m_engine.ClearQueue();
-    EXPECT_EQ(Messages().size(), 2u) << "a transfer cleared away is never done";
+    EXPECT_EQ(Messages().size(), 3u) << "a transfer cleared away is never done";
 }
 
 TEST_F(CommandEngineTest, FirmwareStepsMoveTheUpdateBarAndShowTheirTexts)

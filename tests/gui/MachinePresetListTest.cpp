@@ -413,9 +413,13 @@ TEST_F(MachinePresetList, WithoutADeviceNothingIsStoredOrSent)
         EXPECT_EQ(m_modalKinds.size(), 1u) << "no name entry";
         if (mode == 0) {
             EXPECT_TRUE(m_boxes.empty()) << "a load does nothing";
-        } else {
+        } else if (mode == 1) {
             ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_EQ(m_boxes[0].text, mode == 1 ? "Not connected to device!" : "Are you delete No.3 preset?");
+            EXPECT_EQ(m_boxes[0].text, "Not connected to device!");
+        } else {
+            ASSERT_EQ(m_boxes.size(), 2u) << "the question answered, the delete is refused with a word";
+            EXPECT_EQ(m_boxes[0].text, "Are you delete No.3 preset?");
+            EXPECT_EQ(m_boxes[1].text, "Not connected to device!");
         }
     }
 }

@@ -7,6 +7,8 @@
 #include "app/PresetFileCommands.h"
 #include "app/PresetNameBox.h"
 #include "controls/FileDialogST.h"
+#include "link/DeviceLink.h"
+#include "model/GlobalsLink.h"
 #include "model/ChannelSlotSet.h"
 #include "pages/output/CarPlan.h"
 #include "model/SourceMatrix.h"
@@ -71,6 +73,17 @@ protected:
     std::string Path(const char* name) const { return m_folder.filePath(name).toStdString(); }
 
     void Command(UINT id) { m_pView->SendMessage(WM_COMMAND, id, 0); }
+
+    // The all-presets file is chosen for a read-back, which only a device online is asked for.
+    BOOL ChooseAllPresetsFile()
+    {
+        m_pView->Link().m_bConnected = 1;
+        OnlineFlag = 1;
+        const BOOL chosen = m_pView->PresetFiles().ChooseAllPresetsFile();
+        m_pView->Link().m_bConnected = 0;
+        OnlineFlag = 0;
+        return chosen;
+    }
 
     // Pumps until the loaded file's message has been handled.
     void FinishLoad() { QCoreApplication::processEvents(); }
@@ -146,7 +159,7 @@ TEST_F(PresetFiles, SavedPresetLoadsBackIntoTheModelAndTheFolderFollowsOnlyTheLo
 TEST_F(PresetFiles, GoneFolderIsNotOffered)
 {
     m_settings.WriteValue(RegKeyPcFile, RegValueAllFilePath, Path("gone"));
-    m_pView->PresetFiles().ChooseAllPresetsFile();
+    ChooseAllPresetsFile();
     ASSERT_EQ(m_dialogs.size(), 1u);
     const std::string& start = m_dialogs[0].m_start;
     EXPECT_TRUE(start.empty() || QFileInfo(QString::fromStdString(start)).isDir()) << start;
@@ -175,7 +188,7 @@ TEST_P(PresetFileExtension, TypeAppendedUnlessExact)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     m_answers = {Path(GetParam().chosen)};
-    EXPECT_TRUE(m_pView->PresetFiles().ChooseAllPresetsFile());
+    EXPECT_TRUE(ChooseAllPresetsFile());
     EXPECT_EQ(AllPresetsFilePath, Path(GetParam().all));
 }
 
@@ -192,7 +205,7 @@ TEST_F(PresetFiles, CancelledDialogsChangeNothing)
     const std::string name = LiveName();
     Command(ID_SAVE_PRESET_FILE);
     Command(ID_LOAD_PRESET_FILE);
-    EXPECT_FALSE(m_pView->PresetFiles().ChooseAllPresetsFile());
+    EXPECT_FALSE(ChooseAllPresetsFile());
     GoOnline();
     Command(ID_LOAD_ALL_PRESETS_FILE);
     FinishLoad();
@@ -355,7 +368,7 @@ TEST_F(PresetFiles, FailedWritesAreTold)
     m_answers = {Path("no-such-folder/Stage")};
     Command(ID_SAVE_PRESET_FILE);
     m_answers = {Path("no-such-folder/all.qxha")};
-    ASSERT_TRUE(m_pView->PresetFiles().ChooseAllPresetsFile());
+    ASSERT_TRUE(ChooseAllPresetsFile());
     TransferActive = 1;
     m_pView->SendMessage(WM_READ_PRESETS_DONE, 6, 0);
     EXPECT_EQ(m_notices,
@@ -368,7 +381,7 @@ TEST_F(PresetFiles, FailedWritesAreTold)
 TEST_F(PresetFiles, ReadBackEndWritesTheAllPresetsFile)
 {
     m_answers = {Path("all")};
-    ASSERT_TRUE(m_pView->PresetFiles().ChooseAllPresetsFile());
+    ASSERT_TRUE(ChooseAllPresetsFile());
     ASSERT_EQ(AllPresetsFilePath, Path("all.qxha"));
     {
         std::lock_guard lock(DataLock);
