@@ -7,7 +7,9 @@
 // store pressed during that read being refused with a word. The network is 127.0.0.1.
 
 #include "app/ConnectionManager.h"
+#include "app/TransferManager.h"
 #include "app/DisplayDlg.h"
+#include "app/MachinePresets.h"
 #include "app/MainFormControls.h"
 #include "app/TRN470View.h"
 #include "controls/FileDialogST.h"
@@ -26,11 +28,14 @@
 #include "protocol/ImageLayout.h"
 #include "res/MainMenus.h"
 #include "tests/core/CaseNames.h"
+#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/MachinePresetHarness.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/FormOnSimDevice.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,6 +92,7 @@ protected:
 
     void TearDown() override
     {
+        CTransferManager::SetQueuedHook(nullptr);
         CDialog::SetModalHook(nullptr);
         CFileDialogST::SetFileHook(m_oldFileHook);
         Restore();
@@ -282,8 +288,8 @@ TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
 // A store or a file load the link drops leaves its bracket open on the device: whether the link is
 // given up (a write left unanswered twice) and the user connects again, or the device hangs up and
 // is read afresh, the next connection closes the bracket right after the tag, before anything else
-// is written. The store's close is its last packet: a give-up while it is unanswered tells of the
-// store too.
+// is written, and the outputs a file load silenced sound again. The store's close is its last
+// packet: a give-up while it is unanswered tells of the store too.
 struct BracketCase
 {
     const char* name;
@@ -316,6 +322,7 @@ TEST_P(BracketLeftOpen, IsClosedRightAfterTheTagOfTheNextConnection)
     }
     ASSERT_TRUE(WaitFor([&] { return IsOnline() && BracketClosedOn(preset); }));
     EXPECT_TRUE(FirstWriteAfterTheTagCloses(preset));
+    EXPECT_NE(m_device.Item(SYS_ADVANCED).at(SYSTEM_MASTER_SWITCH), 0) << "the outputs a file load silenced sound again";
     EXPECT_EQ(Handshakes(), 2u);
     EXPECT_EQ(m_notices.back(), c.unfinished);
     EXPECT_TRUE(DeviceHoldsTheLiveSet(0)) << "the form shows what the device holds";
@@ -352,6 +359,78 @@ TEST_F(WorkInFlight, FileChosenWhileTheDeviceIsReadIsRefused)
     EXPECT_NE(DeviceGain(0), 450) << "the file never reached the device";
     EXPECT_EQ(m_document.Data().GetOutData(0)->GetGain(), DeviceGain(0));
     EXPECT_TRUE(DeviceHoldsTheLiveSet(0));
+}
+
+// The preset menu's save-all is pressed online; while its file dialog is open the device falls
+// silent until the link is given up, and a file is chosen then. Nothing is read back on the closed
+// link: the choice is refused with a word, and once the user has connected again and the device is
+// read, nothing holds the program's close.
+TEST_F(WorkInFlight, AllPresetsFileChosenAfterTheLinkIsGivenUpIsRefused)
+{
+    ASSERT_TRUE(StartOnline());
+    const QTemporaryDir folder;
+    bool lostAtChoice = false;
+    m_oldFileHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>& chosen) {
+        m_device.Silence(CSimDevice::Always);
+        lostAtChoice = WaitFor([this] { return IsLost(); });
+        chosen.push_back(folder.filePath("all").toStdString());
+        return IDOK;
+    });
+    m_pView->SendMessage(WM_COMMAND, ID_SAVE_ALL_PRESETS_FILE, 0);
+
+    EXPECT_TRUE(lostAtChoice);
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", DeviceNotConnectedText.English}));
+    EXPECT_EQ(m_pView->Link().m_KTVCommand.GetCount(), 0);
+    EXPECT_FALSE(Progress().IsWindowVisible());
+    m_device.Silence(0);
+    m_pView->SendMessage(WM_COMMAND, CConnectionManager::ConnectButtonId, 0);
+    ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
+    EXPECT_FALSE(m_pView->IsWorkInFlight());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("all.qxha")));
+}
+
+// The delete question of the preset bar is answered Yes while the device is read afresh: the empty
+// name is not written behind the read, which would put the old name back on the screen while the
+// device lost it. It is refused with the word, and the device and the form keep the name.
+TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
+{
+    ASSERT_TRUE(StartOnline());
+    const SimBytes nameBefore = m_device.Image(StoredPreset);
+    bool readingAtAnswer = false;
+    SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        m_notices.push_back(text);
+        if (text != "Are you delete No.3 preset?")
+            return IDOK;
+        m_server.DropClient();
+        readingAtAnswer = WaitFor([this] { return Handshakes() == 2; }) && OnlineFlag == 0;
+        return IDYES;
+    });
+    m_pView->MachinePresets().DeleteMachinePreset("", StoredPreset);
+
+    EXPECT_TRUE(readingAtAnswer);
+    ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Are you delete No.3 preset?", ReadingDeviceText}));
+    EXPECT_EQ(m_device.Image(StoredPreset), nameBefore) << "the device keeps the name";
+    EXPECT_NE(MachinePresets[StoredPreset][0], 0) << "the form shows the name the device holds";
+}
+
+// The window thread is held after the first packet of a store until the device has answered it, as
+// a loaded machine may hold it, so that the queue runs dry with the store's blocks still to come.
+// The store is done by its close alone: given up at its fifth block, it is told of.
+TEST_F(WorkInFlight, StoreWhoseQueueRanDryIsDoneOnlyByItsLastPacket)
+{
+    ASSERT_TRUE(StartOnline());
+    bool ranDry = false;
+    CTransferManager::SetQueuedHook([&](int index) {
+        if (index == 0)
+            ranDry = ::WaitFor([this] { return m_pView->Link().m_KTVCommand.GetCount() == 0; }, FactLimitMs);
+    });
+    m_device.LoseWriteWhere(BlockWrite(StoredPreset, 5), 2);
+    StorePreset(StoredPreset, StoredName);
+
+    EXPECT_TRUE(ranDry);
+    ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", UnfinishedStoreText}));
 }
 
 // Each whole-set command of the preset menu pressed while the device is read afresh is refused
