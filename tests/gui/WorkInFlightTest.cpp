@@ -340,6 +340,30 @@ INSTANTIATE_TEST_SUITE_P(
         BracketCase{"FileLoadHungUp", false, [](CSimDevice& d) { d.HangUpAtWrite(8); }, false, UnfinishedFileLoadText}),
     casenames::CaseName());
 
+// The program is ended in the middle of a store with nothing of it let run after, as when it is
+// killed: its settings file still says what the store may have left open, and the next start,
+// connecting to the same device, closes the store right after the tag and forgets it then.
+TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
+{
+    ASSERT_TRUE(StartOnline());
+    m_device.LoseWriteWhere(BlockWrite(StoredPreset, 5), 1);
+    StorePreset(StoredPreset, StoredName);
+    ASSERT_TRUE(WaitFor([this] { return CountFrames(BlockWrite(StoredPreset, 5)) > 0; }));
+    m_pFrame.reset();
+    // What a new process starts with of the link's state; the model stays, as the device holds it.
+    InterfaceType = 0;
+    OnlineFlag = 0;
+    LinkUp = 0;
+    TransferActive = 0;
+    ASSERT_EQ(m_device.Item(SYS_PRESET_WRITE).at(0), 1) << "the store is left open";
+
+    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(WaitFor([this] { return BracketClosedOn(StoredPreset); }));
+    EXPECT_TRUE(FirstWriteAfterTheTagCloses(StoredPreset));
+    EXPECT_EQ(m_store.ValueNames("Device"), std::vector<std::string>{}) << "forgotten once the device closed it";
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+}
+
 // The file dialog is open when the device hangs up; the file is chosen while the device is read
 // afresh. It is refused with the word, as the menu's command is then, and the form shows what the
 // device holds, which the file never reached.
