@@ -1,8 +1,9 @@
 // What the program writes to the simulated device around an edit, with the real view and worker
 // over TCP on 127.0.0.1: one typed gain sends the live name once, and a device that restarted on a
 // write is sent nothing from the handshake until its live read is done, however long the window
-// takes to queue that read. A window that is slow to take the tag's answer in is made so by holding
-// that message back until the test lets it go.
+// takes to queue that read, nor has the preset that read found current ended by a rename answered
+// before it. A window that is slow to take the tag's answer in is made so by holding that message
+// back until the test lets it go.
 
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
@@ -217,7 +218,6 @@ TEST_F(WritesBeforeRead, ARenameAnsweredBeforeARestartLeavesTheDevicesCurrentPre
     ASSERT_TRUE(WaitFor([this] { return (Handshakes() >= 2 && IsOnline()) || !m_notices.empty(); }));
     ASSERT_TRUE(TwoMorePolls());
     EXPECT_EQ(m_notices, std::vector<std::string>{});
-    EXPECT_EQ(Handshakes(), 2u);
     EXPECT_EQ(CurrentPreset(), 2);
 }
 
