@@ -167,6 +167,8 @@ void CKTV_Data::InitLinkGroups()
     LRLinkActive = 0;
 }
 
+// The view's answer to a rename notice belongs to the set the device held before: a read afresh
+// makes the device's current preset the program's, which a name send left pending would end.
 void CKTV_Data::ClearAllPending(int advanced)
 {
     m_Effect.SetAllPending(0);
@@ -176,6 +178,7 @@ void CKTV_Data::ClearAllPending(int advanced)
     ClearRuleSends();
     AdvancedPending = advanced;
     SourcePending = 0;
+    PresetNameResetPending = 0;
 }
 
 void CKTV_Data::LoadFromImage(const BYTE (&image)[PARAM_IMAGE_SIZE], int presetNo)

@@ -51,9 +51,9 @@ public:
     void LayoutOutputCurves(const GraphRect& plot);
     void LayoutMusicCurves(const GraphRect& plot);
 
-    // Clears every channel's pending flags (bands still on their way take one more step) and the
-    // rule sends, then AdvancedPending = advanced and SourcePending = 0. On connecting and
-    // disconnecting.
+    // Clears every channel's pending flags (bands still on their way take one more step), the
+    // rule sends and a name send, then AdvancedPending = advanced and SourcePending = 0. On
+    // connecting, disconnecting and reading the device afresh.
     void ClearAllPending(int advanced);
 
     // The pending-change scan, for the I/O worker when its send queue is empty: the write packet

@@ -234,6 +234,28 @@ TEST_F(PendingScanTest, AnEditOfAMachinePresetEndsItAndTheNameGoesOutOnce)
     EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
 }
 
+// The view answered the rename before it heard that the device restarted: the read afresh forgets
+// the answer with the other pending sends, and the preset it found current stays current.
+TEST_F(PendingScanTest, ANameSendAnsweredBeforeAReadAfreshIsForgottenWithTheOtherSends)
+{
+    NameAlreadySent();
+    cur_password_data[0] = 2;
+    Out(5).SetDelay(96);
+    ASSERT_EQ(Scan(2).front(), SlotWrite(4, 5, 31, 0, {1, 0, 0x58, 0x02, 96, 0, 0, 18}));
+    ASSERT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
+    PresetNameResetPending = 1;
+
+    OnlineFlag = 0;
+    m_pModel->ClearAllPending(0);
+    cur_password_data[0] = 3; // the device's current preset, as the read found it
+    PresetModified = 0;
+    OnlineFlag = 1;
+
+    EXPECT_EQ(Scan(2), std::vector<Bytes>(2, PollFrame));
+    EXPECT_EQ(cur_password_data[0], 3);
+    EXPECT_EQ(m_View.Count(WM_PRESET_NAME_CHANGED), 1);
+}
+
 TEST_F(PendingScanTest, ThresholdPendingSendsSlot33AsTheImageHoldsItButForTheThreshold)
 {
     NameAlreadySent();

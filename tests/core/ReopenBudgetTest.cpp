@@ -93,7 +93,33 @@ TEST_P(ReopenBudgetPeriodicTest, LinkIsGivenUpWithinItsTime)
 INSTANTIATE_TEST_SUITE_P(Losses, ReopenBudgetPeriodicTest,
                          ::testing::Values(PeriodicCase{"EveryRequest", 1, 16},
                                            PeriodicCase{"EveryFifth", 5, 30},
-                                           PeriodicCase{"Every120th", 120, 30}),
+                                           PeriodicCase{"Every120th", 120, 30},
+                                           PeriodicCase{"Every128th", 128, 30}),
+                         casenames::CaseName());
+
+// A device that loses every nth request, one in 129 or more rarely, answers a window's worth
+// between five losses, so the reopen before them counts no more: each loss is mended in place for
+// as long as the link runs, here eight hours of the idle poll.
+struct KeptCase
+{
+    const char* name;
+    int nth;
+};
+
+class ReopenBudgetKeptTest : public ::testing::TestWithParam<KeptCase>
+{
+};
+
+TEST_P(ReopenBudgetKeptTest, LinkIsNeverGivenUp)
+{
+    const KeptCase& c = GetParam();
+    constexpr std::int64_t requests = 8 * PollsPerHour;
+    const RuleRun run = RunRule([&](std::int64_t n) { return n % c.nth == 0; }, requests);
+    EXPECT_FALSE(run.givenUp) << "at failure " << run.failures << ", request " << run.requests;
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, ReopenBudgetKeptTest,
+                         ::testing::Values(KeptCase{"Every129th", 129}, KeptCase{"Every1000th", 1000}),
                          casenames::CaseName());
 
 // A device that loses one request in 1,000 at random keeps its link for over an hour of the idle

@@ -1,8 +1,9 @@
 // What the program writes to the simulated device around an edit, with the real view and worker
 // over TCP on 127.0.0.1: one typed gain sends the live name once, and a device that restarted on a
 // write is sent nothing from the handshake until its live read is done, however long the window
-// takes to queue that read. A window that is slow to take the tag's answer in is made so by holding
-// that message back until the test lets it go.
+// takes to queue that read, nor has the preset that read found current ended by a rename answered
+// before it. A window that is slow to take the tag's answer in is made so by holding that message
+// back until the test lets it go.
 
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
@@ -29,8 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +136,13 @@ protected:
     }
 
 
+    // The machine preset the program takes for current, as the preset name box and a delete go by.
+    static int CurrentPreset()
+    {
+        std::lock_guard lock(DataLock);
+        return cur_password_data[0];
+    }
+
     CTagHoldingView* m_pHoldingView = nullptr;
 };
 
@@ -187,6 +197,28 @@ TEST_F(WritesBeforeRead, NothingIsWrittenFromTheHandshakeUntilTheReadIsDone)
     for (auto f = sinceHandshake.begin(); f != std::prev(lastBlockRead.base()); ++f)
         EXPECT_EQ(f->m_byCmd, SIM_READ) << "type " << int(f->m_byType) << " item " << int(f->m_byItem);
     EXPECT_EQ(m_document.Data().GetOutData(0)->GetGain(), deviceGain) << "the form shows what the device holds";
+}
+
+// The device has a stored preset current. Of two edits in a row, the first renames the set and the
+// window answers the notice; the device restarts on the second one's write before the name goes
+// out. The read afresh finds the device's current preset, which the answer from before it does not
+// end.
+TEST_F(WritesBeforeRead, ARenameAnsweredBeforeARestartLeavesTheDevicesCurrentPreset)
+{
+    SimBytes stored = m_device.Image(2);
+    std::memcpy(stored.data(), "Tune2", 6);
+    m_device.SetImage(2, stored);
+    m_device.SetItem(CSimDevice::ItemCurPreset, {2});
+    ASSERT_TRUE(StartOnline());
+    ASSERT_EQ(CurrentPreset(), 2);
+
+    m_device.HangUpAtWrite(2);
+    m_document.Data().GetOutData(0)->SetGain(300);
+    m_document.Data().GetOutData(1)->SetGain(300);
+    ASSERT_TRUE(WaitFor([this] { return (Handshakes() >= 2 && IsOnline()) || !m_notices.empty(); }));
+    ASSERT_TRUE(TwoMorePolls());
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_EQ(CurrentPreset(), 2);
 }
 
 } // namespace
