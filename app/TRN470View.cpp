@@ -16,7 +16,7 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
-#include "pages/DeviceValuesView.h"
+#include "controls/DeviceValuesView.h"
 #include "pages/GlobalsPages.h"
 #include "pages/input/InputNoise.h"
 #include "pages/output/CurSYSDlg.h"
