@@ -16,9 +16,8 @@
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
-#include "pages/DeviceValuesView.h"
+#include "controls/DeviceValuesView.h"
 #include "pages/GlobalsPages.h"
-#include "pages/input/InputNoise.h"
 #include "pages/output/CurSYSDlg.h"
 #include "presets/DataViewDlg.h"
 #include "link/KTVCommand.h"
@@ -346,8 +345,6 @@ void CTRN470View::RefreshOutputStrips()
         }
     }
     RefreshGainStrip();
-    if (AdvancedDlgPtr)
-        AdvancedDlgPtr->RefreshValues();
     for (int channel = 0; channel < OUT_CHANNEL_COUNT; ++channel) {
         m_form.m_OutRouteDlg[channel].UpdateRoleText();
         m_formBuilder.ShowStripValues(channel);

@@ -67,9 +67,14 @@ BOOL CVersionDlg::OnInitDialog()
     SetWindowText(UiText(CaptionText));
     m_btnHelp.SetWindowText(UiText(HelpText));
     m_btnQuit.SetWindowText(UiText(QuitText));
-    m_stDevice.SetText(UiText(DevicePrefix) + DeviceTagText());
+    ShowDeviceValues();
     m_stSoftware.SetText(UiText(SoftwarePrefix) + std::string(HardwareVersionTag));
     return TRUE;
+}
+
+void CVersionDlg::ShowDeviceValues()
+{
+    m_stDevice.SetText(UiText(DevicePrefix) + DeviceTagText());
 }
 
 // Latin-1, byte for byte: a device that reports odd bytes shows them as odd characters, never as

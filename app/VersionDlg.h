@@ -1,7 +1,9 @@
 #pragma once
 // The About box: the program's version and the tag of the connected device as the device
-// reported it in its identification. Opening it clears UpdateInProgress, as the program always has.
+// reported it in its identification, again after a fresh read of the device while it is open.
+// Opening it clears UpdateInProgress, as the program always has.
 
+#include "controls/DeviceValuesView.h"
 #include "controls/HyLink.h"
 #include "controls/TransparentStatic.h"
 #include "platform/ui/Button.h"
@@ -10,7 +12,7 @@
 
 #include <string>
 
-class CVersionDlg : public CDialog
+class CVersionDlg : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 269;
@@ -32,6 +34,8 @@ public:
     // The device tag as the line shows it: the reported bytes up to the first zero, each byte one
     // character, blanks trimmed at the end.
     static std::string DeviceTagText();
+    // The device's line with the tag.
+    void ShowDeviceValues() override;
 
     // The controls.
     CStatic m_picture;

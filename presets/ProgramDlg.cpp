@@ -80,7 +80,7 @@ BOOL CProgramDlg::OnInitDialog()
     SetUpGrid();
     m_Grid.SetSelectedRange(1, 1, 1, ColumnCount - 1);
     m_Grid.EnsureVisible(1, 1);
-    FillRows();
+    ShowDeviceValues();
     m_Grid.SetFocusCell(1, 1);
     ApplyTexts();
     FitGrid();
@@ -132,7 +132,7 @@ void CProgramDlg::FitGrid()
 }
 
 // Row n: its number and machine preset n's name, trimmed.
-void CProgramDlg::FillRows()
+void CProgramDlg::ShowDeviceValues()
 {
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
         GridCellItem item;
@@ -146,6 +146,7 @@ void CProgramDlg::FillRows()
         item.strText = PresetName(n);
         m_Grid.SetItemChecked(&item);
     }
+    m_Grid.Invalidate();
 }
 
 void CProgramDlg::ApplyTexts()

@@ -4,8 +4,10 @@
 // click on a row does the same, and the grid's right-click menu offers all three for the row
 // clicked. The work itself is the owner's (CPresetListHost), as the preset bar's is, so the device
 // is told the same either way; only an empty name is refused with a message of the list's own.
+// A fresh read of the device while the list is open shows the names the device holds then.
 
 #include "controls/ComboGridCtrl.h"
+#include "controls/DeviceValuesView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 
@@ -14,7 +16,7 @@
 class CPresetListHost;
 struct GridNotify;
 
-class CProgramDlg : public CDialog
+class CProgramDlg : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 170;
@@ -46,6 +48,9 @@ public:
     int m_nPresetNo = 1;
     std::string m_strName;
 
+    // Every row's name as the device holds it.
+    void ShowDeviceValues() override;
+
 protected:
     void CreateControls() override;
     BOOL OnInitDialog() override;
@@ -56,9 +61,8 @@ protected:
     void OnPaint() override;
 
 private:
-    // Setting up: the grid's shape and rows, the texts of the mode and language, the grid's menu.
+    // Setting up: the grid's shape, the texts of the mode and language, the grid's menu.
     void SetUpGrid();
-    void FillRows();
     void ApplyTexts();
     void FitGrid();
     void PrepareMenu(CMenu& menu);

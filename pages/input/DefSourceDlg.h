@@ -3,7 +3,7 @@
 // ModeBytes, which the device receives with the mode item. A choice is sent at once.
 
 #include "controls/ComBoxBtn.h"
-#include "pages/DeviceValuesView.h"
+#include "controls/DeviceValuesView.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
 

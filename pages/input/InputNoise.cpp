@@ -69,24 +69,9 @@ int RowOfControl(int id)
 
 } // namespace
 
-CInputNoise* AdvancedDlgPtr = nullptr;
-
 CInputNoise::CInputNoise() : CDialog(IDD)
 {
     SetTemplate(TemplateWidth, TemplateHeight, ArialPointFont(TemplateFontPoints));
-}
-
-CInputNoise::~CInputNoise()
-{
-    if (AdvancedDlgPtr == this)
-        AdvancedDlgPtr = nullptr;
-}
-
-int CInputNoise::DoModal()
-{
-    const int result = CDialog::DoModal();
-    AdvancedDlgPtr = nullptr;
-    return result;
 }
 
 void CInputNoise::CreateControls()
@@ -104,7 +89,6 @@ void CInputNoise::CreateControls()
 BOOL CInputNoise::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    AdvancedDlgPtr = this;
     SetWindowText(UiText(TitleText));
     m_btnSourceList.SetBitmaps(IDB_SOURCE_LIST, IDB_SOURCE_LIST_ACTIVE);
     m_btnSourceList.CreateDropList(this, IDL_SOURCE_LIST);
@@ -124,16 +108,14 @@ BOOL CInputNoise::OnInitDialog()
         if (auto* line = qobject_cast<QLineEdit*>(field.GetSafeHwnd()))
             line->setAlignment(Qt::AlignCenter);
     }
-    RefreshValues();
+    ShowDeviceValues();
     return TRUE;
 }
 
 // A byte the device sent outside its range is shown at the nearest end, without a question: the
 // device's read is no user's edit, and the byte stays as it is until the user changes the value.
-void CInputNoise::RefreshValues()
+void CInputNoise::ShowDeviceValues()
 {
-    if (!GetSafeHwnd())
-        return;
     std::lock_guard<std::recursive_mutex> lock(DataLock);
     for (int k : {1, 2, 3, Level}) {
         const int shown = std::clamp(int(StoredByte(k)), Rows[k].m_nMin, Rows[k].m_nMax);

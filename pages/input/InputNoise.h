@@ -1,10 +1,11 @@
 #pragma once
 // The device-wide advanced values dialog: the input noise level, in dBu, kept in bytes 3 and 7 of
 // system_data and sent as the advanced item. Three more values of ModeBytes (bytes 6, 7 and 1)
-// and a source list stand hidden beside it; nothing shows them. While the dialog is open the
-// view pushes freshly read device values into it through AdvancedDlgPtr.
+// and a source list stand hidden beside it; nothing shows them. A fresh read of the device while
+// the dialog is open shows the values read (CDeviceValuesView).
 
 #include "controls/ComBoxBtn.h"
+#include "controls/DeviceValuesView.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "platform/ui/Dialog.h"
@@ -14,7 +15,7 @@
 class CKTV_Data;
 class CSystemHost;
 
-class CInputNoise : public CDialog
+class CInputNoise : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 1189;
@@ -29,18 +30,14 @@ public:
     static constexpr int ValueCount = 4;
 
     CInputNoise();
-    ~CInputNoise() override;
 
     // The owners, set by the view before the dialog runs: the view, through the host it gives the
     // dialog for its sends, and the model (which the dialog does not need).
     CSystemHost* m_pView = nullptr;
     CKTV_Data* m_pModel = nullptr;
 
-    // Running: AdvancedDlgPtr points to the dialog while its window exists.
-    int DoModal() override;
-
     // Reloads the four fields from their bytes; GetFieldValue reads value 0..3 back as shown.
-    void RefreshValues();
+    void ShowDeviceValues() override;
     int GetFieldValue(int nValue);
 
     // The controls, in the order the values are listed above.
@@ -62,6 +59,3 @@ private:
     static BYTE& StoredByte(int nValue);
     int ShownValue(int nValue);
 };
-
-// The open advanced values dialog, or null.
-extern CInputNoise* AdvancedDlgPtr;

@@ -5,7 +5,7 @@
 // when the panel opens and store every change at once, so closing saves or cancels nothing.
 
 #include "controls/BitButton.h"
-#include "pages/DeviceValuesView.h"
+#include "controls/DeviceValuesView.h"
 #include "pages/input/RouteMixCom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"

@@ -11,7 +11,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/COM_EXT_LIMStatic.h"
-#include "pages/DeviceValuesView.h"
+#include "controls/DeviceValuesView.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 

@@ -122,7 +122,6 @@ void CJoDeSet_Dlg::CreateControls()
 BOOL CJoDeSet_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ResetState();
     ApplyTexts();
     SetUpList(m_listOperable);
     SetUpList(m_listRelation);
@@ -130,12 +129,20 @@ BOOL CJoDeSet_Dlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
+    ShowDeviceValues();
+    return TRUE;
+}
+
+void CJoDeSet_Dlg::ShowDeviceValues()
+{
+    m_listOperable.DeleteAllItems();
+    m_listRelation.DeleteAllItems();
+    ResetState();
     TakeSnapshot();
     BuildGroupRecords();
     FillLists();
     m_strTargetGroup.clear();
     ShowMoveButtons();
-    return TRUE;
 }
 
 void CJoDeSet_Dlg::ApplyTexts()
@@ -257,8 +264,7 @@ void CJoDeSet_Dlg::ShowMoveButtons()
 {
     m_btnAddToGroup.ShowWindow(m_bNewGroup ? SW_SHOW : SW_HIDE);
     for (int n = 0; n < GroupCount; ++n)
-        if (m_bNewGroup || !m_bGroupHasCandidates[n])
-            m_btnJoinGroup[n].ShowWindow(SW_HIDE);
+        m_btnJoinGroup[n].ShowWindow(!m_bNewGroup && m_bGroupHasCandidates[n] ? SW_SHOW : SW_HIDE);
 }
 
 // ---- the lists and the moves ----

@@ -6,8 +6,11 @@
 // them from the live links (LinkGroup), so what it shows is what the output page's edits follow,
 // and on OK writes the new masks into the owner page's strip objects (m_nLinkMask) and posts
 // WM_LINK_GROUP_EDITED to the owner page, which turns them back into links. Cancel changes nothing.
+// A fresh read of the device while it is open leaves every output alone again: the dialog then
+// starts over from the live links, the moves made so far dropped with the groups they moved.
 
 #include "controls/BitButton.h"
+#include "controls/DeviceValuesView.h"
 #include "controls/TransparentStatic.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
@@ -17,7 +20,7 @@
 
 class COutRoute_Dlg;
 
-class CJoDeSet_Dlg : public CDialog
+class CJoDeSet_Dlg : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 963;
@@ -57,6 +60,9 @@ public:
 
     // The live links of channel c as a mask of channels 0..7.
     static int LinkMaskOf(int c);
+
+    // The lists filled afresh from the live links, nothing moved.
+    void ShowDeviceValues() override;
 
     // The controls of the template.
     CListCtrl m_listOperable;

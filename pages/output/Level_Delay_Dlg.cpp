@@ -236,7 +236,7 @@ BOOL CLevel_Delay_Dlg::OnInitDialog()
     InitControls();
     ApplyLanguage();
     ResetLamps();
-    RefreshFromModel();
+    ShowDeviceValues();
     m_editMaster.SetFocus();
     return TRUE;
 }
@@ -306,7 +306,7 @@ void CLevel_Delay_Dlg::InitControls()
 
 // ---- Filling from the model ----
 
-void CLevel_Delay_Dlg::RefreshFromModel()
+void CLevel_Delay_Dlg::ShowDeviceValues()
 {
     if (!m_pData)
         return;

@@ -5,11 +5,13 @@
 // a car seen from above, in which each output's delay is shown by its speaker role. The delay unit
 // is chosen on the panel; a combine toggle per speaker family makes the family's delays step
 // together. Edits go into the model; the master and the source go through the host. The panel
-// shares the source choice with the input page (CSourcePeer).
+// shares the source choice with the input page (CSourcePeer). Run over the form, it shows what
+// the device holds again after a fresh read (CDeviceValuesView).
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"
 #include "controls/BtnPng.h"
+#include "controls/DeviceValuesView.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/SLamp.h"
@@ -22,7 +24,7 @@ class CKTV_Data;
 class CKTV_OutData;
 class CLevelDelayHost;
 
-class CLevel_Delay_Dlg : public CDialog, public CSourcePeer
+class CLevel_Delay_Dlg : public CDialog, public CSourcePeer, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 522;
@@ -103,8 +105,9 @@ public:
     CLevelDelayHost* m_pHost = nullptr;
     CKTV_Data* m_pData = nullptr;
 
-    // Filling from the model (after creation and after model changes), and the language's skins.
-    void RefreshFromModel();
+    // Filling from the model (after creation, after model changes and after a fresh read of the
+    // device), and the language's skins.
+    void ShowDeviceValues() override;
     void ApplyLanguage();
     void SetDelayUnit(int nUnit);
     void ResetLamps();

@@ -98,15 +98,19 @@ BOOL CPhaseSettingDlg::OnInitDialog()
     char title[16];
     std::snprintf(title, sizeof title, "CH%d  ", m_nChannel + 1);
     SetWindowText(title + m_strName);
-
-    if (m_pOutData) {
-        ShowPolarity(m_pOutData->GetPolarity());
-        // A stored code outside the range is clamped by the spin (after asking); everything shows
-        // the clamped code, so the slider's thumb never leaves its track.
-        m_spinPhase.SetValueChecked(m_pOutData->GetLimitAttack());
-        ShowCode(m_spinPhase.GetValue());
-    }
+    ShowDeviceValues();
     return TRUE;
+}
+
+// A stored code outside the range is clamped by the spin (after asking); everything shows the
+// clamped code, so the slider's thumb never leaves its track.
+void CPhaseSettingDlg::ShowDeviceValues()
+{
+    if (!m_pOutData)
+        return;
+    ShowPolarity(m_pOutData->GetPolarity());
+    m_spinPhase.SetValueChecked(m_pOutData->GetLimitAttack());
+    ShowCode(m_spinPhase.GetValue());
 }
 
 void CPhaseSettingDlg::ShowPolarity(int nInverted)

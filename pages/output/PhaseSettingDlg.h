@@ -2,10 +2,13 @@
 // The phase dialog of one output channel: a phase of 0 to 360 degrees in 2-degree steps, set by a
 // field and a slider, and a polarity button with its indicator. The phase code (20..200) lives in
 // the channel's limiter-attack value; both edits reach the device through the model's pending
-// flags. Enter and Escape only commit the field; the close box closes the dialog.
+// flags. Enter and Escape only commit the field; the close box closes the dialog. A fresh read of
+// the device while it is open shows the channel's new polarity and code, so that a press of the
+// polarity button toggles what the picture shows.
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"
+#include "controls/DeviceValuesView.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "platform/ui/Dialog.h"
@@ -14,7 +17,7 @@
 
 class CKTV_OutData;
 
-class CPhaseSettingDlg : public CDialog
+class CPhaseSettingDlg : public CDialog, public CDeviceValuesView
 {
 public:
     static constexpr UINT IDD = 1137;
@@ -41,6 +44,9 @@ public:
     int m_nChannel = 0;
     CKTV_OutData* m_pOutData = nullptr;
     std::string m_strName;
+
+    // The channel's polarity and phase code as the model holds them.
+    void ShowDeviceValues() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -164,18 +164,6 @@ TEST_F(DeviceWideDialogs, SteppingToTheStoredLevelSendsNothing)
     EXPECT_EQ(FramesToSend(), std::vector<std::vector<BYTE>>{SystemWrite(SYS_ADVANCED, system_data)});
 }
 
-TEST_F(DeviceWideDialogs, ReadingTheDeviceWhileTheAdvancedDialogIsOpenUpdatesIt)
-{
-    system_data[3] = system_data[7] = 44;
-    WithDialog<CInputNoise>(ID_ADVANCED, [&](CInputNoise& dialog) {
-        EXPECT_EQ(AdvancedDlgPtr, &dialog);
-        system_data[3] = system_data[7] = 30;
-        m_pView->RefreshOutputStrips();
-        EXPECT_EQ(dialog.m_editValue[0].GetWindowText(), "-90dBu");
-    });
-    EXPECT_EQ(AdvancedDlgPtr, nullptr);
-}
-
 TEST_F(DeviceWideDialogs, OfflineTheAdvancedLevelIsStoredAndNotMarked)
 {
     system_data[3] = system_data[7] = 44;

@@ -2,22 +2,31 @@
 // network (127.0.0.1): the input-mix panel is held still with the form through the read, so that
 // an edit tried there is refused rather than overwritten by what the read brings; once the read is
 // done the panel shows what the device holds, its focus where it was, and an edit made then
-// reaches the device. The other dialogs that show what the device holds, opened from the form,
-// show it again after a read as well.
+// reaches the device. Every other dialog that shows what the device holds, opened over the form,
+// shows it again after a read as well, each as it is opened and with a value of its own changed on
+// the device while it is open.
 
 #include "app/DisplayDlg.h"
 #include "app/MainFormControls.h"
 #include "app/TRN470View.h"
+#include "app/VersionDlg.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsLink.h"
+#include "model/GlobalsUi.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "pages/input/DefSourceDlg.h"
+#include "pages/input/InputNoise.h"
 #include "pages/input/MixInPutCom.h"
 #include "pages/input/RouteMixCom.h"
 #include "pages/output/CurSYSDlg.h"
+#include "pages/output/JoDeSet_Dlg.h"
+#include "pages/output/Level_Delay_Dlg.h"
+#include "pages/output/OutputDlg.h"
+#include "pages/output/PhaseSettingDlg.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
+#include "presets/ProgramDlg.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "tests/gui/FormOnSimDevice.h"
@@ -29,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -157,13 +167,13 @@ TEST_F(DialogsDuringRead, MixPanelIsHeldThroughAFreshReadAndThenShowsTheDevice)
     EXPECT_EQ(m_notices, std::vector<std::string>{});
 }
 
-// A dialog opened from the form: the command that opens it, how the device comes to hold another
-// value than it shows (given what it shows, and returning the text it must show after a read), and
+// A dialog opened over the form: how it is opened, what changes on the device (given what the
+// dialog shows, and returning the text it must show once the device has been read afresh), and
 // what it shows.
 struct OpenDialogCase
 {
     const char* name;
-    UINT m_nCommand;
+    std::function<void(CTRN470View& view, CKTV_Data& model)> m_open;
     std::function<std::string(CSimDevice& device, CDialog& dialog)> m_change;
     std::function<std::string(CDialog& dialog)> m_shown;
 };
@@ -190,11 +200,25 @@ TEST_P(OpenDialogsAfterARead, ShowWhatTheDeviceHolds)
             shown = c.m_shown(dialog);
         return IDCANCEL;
     });
-    m_pView->SendMessage(WM_COMMAND, c.m_nCommand, 0);
+    c.m_open(*m_pView, m_document.Data());
 
     ASSERT_TRUE(seen);
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(shown, expected);
+}
+
+// The view's command of a button or a menu entry.
+std::function<void(CTRN470View&, CKTV_Data&)> Command(UINT nCommand)
+{
+    return [nCommand](CTRN470View& view, CKTV_Data&) { view.SendMessage(WM_COMMAND, nCommand, 0); };
+}
+
+// Output 1's 16-bit value at an offset of its block in the device's live set.
+void SetDeviceOutputWord(CSimDevice& device, int nOffset, int nCode)
+{
+    SimBytes image = device.Image(0);
+    PutInt16(image.data() + OutBlockOffset(0) + nOffset, nCode);
+    device.SetImage(0, image);
 }
 
 std::string ShownSource(CDialog& dialog)
@@ -207,10 +231,45 @@ CCurSYSDlg::NumPair& FirstThreshold(CDialog& dialog)
     return dynamic_cast<CCurSYSDlg&>(dialog).m_channels[0].m_fields[CCurSYSDlg::LimThreshold];
 }
 
+int ShownPhaseCode(CDialog& dialog)
+{
+    return dynamic_cast<CPhaseSettingDlg&>(dialog).m_spinPhase.GetValue();
+}
+
+// The channels the link editor shows in its group, in their order.
+std::string ShownLinkGroup(CDialog& dialog)
+{
+    const CListCtrl& group = dynamic_cast<CJoDeSet_Dlg&>(dialog).m_listRelation;
+    std::string names;
+    for (int row = 0; row < group.GetItemCount(); ++row)
+        names += (row ? " " : "") + group.GetItemText(row, 1);
+    return names;
+}
+
+int ShownOutputLevel(CDialog& dialog)
+{
+    return dynamic_cast<CLevel_Delay_Dlg&>(dialog).m_strips[0].m_spin.GetValue();
+}
+
+int ShownNoiseLevel(CDialog& dialog)
+{
+    return dynamic_cast<CInputNoise&>(dialog).GetFieldValue(0);
+}
+
+std::string ShownFirstPresetName(CDialog& dialog)
+{
+    return dynamic_cast<CProgramDlg&>(dialog).m_Grid.GetItemText(1, 1);
+}
+
+std::string ShownDeviceLine(CDialog& dialog)
+{
+    return dynamic_cast<CVersionDlg&>(dialog).m_stDevice.GetWindowText();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, OpenDialogsAfterARead,
     ::testing::Values(
-        OpenDialogCase{"DefaultSource", ID_DEFAULT_SOURCE,
+        OpenDialogCase{"DefaultSource", Command(ID_DEFAULT_SOURCE),
                        [](CSimDevice& device, CDialog& dialog) {
                            const bool aux = ShownSource(dialog) == "AUX";
                            SimBytes mode = device.Item(SYS_MODE);
@@ -219,15 +278,76 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::string(aux ? "Player" : "AUX");
                        },
                        ShownSource},
-        OpenDialogCase{"SystemLimiter", CMainFormControls::IDC_SYSTEM,
+        OpenDialogCase{"SystemLimiter", Command(CMainFormControls::IDC_SYSTEM),
                        [](CSimDevice& device, CDialog& dialog) {
                            const int code = FirstThreshold(dialog).m_spin.GetValue() == 200 ? 250 : 200;
-                           SimBytes image = device.Image(0);
-                           PutInt16(image.data() + OutBlockOffset(0) + OutChannelBlock::LIMIT_THRESHOLD, code);
-                           device.SetImage(0, image);
+                           SetDeviceOutputWord(device, OutChannelBlock::LIMIT_THRESHOLD, code);
                            return std::to_string(code);
                        },
-                       [](CDialog& dialog) { return std::to_string(FirstThreshold(dialog).m_spin.GetValue()); }}),
+                       [](CDialog& dialog) { return std::to_string(FirstThreshold(dialog).m_spin.GetValue()); }},
+        // The output page's phase dialog over output 1, as the page runs it.
+        OpenDialogCase{"PhaseCode",
+                       [](CTRN470View& view, CKTV_Data&) {
+                           CurOutChannel = 0;
+                           view.Form().m_OutputDlg.ShowPhaseDialog();
+                       },
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const int code = ShownPhaseCode(dialog) == 30 ? 40 : 30;
+                           SetDeviceOutputWord(device, OutChannelBlock::LIMIT_ATTACK, code);
+                           return std::to_string(code);
+                       },
+                       [](CDialog& dialog) { return std::to_string(ShownPhaseCode(dialog)); }},
+        // Outputs 1 and 2 linked when the editor opens; a fresh read leaves every output alone.
+        OpenDialogCase{"LinkGroupEditor",
+                       [](CTRN470View& view, CKTV_Data&) {
+                           LinkGroup[1] = 0;
+                           view.Form().m_OutputDlg.RunLinkEditor(0, 0);
+                       },
+                       [](CSimDevice&, CDialog& dialog) {
+                           EXPECT_EQ(ShownLinkGroup(dialog), "Channel1 Channel2");
+                           return std::string("Channel1");
+                       },
+                       ShownLinkGroup},
+        // The level and delay panel, which the program holds without opening it, run over the form.
+        OpenDialogCase{"LevelPanel",
+                       [](CTRN470View&, CKTV_Data& model) {
+                           CLevel_Delay_Dlg panel;
+                           panel.m_pData = &model;
+                           panel.DoModal();
+                       },
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const int code = ShownOutputLevel(dialog) == 300 ? 320 : 300;
+                           SetDeviceOutputWord(device, OutChannelBlock::GAIN, code);
+                           return std::to_string(code);
+                       },
+                       [](CDialog& dialog) { return std::to_string(ShownOutputLevel(dialog)); }},
+        OpenDialogCase{"AdvancedNoiseLevel", Command(ID_ADVANCED),
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const int level = ShownNoiseLevel(dialog) == 30 ? 40 : 30;
+                           SimBytes advanced = device.Item(SYS_ADVANCED);
+                           advanced.at(3) = BYTE(level);
+                           device.SetItem(SYS_ADVANCED, advanced);
+                           return std::to_string(level);
+                       },
+                       [](CDialog& dialog) { return std::to_string(ShownNoiseLevel(dialog)); }},
+        OpenDialogCase{"MachinePresetNames", Command(ID_MACHINE_PRESET_LOAD),
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const std::string name = ShownFirstPresetName(dialog) == "Evening" ? "Morning" : "Evening";
+                           SimBytes image = device.Image(1);
+                           std::fill_n(image.begin(), CSimDevice::NameBytes, 0);
+                           std::copy(name.begin(), name.end(), image.begin());
+                           device.SetImage(1, image);
+                           return name;
+                       },
+                       ShownFirstPresetName},
+        OpenDialogCase{"DeviceVersion", Command(ID_ABOUT),
+                       [](CSimDevice& device, CDialog& dialog) {
+                           const bool newer = ShownDeviceLine(dialog).ends_with("2.17");
+                           const std::string tag = newer ? "MPQX-HV2.18" : "MPQX-HV2.17";
+                           device.SetTag(tag);
+                           return "Device version " + tag;
+                       },
+                       ShownDeviceLine}),
     casenames::CaseName());
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(FormHost, LockCoverShowsThePictureOfTheCurrentLanguage)
     CSkinStore::Instance().Forget(1136);
 }
 
-TEST(FormDialogs, AdvancedDialogShowsItsBytesAndIsReachableOnlyWhileOpen)
+TEST(FormDialogs, AdvancedDialogShowsItsBytesAgainWhenAsked)
 {
     const BYTE savedLevel = system_data[3];
     BYTE savedMode[8];
@@ -181,12 +181,10 @@ TEST(FormDialogs, AdvancedDialogShowsItsBytesAndIsReachableOnlyWhileOpen)
     ModeBytes[1] = 11;
 
     CInputNoise dialog;
-    EXPECT_EQ(AdvancedDlgPtr, nullptr);
     const CDialog::ModalHook previous = CDialog::SetModalHook([&](CDialog&) {
-        EXPECT_EQ(AdvancedDlgPtr, &dialog);
         EXPECT_EQ(dialog.GetFieldValue(0), 44);
         system_data[3] = 45;
-        AdvancedDlgPtr->RefreshValues();
+        dialog.ShowDeviceValues();
         EXPECT_EQ(dialog.GetFieldValue(0), 45);
         EXPECT_EQ(dialog.GetFieldValue(1), 6);
         EXPECT_EQ(dialog.GetFieldValue(2), 7);
@@ -195,7 +193,6 @@ TEST(FormDialogs, AdvancedDialogShowsItsBytesAndIsReachableOnlyWhileOpen)
     });
     dialog.DoModal();
     CDialog::SetModalHook(previous);
-    EXPECT_EQ(AdvancedDlgPtr, nullptr) << "the view must not refresh a closed dialog";
 
     system_data[3] = savedLevel;
     std::memcpy(ModeBytes, savedMode, sizeof savedMode);

@@ -292,7 +292,7 @@ TEST_F(LevelDelayDialog, ARoleThatWentTakesItsDelayFieldAlong)
     ASSERT_EQ(Dlg().Bound(6).m_pField, &Delay(7).m_edit);
     ASSERT_TRUE(Delay(7).m_edit.IsWindowVisible());
     SpeakerRoleState[SPEAKER_ROLE_OF_CHANNEL + 6] = 0;
-    Dlg().RefreshFromModel();
+    Dlg().ShowDeviceValues();
     EXPECT_EQ(Dlg().Bound(6).m_pField, nullptr);
     EXPECT_FALSE(Delay(7).m_edit.IsWindowVisible());
     EXPECT_EQ(Delay(7).m_spin.GetUserIndex(), -1);

@@ -1,4 +1,4 @@
-#include "pages/DeviceValuesView.h"
+#include "controls/DeviceValuesView.h"
 
 #include "platform/ui/Wnd.h"
 
