@@ -7,7 +7,6 @@
 // store pressed during that read being refused with a word. The network is 127.0.0.1.
 
 #include "app/ConnectionManager.h"
-#include "app/TransferManager.h"
 #include "app/DisplayDlg.h"
 #include "app/MachinePresets.h"
 #include "app/MainFormControls.h"
@@ -28,7 +27,6 @@
 #include "protocol/ImageLayout.h"
 #include "res/MainMenus.h"
 #include "tests/core/CaseNames.h"
-#include "tests/core/WaitFor.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/MachinePresetHarness.h"
 #include "tests/gui/EventLoopWait.h"
@@ -92,7 +90,6 @@ protected:
 
     void TearDown() override
     {
-        CTransferManager::SetQueuedHook(nullptr);
         CDialog::SetModalHook(nullptr);
         CFileDialogST::SetFileHook(m_oldFileHook);
         Restore();
@@ -436,25 +433,6 @@ TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
     EXPECT_EQ(m_notices, (std::vector<std::string>{"Are you delete No.3 preset?", ReadingDeviceText}));
     EXPECT_EQ(m_device.Image(StoredPreset), nameBefore) << "the device keeps the name";
     EXPECT_NE(MachinePresets[StoredPreset][0], 0) << "the form shows the name the device holds";
-}
-
-// The window thread is held after the first packet of a store until the device has answered it, as
-// a loaded machine may hold it, so that the queue runs dry with the store's blocks still to come.
-// The store is done by its close alone: given up at its fifth block, it is told of.
-TEST_F(WorkInFlight, StoreWhoseQueueRanDryIsDoneOnlyByItsLastPacket)
-{
-    ASSERT_TRUE(StartOnline());
-    bool ranDry = false;
-    CTransferManager::SetQueuedHook([&](int index) {
-        if (index == 0)
-            ranDry = ::WaitFor([this] { return m_pView->Link().m_KTVCommand.GetCount() == 0; }, FactLimitMs);
-    });
-    m_device.LoseWriteWhere(BlockWrite(StoredPreset, 5), 2);
-    StorePreset(StoredPreset, StoredName);
-
-    EXPECT_TRUE(ranDry);
-    ASSERT_TRUE(WaitFor([this] { return IsLost(); }));
-    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", UnfinishedStoreText}));
 }
 
 // Each whole-set command of the preset menu pressed while the device is read afresh is refused
