@@ -117,6 +117,16 @@ BOOL CTRN470View::IsWorkInFlight() const
     return m_transfers.InFlight() || m_connections.HoldsBracketToClose();
 }
 
+void CTRN470View::SetEndRequested()
+{
+    m_bEndRequested = TRUE;
+}
+
+BOOL CTRN470View::IsEndRequested() const
+{
+    return m_bEndRequested;
+}
+
 CProgramSettings& CTRN470View::Settings()
 {
     return m_programSettings;
