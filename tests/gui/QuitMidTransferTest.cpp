@@ -4,28 +4,20 @@
 // close that ends the store), so that the link has to reopen and send it again before the store
 // can go on. The window stays up, painting, until the store has ended, the device holding the live
 // set in preset 3 with its write closed; a device that falls silent there instead lets the program
-// end once the link's own limits give it up, and one read afresh has the store closed first.
+// end once the link's own limits give it up, and one read afresh has the store closed first. A
+// store that cannot finish is told of before the program ends: in the box the user answers after
+// a close of the user's, on standard error after the system's, which waits for no answer.
 
-#include "app/MainFormControls.h"
 #include "app/MainFrm.h"
 #include "app/TRN470View.h"
 #include "controls/MessageBox.h"
-#include "link/DeviceLink.h"
-#include "model/DataDefine.h"
-#include "model/GlobalsLink.h"
 #include "platform/LogHook.h"
 #include "platform/Messages.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ui/Dialog.h"
-#include "presets/LoadSaveDlg.h"
-#include "protocol/FrameFormat.h"
-#include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
-#include "tests/gui/FormOnSimDevice.h"
-#include "tests/gui/MachinePresetHarness.h"
-#include "tests/gui/ViewInFrame.h"
+#include "tests/gui/QuitMidStoreRig.h"
 
-#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,7 +25,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -42,35 +33,16 @@
 namespace {
 
 using casenames::PrintTo;
-using presetharness::ClickOn;
+using namespace quitrig;
 
-constexpr int StoredPreset = 3;
-// The store's writes: its open, the preset's name, the two role items, the live name, the current
-// preset, the four input blocks and the twelve output blocks, its close.
-constexpr int FifthBlockWrite = 11;
-constexpr int CloseWrite = 23;
 const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
 
 // How the user, or the system, ends the program. The window is closed as the window system closes
 // it, by a close event from outside the program's own handlers.
-struct QuitCase
-{
-    const char* name;
-    std::function<void(CMainFrame&, CTRN470View&, bool&)> m_quit; // sets the flag once the end came
-};
-
 const QuitCase QuitCases[] = {
     {"WindowClosed", [](CMainFrame& frame, CTRN470View&, bool&) { frame.GetSafeHwnd()->windowHandle()->close(); }},
     {"ExitButton", [](CMainFrame&, CTRN470View& view, bool&) { view.SendMessage(WM_COMMAND, CTRN470View::IDC_EXIT, 0); }},
     {"EndRequested", [](CMainFrame& frame, CTRN470View&, bool& ended) { frame.CloseThen([&ended] { ended = true; }); }},
-};
-
-// What held when the main window went: whether the link was up and the device's store closed.
-struct AtClose
-{
-    bool m_bClosed = false;
-    bool m_bLinkUp = false;
-    bool m_bStoreClosed = false;
 };
 
 // The write the device leaves unanswered.
@@ -85,110 +57,18 @@ const LostWriteCase LostWrites[] = {
     {"CloseLost", CloseWrite},
 };
 
-class QuitMidStoreRig : protected CFormOnSimDevice, public QObject
-{
-protected:
-    // The form started as CFormOnSimDevice::Start does; a reply lost is taken as lost after
-    // lostReplyMs, or after the rig's short wait.
-    void StartOnline(int lostReplyMs = 0)
-    {
-        ASSERT_TRUE(Prepare());
-        HoldProgramsSet(m_document.Data());
-        SetPresetApart(StoredPreset);
-        LanguageName = "English";
-        m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
-        m_pView = view.get();
-        Attach(m_pView->Link(), true);
-        DeviceIoLimits limits = QuickLimits();
-        if (lostReplyMs != 0)
-            limits.m_nNetRecvTimeoutMs = lostReplyMs;
-        m_pView->Link().SetIoLimits(limits);
-        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
-        m_pView->SendMessage(WM_AUTO_CONNECT);
-        ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
-        m_pFrame->GetSafeHwnd()->installEventFilter(this);
-        m_pView->GetSafeHwnd()->installEventFilter(this);
-    }
-
-    void Stop()
-    {
-        EndProgram();
-        CDialog::SetModalHook(nullptr);
-        Restore();
-    }
-
-    // The frame goes as the program's end takes it down.
-    void EndProgram()
-    {
-        if (!m_pFrame)
-            return;
-        m_pFrame->GetSafeHwnd()->removeEventFilter(this);
-        m_pView->GetSafeHwnd()->removeEventFilter(this);
-        m_pFrame.reset();
-    }
-
-    // The state the moment the main window hides, and the paints it got from the quit on.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_pFrame->GetSafeHwnd() && event->type() == QEvent::Hide && !m_atClose.m_bClosed)
-            m_atClose = {true, m_pView->Link().m_bConnected != 0, BracketClosedOn(StoredPreset)};
-        if (event->type() == QEvent::Paint && m_bQuit && !m_atClose.m_bClosed)
-            ++m_nPaintsWhileWaiting;
-        return false;
-    }
-
-    void Quit(const QuitCase& quit)
-    {
-        m_bQuit = true;
-        quit.m_quit(*m_pFrame, *m_pView, m_bEnded);
-    }
-
-    // The lost write reached the device and went unanswered: the store is in flight.
-    bool WriteLeftUnanswered() const
-    {
-        for (const CSimFrame& frame : m_device.Frames())
-            if (frame.m_bLeftUnanswered && frame.m_byCmd == SIM_WRITE)
-                return true;
-        return false;
-    }
-
-    // Quits as the case says while the store is in flight, waits for the window to go and ends.
-    bool QuitAndEnd(const QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight = {})
-    {
-        m_device.LoseWrite(lostWrite);
-        StorePreset(StoredPreset, "Quit3");
-        if (!WaitFor([this] { return WriteLeftUnanswered(); }))
-            return false;
-        if (whileInFlight)
-            whileInFlight();
-        Quit(quit);
-        const bool closed = WaitFor([this] {
-            m_pView->GetSafeHwnd()->update();
-            return m_atClose.m_bClosed;
-        });
-        EndProgram();
-        return closed;
-    }
-
-    bool m_bQuit = false;
-    bool m_bEnded = false;
-    AtClose m_atClose;
-    int m_nPaintsWhileWaiting = 0;
-};
-
 // The store cannot end before the link has taken the lost reply as lost: this long, so that the
 // quit comes while it is in flight however slowly the window thread gets to it.
 constexpr int LostReplyMs = 2000;
 
-class QuitMidStore : public ::testing::TestWithParam<std::tuple<QuitCase, LostWriteCase>>, protected QuitMidStoreRig
+class QuitMidStore : public ::testing::TestWithParam<std::tuple<QuitCase, LostWriteCase>>, protected CQuitMidStoreRig
 {
 protected:
     void SetUp() override { StartOnline(LostReplyMs); }
     void TearDown() override { Stop(); }
 };
 
-class QuitMidStoreOnAFaultyDevice : public ::testing::TestWithParam<QuitCase>, protected QuitMidStoreRig
+class QuitMidStoreOnAFaultyDevice : public ::testing::TestWithParam<QuitCase>, protected CQuitMidStoreRig
 {
 protected:
     void SetUp() override { StartOnline(); }
@@ -275,7 +155,7 @@ const char UnfinishedStoreLine[] = "This did not finish, please do it again: Sto
 // The program's own boxes, shown modally as the user meets them: each box's text is noted as it
 // comes, and while the box of what did not finish is up the test has its turn; any other box is
 // left to close itself, or to the program's end.
-class RealBoxesRig : protected QuitMidStoreRig
+class RealBoxesRig : protected CQuitMidStoreRig
 {
 protected:
     void ShowRealBoxes(const std::function<void()>& atUnfinished)
