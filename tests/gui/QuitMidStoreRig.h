@@ -5,6 +5,7 @@
 // the window got from the quit on. For the window tests on the off-screen platform and those under
 // a window manager on an X display alike.
 
+#include "tests/core/CaseNames.h"
 #include "tests/gui/FormOnSimDevice.h"
 
 #include <QObject>
@@ -16,6 +17,9 @@ class CTRN470View;
 class QEvent;
 
 namespace quitrig {
+
+// Cases print by their names.
+using casenames::PrintTo;
 
 constexpr int StoredPreset = 3;
 // The store's writes: its open, the preset's name, the two role items, the live name, the current
