@@ -175,13 +175,18 @@ protected:
             m_bEndedAtOtherBox = m_bEndedAtOtherBox || !dialog.IsEnded();
             return IDOK;
         });
+        m_bShowing = true;
         m_oldLog = SetLogHandler([this](const std::string& line) {
             std::lock_guard lock(m_logLock);
             m_log.push_back(line);
         });
     }
 
-    void StopShowing() { SetLogHandler(m_oldLog); }
+    void StopShowing()
+    {
+        if (m_bShowing)
+            SetLogHandler(m_oldLog);
+    }
 
     bool Logged(const std::string& line)
     {
@@ -206,6 +211,7 @@ protected:
             Quit(*quit);
     }
 
+    bool m_bShowing = false;
     LogHandler m_oldLog;
     std::mutex m_logLock;
     std::vector<std::string> m_log;
@@ -273,8 +279,8 @@ protected:
 };
 
 // The box of what did not finish is up, nobody answers it, and the system asks the program to
-// end: the program ends without the answer, once the store's bracket is closed, and the text the
-// box showed goes to standard error as well.
+// end: the program ends without the answer once nothing is left in flight (a store read afresh has
+// its bracket closed first), and the text the box showed goes to standard error as well.
 TEST_P(EndRequestAtTheUnfinishedBox, EndsWithoutTheAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(StoreAndQuit(GetParam(), nullptr, [this] {
