@@ -16,6 +16,7 @@
 #include "model/SourceMatrix.h"
 #include "model/SpeakerRoles.h"
 #include "platform/HidHandle.h"
+#include "platform/LogHook.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
 #include "platform/ui/Wnd.h"
@@ -57,6 +58,14 @@ constexpr TextPair PermissionText{
     "设备已插入, 但当前用户无权打开它。\n请安装 udev 规则 70-vyj-w58t.rules (见 README), 然后重新插入设备。",
     "The device is plugged in, but this user may not open it.\nInstall the udev rule 70-vyj-w58t.rules "
     "(see README), then plug the device in again."};
+
+// A notice as one line: its heading, then the lines under it, parted by semicolons.
+std::string AsOneLine(std::string text)
+{
+    for (std::size_t at = text.find('\n'), lines = 0; at != std::string::npos; at = text.find('\n', at), ++lines)
+        text.replace(at, 1, lines == 0 ? " " : "; ");
+    return text;
+}
 
 } // namespace
 
@@ -195,11 +204,17 @@ void CConnectionManager::ReadDeviceAgain()
     TellUnfinished();
 }
 
+// Once the system has asked the program to end nobody may be there to answer a box: the text goes
+// to standard error as one line instead, and after a box that request ended before it was answered.
 void CConnectionManager::TellUnfinished()
 {
     const std::string text = std::exchange(m_strUnfinished, std::string());
-    if (!text.empty())
+    if (text.empty())
+        return;
+    if (!m_host.IsEndRequested())
         AfxMessageBox(text, MB_OK, PromptSelector());
+    if (m_host.IsEndRequested())
+        LogLine(AsOneLine(text));
 }
 
 // Edits from now on are not sent: the device puts its own values in their place.

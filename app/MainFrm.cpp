@@ -6,6 +6,7 @@
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
@@ -118,46 +119,64 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
         m_pChildFrame->Maximize();
 }
 
+// The view hears of the request before anything closes: what the closing leaves unfinished is
+// written out rather than shown.
 void CMainFrame::CloseThen(std::function<void()> closed)
 {
+    m_bEndRequested = TRUE;
+    if (CTRN470View* view = GetView())
+        view->SetEndRequested();
     m_closed = std::move(closed);
     if (GetSafeHwnd()->close())
         std::exchange(m_closed, nullptr)();
 }
 
-BOOL CMainFrame::IsClosePending() const
-{
-    return m_bClosePending;
-}
-
-BOOL CMainFrame::TransferInFlight() const
+BOOL CMainFrame::WorkInFlight() const
 {
     CTRN470View* view = GetView();
     return view && !view->IsShutDown() && view->IsWorkInFlight();
 }
 
-// The window closes only once the transfer has ended; until then it is asked again on each tick.
+// Only a user is there to answer a box: the system's end request waits for none.
+BOOL CMainFrame::AnswerAwaited() const
+{
+    return !m_bEndRequested && QApplication::activeModalWidget() != nullptr;
+}
+
+// The window closes only once the work has ended; until then it is asked again on each tick.
 void CMainFrame::OnClose()
 {
-    if (TransferInFlight()) {
-        if (!m_bClosePending)
-            SetTimer(CloseTimerId, CloseCheckMs);
-        m_bClosePending = TRUE;
+    if (WorkInFlight()) {
+        WaitForWork();
         return;
     }
+    StopWaiting();
     Default();
 }
 
+void CMainFrame::WaitForWork()
+{
+    if (!m_bCloseWaitsForWork)
+        SetTimer(CloseTimerId, CloseCheckMs);
+    m_bCloseWaitsForWork = TRUE;
+}
+
+void CMainFrame::StopWaiting()
+{
+    KillTimer(CloseTimerId);
+    m_bCloseWaitsForWork = FALSE;
+}
+
+// However the work ended (answered, given up, dropped, read afresh), the close goes on: once the
+// user has answered the box that tells what did not finish, or at once for the system.
 void CMainFrame::OnTimer(UINT nIDEvent)
 {
     if (nIDEvent != CloseTimerId) {
         CWnd::OnTimer(nIDEvent);
         return;
     }
-    if (TransferInFlight())
+    if (WorkInFlight() || AnswerAwaited())
         return;
-    KillTimer(CloseTimerId);
-    m_bClosePending = FALSE;
     if (GetSafeHwnd()->close() && m_closed)
         std::exchange(m_closed, nullptr)();
 }

@@ -7,7 +7,9 @@
 // A close, the user's or the system's, waits while a whole-set transfer is still going out to the
 // device, so that a store is not left half written with its write open: the window stays up and
 // paints, and closes once the device has answered the transfer's last packet or the link has gone.
-// The link's own limits bound that wait; nothing waits on the window's thread meanwhile.
+// The link's own limits bound that wait; nothing waits on the window's thread meanwhile. Work the
+// link gave up or dropped is told of before the program ends: after a close of the user's, in the
+// box the user answers first; after the system's, on standard error, nothing waiting for an answer.
 
 #include "platform/ui/Wnd.h"
 
@@ -41,10 +43,9 @@ public:
     LRESULT OnDisplayChange();
 
     // For the system's end request: the window closes as the user would close it, then closed
-    // runs. Requests repeated while the close waits change nothing.
+    // runs; from the request on, nothing the program tells waits for an answer. Requests repeated
+    // while the close waits change nothing.
     void CloseThen(std::function<void()> closed);
-    // Whether a close waits for a transfer to end.
-    BOOL IsClosePending() const;
 
     // How often a waiting close looks again.
     static constexpr UINT CloseTimerId = 1;
@@ -61,10 +62,17 @@ private:
     void CentreOnDesktop();
     void WatchScreens();
     void WatchScreen(QScreen* screen);
-    BOOL TransferInFlight() const;
+    // What a close waits for: work the device has not answered; then, for a close of the user's,
+    // the answer to a box still up, which may name the work that did not finish.
+    BOOL WorkInFlight() const;
+    BOOL AnswerAwaited() const;
+    void WaitForWork();
+    void StopWaiting();
 
     std::unique_ptr<CChildFrame> m_pChildFrame;
-    // A close waiting for the transfer, and what runs once the window has closed.
-    BOOL m_bClosePending = FALSE;
+    // A close waiting for work to end, whether the system asked for it, and what runs once the
+    // window has closed.
+    BOOL m_bCloseWaitsForWork = FALSE;
+    BOOL m_bEndRequested = FALSE;
     std::function<void()> m_closed;
 };

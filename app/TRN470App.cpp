@@ -178,7 +178,8 @@ BOOL CTRN470App::InitInstance()
     if (!CreateMainWindow())
         return FALSE;
     // An end request from the system closes the main window as the user would (once a transfer
-    // still going out to the device has ended), then ends the event loops, a modal one included.
+    // still going out to the device has ended, what it could not finish written on standard error
+    // rather than shown to nobody), then ends the event loops, a modal one included.
     // Left to the closing of the last window, the end would never come when the link shows its
     // transfer window or a question just after the main window went.
     m_pQuitSignal = std::make_unique<CQuitSignal>(

@@ -116,6 +116,16 @@ BOOL CTRN470View::IsWorkInFlight() const
     return m_transfers.WorkInFlight();
 }
 
+void CTRN470View::SetEndRequested()
+{
+    m_bEndRequested = TRUE;
+}
+
+BOOL CTRN470View::IsEndRequested() const
+{
+    return m_bEndRequested;
+}
+
 CProgramSettings& CTRN470View::Settings()
 {
     return m_programSettings;

@@ -77,6 +77,9 @@ public:
     // Whether the device still has to answer work that must not be cut off: a whole-set transfer,
     // or the close of a bracket a dropped one left open.
     BOOL IsWorkInFlight() const;
+    // The system asked the program to end: from now on work that did not finish is written on
+    // standard error instead of shown in a box nobody may be there to answer.
+    void SetEndRequested();
 
     // Start-up, once the window exists and before the main window shows.
     void OnInitialUpdate();
@@ -154,8 +157,8 @@ protected:
     void DrawPicturesAhead();
 
     // What the transfers and the connection management ask of the form: the progress dialog, the
-    // connection button and its state label, the connect menu, and the reload after the device's
-    // data were read.
+    // connection button and its state label, the connect menu, the reload after the device's data
+    // were read, and whether the system asked the program to end.
     void ShowTransferProgress(int mode) override;
     void HideTransferProgress() override;
     void ShowLinkState(const char* text, BOOL blink) override;
@@ -163,6 +166,7 @@ protected:
     void CheckLockState() override;
     void RefreshAfterLiveRead() override;
     void ClearPresetDisplay() override;
+    BOOL IsEndRequested() const override;
     BOOL ChooseAllPresetsFile() override;
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -210,8 +214,10 @@ private:
     QRect m_rcForm;
     QPoint m_ptDrag;
     BOOL m_bDragging = FALSE;
-    // Whether the exit already ended the worker and the watchdog.
+    // Whether the exit already ended the worker and the watchdog, and whether the system asked
+    // the program to end.
     int m_bShutdownDone = 0;
+    BOOL m_bEndRequested = FALSE;
 
     // The whole-set transfers and the connection management over the link.
     CTransferManager m_transfers;

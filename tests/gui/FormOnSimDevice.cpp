@@ -88,10 +88,12 @@ std::size_t CFormOnSimDevice::Handshakes() const
     });
 }
 
-void CFormOnSimDevice::StorePreset(int n, const std::string& name)
+void CFormOnSimDevice::StorePreset(int n, const std::string& name, const std::function<void(CSaveDlg&)>& nameAsked)
 {
-    CDialog::SetModalHook([name](CDialog& dialog) {
+    CDialog::SetModalHook([name, nameAsked](CDialog& dialog) {
         if (auto* save = dynamic_cast<CSaveDlg*>(&dialog)) {
+            if (nameAsked)
+                nameAsked(*save);
             QWidget* edit = save->m_editName.GetSafeHwnd();
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, QString::fromStdString(name));

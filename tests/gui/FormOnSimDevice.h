@@ -11,12 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CDisplayDlg;
 class CMainFrame;
+class CSaveDlg;
 class CTRN470View;
 
 class CFormOnSimDevice : protected CSimRig, protected CFixtureWait
@@ -42,9 +44,9 @@ protected:
     std::size_t Handshakes() const;
 
     // The user stores the live set as preset n with the preset bar, typing its name in the name
-    // entry; the device's bracket closed on preset n; the device's image of a preset, block for
-    // block, as the program's live image holds them.
-    void StorePreset(int n, const std::string& name);
+    // entry (nameAsked runs first, with the name box up); the device's bracket closed on preset n;
+    // the device's image of a preset, block for block, as the program's live image holds them.
+    void StorePreset(int n, const std::string& name, const std::function<void(CSaveDlg&)>& nameAsked = {});
     // The device's preset n given other gains than the live set's, so that a store cut short shows.
     void SetPresetApart(int n);
     bool BracketClosedOn(int n) const;

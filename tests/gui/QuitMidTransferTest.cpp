@@ -4,31 +4,28 @@
 // close that ends the store), so that the link has to reopen and send it again before the store
 // can go on. The window stays up, painting, until the store has ended, the device holding the live
 // set in preset 3 with its write closed; a device that falls silent there instead lets the program
-// end once the link's own limits give it up, and one read afresh has the store closed first.
+// end once the link's own limits give it up, and one read afresh has the store closed first. A
+// store that cannot finish is told of before the program ends: in the box the user answers after
+// a close of the user's, on standard error after the system's, which waits for no answer.
 
-#include "app/MainFormControls.h"
 #include "app/MainFrm.h"
 #include "app/TRN470View.h"
-#include "link/DeviceLink.h"
-#include "model/DataDefine.h"
-#include "model/GlobalsLink.h"
+#include "controls/MessageBox.h"
+#include "platform/LogHook.h"
 #include "platform/Messages.h"
+#include "platform/MessageBoxHook.h"
 #include "platform/ui/Dialog.h"
-#include "presets/LoadSaveDlg.h"
-#include "protocol/FrameFormat.h"
-#include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
-#include "tests/gui/FormOnSimDevice.h"
-#include "tests/gui/MachinePresetHarness.h"
-#include "tests/gui/ViewInFrame.h"
+#include "tests/gui/QuitMidStoreRig.h"
 
-#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,34 +33,16 @@
 namespace {
 
 using casenames::PrintTo;
-using presetharness::ClickOn;
+using namespace quitrig;
 
-constexpr int StoredPreset = 3;
-// The store's writes: its open, the preset's name, the two role items, the live name, the current
-// preset, the four input blocks and the twelve output blocks, its close.
-constexpr int FifthBlockWrite = 11;
-constexpr int CloseWrite = 23;
 const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
 
-// How the user, or the system, ends the program.
-struct QuitCase
-{
-    const char* name;
-    std::function<void(CMainFrame&, CTRN470View&, bool&)> m_quit; // sets the flag once the end came
-};
-
+// How the user, or the system, ends the program. The window is closed as the window system closes
+// it, by a close event from outside the program's own handlers.
 const QuitCase QuitCases[] = {
-    {"WindowClosed", [](CMainFrame& frame, CTRN470View&, bool&) { frame.GetSafeHwnd()->close(); }},
+    {"WindowClosed", [](CMainFrame& frame, CTRN470View&, bool&) { frame.GetSafeHwnd()->windowHandle()->close(); }},
     {"ExitButton", [](CMainFrame&, CTRN470View& view, bool&) { view.SendMessage(WM_COMMAND, CTRN470View::IDC_EXIT, 0); }},
     {"EndRequested", [](CMainFrame& frame, CTRN470View&, bool& ended) { frame.CloseThen([&ended] { ended = true; }); }},
-};
-
-// What held when the main window went: whether the link was up and the device's store closed.
-struct AtClose
-{
-    bool m_bClosed = false;
-    bool m_bLinkUp = false;
-    bool m_bStoreClosed = false;
 };
 
 // The write the device leaves unanswered.
@@ -78,104 +57,18 @@ const LostWriteCase LostWrites[] = {
     {"CloseLost", CloseWrite},
 };
 
-class QuitMidStoreRig : protected CFormOnSimDevice, public QObject
-{
-protected:
-    // The form started as CFormOnSimDevice::Start does; a reply lost is taken as lost after
-    // lostReplyMs, or after the rig's short wait.
-    void StartOnline(int lostReplyMs = 0)
-    {
-        ASSERT_TRUE(Prepare());
-        HoldProgramsSet(m_document.Data());
-        SetPresetApart(StoredPreset);
-        LanguageName = "English";
-        m_pFrame = std::make_unique<CMainFrame>();
-        auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
-        m_pView = view.get();
-        Attach(m_pView->Link(), true);
-        DeviceIoLimits limits = QuickLimits();
-        if (lostReplyMs != 0)
-            limits.m_nNetRecvTimeoutMs = lostReplyMs;
-        m_pView->Link().SetIoLimits(limits);
-        ASSERT_TRUE(ShowViewInFrame(*m_pFrame, std::move(view)));
-        m_pView->SendMessage(WM_AUTO_CONNECT);
-        ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
-        m_pFrame->GetSafeHwnd()->installEventFilter(this);
-        m_pView->GetSafeHwnd()->installEventFilter(this);
-    }
-
-    void Stop()
-    {
-        EndProgram();
-        CDialog::SetModalHook(nullptr);
-        Restore();
-    }
-
-    // The frame goes as the program's end takes it down.
-    void EndProgram()
-    {
-        if (!m_pFrame)
-            return;
-        m_pFrame->GetSafeHwnd()->removeEventFilter(this);
-        m_pView->GetSafeHwnd()->removeEventFilter(this);
-        m_pFrame.reset();
-    }
-
-    // The state the moment the main window hides, and the paints it got while a close waited.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_pFrame->GetSafeHwnd() && event->type() == QEvent::Hide && !m_atClose.m_bClosed)
-            m_atClose = {true, m_pView->Link().m_bConnected != 0, BracketClosedOn(StoredPreset)};
-        if (event->type() == QEvent::Paint && m_pFrame->IsClosePending())
-            ++m_nPaintsWhileWaiting;
-        return false;
-    }
-
-    // The lost write reached the device and went unanswered: the store is in flight.
-    bool WriteLeftUnanswered() const
-    {
-        for (const CSimFrame& frame : m_device.Frames())
-            if (frame.m_bLeftUnanswered && frame.m_byCmd == SIM_WRITE)
-                return true;
-        return false;
-    }
-
-    // Quits as the case says while the store is in flight, waits for the window to go and ends.
-    bool QuitAndEnd(const QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight = {})
-    {
-        m_device.LoseWrite(lostWrite);
-        StorePreset(StoredPreset, "Quit3");
-        if (!WaitFor([this] { return WriteLeftUnanswered(); }))
-            return false;
-        if (whileInFlight)
-            whileInFlight();
-        quit.m_quit(*m_pFrame, *m_pView, m_bEnded);
-        const bool closed = WaitFor([this] {
-            if (m_pFrame->IsClosePending())
-                m_pView->GetSafeHwnd()->update();
-            return m_atClose.m_bClosed;
-        });
-        EndProgram();
-        return closed;
-    }
-
-    bool m_bEnded = false;
-    AtClose m_atClose;
-    int m_nPaintsWhileWaiting = 0;
-};
-
 // The store cannot end before the link has taken the lost reply as lost: this long, so that the
 // quit comes while it is in flight however slowly the window thread gets to it.
 constexpr int LostReplyMs = 2000;
 
-class QuitMidStore : public ::testing::TestWithParam<std::tuple<QuitCase, LostWriteCase>>, protected QuitMidStoreRig
+class QuitMidStore : public ::testing::TestWithParam<std::tuple<QuitCase, LostWriteCase>>, protected CQuitMidStoreRig
 {
 protected:
     void SetUp() override { StartOnline(LostReplyMs); }
     void TearDown() override { Stop(); }
 };
 
-class QuitMidStoreOnAFaultyDevice : public ::testing::TestWithParam<QuitCase>, protected QuitMidStoreRig
+class QuitMidStoreOnAFaultyDevice : public ::testing::TestWithParam<QuitCase>, protected CQuitMidStoreRig
 {
 protected:
     void SetUp() override { StartOnline(); }
@@ -223,7 +116,7 @@ TEST_P(QuitMidStoreOnAFaultyDevice, StoreDroppedByAFreshReadIsClosedBeforeThePro
     SetMessageBoxHandler([this](const std::string& text, UINT, int) {
         m_notices.push_back(text);
         if (text == UnfinishedStoreText) {
-            GetParam().m_quit(*m_pFrame, *m_pView, m_bEnded);
+            Quit(GetParam());
             m_device.IgnoreRead(-1, -1);
         }
         return IDOK;
@@ -240,5 +133,168 @@ TEST_P(QuitMidStoreOnAFaultyDevice, StoreDroppedByAFreshReadIsClosedBeforeThePro
 }
 
 INSTANTIATE_TEST_SUITE_P(Quits, QuitMidStoreOnAFaultyDevice, ::testing::ValuesIn(QuitCases), casenames::CaseName());
+
+
+// How a store in flight ends without finishing: the device leaves its writes unanswered and the
+// link gives the store up with a notice of its own first, or the device hangs up in the middle of
+// it and is read afresh, the store it left open closed then.
+struct UnfinishedCase
+{
+    const char* name;
+    std::function<void(CSimDevice&)> m_fault;
+    bool m_bLinkNotice;
+};
+
+const UnfinishedCase UnfinishedStores[] = {
+    {"GivenUp", [](CSimDevice& device) { device.SilenceWrites(CSimDevice::Always); }, true},
+    {"ReadAfresh", [](CSimDevice& device) { device.HangUpAtWrite(FifthBlockWrite); }, false},
+};
+
+const char UnfinishedStoreLine[] = "This did not finish, please do it again: Storing to preset 3";
+
+// The program's own boxes, shown modally as the user meets them: each box's text is noted as it
+// comes, and while the box of what did not finish is up the test has its turn; any other box is
+// left to close itself, or to the program's end.
+class RealBoxesRig : protected CQuitMidStoreRig
+{
+protected:
+    void ShowRealBoxes(const std::function<void()>& atUnfinished)
+    {
+        SetMessageBoxHandler([this](const std::string& text, UINT type, int selector) {
+            m_notices.push_back(text);
+            return ShowMessageDlg(text, type, selector);
+        });
+        CDialog::SetModalHook([this, atUnfinished](CDialog& dialog) {
+            if (!dynamic_cast<CMessageDlg*>(&dialog))
+                return IDCANCEL;
+            if (m_notices.back() == UnfinishedStoreText) {
+                atUnfinished();
+                return IDOK;
+            }
+            WaitFor([this, &dialog] { return dialog.IsEnded() || m_bEnded; });
+            m_bEndedAtOtherBox = m_bEndedAtOtherBox || !dialog.IsEnded();
+            return IDOK;
+        });
+        m_bShowing = true;
+        m_oldLog = SetLogHandler([this](const std::string& line) {
+            std::lock_guard lock(m_logLock);
+            m_log.push_back(line);
+        });
+    }
+
+    void StopShowing()
+    {
+        if (m_bShowing)
+            SetLogHandler(m_oldLog);
+    }
+
+    bool Logged(const std::string& line)
+    {
+        std::lock_guard lock(m_logLock);
+        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+    }
+
+    bool Told(const std::string& text) const
+    {
+        return std::find(m_notices.begin(), m_notices.end(), text) != m_notices.end();
+    }
+
+    // The store goes out, made to end unfinished, the boxes shown from then on, and the quit comes
+    // while the store is in flight.
+    void StoreAndQuit(const UnfinishedCase& unfinished, const QuitCase* quit, const std::function<void()>& atUnfinished)
+    {
+        unfinished.m_fault(m_device);
+        StorePreset(StoredPreset, "Quit3");
+        ASSERT_TRUE(m_pView->IsWorkInFlight());
+        ShowRealBoxes(atUnfinished);
+        if (quit)
+            Quit(*quit);
+    }
+
+    bool m_bShowing = false;
+    LogHandler m_oldLog;
+    std::mutex m_logLock;
+    std::vector<std::string> m_log;
+    // Whether the main window was still up as the user answered the box of what did not finish, and
+    // whether the program ended while another box was up, before it closed itself.
+    bool m_bUpAtAnswer = false;
+    bool m_bEndedAtOtherBox = false;
+};
+
+class QuitMeetsUnfinishedStore : public ::testing::TestWithParam<std::tuple<QuitCase, UnfinishedCase>>,
+                                 protected RealBoxesRig
+{
+protected:
+    void SetUp() override { StartOnline(); }
+    void TearDown() override
+    {
+        StopShowing();
+        Stop();
+    }
+};
+
+// The user who closes the window, or presses the exit button, while the store goes out is shown
+// what did not finish before the program ends: the window stays up while the box waits for the
+// answer, however long the user takes, and goes once it is given and nothing is left in flight.
+// A close asked for by the system shows no box, nor waits for one (the link's own notice is still
+// up as it ends): the same text goes on one line to standard error, and the program ends.
+TEST_P(QuitMeetsUnfinishedStore, WhatDidNotFinishIsToldBeforeTheProgramEnds)
+{
+    const auto& [quit, unfinished] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StoreAndQuit(unfinished, &quit, [this] {
+        // The user answers late: after the work has ended, every turn of the waiting close due
+        // meanwhile has come.
+        WaitFor([this] { return !m_pView->IsWorkInFlight(); });
+        PumpFor(2 * int(CMainFrame::CloseCheckMs));
+        m_bUpAtAnswer = !m_atClose.m_bClosed;
+    }));
+    ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the program did not end";
+    EXPECT_TRUE(!m_atClose.m_bLinkUp || m_atClose.m_bStoreClosed);
+    if (std::string(quit.name) == "EndRequested") {
+        EXPECT_TRUE(m_bEnded);
+        EXPECT_FALSE(Told(UnfinishedStoreText)) << "a box nobody may answer";
+        EXPECT_TRUE(Logged(UnfinishedStoreLine));
+        EXPECT_EQ(m_bEndedAtOtherBox, unfinished.m_bLinkNotice) << "the end waited for the link's notice to close itself";
+    } else {
+        EXPECT_TRUE(Told(UnfinishedStoreText));
+        EXPECT_TRUE(m_bUpAtAnswer) << "the window went before the user had read what did not finish";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, QuitMeetsUnfinishedStore,
+                         ::testing::Combine(::testing::ValuesIn(QuitCases), ::testing::ValuesIn(UnfinishedStores)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+class EndRequestAtTheUnfinishedBox : public ::testing::TestWithParam<UnfinishedCase>, protected RealBoxesRig
+{
+protected:
+    void SetUp() override { StartOnline(); }
+    void TearDown() override
+    {
+        StopShowing();
+        Stop();
+    }
+};
+
+// The box of what did not finish is up, nobody answers it, and the system asks the program to
+// end: the program ends without the answer once nothing is left in flight (a store read afresh has
+// its bracket closed first), and the text the box showed goes to standard error as well.
+TEST_P(EndRequestAtTheUnfinishedBox, EndsWithoutTheAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreAndQuit(GetParam(), nullptr, [this] {
+        m_pFrame->CloseThen([this] { m_bEnded = true; });
+        WaitFor([this] { return m_bEnded; });
+    }));
+    ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the program did not end";
+    EXPECT_TRUE(m_bEnded);
+    EXPECT_TRUE(!m_atClose.m_bLinkUp || m_atClose.m_bStoreClosed);
+    EXPECT_TRUE(Told(UnfinishedStoreText));
+    EXPECT_TRUE(Logged(UnfinishedStoreLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EndRequestAtTheUnfinishedBox, ::testing::ValuesIn(UnfinishedStores),
+                         casenames::CaseName());
 
 } // namespace
