@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -23,6 +24,11 @@ using XcbDisconnect = void (*)(XcbConnection* connection);
 
 // The handler the guard replaced: the message goes on there unless it is fatal.
 QtMessageHandler PreviousHandler = nullptr;
+
+// The look ahead's connection, held until Qt has its own: an X server that resets once its last
+// client has gone (a bare Xvfb does) would otherwise be resetting just as Qt connects, and refuse it.
+XcbConnection* HeldLook = nullptr;
+XcbDisconnect HeldLookDisconnect = nullptr;
 
 // The value following a switch of the command line, given as "-name value" or "--name value".
 std::string SwitchValue(int argc, char** argv, const char* name)
@@ -69,6 +75,8 @@ CDisplayGuard::~CDisplayGuard()
 {
     qInstallMessageHandler(m_previous);
     PreviousHandler = nullptr;
+    if (HeldLook)
+        HeldLookDisconnect(std::exchange(HeldLook, nullptr));
 }
 
 // A list of platforms ("xcb;offscreen") lets Qt fall back to the next, so only a lone X platform
@@ -106,9 +114,13 @@ bool CDisplayGuard::CanConnectToX(const std::string& display)
     if (!connect || !hasError || !disconnect)
         return true;
     XcbConnection* connection = connect(display.c_str(), nullptr);
-    const bool connected = hasError(connection) == 0;
-    disconnect(connection);
-    return connected;
+    if (hasError(connection) != 0) {
+        disconnect(connection);
+        return false;
+    }
+    HeldLook = connection;
+    HeldLookDisconnect = disconnect;
+    return true;
 }
 
 // Qt's own words, on its first line, say what failed.

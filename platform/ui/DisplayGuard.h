@@ -3,7 +3,8 @@
 // cannot open one; the program instead ends with one line on standard error and status 1. It looks
 // at an X display ahead, before Qt does, and while the guard lives it turns a fatal error of Qt
 // (a display gone between that look and Qt's own, a platform that cannot be loaded) into the same
-// end. The offscreen platform needs no display and is left alone.
+// end. The look ahead's connection is held until the guard goes, once Qt has its own. The offscreen
+// platform needs no display and is left alone.
 
 #include <QtGlobal>
 
