@@ -204,6 +204,11 @@ void CConnectionManager::ReadDeviceAgain()
     TellUnfinished();
 }
 
+BOOL CConnectionManager::IsUnfinishedToTell() const
+{
+    return !m_strUnfinished.empty();
+}
+
 // Once the system has asked the program to end nobody may be there to answer a box: the text goes
 // to standard error as one line instead, and after a box that request ended before it was answered.
 void CConnectionManager::TellUnfinished()

@@ -61,6 +61,9 @@ public:
 
     // Reading the device again once the factory reset queued before has gone out.
     void ReadAgainAfterReset();
+    // Whether transfers a closing or a fresh read dropped wait to be told, behind that step's own
+    // notice.
+    BOOL IsUnfinishedToTell() const;
 
     // The connect button, its menu and the connection state shown: connected from a link's
     // opening until it is closed.

@@ -137,10 +137,15 @@ BOOL CMainFrame::WorkInFlight() const
     return view && !view->IsShutDown() && view->IsWorkInFlight();
 }
 
-// Only a user is there to answer a box: the system's end request waits for none.
+// Only a user is there to answer a box: the system's end request waits for none. Between a
+// closing's own notice and the box that names what did not finish no box is up for a moment, in
+// which the loop may still bring the close round: the user is still to be told then.
 BOOL CMainFrame::AnswerAwaited() const
 {
-    return !m_bEndRequested && QApplication::activeModalWidget() != nullptr;
+    if (m_bEndRequested)
+        return FALSE;
+    const CTRN470View* view = GetView();
+    return QApplication::activeModalWidget() != nullptr || (view && view->IsUnfinishedToTell());
 }
 
 // The window closes only once the work has ended; until then it is asked again on each tick.

@@ -116,6 +116,11 @@ BOOL CTRN470View::IsWorkInFlight() const
     return m_transfers.WorkInFlight();
 }
 
+BOOL CTRN470View::IsUnfinishedToTell() const
+{
+    return m_connections.IsUnfinishedToTell();
+}
+
 void CTRN470View::SetEndRequested()
 {
     m_bEndRequested = TRUE;

@@ -75,8 +75,10 @@ public:
     CTransferManager& Transfers();
     CConnectionManager& Connections();
     // Whether the device still has to answer work that must not be cut off: a whole-set transfer,
-    // or the close of a bracket a dropped one left open.
+    // or the closing of what a dropped one left open; and whether work that did not finish is still
+    // to be told, between a closing's own notice and the box that names it.
     BOOL IsWorkInFlight() const;
+    BOOL IsUnfinishedToTell() const;
     // The system asked the program to end: from now on work that did not finish is written on
     // standard error instead of shown in a box nobody may be there to answer.
     void SetEndRequested();

@@ -267,6 +267,39 @@ INSTANTIATE_TEST_SUITE_P(Quits, QuitMeetsUnfinishedStore,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// Between the link's own notice and the box that names what did not finish, no box is up for a
+// moment, in which the event loop may run a while, as it does when the notice closes itself; the
+// close the user asked for comes round then and still waits until the user has been told.
+class QuitBetweenTheNotices : public ::testing::TestWithParam<QuitCase>, protected CQuitMidStoreRig
+{
+protected:
+    void SetUp() override { StartOnline(); }
+    void TearDown() override { Stop(); }
+};
+
+TEST_P(QuitBetweenTheNotices, WaitsUntilWhatDidNotFinishIsTold)
+{
+    bool upAtTheTelling = false;
+    SetMessageBoxHandler([&](const std::string& text, UINT, int) {
+        m_notices.push_back(text);
+        if (text == UnfinishedStoreText)
+            upAtTheTelling = !m_atClose.m_bClosed;
+        else
+            PumpFor(4 * int(CMainFrame::CloseCheckMs));
+        return IDOK;
+    });
+    m_device.SilenceWrites(CSimDevice::Always);
+    StorePreset(StoredPreset, "Quit3");
+    ASSERT_TRUE(m_pView->IsWorkInFlight());
+    Quit(GetParam());
+    ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the program did not end";
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", UnfinishedStoreText}));
+    EXPECT_TRUE(upAtTheTelling) << "the window went before the user was told what did not finish";
+}
+
+INSTANTIATE_TEST_SUITE_P(UsersQuits, QuitBetweenTheNotices, ::testing::Values(QuitCases[0], QuitCases[1]),
+                         casenames::CaseName());
+
 class EndRequestAtTheUnfinishedBox : public ::testing::TestWithParam<UnfinishedCase>, protected RealBoxesRig
 {
 protected:
