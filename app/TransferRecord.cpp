@@ -77,6 +77,13 @@ std::string TagText(const BYTE* tag)
     return Hex(tag, DEVICE_TAG_REPLY_LEN);
 }
 
+template <typename T>
+void AddOnce(std::vector<T>& list, const T& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
 } // namespace
 
 CTransferRecord::CTransferRecord(CSettingsStore& settings) : m_settings(settings)
@@ -173,9 +180,8 @@ void CTransferRecord::KeepLeftOpen(const CTransfer& transfer, const CSendDataQue
     const int answered = transfer.m_nQueued - left;
     const int reached = answered + (firstWentOut ? 1 : 0);
     for (const CHold& hold : transfer.m_holds)
-        if (hold.m_nOpenedAt < reached && hold.m_nClosedAt >= answered &&
-            std::find(m_leftOpen.begin(), m_leftOpen.end(), hold.m_closing) == m_leftOpen.end())
-            m_leftOpen.push_back(hold.m_closing);
+        if (hold.m_nOpenedAt < reached && hold.m_nClosedAt >= answered)
+            AddOnce(m_leftOpen, hold.m_closing);
 }
 
 std::vector<std::unique_ptr<CSendData>> CTransferRecord::TakeLeftOpen(const BYTE* tag)
@@ -206,8 +212,7 @@ std::vector<CTransferRecord::CClosing> CTransferRecord::MayBeLeftOpen() const
     for (const CTransfer& transfer : m_inFlight)
         if (transfer.m_bWhole)
             for (const CHold& hold : transfer.m_holds)
-                if (std::find(closings.begin(), closings.end(), hold.m_closing) == closings.end())
-                    closings.push_back(hold.m_closing);
+                AddOnce(closings, hold.m_closing);
     return closings;
 }
 
