@@ -529,6 +529,17 @@ BOOL CDeviceLink::UsbExchange()
     return UsbWriteReports() ? UsbReadReports() : FALSE;
 }
 
+// A packet that must not reach the device before the settings file says what it may leave open
+// there waits, the exchange passing as with nothing queued; the view is asked once.
+BOOL CDeviceLink::AwaitsClearance(CSendData& head)
+{
+    if (!head.IsHeldForClearance())
+        return FALSE;
+    if (head.TakeClearanceAsk())
+        PostToView(WM_PACKET_CLEARANCE);
+    return TRUE;
+}
+
 // A head packet whose bytes have all gone out is not written again unless it was rewound: the
 // step answers TRUE at once and the exchange goes on reading. A device that stops taking reports
 // costs each report its write limit; a stop is heard after the report in hand.
@@ -553,6 +564,8 @@ BOOL CDeviceLink::UsbWriteReports()
         QueueNextPending();
         return FALSE;
     }
+    if (AwaitsClearance(*head))
+        return FALSE;
     while (head->TakeNextChunk(HidOutReport))
     {
         UsbWriteReport(HidOutReport, m_ioLimits.m_nUsbWriteWaitMs);
@@ -632,7 +645,7 @@ BOOL CDeviceLink::NetWritePacket()
         QueueNextPending();
         return FALSE;
     }
-    if (head->GetStepCode() != 0)
+    if (head->GetStepCode() != 0 || AwaitsClearance(*head))
         return FALSE;
     const int tries = SendsBefore(*head) + 1;
     head->SetTries(tries);

@@ -266,6 +266,7 @@ private:
 
     // Pieces of the exchanges.
     void QueueNextPending();
+    BOOL AwaitsClearance(CSendData& head);
     void Hold(WPARAM reason);
     void OnLinkReopened(BOOL readAfresh);
     ReportRead ReadReport();

@@ -59,7 +59,7 @@ int StopShortOfEnd(int pos, int upper)
 
 } // namespace
 
-bool CKTVCommand::AddPacket(std::unique_ptr<CSendData> packet)
+bool CKTVCommand::AddPacket(std::shared_ptr<CSendData> packet)
 {
     if (!packet)
         return false;

@@ -79,7 +79,7 @@ public:
 
     // Queueing: the queue owns a packet from here on; a null packet (a refused build) is not
     // queued and the call answers false.
-    bool AddPacket(std::unique_ptr<CSendData> packet);
+    bool AddPacket(std::shared_ptr<CSendData> packet);
     int GetCount() const;
 
     // The head packet: null when the queue is empty. The holder keeps it alive even if the queue

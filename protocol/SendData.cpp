@@ -37,3 +37,9 @@ int CSendData::LastOfWriteReached(int interfaceType) const
 {
     return (interfaceType != 0 || m_nSendPos >= m_nLen) ? m_bLastOfWrite : 0;
 }
+
+bool CSendData::TakeClearanceAsk()
+{
+    int held = ClearanceHeld;
+    return m_nClearance.compare_exchange_strong(held, ClearanceAsked);
+}

@@ -65,7 +65,23 @@ public:
     bool EndsTransfer() const { return m_bEndsTransfer; }
     void SetEndsTransfer() { m_bEndsTransfer = true; }
 
+    // A frame held back until the settings file says what it may leave open on the device: held when
+    // queued, asked for once by the worker, given by the window thread, which writes the file first.
+    void HoldForClearance() { m_nClearance = ClearanceHeld; }
+    bool IsHeldForClearance() const { return m_nClearance == ClearanceHeld || m_nClearance == ClearanceAsked; }
+    bool TakeClearanceAsk();
+    bool AsksClearance() const { return m_nClearance == ClearanceAsked; }
+    void GiveClearance() { m_nClearance = ClearanceGiven; }
+
 private:
+    enum Clearance
+    {
+        ClearanceNone,
+        ClearanceHeld,
+        ClearanceAsked,
+        ClearanceGiven,
+    };
+
     std::unique_ptr<BYTE[]> m_pBuf;
     int m_nLen = 0;
     std::atomic<int> m_nTries = 0;
@@ -78,4 +94,5 @@ private:
     std::atomic<int> m_bResend = 0;
     int m_nTransfer = 0;
     std::atomic<bool> m_bEndsTransfer = false;
+    std::atomic<int> m_nClearance = ClearanceNone;
 };

@@ -315,6 +315,51 @@ INSTANTIATE_TEST_SUITE_P(Links, DeviceIoWorkerFirmwareTest,
                                            FirmwareCase{"NetNoHost", 2, 1, 0, 0, false}),
                          CaseName());
 
+// A packet held until the view has written what it may leave open on the device does not go out:
+// the worker asks the view once, passes meanwhile as with nothing to send, and sends it once given
+// leave; the packet queued before it goes first. Over either link.
+struct ClearanceCase
+{
+    const char* name;
+    bool usb;
+};
+
+class DeviceIoWorkerClearanceTest : public DeviceIoWorkerTest, public ::testing::WithParamInterface<ClearanceCase>
+{
+};
+
+TEST_P(DeviceIoWorkerClearanceTest, HeldPacketGoesOutOnlyOnceGivenLeave)
+{
+    if (GetParam().usb)
+        OpenUsb();
+    else
+        OpenNet();
+    Queue(MakeSystemReadRequest(SYS_NAME, 1));
+    std::shared_ptr<CSendData> held = MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE);
+    held->HoldForClearance();
+    m_link.m_KTVCommand.AddPacket(held);
+    Start();
+
+    ASSERT_TRUE(m_target.WaitFor(WM_PACKET_CLEARANCE, 1, FactLimitMs));
+    const int passes = m_link.IoWaitsEnded();
+    ASSERT_TRUE(WaitFor([&] { return m_link.IoWaitsEnded() >= passes + 2; }, FactLimitMs));
+    EXPECT_EQ(held->GetTries(), 0);
+    EXPECT_EQ(held->GetSendPos(), 0);
+    EXPECT_EQ(m_link.m_KTVCommand.GetCount(), 1) << "the read before it was answered";
+    EXPECT_EQ(m_target.Count(WM_PACKET_CLEARANCE), 1) << "asked once";
+
+    held->GiveClearance();
+    ASSERT_TRUE(QueueEmpties(FactLimitMs));
+    const std::vector<CSimFrame> frames = m_device.Frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const CSimFrame& f) {
+        return f.m_byCmd == SIM_WRITE && f.m_byType == TYPE_OUTPUT && f.m_byItem == 3;
+    }));
+    EXPECT_EQ(m_target.Count(WM_PACKET_CLEARANCE), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DeviceIoWorkerClearanceTest,
+                         ::testing::Values(ClearanceCase{"Usb", true}, ClearanceCase{"Net", false}), CaseName());
+
 TEST_F(DeviceIoWorkerTest, FinishedUpdateLeavesTheWorkerIdle)
 {
     UpdateInProgress = 1;
