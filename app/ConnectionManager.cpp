@@ -122,10 +122,8 @@ LRESULT CConnectionManager::OnAutoConnect(WPARAM, LPARAM)
     return 0;
 }
 
-// Whatever was queued before belongs to no link: a transfer on it ends with it and is told of.
 void CConnectionManager::StartUsbLink()
 {
-    m_strUnfinished += m_transfers.DropQueue();
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_link.m_bConnected = 1;
@@ -140,7 +138,6 @@ void CConnectionManager::StartUsbLink()
     std::memset(HidInReport, 0, sizeof HidInReport);
     ShowConnectionState(TRUE);
     m_link.StartTransfer(TRUE);
-    TellUnfinished();
 }
 
 BOOL CConnectionManager::ConnectUsbPath(const std::string& path)
@@ -161,7 +158,6 @@ BOOL CConnectionManager::ConnectNetwork()
     InterfaceType = InterfaceNet;
     if (m_link.m_netSocket.IsDeviceOnLocalSubnet() && m_link.m_netSocket.NetConnect()) {
         m_link.m_KTVCommand.SetOwner(&m_wnd);
-        m_strUnfinished += m_transfers.DropQueue();
         m_linkData.ClearAllPending(FALSE);
         m_transfers.m_nPacketSeq = 0;
         m_link.m_bConnected = 1;
@@ -172,7 +168,6 @@ BOOL CConnectionManager::ConnectNetwork()
         }
         m_link.StartTransfer(TRUE);
         ShowConnectionState(TRUE);
-        TellUnfinished();
         return TRUE;
     }
     ShowPrompt(WifiConnectFailText);
@@ -500,7 +495,8 @@ void CConnectionManager::RequestDeviceInfo(BOOL afterTag)
     m_bModeRequested = TRUE;
 }
 
-// The program goes online when the live read is done (OnReadLiveDone), not here.
+// The program goes online when the live read is done (OnReadLiveDone), not here: nothing is
+// written to the device until then.
 LRESULT CConnectionManager::CheckDeviceTag(WPARAM, LPARAM)
 {
     if (!m_link.m_bConnected)
@@ -510,7 +506,6 @@ LRESULT CConnectionManager::CheckDeviceTag(WPARAM, LPARAM)
         std::memset(DeviceTagBytes, ' ', DEVICE_TAG_LEN);
         return 0;
     }
-    m_transfers.CloseLeftOpen();
     std::lock_guard lock(DataLock);
     RequestDeviceInfo(TRUE);
     m_transfers.ReadPresetFromDevice(0);
@@ -641,6 +636,11 @@ LRESULT CConnectionManager::OnReadLiveDone(WPARAM wParam, LPARAM)
         if (m_bModeRequested)
             SourceMatrix.TakeDeviceChoice(ModeBytes[CSourceMatrix::ModeByte]);
     }
+    // The connection's read knows the unit by what it holds: what a transfer cut short left open on
+    // it is undone now, the first thing written to it, and the form shows it undone.
+    if (m_bModeRequested)
+        m_transfers.CloseLeftOpen();
+    m_host.WriteAfterRead();
     m_bModeRequested = FALSE;
     OnlineFlag = 1;
     if (m_bReadingAgainShown)

@@ -4,6 +4,7 @@
 #include "app/ViewCommands.h"
 #include "link/DeviceLink.h"
 #include "model/DataDefine.h"
+#include "model/GlobalsLink.h"
 #include "model/GlobalsUi.h"
 #include "model/ImagePackets.h"
 #include "model/OutputLinks.h"
@@ -16,6 +17,8 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "protocol/SendData.h"
+
+#include <utility>
 
 CRolesAndLinks::CRolesAndLinks(CWnd& window, CMainFormControls& form, CViewCommands& commands, CDeviceLink& link,
                                CKTV_Data& data)
@@ -72,7 +75,7 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
 {
     const BOOL second = wParam != 0;
     if (m_SpeakerRoles.TakeDeviceRoles(second))
-        m_commands.SendSystemCommand(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1, 0);
+        WriteRolesBack(second ? SYS_SPEAKER_ROLES_2 : SYS_SPEAKER_ROLES_1);
     const int first = second ? SPEAKER_ROLES_OF_FIRST_ITEM : 0;
     const int last = second ? OUT_CHANNEL_COUNT : SPEAKER_ROLES_OF_FIRST_ITEM;
     for (int ch = first; ch < last; ++ch)
@@ -88,8 +91,24 @@ LRESULT CRolesAndLinks::OnSystemBlockRead(WPARAM wParam, LPARAM)
         CurInputSource = pc_source_set[0];
     }
     m_commands.SelectInputSource(CurInputSource, FALSE);
-    m_link.m_KTVCommand.AddPacket(MakeSystemPacket(SYS_NAME, 0));
+    WriteRolesBack(SYS_NAME);
     return 0;
+}
+
+// Nothing is written to a device while it is read at a connection: what a transfer cut short left
+// open there is undone first, once the read knows the unit.
+void CRolesAndLinks::WriteRolesBack(int item)
+{
+    if (OnlineFlag)
+        m_commands.SendSystemCommand(item, 0);
+    else
+        m_writesAfterRead.push_back(item);
+}
+
+void CRolesAndLinks::WriteAfterRead()
+{
+    for (int item : std::exchange(m_writesAfterRead, {}))
+        m_commands.SendSystemCommand(item, 0);
 }
 
 // After a preset file was loaded: the roles it brought, repaired and sent back when it held one

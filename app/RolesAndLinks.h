@@ -9,6 +9,8 @@
 #include "model/SpeakerRoles.h"
 #include "platform/WinTypes.h"
 
+#include <vector>
+
 class CKTV_Data;
 class CDeviceLink;
 class CViewCommands;
@@ -32,6 +34,8 @@ public:
     // Speaker roles: a strip's choice, the device's and a preset file's roles.
     LRESULT OnStripRole(WPARAM wParam, LPARAM lParam);
     LRESULT OnSystemBlockRead(WPARAM wParam, LPARAM lParam);
+    // What the device's roles asked to write back during a connection's read, written once it is done.
+    void WriteAfterRead();
     void ApplySpeakerRoles(BOOL bQuiet);
     void SendSpeakerRole(int nChannel, int bAll);
     void ApplyRoleMix(int nChannel, int nRole);
@@ -46,6 +50,7 @@ private:
     // Pieces of the role and link handlers.
     void EnableRoleButtons(BOOL bEnable);
     void DeselectOtherStrips(BOOL bSelectCurrent);
+    void WriteRolesBack(int item);
 
     // The form (the dialogs' owner, the strips' selection target), its strips, output page and
     // link button, the view's own queueing and refreshes, the link and the model.
@@ -56,4 +61,6 @@ private:
     CKTV_Data& m_data;
     // The role rules over the model.
     CSpeakerRoles m_SpeakerRoles;
+    // Held while the device is read: the role items repaired, and the live name, to write back.
+    std::vector<int> m_writesAfterRead;
 };

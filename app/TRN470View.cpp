@@ -408,6 +408,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE: return m_connections.OnDeviceChange(wParam, lParam);
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_TRANSFER_DONE: return m_connections.OnTransferDone(wParam, lParam);
+    case WM_PACKET_CLEARANCE: m_transfers.GiveClearance(); return 0;
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
     case WM_LINK_HELD: return m_connections.OnLinkHeld(wParam, lParam);
     case WM_LINK_DROPPED: return m_connections.OnLinkDropped(wParam, lParam);
@@ -844,6 +845,11 @@ UINT CTRN470View::TrackConnectionMenu(int x, int y)
             menu.AppendMenu(MF_STRING, ID_CONNECT_NETWORK, DeviceIp);
     }
     return menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this);
+}
+
+void CTRN470View::WriteAfterRead()
+{
+    m_rolesAndLinks.WriteAfterRead();
 }
 
 void CTRN470View::RefreshAfterLiveRead()

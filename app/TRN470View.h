@@ -166,6 +166,7 @@ protected:
     void ShowLinkState(const char* text, BOOL blink) override;
     UINT TrackConnectionMenu(int x, int y) override;
     void CheckLockState() override;
+    void WriteAfterRead() override;
     void RefreshAfterLiveRead() override;
     void ClearPresetDisplay() override;
     BOOL IsEndRequested() const override;

@@ -19,6 +19,7 @@
 #include "protocol/SendData.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -82,47 +83,95 @@ BOOL CTransferManager::WorkInFlight() const
     return m_link.m_bConnected && (m_record.AwaitsDevice() || (m_record.HoldsLeftOpen() && !OnlineFlag));
 }
 
+// The unit is known by what the read just returned, before anything is written to it.
 void CTransferManager::CloseLeftOpen()
 {
-    std::vector<std::unique_ptr<CSendData>> closings = m_record.TakeLeftOpen(DeviceTagBytes);
-    if (closings.empty())
-        return;
     std::lock_guard lock(DataLock);
-    BeginRecording(TransferWork::LeftOpenUndo);
-    for (auto& closing : closings)
-        Queue(std::move(closing), DeviceHold::Closes);
+    const CUnitMarks unit = CUnitMarks::Read();
+    m_record.UnitRead(unit);
+    const auto found = m_record.FindLeftOpen(unit);
+    if (!found)
+        return;
+    const CLeftOpenState open = StillOpen(found->second);
+    if (open.IsEmpty()) {
+        m_record.ForgetLeftOpen(found->first);
+        return;
+    }
+    m_nRecording = m_record.BeginUndo(found->first, open);
+    QueueUndoings(open);
     EndRecording();
+}
+
+void CTransferManager::GiveClearance()
+{
+    m_record.GiveClearance();
+}
+
+// A switch is turned back on only while the unit still has it off: one turned on since, or set to
+// another value, is the unit's own now. A bracket cannot be read back and is ended as it was left.
+CLeftOpenState CTransferManager::StillOpen(const CLeftOpenState& left) const
+{
+    CLeftOpenState open = left;
+    if (system_data[SYSTEM_MASTER_SWITCH] != 0)
+        open.m_bySwitch = 0;
+    if (open.m_nChannel != CLeftOpenState::NoChannel && m_linkData.GetOutData(open.m_nChannel)->GetChannelOn() != 0)
+        open.m_nChannel = CLeftOpenState::NoChannel;
+    return open;
+}
+
+// Each undoing changes one thing over the values the unit has just returned, which the model holds
+// now; the form then shows the unit as the undoing leaves it.
+void CTransferManager::QueueUndoings(const CLeftOpenState& open)
+{
+    if (open.m_nBracket != CLeftOpenState::NoBracket) {
+        const BYTE end[SLOT_SIZE] = {0, static_cast<BYTE>(open.m_nBracket)};
+        Queue(MakeSystemWrite(SYS_PRESET_WRITE, 0, end), CDeviceHold::ClosesPresetWrite());
+    }
+    if (open.m_bySwitch != 0) {
+        system_data[SYSTEM_MASTER_SWITCH] = open.m_bySwitch;
+        Queue(MakeSystemPacket(SYS_ADVANCED, 0), CDeviceHold::SoundsOutputs());
+    }
+    if (open.m_nChannel != CLeftOpenState::NoChannel) {
+        CKTV_OutData* out = m_linkData.GetOutData(open.m_nChannel);
+        out->SetChannelOn(open.m_byChannelOn);
+        out->SetMainPending(0);
+        Queue(out->WriteMainParams(1), CDeviceHold::SoundsChannel());
+    }
 }
 
 void CTransferManager::BeginRecording(TransferWork work, int preset)
 {
     m_nRecording = m_record.Begin(work, preset);
-    m_nRecordedPackets = 0;
 }
 
-// The file learns what the transfer may leave open before its end is marked, which may find it
-// answered whole already.
+// The settings file learns what the transfer may leave open before any of it is queued; its end is
+// marked once it is queued, which may find it answered whole already.
 void CTransferManager::EndRecording()
 {
-    m_record.QueuedWhole(m_nRecording);
-    m_link.m_KTVCommand.EndTransfer(m_nRecording);
-    m_nRecording = 0;
+    const int transfer = std::exchange(m_nRecording, 0);
+    m_record.QueuedWhole(transfer);
+    int index = 0;
+    for (std::shared_ptr<CSendData>& packet : std::exchange(m_recorded, {})) {
+        m_link.m_KTVCommand.AddPacket(std::move(packet));
+        if (QueuedHook)
+            QueuedHook(index++);
+    }
+    m_link.m_KTVCommand.EndTransfer(transfer);
 }
 
-// A packet is numbered and recorded before it is queued: once queued, the worker may send it and
-// take its answer.
-void CTransferManager::Queue(std::unique_ptr<CSendData> packet, DeviceHold hold)
+// A packet of a transfer is numbered and recorded, and held until the transfer is recorded whole.
+void CTransferManager::Queue(std::unique_ptr<CSendData> packet, const CDeviceHold& hold)
 {
     if (!packet)
         return;
-    const int recording = m_nRecording;
-    if (recording != 0) {
-        packet->SetTransfer(recording);
-        m_record.Queued(recording, *packet, hold);
+    if (m_nRecording == 0) {
+        m_link.m_KTVCommand.AddPacket(std::move(packet));
+        return;
     }
-    m_link.m_KTVCommand.AddPacket(std::move(packet));
-    if (recording != 0 && QueuedHook)
-        QueuedHook(m_nRecordedPackets++);
+    std::shared_ptr<CSendData> recorded = std::move(packet);
+    recorded->SetTransfer(m_nRecording);
+    m_record.Queued(m_nRecording, recorded, hold);
+    m_recorded.push_back(std::move(recorded));
 }
 
 CSendData* CTransferManager::QueueProgress(std::unique_ptr<CSendData> packet)
@@ -148,7 +197,8 @@ void CTransferManager::QueuePresetWrite(BYTE start, int n)
 {
     PresetWriteBytes[0] = start;
     PresetWriteBytes[1] = static_cast<BYTE>(n);
-    Queue(MakeSystemPacket(SYS_PRESET_WRITE, 0), start != 0 ? DeviceHold::Opens : DeviceHold::Closes);
+    Queue(MakeSystemPacket(SYS_PRESET_WRITE, 0),
+          start != 0 ? CDeviceHold::OpensPresetWrite(n) : CDeviceHold::ClosesPresetWrite());
 }
 
 // Four music inputs and twelve outputs into device preset n, each a progress packet; with
@@ -280,7 +330,7 @@ void CTransferManager::SendAllPresetsToDevice()
 
     system_data[SYSTEM_MASTER_SWITCH] = master;
     Queue(MakeSystemPacket(SYS_SOURCE, 0));
-    Queue(MakeSystemPacket(SYS_ADVANCED, 0), DeviceHold::Closes);
+    Queue(MakeSystemPacket(SYS_ADVANCED, 0), CDeviceHold::SoundsOutputs());
     EndRecording();
     PresetModified = 0;
     FinishBulk(1);
@@ -367,22 +417,27 @@ void CTransferManager::HoldMasterVolume(BOOL restore)
         m_bySavedMaster = system_data[SYSTEM_MASTER_SWITCH];
         system_data[SYSTEM_MASTER_SWITCH] = 0;
     }
-    Queue(MakeSystemPacket(SYS_ADVANCED, 0), restore ? DeviceHold::Closes : DeviceHold::Opens);
+    Queue(MakeSystemPacket(SYS_ADVANCED, 0),
+          restore ? CDeviceHold::SoundsOutputs() : CDeviceHold::SilencesOutputs(m_bySavedMaster));
 }
 
-// Mute, the whole block, unmute: the channel is silent while its block is replaced.
+// Mute, the whole block, unmute: the channel is silent while its block is replaced, and recorded
+// like any transfer that turns something off, so that a cut leaves it muted only until the next
+// connection.
 void CTransferManager::SendOutputBlockSteps(int ch)
 {
     CKTV_OutData* out = m_linkData.GetOutData(ch);
     const BYTE on = out->GetChannelOn();
+    BeginRecording(TransferWork::OutputChannelWrite, ch);
     out->SetChannelOn(0);
     out->SetMainPending(0);
-    Queue(out->WriteMainParams(1));
+    Queue(out->WriteMainParams(1), CDeviceHold::MutesChannel(ch, on));
     out->WriteToImage();
     Queue(MakeBlockPacket(0, TYPE_OUTPUT, ch, TRUE, FALSE));
     out->SetChannelOn(on);
     out->SetMainPending(0);
-    Queue(out->WriteMainParams(1));
+    Queue(out->WriteMainParams(1), CDeviceHold::SoundsChannel());
+    EndRecording();
 }
 
 void CTransferManager::SendOutputBlock(int ch)
@@ -419,16 +474,21 @@ void CTransferManager::ResetOutputEqFreqs()
     const int ch = CurOutChannel;
     {
         std::lock_guard lock(DataLock);
-        // Offline there is no device to keep silent: nothing is queued at all.
+        // Offline there is no device to keep silent: nothing is queued at all. Online the reset is
+        // recorded, so that outputs a cut leaves silenced sound again at the next connection.
         const bool connected = m_link.m_bConnected;
-        if (connected)
+        if (connected) {
+            BeginRecording(TransferWork::OutputEqReset);
             HoldMasterVolume(FALSE);
+        }
         ResetChannelEqFreqs(ch);
         for (int j = 0; j < OUT_CHANNEL_COUNT; ++j)
             if (j != ch && LinkGroup[j] == LinkGroup[ch])
                 ResetChannelEqFreqs(j);
-        if (connected)
+        if (connected) {
             HoldMasterVolume(TRUE);
+            EndRecording();
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDeviceLink;
 class CKTV_Data;
@@ -69,13 +70,18 @@ public:
     // RefuseWhileReading alone lets a preset file be loaded into the form while offline.
     BOOL RefusesTransfer() const;
     BOOL RefuseWhileReading() const;
-    // What transfers cut short left open on the device (a bracket, the outputs silenced), closed
-    // right after the tag of the next connection to that device, before anything else is written.
+    // What a transfer cut short left open on the unit just read (a bracket, the outputs silenced, a
+    // channel muted), undone once the connection's read is done, before anything else is written,
+    // over the values the unit has just returned; nothing for a unit that is not the one.
     void CloseLeftOpen();
+    // The worker asked to send a packet that waits until the settings file says what it may leave
+    // open (WM_PACKET_CLEARANCE).
+    void GiveClearance();
 
-    // Queueing: as it is (with what it holds open or closes on the device), as a numbered progress
-    // packet, and as the last one, which shares the range's end value.
-    void Queue(std::unique_ptr<CSendData> packet, DeviceHold hold = DeviceHold::None);
+    // Queueing: as it is (with what it opens or closes on the device), as a numbered progress
+    // packet, and as the last one, which shares the range's end value. A transfer's packets are
+    // recorded as they come and queued together once it is recorded whole.
+    void Queue(std::unique_ptr<CSendData> packet, const CDeviceHold& hold = {});
     CSendData* QueueProgress(std::unique_ptr<CSendData> packet);
     CSendData* QueueLastProgress(std::unique_ptr<CSendData> packet);
 
@@ -91,10 +97,13 @@ public:
     static void SetQueuedHook(std::function<void(int index)> hook);
 
 private:
-    // A transfer of the user's recorded from its first packet queued to its end: every packet
-    // queued meanwhile carries its number.
+    // A transfer recorded from its first packet to its end: every packet queued meanwhile carries
+    // its number, and all go to the link's queue at its end.
     void BeginRecording(TransferWork work, int preset = 0);
     void EndRecording();
+    // The undoings of what is still open on the unit just read.
+    CLeftOpenState StillOpen(const CLeftOpenState& left) const;
+    void QueueUndoings(const CLeftOpenState& open);
 
     // The bracket around a preset's blocks, and the blocks themselves.
     void QueuePresetWrite(BYTE start, int n);
@@ -110,5 +119,5 @@ private:
     BYTE m_bySavedMaster = 0;
     CTransferRecord m_record;
     int m_nRecording = 0;
-    int m_nRecordedPackets = 0;
+    std::vector<std::shared_ptr<CSendData>> m_recorded;
 };

@@ -1,35 +1,29 @@
 #include "app/TransferRecord.h"
 
+#include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
-#include "platform/SettingsStore.h"
-#include "protocol/FrameBuilders.h"
 #include "protocol/FrameFormat.h"
+#include "protocol/ImageLayout.h"
 #include "protocol/SendData.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
-#include <utility>
+#include <mutex>
 
 namespace {
 
 constexpr TextPair UnfinishedHeading{"以下操作未完成,请重新操作:", "This did not finish, please do it again:"};
 
-// Where the settings file keeps what may be left open on the device: the closing packets as
-// "item:payload" in hexadecimal, separated by spaces, and the tag of the device.
-constexpr char LeftOpenKey[] = "Device";
-constexpr char LeftOpenValue[] = "LeftOpen";
-constexpr char LeftOpenTagValue[] = "LeftOpenTag";
-
 const char* WorkText(TransferWork work)
 {
     switch (work) {
-    case TransferWork::PresetStore: return UiText({"存储到预置 ", "Storing to preset "});
-    case TransferWork::PresetRecall: return UiText({"调用预置 ", "Loading preset "});
+    case TransferWork::PresetStore: return UiText({"存储到场景 ", "Storing to preset "});
+    case TransferWork::PresetRecall: return UiText({"调用场景 ", "Loading preset "});
     case TransferWork::PresetFileLoad: return UiText({"加载场景文件", "Loading the preset file"});
     case TransferWork::AllPresetsFileLoad: return UiText({"加载整机场景文件", "Loading the all presets file"});
     case TransferWork::AllPresetsFileSave: return UiText({"保存整机场景文件", "Saving the all presets file"});
     case TransferWork::FactoryOutputs: return UiText({"恢复输出出厂数据", "Restoring the outputs' factory data"});
+    case TransferWork::OutputEqReset: return UiText({"复位输出均衡频率", "Resetting the outputs' EQ frequencies"});
+    case TransferWork::OutputChannelWrite: return UiText({"写入输出 ", "Writing output "});
     case TransferWork::DeviceRead:
     case TransferWork::LeftOpenUndo: break;
     }
@@ -41,59 +35,50 @@ bool IsUsersWork(TransferWork work)
     return work != TransferWork::DeviceRead && work != TransferWork::LeftOpenUndo;
 }
 
-std::string Hex(const BYTE* bytes, size_t n)
+// A system item a packet writes: its number and preset, and where its payload starts; item -1 for
+// any other packet.
+struct SystemWrite
 {
-    std::string text;
-    char pair[3];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
+    int m_nItem = -1;
+    int m_nPreset = 0;
+    const BYTE* m_pPayload = nullptr;
+};
+
+SystemWrite SystemWriteOf(const CSendData& packet)
+{
+    const BYTE* frame = packet.GetBuf();
+    if (!frame || packet.GetLen() < FRAME_HEADER_LEN || frame[FRAME_COMMAND] != CMD_WRITE ||
+        frame[FRAME_TYPE] != TYPE_SYSTEM)
+        return {};
+    return {frame[FRAME_ITEM], frame[FRAME_PRESET], frame + FRAME_HEADER_LEN};
 }
 
-// Strict: an odd length or anything but hexadecimal digits refuses the whole text.
-bool Unhex(const std::string& text, std::vector<BYTE>& bytes)
+bool WritesStoredName(const SystemWrite& write)
 {
-    if (text.size() % 2 != 0)
-        return false;
-    bytes.clear();
-    for (size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        for (size_t k = i; k < i + 2; ++k) {
-            const char c = text[k];
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (digit < 0)
-                return false;
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        bytes.push_back(static_cast<BYTE>(value));
-    }
-    return true;
+    return write.m_nItem == SYS_NAME && write.m_nPreset >= 1 && write.m_nPreset <= MACHINE_PRESET_COUNT;
 }
 
-std::string TagText(const BYTE* tag)
+bool WritesMarkingItem(const SystemWrite& write)
 {
-    return Hex(tag, DEVICE_TAG_REPLY_LEN);
-}
-
-template <typename T>
-void AddOnce(std::vector<T>& list, const T& item)
-{
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
+    const std::vector<int>& items = CUnitMarks::SystemItems();
+    return std::find(items.begin(), items.end(), write.m_nItem) != items.end();
 }
 
 } // namespace
 
-CTransferRecord::CTransferRecord(CSettingsStore& settings) : m_settings(settings)
+CTransferRecord::CTransferRecord(CSettingsStore& settings) : m_file(settings)
 {
-    Load();
+    m_file.DropDamaged();
+    m_bHeldInFile = !m_file.Entries().empty();
 }
 
 int CTransferRecord::Begin(TransferWork work, int preset)
 {
-    m_inFlight.push_back({++m_nLastNumber, work, preset, 0, false, {}, {}});
+    CTransfer transfer;
+    transfer.m_nNumber = ++m_nLastNumber;
+    transfer.m_work = work;
+    transfer.m_nPreset = preset;
+    m_inFlight.push_back(std::move(transfer));
     return m_nLastNumber;
 }
 
@@ -104,40 +89,123 @@ CTransferRecord::CTransfer* CTransferRecord::Find(int transfer)
     return it == m_inFlight.end() ? nullptr : &*it;
 }
 
-// Openings and closings nest: a closing closes the opening before it still open, or, with none,
-// something an earlier transfer left open.
-void CTransferRecord::Queued(int transfer, const CSendData& packet, DeviceHold hold)
+void CTransferRecord::Queued(int transfer, const std::shared_ptr<CSendData>& packet, const CDeviceHold& hold)
+{
+    if (CTransfer* t = Find(transfer))
+        t->m_packets.push_back({packet, hold});
+}
+
+// The first packet's state is in the file before the transfer is queued; each later one that
+// changes it waits for its clearance.
+void CTransferRecord::QueuedWhole(int transfer)
 {
     CTransfer* t = Find(transfer);
-    if (!t)
+    if (!t || t->m_packets.empty())
         return;
-    const int index = t->m_nQueued++;
-    if (hold == DeviceHold::Opens) {
-        t->m_openings.push_back(index);
-    } else if (hold == DeviceHold::Closes) {
-        const int item = packet.GetBuf()[FRAME_ITEM];
-        const BYTE* payload = packet.GetBuf() + FRAME_HEADER_LEN;
-        CHold closed{-1, index, {static_cast<BYTE>(item), {payload, payload + SystemPayloadLen(item)}}};
-        if (!t->m_openings.empty()) {
-            closed.m_nOpenedAt = t->m_openings.back();
-            t->m_openings.pop_back();
-        }
-        t->m_holds.push_back(std::move(closed));
+    TakeMarks(*t);
+    TakeStates(*t);
+    WriteEntry(*t, t->m_mayBeOpen.front());
+    for (size_t i = 1; i < t->m_packets.size(); ++i)
+        if (t->m_mayBeOpen[i] != t->m_mayBeOpen[i - 1])
+            t->m_packets[i].m_packet->HoldForClearance();
+}
+
+// The unit is known by what it held when it was read, with what has been written to it since; a
+// preset's name may be the one it held or the one the transfer writes, and a system value counts
+// only where the transfer leaves it alone and the model still holds what the unit was known to hold
+// (an edit on its way may have changed it).
+void CTransferRecord::TakeMarks(CTransfer& transfer)
+{
+    const CUnitMarks unit = m_unit ? *m_unit : CUnitMarks::Read();
+    CUnitMarks marks = unit;
+    {
+        std::lock_guard lock(DataLock);
+        for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+            marks.AcceptName(n, CUnitMarks::NameFrom(PresetImage(n) + IMAGE_NAME));
+    }
+    for (const auto& [item, values] : unit.SystemValues())
+        if (CUnitMarks::ModelValues(item) != values)
+            marks.ForgetValues(item);
+    for (const CPacket& packet : transfer.m_packets) {
+        const SystemWrite write = SystemWriteOf(*packet.m_packet);
+        if (WritesStoredName(write))
+            marks.AcceptName(write.m_nPreset, CUnitMarks::NameFrom(write.m_pPayload));
+        else if (WritesMarkingItem(write))
+            marks.ForgetValues(write.m_nItem);
+    }
+    transfer.m_marks = marks;
+}
+
+// The queue runs in order: a packet goes out once every packet before it was answered, so what may
+// be open then is what those opened and did not close, with what the packet itself opens.
+void CTransferRecord::TakeStates(CTransfer& transfer)
+{
+    CLeftOpenState answered = transfer.m_start;
+    transfer.m_mayBeOpen.clear();
+    for (const CPacket& packet : transfer.m_packets) {
+        CLeftOpenState reached = answered;
+        reached.Open(packet.m_hold);
+        transfer.m_mayBeOpen.push_back(reached);
+        answered = reached;
+        answered.Close(packet.m_hold);
     }
 }
 
-void CTransferRecord::QueuedWhole(int transfer)
+// A slot is taken when there is first something to keep, and given up when nothing is left. With
+// every slot held by other units the state is not kept.
+void CTransferRecord::WriteEntry(CTransfer& transfer, const CLeftOpenState& state)
 {
-    if (CTransfer* t = Find(transfer))
-        t->m_bWhole = true;
-    Save();
+    if (state.IsEmpty()) {
+        if (transfer.m_nSlot != 0)
+            m_file.Remove(std::exchange(transfer.m_nSlot, 0));
+    } else {
+        if (transfer.m_nSlot == 0)
+            transfer.m_nSlot = m_file.FreeSlot();
+        if (transfer.m_nSlot != 0)
+            m_file.Write(transfer.m_nSlot, {transfer.m_marks, state});
+    }
+    m_bHeldInFile = !m_file.Entries().empty();
+}
+
+void CTransferRecord::GiveClearance()
+{
+    for (CTransfer& transfer : m_inFlight)
+        for (size_t i = 0; i < transfer.m_packets.size(); ++i) {
+            const std::shared_ptr<CSendData>& packet = transfer.m_packets[i].m_packet;
+            if (!packet->AsksClearance())
+                continue;
+            WriteEntry(transfer, transfer.m_mayBeOpen[i]);
+            packet->GiveClearance();
+        }
 }
 
 // A transfer done after the record was taken belongs to nothing in it.
 void CTransferRecord::Done(int transfer)
 {
+    CTransfer* t = Find(transfer);
+    if (!t)
+        return;
+    TakeWrites(*t);
+    CLeftOpenState left = t->m_start;
+    for (const CPacket& packet : t->m_packets) {
+        left.Open(packet.m_hold);
+        left.Close(packet.m_hold);
+    }
+    WriteEntry(*t, left);
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
-    Save();
+}
+
+void CTransferRecord::TakeWrites(const CTransfer& transfer)
+{
+    if (!m_unit)
+        return;
+    for (const CPacket& packet : transfer.m_packets) {
+        const SystemWrite write = SystemWriteOf(*packet.m_packet);
+        if (WritesStoredName(write))
+            m_unit->HoldName(write.m_nPreset, CUnitMarks::NameFrom(write.m_pPayload));
+        else if (WritesMarkingItem(write))
+            m_unit->RequireValues(write.m_nItem, CUnitMarks::ValuesFrom(write.m_pPayload));
+    }
 }
 
 bool CTransferRecord::AwaitsDevice() const
@@ -148,28 +216,28 @@ bool CTransferRecord::AwaitsDevice() const
 
 bool CTransferRecord::HoldsLeftOpen() const
 {
-    return !m_leftOpen.empty();
+    return m_bHeldInFile;
 }
 
 std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
 {
     std::string text;
-    for (const CTransfer& transfer : m_inFlight) {
-        KeepLeftOpen(transfer, dropped);
+    for (CTransfer& transfer : m_inFlight) {
+        WriteEntry(transfer, LeftOpen(transfer, dropped));
         if (IsUsersWork(transfer.m_work))
             text += "\n" + Describe(transfer);
     }
     m_inFlight.clear();
-    Save();
+    m_unit.reset();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;
 }
 
 // The queue loses packets at its head alone, so the transfer's packets still in it are the last it
 // queued: those before them were answered, and the first of them may have reached the device if it
-// went out, whole or in part. What was opened by then and not yet closed is left open.
-void CTransferRecord::KeepLeftOpen(const CTransfer& transfer, const CSendDataQueue& dropped)
+// went out, whole or in part.
+CLeftOpenState CTransferRecord::LeftOpen(const CTransfer& transfer, const CSendDataQueue& dropped)
 {
-    int left = 0;
+    size_t left = 0;
     bool firstWentOut = false;
     for (const std::shared_ptr<CSendData>& packet : dropped) {
         if (packet->GetTransfer() != transfer.m_nNumber)
@@ -177,111 +245,55 @@ void CTransferRecord::KeepLeftOpen(const CTransfer& transfer, const CSendDataQue
         if (left++ == 0)
             firstWentOut = packet->GetTries() > 0 || packet->GetSendPos() > 0;
     }
-    const int answered = transfer.m_nQueued - left;
-    const int reached = answered + (firstWentOut ? 1 : 0);
-    for (const CHold& hold : transfer.m_holds)
-        if (hold.m_nOpenedAt < reached && hold.m_nClosedAt >= answered)
-            AddOnce(m_leftOpen, hold.m_closing);
+    const size_t answered = transfer.m_packets.size() - std::min(left, transfer.m_packets.size());
+    CLeftOpenState state = transfer.m_start;
+    for (size_t i = 0; i < answered; ++i) {
+        state.Open(transfer.m_packets[i].m_hold);
+        state.Close(transfer.m_packets[i].m_hold);
+    }
+    if (firstWentOut && answered < transfer.m_packets.size())
+        state.Open(transfer.m_packets[answered].m_hold);
+    return state;
 }
 
-std::vector<std::unique_ptr<CSendData>> CTransferRecord::TakeLeftOpen(const BYTE* tag)
+void CTransferRecord::UnitRead(const CUnitMarks& unit)
 {
-    std::vector<std::unique_ptr<CSendData>> packets;
-    if (!m_strTag.empty() && m_strTag != TagText(tag))
-        return packets;
-    for (const CClosing& closing : std::exchange(m_leftOpen, {}))
-        packets.push_back(MakeSystemWrite(closing.m_byItem, 0, closing.m_payload.data()));
-    return packets;
+    m_unit = unit;
+}
+
+// The first entry whose marks the unit bears; the others, another unit's or one this unit cannot be
+// told from, are left as they are.
+std::optional<std::pair<int, CLeftOpenState>> CTransferRecord::FindLeftOpen(const CUnitMarks& unit)
+{
+    const std::vector<std::pair<int, CLeftOpenEntry>> entries = m_file.Entries();
+    m_bHeldInFile = !entries.empty();
+    for (const auto& [slot, entry] : entries)
+        if (entry.m_marks.Matches(unit))
+            return std::make_pair(slot, entry.m_state);
+    return std::nullopt;
+}
+
+int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
+{
+    const int number = Begin(TransferWork::LeftOpenUndo);
+    CTransfer& undo = m_inFlight.back();
+    undo.m_nSlot = slot;
+    undo.m_start = open;
+    return number;
+}
+
+void CTransferRecord::ForgetLeftOpen(int slot)
+{
+    m_file.Remove(slot);
+    m_bHeldInFile = !m_file.Entries().empty();
 }
 
 std::string CTransferRecord::Describe(const CTransfer& transfer)
 {
     std::string line = WorkText(transfer.m_work);
-    if (transfer.m_nPreset != 0)
+    if (transfer.m_work == TransferWork::OutputChannelWrite)
+        line += "CH" + std::to_string(transfer.m_nPreset + 1);
+    else if (transfer.m_nPreset != 0)
         line += std::to_string(transfer.m_nPreset);
     return line;
-}
-
-// ---- The settings file's copy ----
-
-// Of a transfer still going out, any of its closings may be needed: which have gone out is the
-// worker's to know, and the file must hold them before the first can reach the device.
-std::vector<CTransferRecord::CClosing> CTransferRecord::MayBeLeftOpen() const
-{
-    std::vector<CClosing> closings = m_leftOpen;
-    for (const CTransfer& transfer : m_inFlight)
-        if (transfer.m_bWhole)
-            for (const CHold& hold : transfer.m_holds)
-                AddOnce(closings, hold.m_closing);
-    return closings;
-}
-
-void CTransferRecord::Save()
-{
-    const std::vector<CClosing> closings = MayBeLeftOpen();
-    const std::string text = Encode(closings);
-    if (text == m_strSaved)
-        return;
-    m_strSaved = text;
-    if (closings.empty()) {
-        m_strTag.clear();
-        m_settings.DeleteKey(LeftOpenKey);
-        return;
-    }
-    if (m_strTag.empty())
-        m_strTag = TagText(DeviceTagBytes);
-    m_settings.CreateKey(LeftOpenKey);
-    m_settings.WriteValue(LeftOpenKey, LeftOpenTagValue, m_strTag);
-    m_settings.WriteValue(LeftOpenKey, LeftOpenValue, text);
-}
-
-// A value that is not what Save writes is dropped whole: nothing read from the file is sent to the
-// device unless it is a closing this program could have made.
-void CTransferRecord::Load()
-{
-    std::string text;
-    std::string tag;
-    if (!m_settings.ReadValue(LeftOpenKey, LeftOpenValue, text) ||
-        !m_settings.ReadValue(LeftOpenKey, LeftOpenTagValue, tag))
-        return;
-    std::vector<BYTE> tagBytes;
-    if (!Decode(text, m_leftOpen) || !Unhex(tag, tagBytes) || tagBytes.size() != DEVICE_TAG_REPLY_LEN) {
-        m_leftOpen.clear();
-        m_settings.DeleteKey(LeftOpenKey);
-        return;
-    }
-    m_strTag = tag;
-    m_strSaved = text;
-}
-
-std::string CTransferRecord::Encode(const std::vector<CClosing>& closings)
-{
-    std::string text;
-    for (const CClosing& closing : closings) {
-        if (!text.empty())
-            text += ' ';
-        text += Hex(&closing.m_byItem, 1) + ":" + Hex(closing.m_payload.data(), closing.m_payload.size());
-    }
-    return text;
-}
-
-bool CTransferRecord::Decode(const std::string& text, std::vector<CClosing>& closings)
-{
-    closings.clear();
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
-        const size_t colon = word.find(':');
-        std::vector<BYTE> item;
-        CClosing closing;
-        if (colon == std::string::npos || !Unhex(word.substr(0, colon), item) || item.size() != 1 ||
-            !Unhex(word.substr(colon + 1), closing.m_payload))
-            return false;
-        closing.m_byItem = item[0];
-        const bool closes = closing.m_byItem == SYS_PRESET_WRITE || closing.m_byItem == SYS_ADVANCED;
-        if (!closes || closing.m_payload.size() != static_cast<size_t>(SystemPayloadLen(closing.m_byItem)))
-            return false;
-        closings.push_back(std::move(closing));
-    }
-    return !closings.empty();
 }

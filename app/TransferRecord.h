@@ -1,32 +1,42 @@
 #pragma once
 // The work the device has not finished, owned in one place: the whole-set transfers still going
-// out, and what a transfer cut short has left open on the device (a preset write's bracket, the
-// outputs silenced by the master switch).
+// out, and what a transfer cut short has left open on a unit of the device (a preset write's
+// bracket, the outputs silenced by the master switch, an output channel muted).
 //
 // Each transfer is done once the device has answered the packet that ends it (WM_TRANSFER_DONE,
-// naming the transfer). Its packets are counted as they are queued, and those that open a state on
-// the device are paired with the packet that closes it again. When the queue goes (a link given
-// up, closed or opened anew, a device read afresh), every transfer on it ends with it: the record
-// words what did not finish, so that the user is told and can do it again, and keeps the closing
-// packets of whatever the dropped packets leave open, to be sent right after the tag at the next
-// connection to the device. What may be left open is kept in the settings file as well, from the
-// moment a transfer that opens something is queued until the device has answered its closing, so
-// that a program ended mid-transfer, even killed, has the next start close it.
+// naming the transfer). Its packets are recorded with what each opens or closes on the device before
+// any of them is queued. When the queue goes (a link given up or closed, a device read afresh),
+// every transfer on it ends with it: the record words what did not finish, so that the user is told
+// and can do it again, and keeps exactly what the dropped packets leave open.
+//
+// What may be left open is kept in the settings file for the unit it may be left on (CLeftOpenFile),
+// from before it can reach the device until the device has answered its undoing: at most the one
+// bracket whose opening may have gone out and the switches that may be off. A packet that changes
+// that waits to go out until the file says so (the worker asks, GiveClearance writes), and a closing
+// answered is taken out of the file before the next packet goes. The next connection to a unit,
+// in this run or the next, finds its entry by what the unit holds once it is read (CUnitMarks), and
+// undoes it before anything else is written; another unit is never sent an undoing not its own.
 //
 // Runs on the user-interface thread.
 
+#include "app/LeftOpenFile.h"
+#include "app/LeftOpenState.h"
+#include "app/UnitMarks.h"
 #include "link/KTVCommand.h"
 #include "platform/WinTypes.h"
 
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSendData;
 class CSettingsStore;
 
-// What a transfer does for the user; the device's own read at a connection, and the closing of what
+// What a transfer does for the user; the device's own read at a connection, and the undoing of what
 // a transfer cut short left open, are not the user's work and are never told of.
 enum class TransferWork
 {
@@ -38,15 +48,8 @@ enum class TransferWork
     AllPresetsFileLoad,
     AllPresetsFileSave,
     FactoryOutputs,
-};
-
-// What a packet does to the device beyond its values: it opens a state the device must not be left
-// in, or closes the state opened last.
-enum class DeviceHold
-{
-    None,
-    Opens,
-    Closes,
+    OutputEqReset,
+    OutputChannelWrite,
 };
 
 class CTransferRecord
@@ -54,69 +57,72 @@ class CTransferRecord
 public:
     explicit CTransferRecord(CSettingsStore& settings);
 
-    // A transfer about to be queued (preset: the machine preset it stores or recalls, else 0): the
-    // number its packets carry, never 0; each packet queued for it; the transfer queued whole; and
-    // a transfer done.
+    // A transfer about to be queued (preset: the machine preset it stores or recalls, the output
+    // channel it writes, else 0): the number its packets carry, never 0; each packet recorded for it
+    // with what it opens or closes; the transfer recorded whole, before any of it is queued; and a
+    // transfer done.
     int Begin(TransferWork work, int preset = 0);
-    void Queued(int transfer, const CSendData& packet, DeviceHold hold);
+    void Queued(int transfer, const std::shared_ptr<CSendData>& packet, const CDeviceHold& hold);
     void QueuedWhole(int transfer);
     void Done(int transfer);
+
+    // The worker asked to send a packet held back: the file is written and the packet let go.
+    void GiveClearance();
+
     // Whether a transfer other than the device's own read still waits for the device, and whether
-    // anything is left open on the device to be closed.
+    // the settings file holds anything left open, on any unit.
     bool AwaitsDevice() const;
     bool HoldsLeftOpen() const;
 
-    // The queue gone: every transfer on it ends. What the dropped packets leave open is kept to be
-    // closed; the answer is the notice's text in the interface language, one line for each transfer
-    // of the user's that did not finish, empty when none did.
+    // The queue gone: every transfer on it ends. What the dropped packets leave open is kept; the
+    // answer is the notice's text in the interface language, one line for each transfer of the
+    // user's that did not finish, empty when none did.
     std::string Drop(const CSendDataQueue& dropped);
-    // The closing packets for what is left open, once the device (tag: DEVICE_TAG_LEN bytes) is
-    // known to be the one it was left open on; none for another.
-    std::vector<std::unique_ptr<CSendData>> TakeLeftOpen(const BYTE* tag);
+
+    // A unit just read at a connection: the one the transfers from now on go to; the slot and state
+    // of an entry left open on it, if one was; the undoing of such an entry begun, a transfer like
+    // the others that starts from what is open, or the entry forgotten with nothing to undo.
+    void UnitRead(const CUnitMarks& unit);
+    std::optional<std::pair<int, CLeftOpenState>> FindLeftOpen(const CUnitMarks& unit);
+    int BeginUndo(int slot, const CLeftOpenState& open);
+    void ForgetLeftOpen(int slot);
 
 private:
-    // A packet that closes what an earlier one of the same transfer opened (at -1 for one whose
-    // opening went out in an earlier transfer), as its item and payload.
-    struct CClosing
+    struct CPacket
     {
-        BYTE m_byItem = 0;
-        std::vector<BYTE> m_payload;
-        bool operator==(const CClosing&) const = default;
-    };
-    struct CHold
-    {
-        int m_nOpenedAt = -1;
-        int m_nClosedAt = -1;
-        CClosing m_closing;
+        std::shared_ptr<CSendData> m_packet;
+        CDeviceHold m_hold;
     };
     struct CTransfer
     {
-        int m_nNumber;
-        TransferWork m_work;
-        int m_nPreset;
-        int m_nQueued = 0;
-        bool m_bWhole = false;
-        std::vector<CHold> m_holds;
-        std::vector<int> m_openings;
+        int m_nNumber = 0;
+        TransferWork m_work = TransferWork::DeviceRead;
+        int m_nPreset = 0;
+        std::vector<CPacket> m_packets;
+        // The unit's entry: its slot (0 while none is held), the marks, what was open before the
+        // transfer, and for each packet what may be open once it may have reached the device.
+        int m_nSlot = 0;
+        CUnitMarks m_marks;
+        CLeftOpenState m_start;
+        std::vector<CLeftOpenState> m_mayBeOpen;
     };
 
     CTransfer* Find(int transfer);
-    void KeepLeftOpen(const CTransfer& transfer, const CSendDataQueue& dropped);
     static std::string Describe(const CTransfer& transfer);
 
-    // The settings file's copy: what may be left open now, with the device's tag.
-    std::vector<CClosing> MayBeLeftOpen() const;
-    void Save();
-    void Load();
-    static std::string Encode(const std::vector<CClosing>& closings);
-    static bool Decode(const std::string& text, std::vector<CClosing>& closings);
+    // Marks and states of a transfer recorded whole; its entry written as state.
+    void TakeMarks(CTransfer& transfer);
+    void TakeStates(CTransfer& transfer);
+    void WriteEntry(CTransfer& transfer, const CLeftOpenState& state);
+    // What a transfer cut short leaves open, by the packets still in the queue.
+    static CLeftOpenState LeftOpen(const CTransfer& transfer, const CSendDataQueue& dropped);
+    // The names and values a transfer done wrote, which the unit now holds.
+    void TakeWrites(const CTransfer& transfer);
 
-    CSettingsStore& m_settings;
+    CLeftOpenFile m_file;
     std::deque<CTransfer> m_inFlight;
     int m_nLastNumber = 0;
-    // What the queues dropped left open, the tag of the device it is open on, and the settings
-    // file's copy as last written.
-    std::vector<CClosing> m_leftOpen;
-    std::string m_strTag;
-    std::string m_strSaved;
+    // The unit the link is open to, as read at the connection and written since.
+    std::optional<CUnitMarks> m_unit;
+    bool m_bHeldInFile = false;
 };

@@ -284,8 +284,8 @@ TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
 
 // A store or a file load the link drops leaves its bracket open on the device: whether the link is
 // given up (a write left unanswered twice) and the user connects again, or the device hangs up and
-// is read afresh, the next connection closes the bracket right after the tag, before anything else
-// is written, and the outputs a file load silenced sound again. The store's close is its last
+// is read afresh, the next connection closes the bracket once the device is read, before anything
+// else is written, and the outputs a file load silenced sound again. The store's close is its last
 // packet: a give-up while it is unanswered tells of the store too.
 struct BracketCase
 {
@@ -300,7 +300,7 @@ class BracketLeftOpen : public WorkInFlight, public ::testing::WithParamInterfac
 {
 };
 
-TEST_P(BracketLeftOpen, IsClosedRightAfterTheTagOfTheNextConnection)
+TEST_P(BracketLeftOpen, IsClosedByTheNextConnectionBeforeAnythingElseIsWritten)
 {
     const BracketCase& c = GetParam();
     const int preset = c.store ? StoredPreset : 0;
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The program is ended in the middle of a store with nothing of it let run after, as when it is
 // killed: its settings file still says what the store may have left open, and the next start,
-// connecting to the same device, closes the store right after the tag and forgets it then.
+// connecting to the same device, closes the store once it is read and forgets it then.
 TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 {
     ASSERT_TRUE(StartOnline());
@@ -357,7 +357,8 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
     ASSERT_TRUE(StartOnline());
     ASSERT_TRUE(WaitFor([this] { return BracketClosedOn(StoredPreset); }));
     EXPECT_TRUE(FirstWriteAfterTheTagCloses(StoredPreset));
-    EXPECT_EQ(m_store.ValueNames("Device"), std::vector<std::string>{}) << "forgotten once the device closed it";
+    EXPECT_TRUE(WaitFor([this] { return m_store.ValueNames("LeftOpen").empty(); }))
+        << "forgotten once the device closed it";
     EXPECT_EQ(m_notices, std::vector<std::string>{});
 }
 

@@ -1,0 +1,190 @@
+#include "app/UnitMarks.h"
+
+#include "app/HexText.h"
+#include "link/KTVCommand.h"
+#include "model/DataDefine.h"
+#include "protocol/FrameFormat.h"
+#include "protocol/ImageLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr char TagWord[] = "tag=";
+constexpr char NameWord[] = "name";
+constexpr char SystemWord[] = "sys";
+
+static_assert(CUnitMarks::TagLen == DEVICE_TAG_REPLY_LEN);
+
+// The words of one preset's names and of one system item, as Encode writes them.
+std::string NameKey(int preset)
+{
+    return NameWord + std::to_string(preset) + "=";
+}
+
+std::string SystemKey(int item)
+{
+    return SystemWord + std::to_string(item) + "=";
+}
+
+BOOL TakeValue(const std::string& word, const std::string& key, std::string& value)
+{
+    if (word.compare(0, key.size(), key) != 0)
+        return FALSE;
+    value = word.substr(key.size());
+    return TRUE;
+}
+
+// The names of one preset, parted by commas: at least one, at most MostNames, none twice.
+BOOL DecodeNames(const std::string& text, std::vector<CUnitMarks::Name>& names)
+{
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        CUnitMarks::Name name;
+        if (!CHexText::Decode(text.substr(from, comma - from), name.data(), name.size()) ||
+            std::find(names.begin(), names.end(), name) != names.end() || names.size() == CUnitMarks::MostNames)
+            return FALSE;
+        names.push_back(name);
+        if (comma == std::string::npos)
+            return TRUE;
+        from = comma + 1;
+    }
+}
+
+} // namespace
+
+const std::vector<int>& CUnitMarks::SystemItems()
+{
+    static const std::vector<int> items{SYS_SOURCE, SYS_ADVANCED, SYS_SPEAKER_ROLES_1, SYS_SPEAKER_ROLES_2};
+    return items;
+}
+
+CUnitMarks::Values CUnitMarks::ModelValues(int item)
+{
+    Values values{};
+    std::lock_guard lock(DataLock);
+    if (item == SYS_SOURCE)
+        std::memcpy(values.data(), pc_source_set, ValuesLen);
+    else if (item == SYS_ADVANCED)
+        std::memcpy(values.data(), system_data, ValuesLen);
+    else if (item == SYS_SPEAKER_ROLES_1)
+        std::memcpy(values.data(), system_spk_type, ValuesLen);
+    else if (item == SYS_SPEAKER_ROLES_2)
+        std::memcpy(values.data(), system_spk_type + ValuesLen, ValuesLen);
+    return values;
+}
+
+CUnitMarks CUnitMarks::Read()
+{
+    CUnitMarks unit;
+    std::lock_guard lock(DataLock);
+    std::memcpy(unit.m_tag.data(), DeviceTagBytes, TagLen);
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+        unit.AcceptName(n, NameFrom(PresetImage(n) + IMAGE_NAME));
+    for (int item : SystemItems())
+        unit.RequireValues(item, ModelValues(item));
+    return unit;
+}
+
+CUnitMarks::Name CUnitMarks::NameFrom(const BYTE* payload)
+{
+    Name name;
+    std::memcpy(name.data(), payload, NameLen);
+    return name;
+}
+
+CUnitMarks::Values CUnitMarks::ValuesFrom(const BYTE* payload)
+{
+    Values values;
+    std::memcpy(values.data(), payload, ValuesLen);
+    return values;
+}
+
+void CUnitMarks::AcceptName(int preset, const Name& name)
+{
+    std::vector<Name>& names = m_names.at(static_cast<size_t>(preset - 1));
+    if (std::find(names.begin(), names.end(), name) == names.end() && names.size() < MostNames)
+        names.push_back(name);
+}
+
+void CUnitMarks::HoldName(int preset, const Name& name)
+{
+    m_names.at(static_cast<size_t>(preset - 1)) = {name};
+}
+
+void CUnitMarks::RequireValues(int item, const Values& values)
+{
+    m_system[item] = values;
+}
+
+void CUnitMarks::ForgetValues(int item)
+{
+    m_system.erase(item);
+}
+
+const CUnitMarks::Name& CUnitMarks::NameOf(int preset) const
+{
+    return m_names.at(static_cast<size_t>(preset - 1)).at(0);
+}
+
+const std::map<int, CUnitMarks::Values>& CUnitMarks::SystemValues() const
+{
+    return m_system;
+}
+
+bool CUnitMarks::Matches(const CUnitMarks& unit) const
+{
+    if (m_tag != unit.m_tag)
+        return false;
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
+        const std::vector<Name>& names = m_names[static_cast<size_t>(n - 1)];
+        if (std::find(names.begin(), names.end(), unit.NameOf(n)) == names.end())
+            return false;
+    }
+    return std::all_of(m_system.begin(), m_system.end(), [&unit](const auto& required) {
+        const auto read = unit.m_system.find(required.first);
+        return read != unit.m_system.end() && read->second == required.second;
+    });
+}
+
+std::string CUnitMarks::Encode() const
+{
+    std::string text = TagWord + CHexText::Encode(m_tag.data(), TagLen);
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
+        text += " " + NameKey(n);
+        const std::vector<Name>& names = m_names[static_cast<size_t>(n - 1)];
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i == 0 ? "" : ",") + CHexText::Encode(names[i].data(), NameLen);
+    }
+    for (const auto& [item, values] : m_system)
+        text += " " + SystemKey(item) + CHexText::Encode(values.data(), ValuesLen);
+    return text;
+}
+
+// The tag, the six presets' names in order, then the marking system items in SystemItems' order,
+// each at most once.
+size_t CUnitMarks::Decode(const std::vector<std::string>& words, CUnitMarks& marks)
+{
+    marks = {};
+    std::string value;
+    if (words.size() < 1 + MACHINE_PRESET_COUNT || !TakeValue(words[0], TagWord, value) ||
+        !CHexText::Decode(value, marks.m_tag.data(), TagLen))
+        return 0;
+    size_t at = 1;
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n, ++at)
+        if (!TakeValue(words[at], NameKey(n), value) || !DecodeNames(value, marks.m_names[static_cast<size_t>(n - 1)]))
+            return 0;
+    for (int item : SystemItems()) {
+        if (at == words.size() || !TakeValue(words[at], SystemKey(item), value))
+            continue;
+        Values values;
+        if (!CHexText::Decode(value, values.data(), ValuesLen))
+            return 0;
+        marks.m_system[item] = values;
+        ++at;
+    }
+    return at;
+}
