@@ -105,7 +105,8 @@ void CDeviceDataLock::Lock()
     m_form.m_btnLock.SetCheck(1);
 }
 
-// The password must match exactly; the reset needs none and leaves the password as it was.
+// The password must match exactly; the reset needs none and leaves the password as it was. Offline
+// the reset fills the form alone; only a read of the device, which would overwrite it, refuses it.
 void CDeviceDataLock::Unlock()
 {
     CUnEncryptionDlg dialog;
@@ -129,7 +130,7 @@ void CDeviceDataLock::Unlock()
         }
         m_commands.RefreshOutputStrips();
         EndUnlock();
-    } else if (dialog.m_nResetRequest == 1 && !m_transfers.RefusesTransfer()) {
+    } else if (dialog.m_nResetRequest == 1 && !m_transfers.RefuseWhileReading()) {
         ResetOutputBlocks();
         EndUnlock();
     }

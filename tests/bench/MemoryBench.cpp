@@ -50,10 +50,9 @@ Reading MeasureOnce(const char* path)
     QProcess sim;
     sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {QStringLiteral("/dev/null")});
     QByteArray simOut;
-    const QByteArray portLine =
-        sim.waitForStarted(ProgramStartLimitMs) ? WaitForLine(sim, simOut, "port=", ProgramStartLimitMs) : QByteArray();
+    const QString port = sim.waitForStarted(ProgramStartLimitMs) ? SimulatorPort(sim, simOut, ProgramStartLimitMs) : QString();
     Reading reading;
-    if (portLine.isEmpty())
+    if (port.isEmpty())
         return reading;
     CProgramRun program(QString::fromUtf8(path));
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
@@ -62,7 +61,7 @@ Reading MeasureOnce(const char* path)
             if (system.contains(name))
                 program.Env().insert(name, system.value(name));
     }
-    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), QString::fromLatin1(portLine.mid(5).trimmed()));
+    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
     if (program.Start() && !program.WaitForLine("link-report state=online", ConnectLimitMs).isEmpty()) {
         const qint64 pid = program.Process().processId();
         reading.m_dOnline = StatusMegabytes(pid, "VmRSS");

@@ -1,5 +1,5 @@
 // The simulated device as a program of its own, for tests of the built program: it serves the
-// device on 127.0.0.1 (an ephemeral port, or the one given), prints "port=<n>" once it listens,
+// device on 127.0.0.1 (an ephemeral port), prints "listening on 127.0.0.1:<port>" once it listens,
 // and appends one line per frame it received to the record file given as its first argument:
 //   <command> <preset> <type> <item> <parameter> <payload length>
 // in hexadecimal command and decimal fields. SIGTERM or SIGINT ends it.
@@ -26,6 +26,8 @@
 // a device changed while the program was away from it. SIGUSR2 makes it hang up on the program at
 // the ninth write from then on, leaving that write unanswered, as a device whose network end
 // restarts in the middle of a store.
+// --help prints the usage on standard output; an option it does not know, or none of its own
+// arguments, prints it on standard error and ends with 2. Either way no record file is made.
 
 #include "tests/devicesim/SimDevice.h"
 #include "tests/devicesim/SimTcpServer.h"
@@ -35,11 +37,13 @@
 #include "protocol/FrameFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -123,6 +127,51 @@ void LockLiveData(CSimDevice& device)
     device.SetImage(0, image);
 }
 
+// The options, those followed by a number apart.
+constexpr std::array<std::string_view, 7> Switches{"--factory-data", "--locked", "--slow-update", "--drop-in-erase",
+                                                   "--drop-in-programming", "--refuse-writes", "--silent-writes"};
+constexpr std::array<std::string_view, 5> NumberOptions{"--ignore-item", "--lose-every", "--spoil-every",
+                                                        "--lose-random", "--seed"};
+
+void PrintUsage(std::FILE* to, const char* program)
+{
+    std::fprintf(to,
+                 "usage: %s <record file> [--factory-data] [--locked] [--slow-update] "
+                 "[--drop-in-erase | --drop-in-programming] [--refuse-writes] [--silent-writes] "
+                 "[--ignore-item ITEM] [--lose-every N] [--spoil-every N] [--lose-random N [--seed S]]\n"
+                 "Serves the simulated device on 127.0.0.1, on a port the system gives, which it prints once it\n"
+                 "listens; appends a line for each frame it receives to the record file. SIGTERM or SIGINT ends it.\n",
+                 program);
+}
+
+template <std::size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& options, std::string_view argument)
+{
+    return std::find(options.begin(), options.end(), argument) != options.end();
+}
+
+enum class Arguments { Serve, Help, Wrong };
+
+// The record file comes first; after it only the options, each number option with its number.
+Arguments CheckArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help")
+            return Arguments::Help;
+    if (argc < 2 || argv[1][0] == '-')
+        return Arguments::Wrong;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (IsOneOf(NumberOptions, argument)) {
+            if (++i == argc)
+                return Arguments::Wrong;
+        } else if (argument.starts_with('-') && !IsOneOf(Switches, argument)) {
+            return Arguments::Wrong;
+        }
+    }
+    return Arguments::Serve;
+}
+
 bool HasOption(int argc, char** argv, const std::string& option)
 {
     for (int i = 2; i < argc; ++i)
@@ -145,13 +194,15 @@ int OptionNumber(int argc, char** argv, const std::string& option)
 int main(int argc, char** argv)
 {
     constexpr int RecordPeriodMs = 10;
-    if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s <record file> [--factory-data] [--locked] [--slow-update] "
-                     "[--drop-in-erase | --drop-in-programming] [--refuse-writes] [--silent-writes] "
-                     "[--ignore-item ITEM] [--lose-every N] [--spoil-every N] [--lose-random N [--seed S]]\n",
-                     argv[0]);
+    switch (CheckArguments(argc, argv)) {
+    case Arguments::Help:
+        PrintUsage(stdout, argv[0]);
+        return 0;
+    case Arguments::Wrong:
+        PrintUsage(stderr, argv[0]);
         return 2;
+    case Arguments::Serve:
+        break;
     }
     std::FILE* record = std::fopen(argv[1], "w");
     if (!record)
@@ -196,7 +247,7 @@ int main(int argc, char** argv)
     });
     if (!server.Start())
         return 1;
-    std::printf("port=%d\n", server.Port());
+    std::printf("listening on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
 
     std::size_t written = 0;

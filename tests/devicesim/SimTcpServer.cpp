@@ -10,8 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 CSimTcpServer::CSimTcpServer(CSimDevice& device) : m_device(device)
 {
@@ -76,6 +78,13 @@ int CSimTcpServer::ListenerCloseCount() const
     return m_nListenerClosed;
 }
 
+int CSimTcpServer::AnswersSentAfter(std::chrono::milliseconds late) const
+{
+    std::lock_guard lock(m_delayMutex);
+    return int(std::count_if(m_answerDelays.begin(), m_answerDelays.end(),
+                             [late](std::chrono::nanoseconds delay) { return delay >= late; }));
+}
+
 void CSimTcpServer::DropClient()
 {
     m_bDropClient = true;
@@ -119,6 +128,7 @@ void CSimTcpServer::Accept()
     CloseClient();
     int on = 1;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(client, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     m_nClientFd = client;
     ++m_nAccepted;
 }
@@ -126,7 +136,8 @@ void CSimTcpServer::Accept()
 void CSimTcpServer::ServeClient()
 {
     std::uint8_t buffer[4096];
-    ssize_t n = recv(m_nClientFd, buffer, sizeof buffer, 0);
+    std::chrono::system_clock::time_point came;
+    ssize_t n = ReceiveStamped(buffer, sizeof buffer, came);
     if (n <= 0)
     {
         CloseClient();
@@ -139,6 +150,11 @@ void CSimTcpServer::ServeClient()
         if (i > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(PieceGapMs));
         send(m_nClientFd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
+    }
+    if (!pieces.empty())
+    {
+        std::lock_guard lock(m_delayMutex);
+        m_answerDelays.push_back(std::chrono::system_clock::now() - came);
     }
     const CSimDevice::NetworkDrop drop = m_device.TakeNetworkDrop();
     if (drop != CSimDevice::NetworkDrop::None)
@@ -153,6 +169,31 @@ void CSimTcpServer::ServeClient()
         ResetClient();
         ++m_nClientClosed;
     }
+}
+
+// A receive that also gives when the system took the bytes in; the receive's own time when it gave
+// none.
+ssize_t CSimTcpServer::ReceiveStamped(std::uint8_t* buffer, std::size_t size, std::chrono::system_clock::time_point& came)
+{
+    iovec data{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(m_nClientFd, &message, 0);
+    came = std::chrono::system_clock::now();
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+    {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp;
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        came = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+    }
+    return n;
 }
 
 // The device's network end gone: the client hung up on and the port closed, so that connects are

@@ -7,10 +7,18 @@
 // listener, and refuses connects until it is stopped and started again; when the device hangs up
 // (CSimDevice::HangUpAtWrite) it closes its client alone and takes the next connection, and when it
 // resets the connection after a reply (CSimDevice::ResetAfterReply) it does so with a reset.
+// Each answer's delay is kept: from the moment its request reached the server's socket, as the
+// system stamped it, so that a server thread the machine held up counts, to its last piece sent.
+
+#include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CSimDevice;
 
@@ -37,11 +45,14 @@ public:
     int ClientCloseCount() const;
     int ListenerCloseCount() const;
     void DropClient();
+    // The answers sent so far that went out late or later after their request came.
+    int AnswersSentAfter(std::chrono::milliseconds late) const;
 
 private:
     void Serve();
     void Accept();
     void ServeClient();
+    ssize_t ReceiveStamped(std::uint8_t* buffer, std::size_t size, std::chrono::system_clock::time_point& came);
     void CloseClient();
     void ResetClient();
     void StopListening(bool reset);
@@ -57,5 +68,7 @@ private:
     std::atomic<int> m_nListenerClosed{0};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropClient{false};
+    mutable std::mutex m_delayMutex;
+    std::vector<std::chrono::nanoseconds> m_answerDelays;
     std::thread m_thread;
 };

@@ -118,6 +118,18 @@ protected:
         return textSlots;
     }
 
+    // The live image with the factory's output blocks in place, tweeters held to their floor.
+    static Bytes FactoryImage()
+    {
+        const Bytes saved = LiveImage();
+        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
+            std::memcpy(Block(ch), FactoryOutputTable[std::size_t(ch)].data(), OutChannelBlock::SIZE);
+        EnforceTweeterHpf();
+        const Bytes factory = LiveImage();
+        std::memcpy(ParamImage, saved.data(), saved.size());
+        return factory;
+    }
+
     bool Covered() const
     {
         return m_pView->Form().m_EncryptionDlg.GetSafeHwnd()->isVisible() && !m_pView->Form().m_OutputDlg.GetSafeHwnd()->isVisible();
@@ -316,15 +328,7 @@ TEST_F(DataLock, ResetRestoresTheFactoryOutputBlocksAndSendsTheLiveSet)
     GoOnline();
     LockWith("777777");
     TakeQueue();
-    Bytes factory(ParamImage, ParamImage + PARAM_IMAGE_SIZE);
-    {
-        const Bytes saved = LiveImage();
-        for (int ch = 0; ch < OUT_CHANNEL_COUNT; ++ch)
-            std::memcpy(Block(ch), FactoryOutputTable[std::size_t(ch)].data(), OutChannelBlock::SIZE);
-        EnforceTweeterHpf();
-        factory = LiveImage();
-        std::memcpy(ParamImage, saved.data(), saved.size());
-    }
+    const Bytes factory = FactoryImage();
     AnswerPassword([](CUnEncryptionDlg& d) { ClickOn(d.m_btnSecond); });
     PressLockButton();
 
@@ -341,6 +345,49 @@ TEST_F(DataLock, ResetRestoresTheFactoryOutputBlocksAndSendsTheLiveSet)
         ASSERT_EQ(out.m_nType, TYPE_OUTPUT);
         EXPECT_EQ(std::memcmp(out.m_bytes.data() + FRAME_HEADER_LEN, factory.data() + OutBlockOffset(ch), OutChannelBlock::SIZE), 0)
             << ch;
+    }
+}
+
+struct ResetPlace
+{
+    const char* name;
+    int connected;
+    int online;
+    bool restored;
+    std::vector<std::string> notices;
+};
+
+// Without a device the reset is the form's alone: the factory blocks go into it, unsent, with no
+// word. While the device is read it is refused with a word, as the read would overwrite it; the
+// data stay locked and covered.
+TEST_F(DataLock, ResetOfflineFillsTheFormAndDuringAReadIsRefused)
+{
+    const ResetPlace cases[] = {
+        {"offline", 0, 0, true, {}},
+        {"during a read", 1, 0, false, {"Reading the device, please try again when it is done!"}},
+    };
+    for (const ResetPlace& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockWith("777777");
+        m_pView->Link().m_bConnected = c.connected;
+        OnlineFlag = c.online;
+        TakeQueue();
+        m_boxes.clear();
+        const Bytes locked = LiveImage();
+        const Bytes factory = FactoryImage();
+        AnswerPassword([](CUnEncryptionDlg& d) { ClickOn(d.m_btnSecond); });
+        PressLockButton();
+
+        std::vector<std::string> notices;
+        for (const Box& b : m_boxes)
+            notices.push_back(b.text);
+        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(LiveImage(), c.restored ? factory : locked);
+        EXPECT_EQ(DataLocked, c.restored ? 0 : 1);
+        EXPECT_TRUE(c.restored ? Uncovered() : Covered());
+        EXPECT_EQ(m_pView->Form().m_btnLock.GetCheck(), c.restored ? 0 : 1);
+        EXPECT_EQ(m_pView->Link().m_KTVCommand.GetCount(), 0) << "nothing goes to the device";
+        m_pView->Link().m_bConnected = 0;
     }
 }
 

@@ -24,9 +24,8 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
     sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record});
     ASSERT_TRUE(sim.waitForStarted(ProgramStartLimitMs));
     QByteArray simOut;
-    const QByteArray portLine = WaitForLine(sim, simOut, "port=", ProgramStartLimitMs);
-    ASSERT_FALSE(portLine.isEmpty());
-    const QString port = QString::fromLatin1(portLine.mid(5).trimmed());
+    const QString port = SimulatorPort(sim, simOut, ProgramStartLimitMs);
+    ASSERT_FALSE(port.isEmpty());
 
     CProgramRun program(VYJ_PROGRAM_PATH);
     program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);

@@ -24,6 +24,12 @@ QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& pr
     }
 }
 
+QString SimulatorPort(QProcess& sim, QByteArray& seen, int waitMs)
+{
+    static const QByteArray listening = "listening on 127.0.0.1:";
+    return QString::fromLatin1(WaitForLine(sim, seen, listening, waitMs).mid(listening.size()).trimmed());
+}
+
 void EndProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)

@@ -27,6 +27,9 @@ constexpr int ProgramExitLimitMs = 30000;
 QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs);
 // Asks a running process to end as the system asks a program to, and kills it when it does not.
 void EndProcess(QProcess& process);
+// The port the simulated device's program says it listens on, from its output kept in seen; empty
+// when it said nothing of it within waitMs.
+QString SimulatorPort(QProcess& sim, QByteArray& seen, int waitMs);
 
 class CProgramRun
 {

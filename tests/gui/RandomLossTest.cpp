@@ -1,9 +1,10 @@
 // A network device on a fair link, as the user meets it on the main form: it leaves one request in
 // 1,000 unanswered at random (seeded, so each run loses the same frames), over a couple of minutes'
 // worth of the idle poll, the opening read included. Each loss is mended in place: no notice, the
-// device never read afresh, no request out more than twice, and an edit made at the end reaches the
-// device. The link's time limits are short and the worker does not pause between exchanges, so the
-// requests come in seconds. The network is 127.0.0.1.
+// device never read afresh, no request out more than twice, no reconnect but for a loss or a reply
+// late enough to be taken for one, and an edit made at the end reaches the device. The link's time
+// limits are short and the worker does not pause between exchanges, so the requests come in
+// seconds. The network is 127.0.0.1.
 
 #include "app/TRN470View.h"
 #include "link/DeviceLink.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -45,6 +47,15 @@ protected:
     {
         return CountFrames([](const CSimFrame& f) { return f.m_bLeftUnanswered; });
     }
+
+    // The replies the program may have taken for lost: those that went out a receive slice or more
+    // after their request came. The worker waits for a reply in slices and looks at its limit
+    // between them, so a worker the machine holds up after a slice gives up however soon the reply
+    // followed; a reply within one slice of its request is always seen.
+    std::size_t LateReplies() const
+    {
+        return std::size_t(m_server.AnswersSentAfter(std::chrono::milliseconds(IoWaitSliceMs)));
+    }
 };
 
 TEST_F(RandomLoss, LinkKeepsGoingAndALateEditReachesTheDevice)
@@ -60,8 +71,10 @@ TEST_F(RandomLoss, LinkKeepsGoingAndALateEditReachesTheDevice)
     EXPECT_EQ(Handshakes(), 1u) << "never read afresh";
     EXPECT_GE(Losses(), 3u) << "the seed loses a few requests over the run";
     // A reply late enough on a crowded machine is taken for lost and mended as one: only the
-    // losses the device made are counted on.
-    EXPECT_GE(std::size_t(m_server.AcceptCount()), 1 + Losses()) << "each loss mended by a reconnect";
+    // losses the device made are counted on, and no reconnect is made but for them and for those.
+    const std::size_t connects = std::size_t(m_server.AcceptCount());
+    EXPECT_GE(connects, 1 + Losses()) << "each loss mended by a reconnect";
+    EXPECT_LE(connects, 1 + Losses() + LateReplies()) << "a reconnect for a reply that came in time";
     EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
     EXPECT_EQ(m_document.Data().GetOutData(1)->GetGain(), -33);
     EXPECT_EQ(StateText(), ConnectedText.English);
