@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -409,6 +410,38 @@ TEST_F(WorkInFlight, AllPresetsFileChosenAfterTheLinkIsGivenUpIsRefused)
     ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
     EXPECT_FALSE(m_pView->IsWorkInFlight());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("all.qxha")));
+}
+
+// An all-presets file saved before is chosen to be loaded after the link was given up while its
+// dialog was open: there is nothing to send it to, and the user is told so; the form's presets stay
+// as they are rather than take the file's.
+TEST_F(WorkInFlight, AllPresetsFileLoadChosenAfterTheLinkIsGivenUpIsRefused)
+{
+    ASSERT_TRUE(StartOnline());
+    const QTemporaryDir folder;
+    const std::string file = folder.filePath("all.qxha").toStdString();
+    m_oldFileHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>& chosen) {
+        chosen.push_back(file);
+        return IDOK;
+    });
+    m_pView->SendMessage(WM_COMMAND, ID_SAVE_ALL_PRESETS_FILE, 0);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(QString::fromStdString(file)) && IsOnline(); }));
+    char* name = reinterpret_cast<char*>(PresetImage(2) + IMAGE_NAME);
+    std::strcpy(name, "Edited");
+
+    bool lostAtChoice = false;
+    CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>& chosen) {
+        m_device.Silence(CSimDevice::Always);
+        lostAtChoice = WaitFor([this] { return IsLost(); });
+        chosen.push_back(file);
+        return IDOK;
+    });
+    m_pView->SendMessage(WM_COMMAND, ID_LOAD_ALL_PRESETS_FILE, 0);
+
+    EXPECT_TRUE(lostAtChoice);
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Connection failure!", DeviceNotConnectedText.English}));
+    EXPECT_STREQ(name, "Edited") << "the file was not taken into the form";
+    EXPECT_EQ(m_pView->Link().m_KTVCommand.GetCount(), 0);
 }
 
 // The delete question of the preset bar is answered Yes while the device is read afresh: the empty
