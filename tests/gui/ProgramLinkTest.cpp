@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,65 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
     ASSERT_GE(lines.size(), expected.size()) << file.fileName().toStdString();
     for (qsizetype k = 0; k < expected.size(); ++k)
         EXPECT_EQ(lines[k].left(lines[k].lastIndexOf(' ')), expected[k]) << k;
+}
+
+// The settings file holds what a program that ended mid-transfer may have left open on a unit. A
+// value that is not exactly an entry this program writes (an opening, a system write, a preset out
+// of range, the earlier form keyed by the tag alone) is dropped whole and never sent, and what lies
+// beyond the slots is not read at all: the program goes online, writes neither a bracket nor the
+// system values, and ends at once on the system's request.
+TEST(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
+{
+    QTemporaryDir home;
+    const QString record = home.filePath(QStringLiteral("frames.txt"));
+    QProcess sim;
+    sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record});
+    ASSERT_TRUE(sim.waitForStarted(ProgramStartLimitMs));
+    QByteArray simOut;
+    const QString port = SimulatorPort(sim, simOut, ProgramStartLimitMs);
+    ASSERT_FALSE(port.isEmpty());
+
+    CProgramRun program(VYJ_PROGRAM_PATH);
+    QDir().mkpath(QFileInfo(program.SettingsFile()).path());
+    const QString tag = QStringLiteral("tag=4d5051582d4856312e3030");
+    const QStringList damaged{
+        QStringLiteral("61:0103000000000000"),
+        QStringLiteral("05:ffffffffffff01ff"),
+        QStringLiteral("bracket=3"),
+        tag + QStringLiteral(" bracket=3"),
+        tag + QStringLiteral(" name1=00 name2=00 name3=00 name4=00 name5=00 name6=00 bracket=9"),
+        tag + QStringLiteral(" name1=%1 name2=%1 name3=%1 name4=%1 name5=%1 name6=%1 sys5=0000000000000000 "
+                             "switch=00").arg(QString(26, u'0')),
+        tag + QStringLiteral(" name1=%1 name2=%1 name3=%1 name4=%1 name5=%1 name6=%1 bracket=255").arg(QString(26, u'0')),
+        QString(),
+    };
+    {
+        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Device/LeftOpen"), QStringLiteral("61:0103000000000000 05:0000000000000000"));
+        settings.setValue(QStringLiteral("Device/LeftOpenTag"), QStringLiteral("4d5051582d4856312e3030"));
+        for (qsizetype i = 0; i < damaged.size(); ++i)
+            settings.setValue(QStringLiteral("LeftOpen/Unit%1").arg(i + 1), damaged[i]);
+        for (int i = 9; i <= 5000; ++i)
+            settings.setValue(QStringLiteral("LeftOpen/Unit%1").arg(i), QStringLiteral("61:0003000000000000"));
+    }
+    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
+    ASSERT_TRUE(program.Start());
+    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
+    EndProcess(program.Process());
+    EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.Process().exitCode(), 0);
+    EndProcess(sim);
+
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        EXPECT_FALSE(line.startsWith("a1 0 9 97 ")) << line.toStdString();
+        EXPECT_FALSE(line.startsWith("a1 0 9 5 ")) << line.toStdString();
+    }
+    QSettings settings(program.SettingsFile(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(QStringLiteral("Device/LeftOpen")));
+    for (qsizetype i = 0; i < damaged.size(); ++i)
+        EXPECT_FALSE(settings.contains(QStringLiteral("LeftOpen/Unit%1").arg(i + 1))) << i + 1;
 }
 
 } // namespace
