@@ -1,12 +1,13 @@
 #include "app/MainFrm.h"
 
 #include "app/ChildFrm.h"
+#include "app/CloseHold.h"
 #include "app/TRN470View.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsUi.h"
 #include "platform/Messages.h"
+#include "platform/ui/CloseRequestFilter.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
@@ -20,6 +21,7 @@ CMainFrame::CMainFrame() = default;
 // The child frame and its view go first.
 CMainFrame::~CMainFrame()
 {
+    m_pCloseRequests.reset();
     m_pChildFrame.reset();
     DestroyWindow();
 }
@@ -38,6 +40,7 @@ BOOL CMainFrame::CreateFrame()
     SetWindowText(AppTitle);
     CentreOnDesktop();
     WatchScreens();
+    m_pCloseRequests = std::make_unique<CCloseRequestFilter>(GetSafeHwnd());
     return TRUE;
 }
 
@@ -123,7 +126,6 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
 // written out rather than shown.
 void CMainFrame::CloseThen(std::function<void()> closed)
 {
-    m_bEndRequested = TRUE;
     if (CTRN470View* view = GetView())
         view->SetEndRequested();
     m_closed = std::move(closed);
@@ -131,56 +133,46 @@ void CMainFrame::CloseThen(std::function<void()> closed)
         std::exchange(m_closed, nullptr)();
 }
 
-BOOL CMainFrame::WorkInFlight() const
+BOOL CMainFrame::IsCloseHeld() const
 {
-    CTRN470View* view = GetView();
-    return view && !view->IsShutDown() && view->IsWorkInFlight();
-}
-
-// Only a user is there to answer a box: the system's end request waits for none. Between a
-// closing's own notice and the box that names what did not finish no box is up for a moment, in
-// which the loop may still bring the close round: the user is still to be told then.
-BOOL CMainFrame::AnswerAwaited() const
-{
-    if (m_bEndRequested)
-        return FALSE;
     const CTRN470View* view = GetView();
-    return QApplication::activeModalWidget() != nullptr || (view && view->IsUnfinishedToTell());
+    return view && view->CloseHold().Reason() != CCloseHold::EReason::None;
 }
 
-// The window closes only once the work has ended; until then it is asked again on each tick.
+// Whatever brought the close (the window manager, the exit button, the system, a remembered close
+// looking again), the window closes only once nothing holds it back.
 void CMainFrame::OnClose()
 {
-    if (WorkInFlight()) {
-        WaitForWork();
+    if (IsCloseHeld()) {
+        RememberClose();
         return;
     }
-    StopWaiting();
+    ForgetClose();
     Default();
 }
 
-void CMainFrame::WaitForWork()
+void CMainFrame::RememberClose()
 {
-    if (!m_bCloseWaitsForWork)
+    if (!m_bCloseRemembered)
         SetTimer(CloseTimerId, CloseCheckMs);
-    m_bCloseWaitsForWork = TRUE;
+    m_bCloseRemembered = TRUE;
 }
 
-void CMainFrame::StopWaiting()
+void CMainFrame::ForgetClose()
 {
     KillTimer(CloseTimerId);
-    m_bCloseWaitsForWork = FALSE;
+    m_bCloseRemembered = FALSE;
 }
 
-// However the work ended (answered, given up, dropped, read afresh), the close goes on: once the
-// user has answered the box that tells what did not finish, or at once for the system.
+// However the work ended (answered, given up, dropped, read afresh) and the boxes were answered,
+// the remembered close goes on.
 void CMainFrame::OnTimer(UINT nIDEvent)
 {
     if (nIDEvent != CloseTimerId) {
         CWnd::OnTimer(nIDEvent);
         return;
     }
-    if (WorkInFlight() || AnswerAwaited())
+    if (IsCloseHeld())
         return;
     if (GetSafeHwnd()->close() && m_closed)
         std::exchange(m_closed, nullptr)();

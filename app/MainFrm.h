@@ -4,12 +4,13 @@
 // 1228 x 732 pixels show. It holds the child frame with the main view, kept maximised over its
 // client area, and takes them down before itself. When the screens change it goes back to the
 // top-left corner at its fixed size.
-// A close, the user's or the system's, waits while a whole-set transfer is still going out to the
-// device, so that a store is not left half written with its write open: the window stays up and
-// paints, and closes once the device has answered the transfer's last packet or the link has gone.
-// The link's own limits bound that wait; nothing waits on the window's thread meanwhile. Work the
-// link gave up or dropped is told of before the program ends: after a close of the user's, in the
-// box the user answers first; after the system's, on standard error, nothing waiting for an answer.
+// A close, the user's or the system's, is never lost. One that meets what holds a close back (see
+// CCloseHold: work the device has still to answer, a box of the program up or about to show) is
+// remembered: the window stays up and paints, and closes once nothing holds it. The link's own
+// limits bound the wait for work; nothing waits on the window's thread meanwhile. Work the link gave
+// up or dropped is told of before the program ends: after a close of the user's, in the box the user
+// answers first; after the system's, on standard error, nothing waiting for an answer. The window
+// manager's close is taken before Qt would drop it for a window a box blocks (CCloseRequestFilter).
 
 #include "platform/ui/Wnd.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 
 class CChildFrame;
+class CCloseRequestFilter;
 class CTRN470View;
 class QScreen;
 
@@ -43,11 +45,11 @@ public:
     LRESULT OnDisplayChange();
 
     // For the system's end request: the window closes as the user would close it, then closed
-    // runs; from the request on, nothing the program tells waits for an answer. Requests repeated
-    // while the close waits change nothing.
+    // runs; from the request on, nothing the program tells waits for an answer (the view keeps the
+    // request). Requests repeated while the close is held change nothing.
     void CloseThen(std::function<void()> closed);
 
-    // How often a waiting close looks again.
+    // How often a remembered close looks again.
     static constexpr UINT CloseTimerId = 1;
     static constexpr UINT CloseCheckMs = 50;
 
@@ -62,17 +64,15 @@ private:
     void CentreOnDesktop();
     void WatchScreens();
     void WatchScreen(QScreen* screen);
-    // What a close waits for: work the device has not answered; then, for a close of the user's,
-    // the answer to a box still up, which may name the work that did not finish.
-    BOOL WorkInFlight() const;
-    BOOL AnswerAwaited() const;
-    void WaitForWork();
-    void StopWaiting();
+    // A close held back is remembered until nothing holds it.
+    BOOL IsCloseHeld() const;
+    void RememberClose();
+    void ForgetClose();
 
     std::unique_ptr<CChildFrame> m_pChildFrame;
-    // A close waiting for work to end, whether the system asked for it, and what runs once the
+    // The window manager's closes, taken before Qt; a close remembered, and what runs once the
     // window has closed.
-    BOOL m_bCloseWaitsForWork = FALSE;
-    BOOL m_bEndRequested = FALSE;
+    std::unique_ptr<CCloseRequestFilter> m_pCloseRequests;
+    BOOL m_bCloseRemembered = FALSE;
     std::function<void()> m_closed;
 };

@@ -60,6 +60,7 @@ CTRN470View::CTRN470View(CTRN470Doc& document, CHidBackend& hid, CSettingsStore&
       m_programSettings(settings),
       m_transfers(m_link, document.Data(), *this, settings),
       m_connections(*this, m_link, m_transfers, document.Data(), *this),
+      m_closeHold(m_transfers, m_connections),
       m_firmware(*this, m_link, m_connections, m_transfers, m_programSettings, m_form.m_progressBar,
                  {[this] { m_link.SignalIoSuspend(); }, [this](int ms) { return m_link.IoPause(ms); },
                   [this] { return m_link.IsIoQuitting(); }}),
@@ -116,19 +117,19 @@ BOOL CTRN470View::IsWorkInFlight() const
     return m_transfers.WorkInFlight();
 }
 
-BOOL CTRN470View::IsUnfinishedToTell() const
+const CCloseHold& CTRN470View::CloseHold() const
 {
-    return m_connections.IsUnfinishedToTell();
+    return m_closeHold;
 }
 
 void CTRN470View::SetEndRequested()
 {
-    m_bEndRequested = TRUE;
+    m_closeHold.SetEndRequested();
 }
 
 BOOL CTRN470View::IsEndRequested() const
 {
-    return m_bEndRequested;
+    return m_closeHold.IsEndRequested();
 }
 
 CProgramSettings& CTRN470View::Settings()
@@ -685,6 +686,7 @@ void CTRN470View::Shutdown()
         return;
     ShutdownCleanup();
     m_bShutdownDone = 1;
+    m_closeHold.SetLinkEnded();
 }
 
 BOOL CTRN470View::IsShutDown() const

@@ -11,6 +11,7 @@
 // The worker is stopped in this class's destructor, never while DataLock is held.
 
 #include "app/AdvancedSettingsHost.h"
+#include "app/CloseHold.h"
 #include "app/ConnectionHost.h"
 #include "app/ConnectionManager.h"
 #include "app/DeviceDataLock.h"
@@ -75,13 +76,14 @@ public:
     CTransferManager& Transfers();
     CConnectionManager& Connections();
     // Whether the device still has to answer work that must not be cut off: a whole-set transfer,
-    // or the closing of what a dropped one left open; and whether work that did not finish is still
-    // to be told, between a closing's own notice and the box that names it.
+    // or the closing of what a dropped one left open.
     BOOL IsWorkInFlight() const;
-    BOOL IsUnfinishedToTell() const;
+    // What holds a close of the main window back.
+    const CCloseHold& CloseHold() const;
     // The system asked the program to end: from now on work that did not finish is written on
     // standard error instead of shown in a box nobody may be there to answer.
     void SetEndRequested();
+    BOOL IsEndRequested() const override;
 
     // Start-up, once the window exists and before the main window shows.
     void OnInitialUpdate();
@@ -169,7 +171,6 @@ protected:
     void WriteAfterRead() override;
     void RefreshAfterLiveRead() override;
     void ClearPresetDisplay() override;
-    BOOL IsEndRequested() const override;
     BOOL ChooseAllPresetsFile() override;
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -217,14 +218,14 @@ private:
     QRect m_rcForm;
     QPoint m_ptDrag;
     BOOL m_bDragging = FALSE;
-    // Whether the exit already ended the worker and the watchdog, and whether the system asked
-    // the program to end.
+    // Whether the exit already ended the worker and the watchdog.
     int m_bShutdownDone = 0;
-    BOOL m_bEndRequested = FALSE;
 
-    // The whole-set transfers and the connection management over the link.
+    // The whole-set transfers and the connection management over the link, and what of theirs
+    // holds a close back.
     CTransferManager m_transfers;
     CConnectionManager m_connections;
+    CCloseHold m_closeHold;
     // The firmware update: its file, its link and the worker's firmware exchanges.
     CFirmwareUpdater m_firmware;
     // What the output page and the gain strip ask of the view, answered from the view's parts.
