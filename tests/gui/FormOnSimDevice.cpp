@@ -69,6 +69,11 @@ std::string CFormOnSimDevice::StateText()
     return m_pView->Form().m_ShowLink.GetWindowText();
 }
 
+bool CFormOnSimDevice::StartOnline()
+{
+    return Start(true) && WaitFor([this] { return IsOnline(); });
+}
+
 bool CFormOnSimDevice::IsOnline()
 {
     return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&

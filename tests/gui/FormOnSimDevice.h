@@ -31,8 +31,10 @@ protected:
     bool Prepare();
     void Restore();
 
-    // The form in its frame; the start-up connect runs as the start-up timer would.
+    // The form in its frame; the start-up connect runs as the start-up timer would; and the device
+    // read and idle after it.
     bool Start(bool pingAnswers);
+    bool StartOnline();
 
     // What the user sees: the transfer window, the state field, a device read and idle, a link
     // given up with its notice.

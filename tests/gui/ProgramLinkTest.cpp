@@ -18,19 +18,29 @@ namespace {
 
 constexpr int ConnectLimitMs = 60000;
 
-TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
+// The simulated device's program, started before each test, recording what it receives.
+class ProgramLinkTest : public ::testing::Test
 {
-    QTemporaryDir home;
-    const QString record = home.filePath(QStringLiteral("frames.txt"));
-    QProcess sim;
-    sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record});
-    ASSERT_TRUE(sim.waitForStarted(ProgramStartLimitMs));
-    QByteArray simOut;
-    const QString port = SimulatorPort(sim, simOut, ProgramStartLimitMs);
-    ASSERT_FALSE(port.isEmpty());
+protected:
+    void SetUp() override
+    {
+        m_sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {m_record});
+        ASSERT_TRUE(m_sim.waitForStarted(ProgramStartLimitMs));
+        QByteArray simOut;
+        m_port = SimulatorPort(m_sim, simOut, ProgramStartLimitMs);
+        ASSERT_FALSE(m_port.isEmpty());
+    }
 
+    QTemporaryDir m_home;
+    const QString m_record = m_home.filePath(QStringLiteral("frames.txt"));
+    QProcess m_sim;
+    QString m_port;
+};
+
+TEST_F(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
+{
     CProgramRun program(VYJ_PROGRAM_PATH);
-    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
+    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
     ASSERT_TRUE(program.Start());
     ASSERT_FALSE(program.WaitForLine("startup-report").isEmpty());
     EXPECT_EQ(program.WaitForLine("link-report state=connected", ConnectLimitMs),
@@ -38,9 +48,9 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
     EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
     EndProcess(program.Process());
     EXPECT_EQ(program.Process().exitCode(), 0);
-    EndProcess(sim);
+    EndProcess(m_sim);
 
-    QFile file(record);
+    QFile file(m_record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // The worker polls the device's status whenever its queue runs empty, as it may while the tag
     // is checked; the polls are not part of the dialogue.
@@ -69,17 +79,8 @@ TEST(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
 // of range, the earlier form keyed by the tag alone) is dropped whole and never sent, and what lies
 // beyond the slots is not read at all: the program goes online, writes neither a bracket nor the
 // system values, and ends at once on the system's request.
-TEST(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
+TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
 {
-    QTemporaryDir home;
-    const QString record = home.filePath(QStringLiteral("frames.txt"));
-    QProcess sim;
-    sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record});
-    ASSERT_TRUE(sim.waitForStarted(ProgramStartLimitMs));
-    QByteArray simOut;
-    const QString port = SimulatorPort(sim, simOut, ProgramStartLimitMs);
-    ASSERT_FALSE(port.isEmpty());
-
     CProgramRun program(VYJ_PROGRAM_PATH);
     QDir().mkpath(QFileInfo(program.SettingsFile()).path());
     const QString tag = QStringLiteral("tag=4d5051582d4856312e3030");
@@ -103,15 +104,15 @@ TEST(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
         for (int i = 9; i <= 5000; ++i)
             settings.setValue(QStringLiteral("LeftOpen/Unit%1").arg(i), QStringLiteral("61:0003000000000000"));
     }
-    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), port);
+    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
     ASSERT_TRUE(program.Start());
     EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
     EndProcess(program.Process());
     EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.Process().exitCode(), 0);
-    EndProcess(sim);
+    EndProcess(m_sim);
 
-    QFile file(record);
+    QFile file(m_record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QByteArray& line : file.readAll().split('\n')) {
         EXPECT_FALSE(line.startsWith("a1 0 9 97 ")) << line.toStdString();

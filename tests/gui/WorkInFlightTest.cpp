@@ -96,11 +96,6 @@ protected:
         Restore();
     }
 
-    bool StartOnline()
-    {
-        return Start(true) && WaitFor([this] { return IsOnline(); });
-    }
-
     // The one write the device left unanswered went out again as the next write, and no more: the
     // program may well write the same bytes twice apart (the live name), which this leaves alone.
     bool LostWriteSentOnceMore() const
