@@ -129,7 +129,7 @@ private:
     // The identification reads asked for the mode item: the live read that follows takes the
     // device's source choice from it.
     BOOL m_bModeRequested = FALSE;
-    // The transfers a closing, an opening or a fresh read dropped, told once that step's own notice
+    // The transfers a closing or a fresh read dropped, told once that step's own notice
     // is shown.
     std::string m_strUnfinished;
 };

@@ -26,7 +26,6 @@
 #include "platform/WinTypes.h"
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
