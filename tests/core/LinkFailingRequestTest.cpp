@@ -126,10 +126,11 @@ protected:
     }
 
     // The frames the device received, as the program queued them: a frame sent again right after
-    // itself counts once.
+    // itself counts once, and the status polls the worker sends whenever its queue runs empty (as it
+    // may once a transfer is answered, before the test stops it) are no part of them.
     std::vector<CSimFrame> FramesInOrder() const
     {
-        std::vector<CSimFrame> frames = m_device.Frames();
+        std::vector<CSimFrame> frames = DialogueFrames();
         frames.erase(std::unique(frames.begin(), frames.end(),
                                  [](const CSimFrame& a, const CSimFrame& b) {
                                      return a.m_byCmd == b.m_byCmd && a.m_byType == b.m_byType &&
