@@ -70,10 +70,14 @@ TEST_F(RandomLoss, LinkKeepsGoingAndALateEditReachesTheDevice)
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(Handshakes(), 1u) << "never read afresh";
     EXPECT_GE(Losses(), 3u) << "the seed loses a few requests over the run";
+    // The device loses nothing more, so that the counts hold still while they are read: a loss the
+    // link was still mending when the run ended is mended by a reconnect as any other.
+    m_device.LoseAtRandom(0, Seed);
+    EXPECT_TRUE(WaitFor([this] { return std::size_t(m_server.AcceptCount()) >= 1 + Losses(); }))
+        << "each loss mended by a reconnect";
     // A reply late enough on a crowded machine is taken for lost and mended as one: only the
     // losses the device made are counted on, and no reconnect is made but for them and for those.
     const std::size_t connects = std::size_t(m_server.AcceptCount());
-    EXPECT_GE(connects, 1 + Losses()) << "each loss mended by a reconnect";
     EXPECT_LE(connects, 1 + Losses() + LateReplies()) << "a reconnect for a reply that came in time";
     EXPECT_LE(MostSends(), std::size_t(NetSendLimit));
     EXPECT_EQ(m_document.Data().GetOutData(1)->GetGain(), -33);
