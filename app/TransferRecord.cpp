@@ -140,14 +140,11 @@ void CTransferRecord::TakeMarks(CTransfer& transfer)
 // be open then is what those opened and did not close, with what the packet itself opens.
 void CTransferRecord::TakeStates(CTransfer& transfer)
 {
-    CLeftOpenState answered = transfer.m_start;
     transfer.m_mayBeOpen.clear();
-    for (const CPacket& packet : transfer.m_packets) {
-        CLeftOpenState reached = answered;
-        reached.Open(packet.m_hold);
+    for (size_t i = 0; i < transfer.m_packets.size(); ++i) {
+        CLeftOpenState reached = Answered(transfer, i);
+        reached.Open(transfer.m_packets[i].m_hold);
         transfer.m_mayBeOpen.push_back(reached);
-        answered = reached;
-        answered.Close(packet.m_hold);
     }
 }
 
@@ -186,12 +183,7 @@ void CTransferRecord::Done(int transfer)
     if (!t)
         return;
     TakeWrites(*t);
-    CLeftOpenState left = t->m_start;
-    for (const CPacket& packet : t->m_packets) {
-        left.Open(packet.m_hold);
-        left.Close(packet.m_hold);
-    }
-    WriteEntry(*t, left);
+    WriteEntry(*t, Answered(*t, t->m_packets.size()));
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
 }
 
@@ -246,13 +238,20 @@ CLeftOpenState CTransferRecord::LeftOpen(const CTransfer& transfer, const CSendD
             firstWentOut = packet->GetTries() > 0 || packet->GetSendPos() > 0;
     }
     const size_t answered = transfer.m_packets.size() - std::min(left, transfer.m_packets.size());
+    CLeftOpenState state = Answered(transfer, answered);
+    if (firstWentOut && answered < transfer.m_packets.size())
+        state.Open(transfer.m_packets[answered].m_hold);
+    return state;
+}
+
+// What is open once the first count packets of a transfer were answered.
+CLeftOpenState CTransferRecord::Answered(const CTransfer& transfer, size_t count)
+{
     CLeftOpenState state = transfer.m_start;
-    for (size_t i = 0; i < answered; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         state.Open(transfer.m_packets[i].m_hold);
         state.Close(transfer.m_packets[i].m_hold);
     }
-    if (firstWentOut && answered < transfer.m_packets.size())
-        state.Open(transfer.m_packets[answered].m_hold);
     return state;
 }
 

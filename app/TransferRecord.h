@@ -113,7 +113,9 @@ private:
     void TakeMarks(CTransfer& transfer);
     void TakeStates(CTransfer& transfer);
     void WriteEntry(CTransfer& transfer, const CLeftOpenState& state);
-    // What a transfer cut short leaves open, by the packets still in the queue.
+    // What is open once a transfer's first count packets were answered, and what one cut short
+    // leaves open, by the packets still in the queue.
+    static CLeftOpenState Answered(const CTransfer& transfer, size_t count);
     static CLeftOpenState LeftOpen(const CTransfer& transfer, const CSendDataQueue& dropped);
     // The names and values a transfer done wrote, which the unit now holds.
     void TakeWrites(const CTransfer& transfer);
