@@ -198,6 +198,12 @@ DeviceIoLimits CSimRig::QuickLimits()
     return limits;
 }
 
+void CSimRig::StretchReplyWaits(DeviceIoLimits& limits)
+{
+    limits.m_nUsbReadWaitMs = limits.m_nUsbReplyLimitMs = 60000;
+    limits.m_nNetRecvTimeoutMs = limits.m_nNetReplyLimitMs = 60000;
+}
+
 FirmwareLimits CSimRig::QuickUpdateLimits()
 {
     FirmwareLimits limits;

@@ -76,6 +76,9 @@ public:
     void TakePosts(CDeviceLink& link);
     void Attach(CDeviceLink& link, bool pingAnswers);
     static DeviceIoLimits QuickLimits();
+    // Reply waits that cannot run out during a test, however starved the machine: only a fault
+    // the test brings on ends the link.
+    static void StretchReplyWaits(DeviceIoLimits& limits);
     std::function<void(DeviceIoLimits&)> m_adjustLimits;
     // A firmware update's own waits shortened so that a test takes seconds; the steps' answer
     // limits stay long enough for a loaded machine.

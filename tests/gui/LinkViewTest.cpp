@@ -497,14 +497,6 @@ constexpr int HeldOutput = 2;
 class LinkViewFaultTest : public LinkViewTest, public ::testing::WithParamInterface<FaultCase>
 {
 protected:
-    // Read waits that cannot run out during a test, so that only the fault brought on can end the
-    // link while the device holds its reply.
-    static void StretchReadWaits(DeviceIoLimits& limits)
-    {
-        limits.m_nUsbReadWaitMs = limits.m_nUsbReplyLimitMs = 60000;
-        limits.m_nNetRecvTimeoutMs = limits.m_nNetReplyLimitMs = 60000;
-    }
-
     // The device got the held read and answers nothing more: the set is read up to that block,
     // the rest of the read is still queued, and the link is not yet online.
     void ExpectReadHeld(CLinkTestView& view)
@@ -536,7 +528,7 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
         m_device.Silence(0);
     if (c.midRead)
         m_device.SilenceFromRead(TYPE_OUTPUT, HeldOutput);
-    CLinkTestView& view = c.midRead ? StartView(!c.usb, StretchReadWaits) : StartView(!c.usb);
+    CLinkTestView& view = c.midRead ? StartView(!c.usb, StretchReplyWaits) : StartView(!c.usb);
     if (c.afterFrames > 0) {
         ASSERT_TRUE(WaitFor([&] { return m_device.FrameCount() >= c.afterFrames; }));
     }

@@ -338,11 +338,15 @@ INSTANTIATE_TEST_SUITE_P(
 // connecting to the same device, closes the store once it is read and forgets it then.
 TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 {
+    // No reply wait runs out on a starved machine, and the block is lost with its resend: however
+    // late the kill comes, the store has reached that block and not gone past it.
+    m_adjustLimits = StretchReplyWaits;
     ASSERT_TRUE(StartOnline());
-    m_device.LoseWriteWhere(BlockWrite(StoredPreset, 5), 1);
+    m_device.LoseWriteWhere(BlockWrite(StoredPreset, 5), 2);
     StorePreset(StoredPreset, StoredName);
     ASSERT_TRUE(WaitFor([this] { return CountFrames(BlockWrite(StoredPreset, 5)) > 0; }));
     m_pFrame.reset();
+    m_device.LoseWriteWhere({}, 0);
     // What a new process starts with of the link's state; the model stays, as the device holds it.
     InterfaceType = 0;
     OnlineFlag = 0;
