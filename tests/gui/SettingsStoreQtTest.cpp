@@ -656,6 +656,7 @@ TEST_F(SettingsStoreQtTest, FileThatMayNotBeWrittenIsReadAndKeptAsItIs)
     std::string value;
     ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
     EXPECT_EQ(value, "English");
+    EXPECT_EQ(LinesOnTheFile().size(), 1u) << "said at the first look, before any write";
     EXPECT_FALSE(store.WriteValue("DspMcu", "Language", "Chinese"));
     EXPECT_FALSE(store.WriteValue("DspMcu", "Name", "fw.hex")) << "as it stands, yet only in memory";
     ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
