@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -291,11 +292,13 @@ void CSettingsStoreQt::GiveUpFile(const std::string& why)
 
 void CSettingsStoreQt::HoldWrites()
 {
+    std::lock_guard lock(m_mutex);
     m_bHoldWrites = true;
 }
 
 bool CSettingsStoreQt::WriteHeld()
 {
+    std::lock_guard lock(m_mutex);
     if (!m_bHoldWrites)
         return !m_bInMemory;
     m_bHoldWrites = false;
@@ -366,12 +369,14 @@ bool CSettingsStoreQt::RemoveEntries(const QString& group, const QStringList& en
 
 BOOL CSettingsStoreQt::OpenKey(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     Sync();
     return HasKey(GroupOf(key));
 }
 
 BOOL CSettingsStoreQt::CreateKey(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     Sync();
     if (!HasKey(group))
@@ -381,6 +386,7 @@ BOOL CSettingsStoreQt::CreateKey(const std::string& key)
 
 BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     Sync();
     if (!HasKey(group))
@@ -393,6 +399,7 @@ BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
 
 BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name, std::string& value)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     Sync();
     if (!HasKey(group))
@@ -408,6 +415,7 @@ BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name
 // given up or the writes are held.
 BOOL CSettingsStoreQt::WriteValue(const std::string& key, const std::string& name, const std::string& value)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     const bool reachable = Sync();
     if (!HasKey(group))
@@ -423,6 +431,7 @@ BOOL CSettingsStoreQt::WriteValue(const std::string& key, const std::string& nam
 
 BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& name)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     Sync();
     if (!HasKey(group))
@@ -433,6 +442,7 @@ BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& na
 
 BOOL CSettingsStoreQt::ValueNames(const std::string& key, std::vector<std::string>& names)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     Sync();
     if (!HasKey(group))
@@ -445,6 +455,7 @@ BOOL CSettingsStoreQt::ValueNames(const std::string& key, std::vector<std::strin
 
 BOOL CSettingsStoreQt::DeleteValues(const std::string& key, const std::vector<std::string>& names)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
     Sync();
     if (!HasKey(group))

@@ -47,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -129,6 +130,8 @@ private:
     static QString EntryOf(const QString& group, const std::string& name);
     static QString MarkerOf(const QString& group);
 
+    // The calls come from the user-interface thread and the firmware update's reconnect poller.
+    std::mutex m_mutex;
     QString m_strPath;
     // The private copy Qt's settings work on, and the count that stamps each load of it.
     QTemporaryDir m_copyFolder;
