@@ -1,8 +1,9 @@
-// The built program started over settings files it did not write: random bytes, values of the
-// wrong kind, and the key marker lines of earlier versions. It comes up with its window, keeps
-// what it can use, and leaves a file that loads with sane values. Over something in the file's
-// place that is no file (a pipe, a folder) it comes up on its defaults, says so, and leaves the
-// thing as it was. Every run has its own home and configuration folders and talks to no device.
+// The built program started over settings files it did not write: random bytes, values of the wrong
+// kind, and the key marker lines of earlier versions. It comes up with its window, keeps what it
+// can use, and leaves a file that loads with sane values. Over something in the file's place that
+// is no file (a pipe, a folder) it comes up on its defaults, says so, and leaves the thing as it
+// was; a file it may not write it leaves as it was too, and says so. Every run has its own home and
+// configuration folders and talks to no device.
 
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ProgramRun.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,5 +175,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlaceCase{"Pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }},
                       PlaceCase{"Folder", [](const QString& path) { return QDir().mkdir(path); }}),
     casenames::CaseName());
+
+// A file the user may read but not write: the program comes up, says once that it cannot keep
+// what the run changes, ends on the request with status 0 and leaves the file as it was. Run as
+// root, the program is started without root's right to write any file whatever its permission
+// (setpriv drops it), as a user runs it.
+TEST(ProgramReadOnlySettingsTest, FileThatMayNotBeWrittenIsLeftAsItIsAndSaidOnce)
+{
+    const bool root = ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (root && setpriv.isEmpty())
+        GTEST_SKIP() << "run as root without setpriv (Debian package util-linux) to drop root's right to write "
+                        "any file";
+    CProgramRun run(root ? setpriv : QStringLiteral(VYJ_PROGRAM_PATH));
+    const QStringList arguments = root ? QStringList{QStringLiteral("--bounding-set=-dac_override"), QStringLiteral("--"),
+                                                     QStringLiteral(VYJ_PROGRAM_PATH)}
+                                       : QStringList();
+    const QByteArray text = "[DspMcu]\nLanguage=Chinese\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(run.SettingsFile()).absolutePath()));
+    {
+        QFile file(run.SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ASSERT_TRUE(QFile::setPermissions(run.SettingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    ASSERT_TRUE(run.Start(arguments));
+    ASSERT_TRUE(run.WaitForReport().has_value()) << run.Describe();
+    run.Process().terminate();
+    ASSERT_TRUE(run.WaitForExit()) << run.Describe();
+
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Describe();
+    EXPECT_EQ(run.Process().exitCode(), 0) << run.Describe();
+    QList<QByteArray> lines;
+    for (const QByteArray& line : run.ErrorOutput().split('\n'))
+        if (line.contains(QFile::encodeName(run.SettingsFile())))
+            lines << line;
+    ASSERT_EQ(lines.size(), 1) << run.Describe();
+    EXPECT_TRUE(lines[0].contains("may not be written")) << lines[0].toStdString();
+    QFile file(run.SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+}
 
 } // namespace
