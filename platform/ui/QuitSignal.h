@@ -1,7 +1,8 @@
 #pragma once
 // Turns the polite end requests of the system (SIGTERM from a session or a test, SIGINT from a
-// terminal) into a call on the user-interface thread, so the program closes its main window and
-// shuts down as if the user had closed it. The signal handler only marks the request and writes
+// terminal, SIGHUP from a terminal that was closed or a session that ended) into a call on the
+// user-interface thread, so the program closes its main window and shuts down as if the user had
+// closed it. The signal handler only marks the request and writes
 // to a pipe; the call follows from the event loop. One watching instance at a time.
 //
 // The handlers are installed once, first thing in the program, and stay for the life of the

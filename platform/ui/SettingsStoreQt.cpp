@@ -1,9 +1,24 @@
 #include "platform/ui/SettingsStoreQt.h"
 
+#include "platform/LogHook.h"
+#include "platform/RegularFile.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,16 +28,62 @@ const QString KeyMarker = QStringLiteral("%key");
 constexpr char SettingsFolder[] = "VYJ-W58T";
 constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 
+// A settings file larger than this is none of the program's.
+constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
+// How long a write waits for another copy's: a write takes a few milliseconds.
+constexpr int LockWaitMs = 5000;
+
+// The private folder of the copy: in the user's runtime folder, which goes with the session, so
+// that a process ended at once (its display gone) leaves nothing behind for long.
+QString CopyFolderTemplate()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString parent = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+    return QDir(parent).filePath(QStringLiteral("vyj-w58t-settings-XXXXXX"));
+}
+
+// Where Qt's settings keep the copy: in the private folder, or, when none can be made, under
+// /dev/null, where no file can be made, so that the copy lives in Qt's memory alone.
+QString CopyPathIn(const QTemporaryDir& folder)
+{
+    return folder.isValid() ? folder.filePath(QStringLiteral("copy.ini")) : QStringLiteral("/dev/null/copy.ini");
+}
+
 // A value that is not a plain text (a list, a typed value) counts as missing.
 bool IsText(const QVariant& stored)
 {
     return stored.typeId() == QMetaType::QString;
 }
 
+// A file's identity and the marks any change to it leaves.
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool MayWrite(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+std::string ReadFault(CRegularFile::Fault fault)
+{
+    switch (fault) {
+    case CRegularFile::Fault::NotRegular: return "is not a regular file";
+    case CRegularFile::Fault::NoPermission: return "may not be read";
+    case CRegularFile::Fault::TooLarge: return "is larger than the 16 MiB a settings file may hold";
+    default: return "cannot be read";
+    }
+}
+
 } // namespace
 
 CSettingsStoreQt::CSettingsStoreQt()
-    : m_pSettings(std::make_unique<QSettings>(DefaultFilePath(), QSettings::IniFormat))
+    : m_strPath(DefaultFilePath()),
+      m_copyFolder(CopyFolderTemplate()),
+      m_pSettings(std::make_unique<QSettings>(CopyPathIn(m_copyFolder), QSettings::IniFormat))
 {
 }
 
@@ -36,7 +97,7 @@ QString CSettingsStoreQt::DefaultFilePath()
 
 QString CSettingsStoreQt::FilePath() const
 {
-    return m_pSettings->fileName();
+    return m_strPath;
 }
 
 QString CSettingsStoreQt::EscapeName(const std::string& name)
@@ -92,38 +153,161 @@ QString CSettingsStoreQt::MarkerOf(const QString& group)
 
 // ---- The file ----
 
-// With nothing of this copy's pending, Qt takes the file in again only when its size or time
-// stamp changed. A damaged file is no failure: what could be read of it is there.
 bool CSettingsStoreQt::Sync()
 {
-    if (!m_bHoldWrites)
-        m_pSettings->sync();
-    return m_pSettings->status() != QSettings::AccessError;
+    if (!m_bInMemory && !(m_bHoldWrites && m_bLooked))
+        TakeIn();
+    return !m_bInMemory;
 }
 
-// A held change counts as written where the file could be.
-bool CSettingsStoreQt::Commit()
+// The kind and the stamps are looked at without opening the file, so a pipe in its place is never
+// opened. A file that may not be written is read once, at the first look, and then given up.
+void CSettingsStoreQt::TakeIn()
 {
+    const bool firstLook = !m_bLooked;
+    m_bLooked = true;
+    const std::string path = QFile::encodeName(m_strPath).toStdString();
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return GiveUpFile(std::string("cannot be reached (") + std::strerror(errno) + ")");
+        // Missing: a first start, or another copy removed it.
+        if (m_seen.m_bThere && !LoadCopy({}))
+            return GiveUpFile("cannot be taken in");
+        m_seen = Seen{};
+    } else if (!m_seen.m_bThere || !SameFile(info, m_seen.m_info)) {
+        std::string text;
+        const CRegularFile::Fault fault =
+            S_ISREG(info.st_mode) ? CRegularFile::Read(path, MaxFileBytes, text) : CRegularFile::Fault::NotRegular;
+        if (fault != CRegularFile::Fault::None)
+            return GiveUpFile(ReadFault(fault));
+        if (!LoadCopy(QByteArray::fromStdString(text)))
+            return GiveUpFile("cannot be taken in");
+        m_seen = Seen{true, info};
+    }
+    if (firstLook && !CouldWriteFile())
+        GiveUpFile("may not be written");
+}
+
+// Qt's settings read a file again only when its size or time stamp changed: each load of the copy
+// is stamped with a count of seconds of its own, a time that no earlier load and no write of the
+// copy gave it.
+bool CSettingsStoreQt::LoadCopy(const QByteArray& text)
+{
+    QFile copy(m_pSettings->fileName());
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(text) != text.size() ||
+        !copy.setFileTime(QDateTime::fromSecsSinceEpoch(++m_nCopyLoads, Qt::UTC), QFileDevice::FileModificationTime))
+        return false;
+    copy.close();
+    m_pSettings->sync();
+    return true;
+}
+
+// The change goes into Qt's settings at once, where the calls read it, whatever becomes of the file.
+bool CSettingsStoreQt::Commit(const Change& change)
+{
+    change(*m_pSettings);
+    if (m_bInMemory)
+        return false;
+    m_held.push_back(change);
+    if (m_bHoldWrites)
+        return CouldWriteFile();
+    return WriteOut();
+}
+
+// Another copy may have written since this one took the file in: its changes are taken in under
+// the lock, and this copy's made again over them.
+bool CSettingsStoreQt::WriteOut()
+{
+    const std::vector<Change> changes = std::exchange(m_held, {});
+    QDir().mkpath(QFileInfo(m_strPath).absolutePath());
+    QLockFile lock(m_strPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs)) {
+        GiveUpFile("cannot be written (its lock file cannot be taken)");
+        return false;
+    }
+    TakeIn();
+    for (const Change& change : changes)
+        change(*m_pSettings);
     for (const QString& group : std::as_const(m_staleMarkers))
         m_pSettings->remove(MarkerOf(group));
     m_staleMarkers.clear();
-    if (m_bHoldWrites)
-        return CouldWriteFile();
-    return Sync();
+    if (m_bInMemory)
+        return false;
+    if (!CouldWriteFile()) {
+        GiveUpFile("may not be written");
+        return false;
+    }
+    const std::optional<QByteArray> text = PrintCopy();
+    const std::string path = QFile::encodeName(m_strPath).toStdString();
+    if (!text || CRegularFile::Replace(path, text->toStdString()) != CRegularFile::Fault::None) {
+        GiveUpFile("cannot be written");
+        return false;
+    }
+    struct stat info{};
+    m_seen = ::stat(path.c_str(), &info) == 0 ? Seen{true, info} : Seen{};
+    return true;
+}
+
+// Qt's settings write the copy anew (a new file renamed over it) whenever they hold a change, as
+// they do here, a change having just been made; a copy left as it was is a write that failed.
+std::optional<QByteArray> CSettingsStoreQt::PrintCopy()
+{
+    const QByteArray copyPath = QFile::encodeName(m_pSettings->fileName());
+    struct stat before{};
+    ::stat(copyPath.constData(), &before);
+    m_pSettings->sync();
+    struct stat after{};
+    if (::stat(copyPath.constData(), &after) != 0 || SameFile(before, after))
+        return std::nullopt;
+    QFile copy(m_pSettings->fileName());
+    if (!copy.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return copy.readAll();
+}
+
+// The file itself and its folder, where its replacement is made; else the nearest folder that
+// exists on the way to it.
+bool CSettingsStoreQt::CouldWriteFile() const
+{
+    const QFileInfo file(m_strPath);
+    if (file.exists())
+        return file.isFile() && MayWrite(m_strPath, W_OK) &&
+               MayWrite(QFileInfo(file.canonicalFilePath()).absolutePath(), W_OK | X_OK);
+    QFileInfo place(file.absolutePath());
+    while (!place.exists() && place.absolutePath() != place.absoluteFilePath())
+        place = QFileInfo(place.absolutePath());
+    return place.isDir() && MayWrite(place.absoluteFilePath(), W_OK | X_OK);
+}
+
+void CSettingsStoreQt::GiveUpFile(const std::string& why)
+{
+    if (m_bInMemory)
+        return;
+    m_bInMemory = true;
+    m_held.clear();
+    LogLine("the settings file " + std::string(QFile::encodeName(m_strPath).constData()) + " " + why +
+            ": the settings are kept in memory only, and nothing of this run will be kept");
 }
 
 void CSettingsStoreQt::HoldWrites()
 {
+    std::lock_guard lock(m_mutex);
     m_bHoldWrites = true;
 }
 
 bool CSettingsStoreQt::WriteHeld()
 {
+    std::lock_guard lock(m_mutex);
     if (!m_bHoldWrites)
-        return true;
+        return !m_bInMemory;
     m_bHoldWrites = false;
-    return Sync();
+    if (m_bInMemory || m_held.empty())
+        return !m_bInMemory;
+    return WriteOut();
 }
+
+// ---- Keys and names ----
 
 bool CSettingsStoreQt::HoldsValues(const QString& group)
 {
@@ -145,51 +329,80 @@ bool CSettingsStoreQt::HasKey(const QString& group)
     return m_emptyKeys.contains(group) || HoldsValues(group);
 }
 
-// The file, else the nearest folder that exists on the way to it.
-bool CSettingsStoreQt::CouldWriteFile() const
+// Entries another program wrote may hold a '/' (a group of their own to Qt's settings) or a '%'
+// this store's escaping does not make; each reads as its unescaped name.
+std::map<std::string, QStringList> CSettingsStoreQt::EntriesByName(const QString& group)
 {
-    QFileInfo place(FilePath());
-    while (!place.exists() && place.absolutePath() != place.absoluteFilePath())
-        place = QFileInfo(place.absolutePath());
-    return place.isWritable() && (place.isDir() || place.absoluteFilePath() == FilePath());
+    m_pSettings->beginGroup(group);
+    const QStringList stored = m_pSettings->allKeys();
+    m_pSettings->endGroup();
+    std::map<std::string, QStringList> entries;
+    for (const QString& entry : stored)
+        if (entry != KeyMarker)
+            entries[UnescapeName(entry)].append(group + u'/' + entry);
+    return entries;
+}
+
+QStringList CSettingsStoreQt::EntriesNamed(const QString& group, const std::vector<std::string>& names)
+{
+    const std::map<std::string, QStringList> byName = EntriesByName(group);
+    QStringList entries;
+    for (const std::string& name : names)
+        if (const auto found = byName.find(name); found != byName.end())
+            entries += found->second;
+    return entries;
+}
+
+// A key emptied here goes on existing here.
+bool CSettingsStoreQt::RemoveEntries(const QString& group, const QStringList& entries)
+{
+    const bool reached = Commit([entries](QSettings& settings) {
+        for (const QString& entry : entries)
+            settings.remove(entry);
+    });
+    if (!HoldsValues(group))
+        m_emptyKeys.insert(group);
+    return reached;
 }
 
 // ---- CSettingsStore ----
 
 BOOL CSettingsStoreQt::OpenKey(const std::string& key)
 {
-    return Sync() && HasKey(GroupOf(key));
+    std::lock_guard lock(m_mutex);
+    Sync();
+    return HasKey(GroupOf(key));
 }
 
 BOOL CSettingsStoreQt::CreateKey(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
-    if (!Sync())
-        return FALSE;
-    if (HasKey(group))
-        return TRUE;
-    if (!CouldWriteFile())
-        return FALSE;
-    m_emptyKeys.insert(group);
+    Sync();
+    if (!HasKey(group))
+        m_emptyKeys.insert(group);
     return TRUE;
 }
 
 BOOL CSettingsStoreQt::DeleteKey(const std::string& key)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
-    if (!Sync() || !HasKey(group))
+    Sync();
+    if (!HasKey(group))
         return FALSE;
     m_emptyKeys.remove(group);
     if (!HoldsValues(group))
         return TRUE;
-    m_pSettings->remove(group);
-    return Commit();
+    return Commit([group](QSettings& settings) { settings.remove(group); });
 }
 
 BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name, std::string& value)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
-    if (!Sync() || !HasKey(group))
+    Sync();
+    if (!HasKey(group))
         return FALSE;
     const QVariant stored = m_pSettings->value(EntryOf(group, name));
     if (!IsText(stored))
@@ -198,31 +411,55 @@ BOOL CSettingsStoreQt::ReadValue(const std::string& key, const std::string& name
     return TRUE;
 }
 
+// A value that stands as it is written needs no write, and is in the file unless the file was
+// given up or the writes are held.
 BOOL CSettingsStoreQt::WriteValue(const std::string& key, const std::string& name, const std::string& value)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
-    if (!Sync() || !HasKey(group))
+    const bool reachable = Sync();
+    if (!HasKey(group))
         return FALSE;
     const QString entry = EntryOf(group, name);
     const QString text = QString::fromStdString(value);
     const QVariant stored = m_pSettings->value(entry);
     if (IsText(stored) && stored.toString() == text)
-        return TRUE;
-    m_pSettings->setValue(entry, text);
-    if (!Commit())
-        return FALSE;
+        return reachable && (!m_bHoldWrites || CouldWriteFile());
     m_emptyKeys.remove(group);
-    return TRUE;
+    return Commit([entry, text](QSettings& settings) { settings.setValue(entry, text); });
 }
 
 BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& name)
 {
+    std::lock_guard lock(m_mutex);
     const QString group = GroupOf(key);
-    const QString entry = EntryOf(group, name);
-    if (!Sync() || !HasKey(group) || !m_pSettings->contains(entry))
+    Sync();
+    if (!HasKey(group))
         return FALSE;
-    m_pSettings->remove(entry);
-    if (!HoldsValues(group))
-        m_emptyKeys.insert(group);
-    return Commit();
+    const QStringList entries = EntriesNamed(group, {name});
+    return !entries.isEmpty() && RemoveEntries(group, entries);
+}
+
+BOOL CSettingsStoreQt::ValueNames(const std::string& key, std::vector<std::string>& names)
+{
+    std::lock_guard lock(m_mutex);
+    const QString group = GroupOf(key);
+    Sync();
+    if (!HasKey(group))
+        return FALSE;
+    names.clear();
+    for (const auto& [name, entries] : EntriesByName(group))
+        names.push_back(name);
+    return TRUE;
+}
+
+BOOL CSettingsStoreQt::DeleteValues(const std::string& key, const std::vector<std::string>& names)
+{
+    std::lock_guard lock(m_mutex);
+    const QString group = GroupOf(key);
+    Sync();
+    if (!HasKey(group))
+        return FALSE;
+    const QStringList entries = EntriesNamed(group, names);
+    return entries.isEmpty() || RemoveEntries(group, entries);
 }

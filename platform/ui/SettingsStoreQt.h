@@ -1,8 +1,8 @@
 #pragma once
 // The program's settings on disk: one INI file in the user's configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), VYJ-W58T/VYJ-W58T.ini, kept by Qt's INI settings. Each key
-// is an INI group named as the key ("PC_File", "DspMcu", "Line_Set", "USB"), each value an entry
-// of it.
+// ($XDG_CONFIG_HOME, else ~/.config), VYJ-W58T/VYJ-W58T.ini, in the format of Qt's INI settings.
+// Each key is an INI group named as the key ("PC_File", "DspMcu", "Line_Set", "USB"), each value
+// an entry of it.
 //
 // An INI file keeps no empty group. A key exists while its group holds values; a key this copy
 // created, or emptied, goes on existing here in memory while it holds none, and after a restart
@@ -10,21 +10,48 @@
 // kept a marker entry in every group for this. Such a file loads as it did: a marker this copy
 // comes across makes its key one of the empty keys in memory, and the next write drops it.
 //
-// Several running copies share the file, so every call first takes in what the others wrote (a
-// look at the file's size and time stamp, unless it changed) and every change is written out at
-// once. A call that changes nothing writes nothing: a write costs a rewrite of the whole file.
-// While writes are held (start-up) the changes stay in memory, where the calls see them, and the
-// file is neither read again nor written until WriteHeld writes them all in one rewrite.
+// Several running copies share the file, so every call first takes in what the others wrote (a look
+// at the file's kind, size and time stamps, and a read only when they changed) and every change is
+// written out at once. A call that changes nothing writes nothing: a write costs a rewrite of the
+// whole file. While writes are held (start-up) the changes stay in memory, where the calls see
+// them, and the file is neither read again nor written until WriteHeld writes them all in one
+// rewrite.
+//
+// The file is the program's own and is used only while it is a regular file: its kind is looked at
+// before it is opened, it is opened without waiting and read whole (CRegularFile), and it is
+// replaced whole by a rename, never written in place. Qt's INI settings read and print it in a copy
+// of this store's own, in a private folder of the user's runtime folder, so that nothing of Qt's
+// ever opens the file itself, nor writes it when its event loop turns. Writes of several copies
+// take turns by the lock file Qt's INI settings take. A missing file is a first start. A file that
+// cannot be used (a pipe, a folder or a device in its place, a folder on its way that is a file, a
+// file that may not be read or written, or too large) is given up for the rest of the run, with one
+// line on standard error: the store goes on in memory from what it last read (nothing, when that
+// was the first look), and the file is not touched again.
+//
+// A change (WriteValue, DeleteValue, DeleteValues) answers TRUE only when it reached the file:
+// FALSE once the file is given up, and FALSE when its write failed, which gives the file up.
+// While writes are held a change answers whether the file could be written then. A change that
+// answered FALSE is kept in memory all the same, and the calls of the run read it back.
 //
 // Value names are escaped because a device path holds '/', which the INI layer reads as a group
-// separator, and because it turns '\' into '/'.
+// separator, and because it turns '\' into '/'. A name read from a file another program wrote
+// may not be in that form: ValueNames gives it as it reads unescaped, and DeleteValue and
+// DeleteValues remove every entry that reads as the name given.
 
 #include "platform/SettingsStore.h"
 
 #include <QSet>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
 
 class QSettings;
 
@@ -57,30 +84,68 @@ public:
     BOOL ReadValue(const std::string& key, const std::string& name, std::string& value) override;
     BOOL WriteValue(const std::string& key, const std::string& name, const std::string& value) override;
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
+    BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
+    BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
 
 private:
-    // Takes in the other copies' changes; FALSE once the file could not be read or written (Qt
-    // keeps to the first such error).
-    bool Sync();
-    // Writes this copy's change out, with the markers seen dropped; FALSE when it cannot be
-    // written.
-    bool Commit();
+    // A change to the settings, made on Qt's settings object.
+    using Change = std::function<void(QSettings&)>;
+    // What the file was when this copy last read or wrote it: nothing there, or its identity.
+    struct Seen
+    {
+        bool m_bThere = false;
+        struct stat m_info{};
+    };
 
-    // Keys: in the file or in memory.
+    // ---- The file ----
+    // Takes in what other copies wrote, unless writes are held after the first look; FALSE once
+    // the file is given up.
+    bool Sync();
+    // The file as it is now taken in when it changed; gives it up when it cannot be used.
+    void TakeIn();
+    // The text of the file into the copy, which Qt's settings then read anew.
+    bool LoadCopy(const QByteArray& text);
+    // Makes the change and writes it out, or holds it; whether it reached the file.
+    bool Commit(const Change& change);
+    // Writes out what Qt's settings hold, under the lock, the file taken in and the held changes
+    // made again first; FALSE (the file given up) when it could not be written.
+    bool WriteOut();
+    // The copy printed by Qt's settings; empty when it could not be.
+    std::optional<QByteArray> PrintCopy();
+    // Whether the file, or the nearest folder on its way, may be written.
+    bool CouldWriteFile() const;
+    void GiveUpFile(const std::string& why);
+
+    // ---- Keys and names ----
     bool HasKey(const QString& group);
     bool HoldsValues(const QString& group);
-    // Whether the file could be written, for a key that is kept in memory until it is.
-    bool CouldWriteFile() const;
+    // The group's entries by the names they read as, and those that read as one of names: an
+    // entry this store wrote, and any written in another form.
+    std::map<std::string, QStringList> EntriesByName(const QString& group);
+    QStringList EntriesNamed(const QString& group, const std::vector<std::string>& names);
+    // Removes the group's entries as one change; whether it reached the file.
+    bool RemoveEntries(const QString& group, const QStringList& entries);
 
     static QString GroupOf(const std::string& key);
     static QString EntryOf(const QString& group, const std::string& name);
     static QString MarkerOf(const QString& group);
 
+    // The calls come from the user-interface thread and the firmware update's reconnect poller.
+    std::mutex m_mutex;
+    QString m_strPath;
+    // The private copy Qt's settings work on, and the count that stamps each load of it.
+    QTemporaryDir m_copyFolder;
     std::unique_ptr<QSettings> m_pSettings;
+    long m_nCopyLoads = 0;
+    Seen m_seen;
+    // Whether the file has been looked at, and whether it has been given up.
+    bool m_bLooked = false;
+    bool m_bInMemory = false;
     // Keys that exist without a value in the file.
     QSet<QString> m_emptyKeys;
     // Groups seen holding an earlier version's marker, which no longer counts.
     QSet<QString> m_staleMarkers;
-    // Whether writes are held.
+    // Whether writes are held, and the changes held.
     bool m_bHoldWrites = false;
+    std::vector<Change> m_held;
 };

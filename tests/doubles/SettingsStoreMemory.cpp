@@ -6,14 +6,24 @@ void CSettingsStoreMemory::SetReachable(bool reachable)
     m_bReachable = reachable;
 }
 
+void CSettingsStoreMemory::SetWritable(bool writable)
+{
+    std::lock_guard lock(m_mutex);
+    m_bWritable = writable;
+}
+
 std::vector<std::string> CSettingsStoreMemory::ValueNames(const std::string& key) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<std::string> names;
     auto it = m_keys.find(key);
-    if (it != m_keys.end())
-        for (const auto& [name, value] : it->second)
-            names.push_back(name);
+    return it != m_keys.end() ? NamesOf(it->second) : std::vector<std::string>();
+}
+
+std::vector<std::string> CSettingsStoreMemory::NamesOf(const Values& values)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, value] : values)
+        names.push_back(name);
     return names;
 }
 
@@ -61,12 +71,34 @@ BOOL CSettingsStoreMemory::WriteValue(const std::string& key, const std::string&
     if (!values)
         return FALSE;
     (*values)[name] = value;
-    return TRUE;
+    return m_bWritable;
 }
 
 BOOL CSettingsStoreMemory::DeleteValue(const std::string& key, const std::string& name)
 {
     std::lock_guard lock(m_mutex);
     Values* values = Find(key);
-    return values && values->erase(name) > 0;
+    return values && values->erase(name) > 0 && m_bWritable;
+}
+
+BOOL CSettingsStoreMemory::ValueNames(const std::string& key, std::vector<std::string>& names)
+{
+    std::lock_guard lock(m_mutex);
+    const Values* values = Find(key);
+    if (!values)
+        return FALSE;
+    names = NamesOf(*values);
+    return TRUE;
+}
+
+BOOL CSettingsStoreMemory::DeleteValues(const std::string& key, const std::vector<std::string>& names)
+{
+    std::lock_guard lock(m_mutex);
+    Values* values = Find(key);
+    if (!values)
+        return FALSE;
+    bool removed = false;
+    for (const std::string& name : names)
+        removed = values->erase(name) > 0 || removed;
+    return !removed || m_bWritable;
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <mutex>
 
 namespace {
@@ -163,6 +164,7 @@ struct EarlyEndCase
 {
     const char* name;
     const char* m_line; // what the program has printed when the request is sent
+    int m_nSignal;      // the request
 };
 
 // Every setting the program keeps, at values it keeps as they are: a start-up that runs on writes
@@ -194,13 +196,14 @@ protected:
 
 // One end request at a moment of start-up, from the first the program names on, ends it with
 // status 0 as soon as it can, its settings file as it was. Before the handling is in place the
-// system's default would end it by the signal.
+// system's default would end it by the signal. A closed terminal's request is the system's too:
+// once before the main window is up, once taken by the window's watcher.
 TEST_P(ProgramEarlyEndTest, OneRequestEndsWithStatusZero)
 {
     ASSERT_TRUE(m_run.Start());
     ASSERT_FALSE(m_run.WaitForLine(GetParam().m_line).isEmpty()) << m_run.Describe();
 
-    m_run.Process().terminate();
+    ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), GetParam().m_nSignal), 0);
 
     ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
     EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
@@ -210,11 +213,13 @@ TEST_P(ProgramEarlyEndTest, OneRequestEndsWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ProgramEarlyEndTest,
-                         ::testing::Values(EarlyEndCase{"HandlersInstalled", "startup-stage signals"},
-                                           EarlyEndCase{"ApplicationMade", "startup-stage application"},
-                                           EarlyEndCase{"ModelMade", "startup-stage model"},
-                                           EarlyEndCase{"WindowMade", "startup-stage window"},
-                                           EarlyEndCase{"FirstFramePainted", "startup-report"}),
+                         ::testing::Values(EarlyEndCase{"HandlersInstalled", "startup-stage signals", SIGTERM},
+                                           EarlyEndCase{"ApplicationMade", "startup-stage application", SIGTERM},
+                                           EarlyEndCase{"ModelMade", "startup-stage model", SIGTERM},
+                                           EarlyEndCase{"WindowMade", "startup-stage window", SIGTERM},
+                                           EarlyEndCase{"FirstFramePainted", "startup-report", SIGTERM},
+                                           EarlyEndCase{"HangUpHandlersInstalled", "startup-stage signals", SIGHUP},
+                                           EarlyEndCase{"HangUpFirstFramePainted", "startup-report", SIGHUP}),
                          casenames::CaseName());
 
 } // namespace

@@ -1,8 +1,11 @@
-// The built program started over settings files it did not write: random bytes, values of the
-// wrong kind, and the key marker lines of earlier versions. It comes up with its window, keeps
-// what it can use, and leaves a file that loads with sane values. Every run has its own home and
+// The built program started over settings files it did not write: random bytes, values of the wrong
+// kind, and the key marker lines of earlier versions. It comes up with its window, keeps what it
+// can use, and leaves a file that loads with sane values. Over something in the file's place that
+// is no file (a pipe, a folder) it comes up on its defaults, says so, and leaves the thing as it
+// was; a file it may not write it leaves as it was too, and says so. Every run has its own home and
 // configuration folders and talks to no device.
 
+#include "tests/core/CaseNames.h"
 #include "tests/gui/ProgramRun.h"
 
 #include <QDir>
@@ -10,13 +13,20 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+using casenames::PrintTo;
 
 class ProgramSettingsTest : public ::testing::Test
 {
@@ -118,6 +128,94 @@ TEST_F(ProgramSettingsTest, FileWithKeyMarkerLinesKeepsItsValues)
     for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
         EXPECT_EQ(Value("PC_File", name), folder) << name;
     EXPECT_EQ(FileText(), text);
+}
+
+struct PlaceCase
+{
+    const char* name;
+    std::function<bool(const QString& path)> m_put; // puts the thing in the file's place
+};
+
+class ProgramSettingsPlaceTest : public ProgramSettingsTest, public ::testing::WithParamInterface<PlaceCase>
+{
+protected:
+    // What stands in the file's place, to be found as it was.
+    QByteArray Place() const
+    {
+        struct stat info{};
+        if (::lstat(QFile::encodeName(SettingsPath()).constData(), &info) != 0)
+            return "nothing";
+        return QByteArray::number(quint64(info.st_ino)) + " " + QByteArray::number(info.st_mode) + " " +
+               QByteArray::number(qint64(info.st_mtim.tv_sec)) + "." + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+    }
+};
+
+// A pipe in the file's place held start-up before the window until the pipe was written, and no
+// end request could end it. Now the program never opens it: it comes up on its defaults, says once
+// which file it cannot use and that nothing will be kept, and ends on the request with status 0.
+TEST_P(ProgramSettingsPlaceTest, ProgramStartsOnItsDefaultsAndSaysSoOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsPath()).absolutePath()));
+    ASSERT_TRUE(GetParam().m_put(SettingsPath()));
+    const QByteArray before = Place();
+    RunOnce();
+    QList<QByteArray> lines;
+    for (const QByteArray& line : m_run.ErrorOutput().split('\n'))
+        if (line.contains(QFile::encodeName(SettingsPath())))
+            lines << line;
+    ASSERT_EQ(lines.size(), 1) << m_run.Describe();
+    EXPECT_TRUE(lines[0].contains("is not a regular file")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("nothing of this run will be kept")) << lines[0].toStdString();
+    EXPECT_EQ(Place(), before);
+    EXPECT_EQ(m_run.FilesWritten(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ProgramSettingsPlaceTest,
+    ::testing::Values(PlaceCase{"Pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }},
+                      PlaceCase{"Folder", [](const QString& path) { return QDir().mkdir(path); }}),
+    casenames::CaseName());
+
+// A file the user may read but not write: the program comes up, says once that it cannot keep
+// what the run changes, ends on the request with status 0 and leaves the file as it was. Run as
+// root, the program is started without root's right to write any file whatever its permission
+// (setpriv drops it), as a user runs it.
+TEST(ProgramReadOnlySettingsTest, FileThatMayNotBeWrittenIsLeftAsItIsAndSaidOnce)
+{
+    const bool root = ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (root && setpriv.isEmpty())
+        GTEST_SKIP() << "run as root without setpriv (Debian package util-linux) to drop root's right to write "
+                        "any file";
+    CProgramRun run(root ? setpriv : QStringLiteral(VYJ_PROGRAM_PATH));
+    const QStringList arguments = root ? QStringList{QStringLiteral("--bounding-set=-dac_override"), QStringLiteral("--"),
+                                                     QStringLiteral(VYJ_PROGRAM_PATH)}
+                                       : QStringList();
+    const QByteArray text = "[DspMcu]\nLanguage=Chinese\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(run.SettingsFile()).absolutePath()));
+    {
+        QFile file(run.SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ASSERT_TRUE(QFile::setPermissions(run.SettingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    ASSERT_TRUE(run.Start(arguments));
+    ASSERT_TRUE(run.WaitForReport().has_value()) << run.Describe();
+    run.Process().terminate();
+    ASSERT_TRUE(run.WaitForExit()) << run.Describe();
+
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Describe();
+    EXPECT_EQ(run.Process().exitCode(), 0) << run.Describe();
+    QList<QByteArray> lines;
+    for (const QByteArray& line : run.ErrorOutput().split('\n'))
+        if (line.contains(QFile::encodeName(run.SettingsFile())))
+            lines << line;
+    ASSERT_EQ(lines.size(), 1) << run.Describe();
+    EXPECT_TRUE(lines[0].contains("may not be written")) << lines[0].toStdString();
+    QFile file(run.SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/QuitSignal.h"
 #include "tests/core/CaseNames.h"
 #include "tests/gui/QuitMidStoreRig.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -329,5 +331,36 @@ TEST_P(EndRequestAtTheUnfinishedBox, EndsWithoutTheAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Stores, EndRequestAtTheUnfinishedBox, ::testing::ValuesIn(UnfinishedStores),
                          casenames::CaseName());
+
+// The terminal the program was started from closes while the store goes out: SIGHUP itself, taken
+// by a watcher that closes the frame as the program's does. The request stays with the process for
+// its life, as the program's handlers do, so the suite keeps a process of its own.
+class HangUpMidStore : public ::testing::Test, protected RealBoxesRig
+{
+protected:
+    void SetUp() override { StartOnline(); }
+    void TearDown() override
+    {
+        StopShowing();
+        Stop();
+    }
+};
+
+// The close waits until the link has given the store up, and then says on standard error what did
+// not finish, as for any end request of the system, rather than let the signal end the process.
+TEST_F(HangUpMidStore, ClosesOnceTheStoreEndedAndSaysWhatDidNotFinish)
+{
+    CQuitSignal watcher([this] { m_pFrame->CloseThen([this] { m_bEnded = true; }); });
+    ASSERT_TRUE(watcher.IsWatching());
+    ASSERT_NO_FATAL_FAILURE(StoreAndQuit(UnfinishedStores[0], nullptr, [] {}));
+
+    ASSERT_EQ(::raise(SIGHUP), 0);
+
+    ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the program did not end";
+    EXPECT_TRUE(m_bEnded);
+    EXPECT_TRUE(!m_atClose.m_bLinkUp || m_atClose.m_bStoreClosed);
+    EXPECT_FALSE(Told(UnfinishedStoreText)) << "a box nobody may answer";
+    EXPECT_TRUE(Logged(UnfinishedStoreLine));
+}
 
 } // namespace

@@ -1,12 +1,18 @@
 // The settings file: keys that exist from creation to deletion even without values, value names
 // and values of any shape, several copies sharing one file, and the file kept where the
-// environment's configuration folder says, holding the program's values and nothing else.
+// environment's configuration folder says, holding the program's values and nothing else. A file
+// the program cannot use (not a regular file, out of reach, not to be written) is given up, said
+// once, and the settings kept in memory, the thing in its place never opened.
 
+#include "platform/LogHook.h"
 #include "platform/ui/SettingsStoreQt.h"
+#include "tests/core/CaseNames.h"
+#include "tests/gui/EventLoopWait.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -14,11 +20,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+using casenames::PrintTo;
+
+// The times a file named name was written anew in the folder watch looks at since the last count:
+// a write makes the file or renames a new one over it.
+int Rewrites(int watch, const QByteArray& name)
+{
+    int rewrites = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            rewrites += event->len && QByteArray(event->name) == name && (event->mask & (IN_CREATE | IN_MOVED_TO));
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    return rewrites;
+}
 
 class SettingsStoreQtTest : public ::testing::Test
 {
@@ -27,8 +60,16 @@ protected:
     {
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_oldLog = SetLogHandler([this](const std::string& line) {
+            m_log.push_back(line);
+            m_oldLog(line);
+        });
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+    void TearDown() override
+    {
+        SetLogHandler(m_oldLog);
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
 
     QString SettingsPath() const { return m_config.filePath("VYJ-W58T/VYJ-W58T.ini"); }
     void PutFile(const QByteArray& text) const
@@ -71,9 +112,21 @@ protected:
         return files;
     }
 
+    // The lines the store logged that name the settings file.
+    std::vector<std::string> LinesOnTheFile() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_log)
+            if (line.find(SettingsPath().toStdString()) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+
     QTemporaryDir m_config;
     QByteArray m_oldConfig;
     int m_nCopies = 0;
+    LogHandler m_oldLog;
+    std::vector<std::string> m_log;
 };
 
 TEST_F(SettingsStoreQtTest, FileLivesInTheConfigurationFolderAlone)
@@ -171,19 +224,6 @@ TEST_F(SettingsStoreQtTest, CopiesSeeEachOthersChanges)
     EXPECT_FALSE(first.OpenKey("USB"));
 }
 
-// A configuration folder that cannot hold the file: every call fails, none crashes.
-TEST_F(SettingsStoreQtTest, UnreachableFileFailsEveryCall)
-{
-    QFile blocker(m_config.filePath("VYJ-W58T"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    CSettingsStoreQt store;
-    std::string value;
-    EXPECT_FALSE(store.CreateKey("USB"));
-    EXPECT_FALSE(store.OpenKey("USB"));
-    EXPECT_FALSE(store.WriteValue("USB", "x", "1"));
-    EXPECT_FALSE(store.ReadValue("USB", "x", value));
-}
 
 // The file holds the program's values and nothing else: an empty key is not in it.
 TEST_F(SettingsStoreQtTest, FileHoldsOnlyTheValuesWritten)
@@ -337,14 +377,7 @@ TEST_F(SettingsStoreQtTest, HeldChangesReachTheFileInOneRewrite)
     EXPECT_FALSE(QFile::exists(SettingsPath())) << "written while held";
 
     EXPECT_TRUE(store.WriteHeld());
-    int rewrites = 0;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            rewrites += event->len && QByteArray(event->name) == "VYJ-W58T.ini";
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
+    const int rewrites = Rewrites(watch, "VYJ-W58T.ini");
     close(watch);
     EXPECT_EQ(rewrites, 1);
     EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("English"));
@@ -352,6 +385,321 @@ TEST_F(SettingsStoreQtTest, HeldChangesReachTheFileInOneRewrite)
     EXPECT_EQ(FileValue("Line_Set/Line"), QVariant("3"));
     EXPECT_TRUE(store.WriteValue("Line_Set", "Line", "4"));
     EXPECT_EQ(FileValue("Line_Set/Line"), QVariant("4")) << "written at once after the hold";
+}
+
+// ---- Values of any kind ----
+
+// A group as another program may leave it: a list, a typed value, a name with a '/' (a group of
+// its own to Qt's settings) or a '%' this store's escaping does not make, a name escaped as this
+// store escapes it, and the marker of earlier versions, which is no value.
+const QByteArray ForeignGroup = "[LeftOpen]\nUnit1=a\nlist=a, b\ntyped=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\a)\n"
+                                "sub\\key=1\nodd%25=2\n%2525key=3\n%25key=\n\n[DspMcu]\nLanguage=English\n";
+const std::vector<std::string> ForeignNames = {"%key", "Unit1", "list", "odd%", "sub/key", "typed"};
+
+TEST_F(SettingsStoreQtTest, ValueNamesListValuesOfEveryKind)
+{
+    PutFile(ForeignGroup);
+    CSettingsStoreQt store;
+    std::vector<std::string> names;
+    ASSERT_TRUE(store.ValueNames("LeftOpen", names));
+    EXPECT_EQ(names, ForeignNames);
+    std::string value;
+    EXPECT_FALSE(store.ReadValue("LeftOpen", "list", value)) << "a list is no text";
+    EXPECT_FALSE(store.ReadValue("LeftOpen", "typed", value)) << "a typed value is no text";
+    EXPECT_FALSE(store.ValueNames("PC_File", names)) << "a missing key";
+}
+
+class ForeignValueTest : public SettingsStoreQtTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+// Each name listed is removed by DeleteValue, in the file too, and the others stay.
+TEST_P(ForeignValueTest, DeleteValueRemovesAListedValue)
+{
+    PutFile(ForeignGroup);
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.DeleteValue("LeftOpen", GetParam()));
+    std::vector<std::string> expected = ForeignNames;
+    expected.erase(std::find(expected.begin(), expected.end(), GetParam()));
+    std::vector<std::string> names;
+    ASSERT_TRUE(CSettingsStoreQt().ValueNames("LeftOpen", names));
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(store.DeleteValue("LeftOpen", GetParam())) << "removed already";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ForeignValueTest, ::testing::ValuesIn(ForeignNames),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// Many values removed at once take one rewrite of the file; names the key does not hold are passed
+// over, and a key emptied so goes on existing here.
+TEST_F(SettingsStoreQtTest, DeleteValuesRemovesManyInOneRewrite)
+{
+    QByteArray text = ForeignGroup + "\n[LeftOpen]\n";
+    std::vector<std::string> names = ForeignNames;
+    for (int i = 0; i < 2000; ++i) {
+        names.push_back("Unit" + std::to_string(i + 10));
+        text += QByteArray::fromStdString(names.back()) + "=x\n";
+    }
+    names.push_back("not there");
+    PutFile(text);
+    CSettingsStoreQt store;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(m_config.filePath("VYJ-W58T")).constData(),
+                                IN_CREATE | IN_MOVED_TO),
+              0);
+
+    EXPECT_TRUE(store.DeleteValues("LeftOpen", names));
+
+    const int rewrites = Rewrites(watch, "VYJ-W58T.ini");
+    close(watch);
+    EXPECT_EQ(rewrites, 1);
+    std::vector<std::string> left;
+    EXPECT_TRUE(store.ValueNames("LeftOpen", left));
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_FALSE(CSettingsStoreQt().OpenKey("LeftOpen"));
+    EXPECT_EQ(FileLines(), (QList<QByteArray>{"Language=English", "[DspMcu]"})) << FileText().toStdString();
+    EXPECT_TRUE(store.DeleteValues("LeftOpen", {"not there"})) << "nothing to remove";
+    EXPECT_FALSE(store.DeleteValues("PC_File", {"x"})) << "a missing key";
+}
+
+// ---- A file the program cannot use ----
+
+// Opens a pipe's write end, and closes it, whenever a reader waits on it, so that a store that
+// opened the pipe comes back rather than hang the test, and tells of it.
+class CPipeRelease
+{
+public:
+    explicit CPipeRelease(const QString& pipe)
+        : m_path(QFile::encodeName(pipe)), m_thread([this] { Watch(); })
+    {
+    }
+    ~CPipeRelease()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bDone = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    bool WasOpened() const { return m_bOpened; }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_done.wait_for(lock, std::chrono::milliseconds(WaitLimitMs / 60), [this] { return m_bDone; })) {
+            struct stat info{};
+            if (::lstat(m_path.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+                continue;
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_bOpened = true;
+                ::close(fd);
+            }
+        }
+    }
+
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_bDone = false;
+    std::atomic<bool> m_bOpened{false};
+    std::thread m_thread;
+};
+
+struct UnusableCase
+{
+    const char* name;
+    std::function<bool(const QString& path)> m_put; // puts the thing in the file's place
+    const char* m_why;
+};
+
+const UnusableCase UnusableCases[] = {
+    {"PipeInItsPlace", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
+     "is not a regular file"},
+    {"FolderInItsPlace", [](const QString& path) { return QDir().mkdir(path); }, "is not a regular file"},
+    {"LinkToADevice", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
+     "is not a regular file"},
+    {"FolderOnItsWayIsAFile",
+     [](const QString& path) {
+         QDir().rmdir(QFileInfo(path).absolutePath());
+         QFile blocker(QFileInfo(path).absolutePath());
+         return blocker.open(QIODevice::WriteOnly);
+     },
+     "cannot be reached (Not a directory)"},
+};
+
+class UnusableFileTest : public SettingsStoreQtTest, public ::testing::WithParamInterface<UnusableCase>
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStoreQtTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsPath()).absolutePath()));
+    }
+
+    // What stands in the file's place, to be found as it was.
+    QByteArray Place() const
+    {
+        struct stat info{};
+        const QString place = QFileInfo(SettingsPath()).exists() ? SettingsPath() : QFileInfo(SettingsPath()).absolutePath();
+        if (::lstat(QFile::encodeName(place).constData(), &info) != 0)
+            return "nothing";
+        return QByteArray::number(quint64(info.st_ino)) + " " + QByteArray::number(info.st_mode) + " " +
+               QByteArray::number(qint64(info.st_mtim.tv_sec)) + "." + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+    }
+
+    // The store goes on in memory: a key and a value are made and read back, the changes answered
+    // as not written; the line that says so comes once.
+    void ExpectKeptInMemory(CSettingsStoreQt& store)
+    {
+        EXPECT_TRUE(store.CreateKey("DspMcu"));
+        EXPECT_FALSE(store.WriteValue("DspMcu", "Language", "Chinese"));
+        EXPECT_FALSE(store.WriteValue("DspMcu", "Name", "fw.hex"));
+        std::string value;
+        EXPECT_TRUE(store.ReadValue("DspMcu", "Language", value));
+        EXPECT_EQ(value, "Chinese");
+        EXPECT_FALSE(store.DeleteValue("DspMcu", "Name"));
+        EXPECT_FALSE(store.ReadValue("DspMcu", "Name", value));
+        std::vector<std::string> names;
+        EXPECT_TRUE(store.ValueNames("DspMcu", names));
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Language"), 1);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Name"), 0);
+        EXPECT_FALSE(store.DeleteValues("DspMcu", {"Language"}));
+        EXPECT_TRUE(store.OpenKey("DspMcu"));
+        EXPECT_FALSE(store.WriteHeld());
+        ASSERT_EQ(LinesOnTheFile().size(), 1u);
+        EXPECT_NE(LinesOnTheFile()[0].find(GetParam().m_why), std::string::npos) << LinesOnTheFile()[0];
+        EXPECT_NE(LinesOnTheFile()[0].find("nothing of this run will be kept"), std::string::npos);
+    }
+};
+
+// Found so at the start: the store starts empty, as on a first start, and never opens the thing.
+TEST_P(UnusableFileTest, FoundAtTheStartGivesAStoreInMemory)
+{
+    ASSERT_TRUE(GetParam().m_put(SettingsPath()));
+    const QByteArray before = Place();
+    CPipeRelease release(SettingsPath());
+    CSettingsStoreQt store;
+    store.HoldWrites();
+    EXPECT_FALSE(store.OpenKey("DspMcu"));
+    ASSERT_NO_FATAL_FAILURE(ExpectKeptInMemory(store));
+    EXPECT_FALSE(release.WasOpened()) << "the store opened the pipe";
+    EXPECT_EQ(Place(), before);
+}
+
+// Put in the file's place while the store runs: the store keeps what it had read, and takes in
+// nothing more.
+TEST_P(UnusableFileTest, PutInItsPlaceLaterKeepsWhatWasRead)
+{
+    PutFile("[DspMcu]\nLanguage=English\nName=fw.hex\nPath=/tmp\n");
+    CSettingsStoreQt store;
+    std::string value;
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Path", value));
+    ASSERT_TRUE(QFile::remove(SettingsPath()));
+    ASSERT_TRUE(GetParam().m_put(SettingsPath()));
+    const QByteArray before = Place();
+    CPipeRelease release(SettingsPath());
+    EXPECT_TRUE(store.ReadValue("DspMcu", "Path", value));
+    EXPECT_EQ(value, "/tmp");
+    ASSERT_NO_FATAL_FAILURE(ExpectKeptInMemory(store));
+    EXPECT_FALSE(release.WasOpened()) << "the store opened the pipe";
+    EXPECT_EQ(Place(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnusableFileTest, ::testing::ValuesIn(UnusableCases), casenames::CaseName());
+
+// The test thread without the right to write any file whatever its permission, for as long as it
+// lives (a capability is a thread's own), so that a file's permission counts in a run as root too.
+class CWithoutOverride
+{
+public:
+    CWithoutOverride()
+    {
+        m_bSaved = syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (m_bSaved)
+            syscall(SYS_capset, &m_header, dropped);
+    }
+    ~CWithoutOverride()
+    {
+        if (m_bSaved)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    CWithoutOverride(const CWithoutOverride&) = delete;
+    CWithoutOverride& operator=(const CWithoutOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_bSaved = false;
+};
+
+// A file the user may read but not write: its values are read once, the store goes on in memory
+// and says so once, and the file stays as it was. Held writes answer so too.
+TEST_F(SettingsStoreQtTest, FileThatMayNotBeWrittenIsReadAndKeptAsItIs)
+{
+    const QByteArray text = "[DspMcu]\nLanguage=English\nName=fw.hex\n";
+    PutFile(text);
+    ASSERT_TRUE(QFile::setPermissions(SettingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    CWithoutOverride withoutOverride;
+    CSettingsStoreQt store;
+    store.HoldWrites();
+    std::string value;
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(value, "English");
+    EXPECT_EQ(LinesOnTheFile().size(), 1u) << "said at the first look, before any write";
+    EXPECT_FALSE(store.WriteValue("DspMcu", "Language", "Chinese"));
+    EXPECT_FALSE(store.WriteValue("DspMcu", "Name", "fw.hex")) << "as it stands, yet only in memory";
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(value, "Chinese");
+    EXPECT_FALSE(store.WriteHeld());
+    EXPECT_FALSE(store.DeleteValue("DspMcu", "Name"));
+    EXPECT_EQ(FileText(), text);
+    ASSERT_EQ(LinesOnTheFile().size(), 1u);
+    EXPECT_NE(LinesOnTheFile()[0].find("may not be written"), std::string::npos) << LinesOnTheFile()[0];
+}
+
+// A folder that no longer takes the file's replacement: the write that fails answers FALSE, says
+// so once, and is kept in memory with the writes after it.
+TEST_F(SettingsStoreQtTest, FailedWriteGivesTheFileUpAndKeepsTheChange)
+{
+    PutFile("[DspMcu]\nLanguage=English\n");
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.WriteValue("DspMcu", "Name", "a.hex"));
+    const QString folder = QFileInfo(SettingsPath()).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        CWithoutOverride withoutOverride;
+        EXPECT_FALSE(store.WriteValue("DspMcu", "Name", "b.hex"));
+        EXPECT_FALSE(store.WriteValue("DspMcu", "Path", "/tmp"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    std::string value;
+    ASSERT_TRUE(store.ReadValue("DspMcu", "Name", value));
+    EXPECT_EQ(value, "b.hex");
+    EXPECT_FALSE(store.WriteValue("DspMcu", "Language", "Chinese")) << "the file stays given up";
+    EXPECT_EQ(FileValue("DspMcu/Name"), QVariant("a.hex"));
+    EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("English"));
+    EXPECT_EQ(LinesOnTheFile().size(), 1u);
+}
+
+// A missing file is a first start: nothing is said.
+TEST_F(SettingsStoreQtTest, MissingFileIsNoFault)
+{
+    CSettingsStoreQt store;
+    EXPECT_FALSE(store.OpenKey("DspMcu"));
+    ASSERT_TRUE(store.CreateKey("DspMcu"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    EXPECT_EQ(LinesOnTheFile(), std::vector<std::string>{});
 }
 
 } // namespace
