@@ -34,7 +34,7 @@ CSimDevice::CSimDevice()
 }
 
 // A fresh device: each image filled with its own pattern and named, the items set to values
-// that differ from one another.
+// that differ from one another and that a unit can hold.
 void CSimDevice::FactoryReset()
 {
     for (int preset = 0; preset <= PresetCount; ++preset)
@@ -55,6 +55,11 @@ void CSimDevice::FactoryReset()
             value.push_back(std::uint8_t(item + i));
     }
     m_items[ItemCurPreset] = {0};
+    // The master level as a unit holds it (a code of 0 to 66 in two bytes): one out of range would
+    // be put right by the program at every read, a write the unit never sees from a program that
+    // only reads it.
+    m_items[5][0] = 40;
+    m_items[5][1] = 0;
     StoreTag("MPQX-HV1.00");
 }
 
