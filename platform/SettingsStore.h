@@ -37,4 +37,11 @@ public:
     // Removes those of the names the key holds, all in one change, and passes over the others;
     // FALSE when the key is missing or a removal did not reach the store that outlives the run.
     virtual BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) = 0;
+
+    // The other copies' changes of a key's values wait from LockValues to UnlockValues, so that a
+    // value read and then written is not changed by another copy in between. The wait for another
+    // copy's hold is short and bounded: past it, or where the store cannot hold, the change goes on
+    // unheld, and LockValues answers FALSE (UnlockValues is called all the same).
+    virtual BOOL LockValues(const std::string& key) = 0;
+    virtual void UnlockValues(const std::string& key) = 0;
 };

@@ -12,12 +12,15 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +35,10 @@ constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
 // How long a write waits for another copy's: a write takes a few milliseconds.
 constexpr int LockWaitMs = 5000;
+// How long another copy's hold of a key's values is waited for, and how often it is looked at: a
+// copy holds them only while it reads and writes a few.
+constexpr std::chrono::seconds ValueHoldWait{10};
+constexpr std::chrono::milliseconds ValueHoldPoll{2};
 
 // The private folder of the copy: in the user's runtime folder, which goes with the session, so
 // that a process ended at once (its display gone) leaves nothing behind for long.
@@ -87,7 +94,11 @@ CSettingsStoreQt::CSettingsStoreQt()
 {
 }
 
-CSettingsStoreQt::~CSettingsStoreQt() = default;
+CSettingsStoreQt::~CSettingsStoreQt()
+{
+    for (const auto& [key, fd] : m_valueHolds)
+        ::close(fd);
+}
 
 QString CSettingsStoreQt::DefaultFilePath()
 {
@@ -462,4 +473,43 @@ BOOL CSettingsStoreQt::DeleteValues(const std::string& key, const std::vector<st
         return FALSE;
     const QStringList entries = EntriesNamed(group, names);
     return entries.isEmpty() || RemoveEntries(group, entries);
+}
+
+// The settings file's folder is locked, whatever the key: the file itself is replaced at every write,
+// the folder stays, and nothing else is put there. The system lets the lock go with the copy that
+// held it, however that copy ended. The folder is made for it, as the first write would make it.
+// A file given up holds nothing: nothing of this copy's reaches it.
+BOOL CSettingsStoreQt::LockValues(const std::string& key)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bInMemory)
+            return FALSE;
+    }
+    const QString folder = QFileInfo(FilePath()).absolutePath();
+    QDir().mkpath(folder);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    const auto deadline = std::chrono::steady_clock::now() + ValueHoldWait;
+    do {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::lock_guard lock(m_mutex);
+            m_valueHolds[key] = fd;
+            return TRUE;
+        }
+        std::this_thread::sleep_for(ValueHoldPoll);
+    } while ((errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < deadline);
+    ::close(fd);
+    return FALSE;
+}
+
+void CSettingsStoreQt::UnlockValues(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    const auto hold = m_valueHolds.find(key);
+    if (hold == m_valueHolds.end())
+        return;
+    ::close(hold->second);
+    m_valueHolds.erase(hold);
 }

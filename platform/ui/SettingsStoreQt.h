@@ -86,6 +86,8 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
     BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
+    BOOL LockValues(const std::string& key) override;
+    void UnlockValues(const std::string& key) override;
 
 private:
     // A change to the settings, made on Qt's settings object.
@@ -148,4 +150,6 @@ private:
     // Whether writes are held, and the changes held.
     bool m_bHoldWrites = false;
     std::vector<Change> m_held;
+    // The holds of LockValues, by key: the settings file's folder, held open.
+    std::map<std::string, int> m_valueHolds;
 };

@@ -102,3 +102,14 @@ BOOL CSettingsStoreMemory::DeleteValues(const std::string& key, const std::vecto
         removed = values->erase(name) > 0 || removed;
     return !removed || m_bWritable;
 }
+
+BOOL CSettingsStoreMemory::LockValues(const std::string&)
+{
+    m_valuesHold.lock();
+    return TRUE;
+}
+
+void CSettingsStoreMemory::UnlockValues(const std::string&)
+{
+    m_valuesHold.unlock();
+}

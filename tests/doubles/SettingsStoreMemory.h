@@ -29,6 +29,8 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
     BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
+    BOOL LockValues(const std::string& key) override;
+    void UnlockValues(const std::string& key) override;
 
 private:
     using Values = std::map<std::string, std::string>;
@@ -37,6 +39,8 @@ private:
     static std::vector<std::string> NamesOf(const Values& values);
 
     mutable std::mutex m_mutex;
+    // Held by one caller from LockValues to UnlockValues, whatever the key.
+    std::recursive_mutex m_valuesHold;
     std::map<std::string, Values> m_keys;
     bool m_bReachable = true;
     bool m_bWritable = true;
