@@ -13,6 +13,7 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/SendData.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::atomic<int> HandshakePending{0};
@@ -91,6 +92,7 @@ void CKTVCommand::RemoveHead()
             return;
         if (m_queue.front()->EndsTransfer())
             done = m_queue.front()->GetTransfer();
+        FollowAnswered(m_queue.front());
         m_queue.pop_front();
     }
     if (done != 0)
@@ -129,6 +131,32 @@ CSendDataQueue CKTVCommand::TakeQueue()
     }
     m_framer.Reset();
     return taken;
+}
+
+void CKTVCommand::FollowWrites(std::vector<int> items)
+{
+    QueueGuard guard(m_queueLock);
+    m_followed = std::move(items);
+}
+
+void CKTVCommand::FollowAnswered(const std::shared_ptr<CSendData>& packet)
+{
+    const BYTE* frame = packet->GetBuf();
+    if (!frame || packet->GetLen() < FRAME_HEADER_LEN || frame[FRAME_COMMAND] != CMD_WRITE ||
+        frame[FRAME_TYPE] != TYPE_SYSTEM)
+        return;
+    const int item = frame[FRAME_ITEM];
+    if (std::find(m_followed.begin(), m_followed.end(), item) != m_followed.end())
+        m_answeredWrites[{item, frame[FRAME_PRESET]}] = packet;
+}
+
+std::vector<std::shared_ptr<CSendData>> CKTVCommand::TakeAnsweredWrites()
+{
+    std::vector<std::shared_ptr<CSendData>> writes;
+    QueueGuard guard(m_queueLock);
+    for (auto& [key, packet] : std::exchange(m_answeredWrites, {}))
+        writes.push_back(std::move(packet));
+    return writes;
 }
 
 void CKTVCommand::RewindHead()

@@ -20,8 +20,10 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CSendData;
@@ -94,6 +96,11 @@ public:
     void ClearQueue();
     CSendDataQueue TakeQueue();
 
+    // The system items whose writes the owner follows: the last answered write of each (item and
+    // preset), kept until taken, in no particular order.
+    void FollowWrites(std::vector<int> items);
+    std::vector<std::shared_ptr<CSendData>> TakeAnsweredWrites();
+
     // After a refusal: the head goes out again from its first byte, marked as a resend. Both do
     // nothing on an empty queue.
     void RewindHead();
@@ -122,6 +129,10 @@ public:
 protected:
     mutable std::mutex m_queueLock;
     CSendDataQueue m_queue;
+    // Guarded by m_queueLock: the items followed, and the last answered write of each item and
+    // preset.
+    std::vector<int> m_followed;
+    std::map<std::pair<int, int>, std::shared_ptr<CSendData>> m_answeredWrites;
 
 private:
     using RxGuard = std::lock_guard<std::mutex>;
@@ -136,6 +147,8 @@ private:
         NeedsDataLock,
     };
     static Dispatch Outcome(BOOL answered);
+    // An answered packet kept when it writes an item followed; under m_queueLock.
+    void FollowAnswered(const std::shared_ptr<CSendData>& packet);
 
     // The steps of one received frame: check, take its fields, test that its numbers and length
     // fit where it would be stored, move the progress display, dispatch by command.
