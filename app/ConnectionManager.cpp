@@ -186,7 +186,7 @@ void CConnectionManager::ReadDeviceAgain()
     OnlineFlag = 0;
     TransferActive = 0;
     m_bModeRequested = FALSE;
-    m_strUnfinished += m_transfers.DropQueue();
+    TellLater(m_transfers.DropQueue());
     m_linkData.ClearAllPending(FALSE);
     m_transfers.m_nPacketSeq = 0;
     m_transfers.HideTransferProgress();
@@ -202,6 +202,21 @@ void CConnectionManager::ReadDeviceAgain()
 BOOL CConnectionManager::IsUnfinishedToTell() const
 {
     return !m_strUnfinished.empty();
+}
+
+void CConnectionManager::TellLater(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (!m_strUnfinished.empty())
+        m_strUnfinished += "\n\n";
+    m_strUnfinished += text;
+}
+
+LRESULT CConnectionManager::OnTellUser(WPARAM, LPARAM)
+{
+    TellUnfinished();
+    return 0;
 }
 
 // Once the system has asked the program to end nobody may be there to answer a box: the text goes
@@ -264,7 +279,7 @@ void CConnectionManager::ResetLinkState()
     TransferActive = 0;
     OnlineFlag = 0;
     m_bModeRequested = FALSE;
-    m_strUnfinished += m_transfers.DropQueue();
+    TellLater(m_transfers.DropQueue());
     m_host.ClearPresetDisplay();
     m_linkData.ClearAllPending(FALSE);
 }
@@ -573,7 +588,7 @@ LRESULT CConnectionManager::OnDeviceDisconnected(WPARAM, LPARAM)
     // on may look as if it reached the device.
     const int lostType = InterfaceType;
     CloseLinkByType();
-    m_strUnfinished += m_transfers.DropQueue();
+    TellLater(m_transfers.DropQueue());
     if (UpdateInProgress)
         ReportUpdateFailed();
     UpdateInProgress = 0;

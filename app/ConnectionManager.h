@@ -62,8 +62,9 @@ public:
     // Reading the device again once the factory reset queued before has gone out.
     void ReadAgainAfterReset();
     // Whether transfers a closing or a fresh read dropped wait to be told, behind that step's own
-    // notice.
+    // notice; another notice waiting with them, told by OnTellUser.
     BOOL IsUnfinishedToTell() const;
+    void TellLater(const std::string& text);
 
     // The connect button, its menu and the connection state shown: connected from a link's
     // opening until it is closed.
@@ -93,6 +94,7 @@ public:
     LRESULT OnReadLiveDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnLinkHeld(WPARAM wParam, LPARAM lParam);
     LRESULT OnLinkDropped(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTellUser(WPARAM wParam, LPARAM lParam);
     // A command of the link (connect button and menu entries); FALSE when it is not one.
     BOOL OnLinkCommand(UINT id);
     // A timer of the link; FALSE when it is not one.
@@ -130,6 +132,6 @@ private:
     // device's source choice from it.
     BOOL m_bModeRequested = FALSE;
     // The transfers a closing or a fresh read dropped, told once that step's own notice
-    // is shown.
+    // is shown, and the notices waiting with them.
     std::string m_strUnfinished;
 };

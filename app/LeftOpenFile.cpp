@@ -8,6 +8,9 @@ namespace {
 
 constexpr char LeftOpenKey[] = "LeftOpen";
 constexpr char SlotPrefix[] = "Unit";
+constexpr char OrderWord[] = "seq=";
+// Enough digits for any count of writes, and never one that overflows.
+constexpr size_t MostOrderDigits = 18;
 
 // The file's earlier form kept one list of closings for every unit of a tag: never read again.
 constexpr char EarlierKey[] = "Device";
@@ -27,6 +30,36 @@ std::vector<std::string> Words(const std::string& text)
     }
 }
 
+// The order of an entry, written as Encode writes it: decimal digits from 1, no leading zero. An
+// entry of the earlier form has none and counts as the oldest.
+BOOL DecodeOrder(std::vector<std::string>& words, std::uint64_t& order)
+{
+    order = 0;
+    const std::string prefix(OrderWord);
+    if (words.empty() || words.back().compare(0, prefix.size(), prefix) != 0)
+        return TRUE;
+    const std::string digits = words.back().substr(prefix.size());
+    words.pop_back();
+    if (digits.empty() || digits.size() > MostOrderDigits || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return FALSE;
+    order = std::stoull(digits);
+    return TRUE;
+}
+
+// The other copies' changes of the group wait while one copy picks a slot and writes it.
+class CGroupHold
+{
+public:
+    explicit CGroupHold(CSettingsStore& settings) : m_settings(settings) { m_settings.LockValues(LeftOpenKey); }
+    ~CGroupHold() { m_settings.UnlockValues(LeftOpenKey); }
+    CGroupHold(const CGroupHold&) = delete;
+    CGroupHold& operator=(const CGroupHold&) = delete;
+
+private:
+    CSettingsStore& m_settings;
+};
+
 } // namespace
 
 CLeftOpenFile::CLeftOpenFile(CSettingsStore& settings) : m_settings(settings)
@@ -35,12 +68,9 @@ CLeftOpenFile::CLeftOpenFile(CSettingsStore& settings) : m_settings(settings)
 
 std::string CLeftOpenFile::SlotName(int slot)
 {
-    return SlotPrefix + std::to_string(slot);
-}
-
-BOOL CLeftOpenFile::ReadSlot(int slot, std::string& text)
-{
-    return m_settings.ReadValue(LeftOpenKey, SlotName(slot), text);
+    std::string name(SlotPrefix);
+    name += std::to_string(slot);
+    return name;
 }
 
 void CLeftOpenFile::DropDamaged()
@@ -50,64 +80,99 @@ void CLeftOpenFile::DropDamaged()
         if (m_settings.ReadValue(EarlierKey, name, text))
             m_settings.DeleteValue(EarlierKey, name);
     }
-    std::vector<std::string> seen;
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        std::string text;
-        if (!ReadSlot(slot, text))
-            continue;
-        CLeftOpenEntry entry;
-        if (!Decode(text, entry) || std::find(seen.begin(), seen.end(), text) != seen.end())
-            Remove(slot);
-        else
-            seen.push_back(text);
-    }
-}
-
-int CLeftOpenFile::FreeSlot()
-{
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        std::string text;
-        if (!ReadSlot(slot, text))
-            return slot;
-    }
-    return 0;
-}
-
-void CLeftOpenFile::Write(int slot, const CLeftOpenEntry& entry)
-{
-    if (entry.m_state.IsEmpty()) {
-        Remove(slot);
+    if (Damaged().empty())
         return;
-    }
-    m_settings.CreateKey(LeftOpenKey);
-    m_settings.WriteValue(LeftOpenKey, SlotName(slot), Encode(entry));
+    CGroupHold hold(m_settings);
+    const std::vector<std::string> damaged = Damaged();
+    if (!damaged.empty())
+        m_settings.DeleteValues(LeftOpenKey, damaged);
 }
 
-void CLeftOpenFile::Remove(int slot)
+// Looked at once without the other copies held off, so that a start that finds nothing to drop
+// holds nothing.
+std::vector<std::string> CLeftOpenFile::Damaged()
 {
-    m_settings.DeleteValue(LeftOpenKey, SlotName(slot));
-}
-
-std::vector<std::pair<int, CLeftOpenEntry>> CLeftOpenFile::Entries()
-{
-    std::vector<std::pair<int, CLeftOpenEntry>> entries;
+    std::vector<std::string> names;
+    if (!m_settings.ValueNames(LeftOpenKey, names))
+        return {};
+    std::vector<std::string> kept;
     for (int slot = 1; slot <= SlotCount; ++slot) {
         std::string text;
         CLeftOpenEntry entry;
-        if (ReadSlot(slot, text) && Decode(text, entry))
-            entries.emplace_back(slot, entry);
+        if (m_settings.ReadValue(LeftOpenKey, SlotName(slot), text) && Decode(text, entry) &&
+            std::find(kept.begin(), kept.end(), text) == kept.end()) {
+            kept.push_back(text);
+            std::erase(names, SlotName(slot));
+        }
+    }
+    return names;
+}
+
+int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries)
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (std::none_of(entries.begin(), entries.end(), [slot](const CLeftOpenSlot& e) { return e.m_nSlot == slot; }))
+            return slot;
+    return std::min_element(entries.begin(), entries.end(), [](const CLeftOpenSlot& a, const CLeftOpenSlot& b) {
+               return a.m_entry.m_nOrder < b.m_entry.m_nOrder;
+           })->m_nSlot;
+}
+
+int CLeftOpenFile::Keep(int slot, const std::string& held, CLeftOpenEntry entry, std::string& written)
+{
+    CGroupHold hold(m_settings);
+    const std::vector<CLeftOpenSlot> entries = Entries();
+    entry.m_nOrder = 1;
+    for (const CLeftOpenSlot& other : entries)
+        entry.m_nOrder = std::max(entry.m_nOrder, other.m_entry.m_nOrder + 1);
+    const bool stillOurs = std::any_of(entries.begin(), entries.end(), [&](const CLeftOpenSlot& e) {
+        return e.m_nSlot == slot && e.m_strText == held;
+    });
+    if (!stillOurs)
+        slot = SlotForNew(entries);
+    written = Encode(entry);
+    m_settings.CreateKey(LeftOpenKey);
+    return m_settings.WriteValue(LeftOpenKey, SlotName(slot), written) ? slot : 0;
+}
+
+BOOL CLeftOpenFile::Remove(int slot, const std::string& held)
+{
+    CGroupHold hold(m_settings);
+    std::string text;
+    if (!m_settings.ReadValue(LeftOpenKey, SlotName(slot), text) || text != held)
+        return TRUE;
+    return m_settings.DeleteValue(LeftOpenKey, SlotName(slot));
+}
+
+std::vector<CLeftOpenSlot> CLeftOpenFile::Entries()
+{
+    std::vector<CLeftOpenSlot> entries;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        CLeftOpenSlot entry;
+        entry.m_nSlot = slot;
+        if (m_settings.ReadValue(LeftOpenKey, SlotName(slot), entry.m_strText) &&
+            Decode(entry.m_strText, entry.m_entry))
+            entries.push_back(std::move(entry));
     }
     return entries;
 }
 
 std::string CLeftOpenFile::Encode(const CLeftOpenEntry& entry)
 {
-    return entry.m_marks.Encode() + " " + entry.m_state.Encode();
+    std::string text = entry.m_marks.Encode();
+    text += ' ';
+    text += entry.m_state.Encode();
+    text += ' ';
+    text += OrderWord;
+    text += std::to_string(entry.m_nOrder);
+    return text;
 }
 
 BOOL CLeftOpenFile::Decode(const std::string& text, CLeftOpenEntry& entry)
 {
-    const std::vector<std::string> words = Words(text);
+    std::vector<std::string> words = Words(text);
+    if (!DecodeOrder(words, entry.m_nOrder))
+        return FALSE;
     const size_t marks = CUnitMarks::Decode(words, entry.m_marks);
     return marks != 0 &&
            CLeftOpenState::Decode(std::vector<std::string>(words.begin() + static_cast<long>(marks), words.end()),

@@ -2,25 +2,36 @@
 // What transfers cut short left open, unit by unit, in the settings file: one value for each unit
 // ("[LeftOpen] Unit1" to "Unit8"), written and removed alone, so that copies of the program sharing
 // the file never rewrite or remove each other's units. A value is read only as an entry this
-// program writes (the unit's marks, then what may be left open on it); anything else, a repeat of
-// another entry, and the values of the file's earlier form are dropped whole and never sent. The
-// slots bound how many units can wait for their undoing at once.
+// program writes (the unit's marks, what may be left open on it, and the order it was written
+// in); anything else in the group, a repeat of another entry, and the values of the file's earlier
+// form are removed whole and never sent. When every slot is held, the entry written longest ago
+// gives way: the newest cut is never the one lost.
 
 #include "app/LeftOpenState.h"
 #include "app/UnitMarks.h"
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CSettingsStore;
 
-// One unit's entry: how it is known, and what may be left open on it.
+// One unit's entry: how it is known, what may be left open on it, and when it was written (later
+// entries count higher).
 struct CLeftOpenEntry
 {
     CUnitMarks m_marks;
     CLeftOpenState m_state;
+    std::uint64_t m_nOrder = 0;
+};
+
+// An entry as the file holds it: its slot and its text.
+struct CLeftOpenSlot
+{
+    int m_nSlot = 0;
+    CLeftOpenEntry m_entry;
+    std::string m_strText;
 };
 
 class CLeftOpenFile
@@ -30,17 +41,19 @@ public:
 
     explicit CLeftOpenFile(CSettingsStore& settings);
 
-    // Drops every value that is not an entry, a repeat of an earlier slot's, and the earlier form.
+    // Removes everything in the group that is not an entry in a slot (another name, another form,
+    // a repeat of an earlier slot's), and the earlier form's values.
     void DropDamaged();
 
-    // A slot no unit holds (1 to SlotCount), 0 when every one is held; an entry written to a slot,
-    // which an empty state removes; a slot removed.
-    int FreeSlot();
-    void Write(int slot, const CLeftOpenEntry& entry);
-    void Remove(int slot);
+    // The unit's entry written, ordered after every other: into slot while it still holds held (the
+    // text this copy wrote there last), else into a slot no unit holds, else over the entry written
+    // longest ago. The slot used, 0 when the file could not be written; written is its text.
+    int Keep(int slot, const std::string& held, CLeftOpenEntry entry, std::string& written);
+    // The entry removed while its slot still holds held; FALSE when the file could not be written.
+    BOOL Remove(int slot, const std::string& held);
 
-    // The entries held now, each with its slot, in slot order.
-    std::vector<std::pair<int, CLeftOpenEntry>> Entries();
+    // The entries held now, in slot order.
+    std::vector<CLeftOpenSlot> Entries();
 
     // The value's text, and reading it back: FALSE for anything but exactly Encode's text.
     static std::string Encode(const CLeftOpenEntry& entry);
@@ -48,7 +61,10 @@ public:
 
 private:
     static std::string SlotName(int slot);
-    BOOL ReadSlot(int slot, std::string& text);
+    // The names in the group that are not an entry, a repeat of an earlier slot's included.
+    std::vector<std::string> Damaged();
+    // The slot a new entry goes to: one no unit holds, else the one written longest ago.
+    static int SlotForNew(const std::vector<CLeftOpenSlot>& entries);
 
     CSettingsStore& m_settings;
 };

@@ -22,8 +22,7 @@ void CPageHosts::RestorePresetNo()
 
 void CPageHosts::SendChannelBlock(int nChannel)
 {
-    m_transfers.SendOutputMute(nChannel);
-    m_transfers.SendOutputBlock(nChannel);
+    m_transfers.SendOutputBlock(nChannel, TRUE);
 }
 
 void CPageHosts::SendChannelBlockLocked(int nChannel)

@@ -410,6 +410,7 @@ LRESULT CTRN470View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TRANSFER_END: return m_connections.OnTransferEnd(wParam, lParam);
     case WM_TRANSFER_DONE: return m_connections.OnTransferDone(wParam, lParam);
     case WM_PACKET_CLEARANCE: m_transfers.GiveClearance(); return 0;
+    case WM_TELL_USER: return m_connections.OnTellUser(wParam, lParam);
     case WM_READ_LIVE_DONE: return m_connections.OnReadLiveDone(wParam, lParam);
     case WM_LINK_HELD: return m_connections.OnLinkHeld(wParam, lParam);
     case WM_LINK_DROPPED: return m_connections.OnLinkDropped(wParam, lParam);
@@ -877,6 +878,12 @@ void CTRN470View::ClearPresetDisplay()
 BOOL CTRN470View::ChooseAllPresetsFile()
 {
     return m_PresetFiles.ChooseAllPresetsFile();
+}
+
+void CTRN470View::TellUser(const std::string& text)
+{
+    m_connections.TellLater(text);
+    PostMessage(WM_TELL_USER, 0, 0);
 }
 
 void CTRN470View::SetMainTitle()

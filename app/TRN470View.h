@@ -172,6 +172,7 @@ protected:
     void RefreshAfterLiveRead() override;
     void ClearPresetDisplay() override;
     BOOL ChooseAllPresetsFile() override;
+    void TellUser(const std::string& text) override;
     void PreSubclassWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

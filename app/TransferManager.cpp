@@ -29,13 +29,17 @@ using DataGuard = std::unique_lock<std::recursive_mutex>;
 constexpr DWORD PromptMs = 2000;
 
 constexpr TextPair ReadingDeviceText{"正在读取设备数据,请稍后再试!", "Reading the device, please try again when it is done!"};
+constexpr TextPair LeftOpenUnkeptText{
+    "无法写入设置文件:传输中断时,设备上未完成的场景写入或静音在下次连接时将无法自动恢复。",
+    "The settings file cannot be written: should a transfer be cut short, a preset write or a mute it "
+    "leaves on the device cannot be undone at the next connection."};
 
 std::function<void(int)> QueuedHook;
 
 } // namespace
 
 CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings)
-    : m_link(link), m_linkData(data), m_host(host), m_record(settings)
+    : m_link(link), m_linkData(data), m_host(host), m_record(settings, link.m_KTVCommand)
 {
 }
 
@@ -52,11 +56,20 @@ void CTransferManager::HideTransferProgress()
 void CTransferManager::OnTransferDone(int transfer)
 {
     m_record.Done(transfer);
+    TellIfUnkept();
 }
 
 std::string CTransferManager::DropQueue()
 {
-    return m_record.Drop(m_link.m_KTVCommand.TakeQueue());
+    std::string text = m_record.Drop(m_link.m_KTVCommand.TakeQueue());
+    TellIfUnkept();
+    return text;
+}
+
+void CTransferManager::TellIfUnkept()
+{
+    if (m_record.TakeUnkeptNotice())
+        m_host.TellUser(UiText(LeftOpenUnkeptText));
 }
 
 BOOL CTransferManager::RefusesTransfer() const
@@ -105,6 +118,7 @@ void CTransferManager::CloseLeftOpen()
 void CTransferManager::GiveClearance()
 {
     m_record.GiveClearance();
+    TellIfUnkept();
 }
 
 // A switch is turned back on only while the unit still has it off: one turned on since, or set to
@@ -423,12 +437,14 @@ void CTransferManager::HoldMasterVolume(BOOL restore)
 
 // Mute, the whole block, unmute: the channel is silent while its block is replaced, and recorded
 // like any transfer that turns something off, so that a cut leaves it muted only until the next
-// connection.
-void CTransferManager::SendOutputBlockSteps(int ch)
+// connection. With muteFirst the channel's own mute goes before, in the same transfer.
+void CTransferManager::SendOutputBlockSteps(int ch, BOOL muteFirst)
 {
     CKTV_OutData* out = m_linkData.GetOutData(ch);
     const BYTE on = out->GetChannelOn();
     BeginRecording(TransferWork::OutputChannelWrite, ch);
+    if (muteFirst)
+        QueueOutputMute(ch);
     out->SetChannelOn(0);
     out->SetMainPending(0);
     Queue(out->WriteMainParams(1), CDeviceHold::MutesChannel(ch, on));
@@ -440,10 +456,10 @@ void CTransferManager::SendOutputBlockSteps(int ch)
     EndRecording();
 }
 
-void CTransferManager::SendOutputBlock(int ch)
+void CTransferManager::SendOutputBlock(int ch, BOOL muteFirst)
 {
     if (m_link.m_bConnected)
-        SendOutputBlockSteps(ch);
+        SendOutputBlockSteps(ch, muteFirst);
 }
 
 void CTransferManager::SendOutputBlockLocked(int ch, int)
@@ -451,20 +467,27 @@ void CTransferManager::SendOutputBlockLocked(int ch, int)
     if (!m_link.m_bConnected)
         return;
     std::lock_guard lock(DataLock);
-    SendOutputBlockSteps(ch);
+    SendOutputBlockSteps(ch, FALSE);
 }
 
 // The device's channel stays muted while the model keeps its switch; the block write that follows
-// unmutes it.
+// unmutes it. Alone it is a transfer of its own, so that a cut after it is undone like any other.
 void CTransferManager::SendOutputMute(int ch)
 {
     if (!m_link.m_bConnected)
         return;
+    BeginRecording(TransferWork::OutputChannelWrite, ch);
+    QueueOutputMute(ch);
+    EndRecording();
+}
+
+void CTransferManager::QueueOutputMute(int ch)
+{
     CKTV_OutData* out = m_linkData.GetOutData(ch);
     const BYTE on = out->GetChannelOn();
     out->SetChannelOn(0);
     out->SetMainPending(0);
-    Queue(out->WriteMainParams(1));
+    Queue(out->WriteMainParams(1), CDeviceHold::MutesChannel(ch, on));
     out->SetChannelOn(on);
     out->SetMainPending(0);
 }

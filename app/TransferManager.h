@@ -39,8 +39,9 @@ public:
     void ReadPresetFromDevice(int n, int unused = 0);
     BOOL ReadAllPresetsFromDevice();
 
-    // A single output channel as a whole block, muted while it is replaced.
-    void SendOutputBlock(int ch);
+    // A single output channel as a whole block, muted while it is replaced (with muteFirst, after a
+    // mute of its own, as the output page sends it), and its mute alone.
+    void SendOutputBlock(int ch, BOOL muteFirst = FALSE);
     void SendOutputBlockLocked(int ch, int unused = 0);
     void SendOutputMute(int ch);
     void ResetOutputEqFreqs();
@@ -111,7 +112,10 @@ private:
     void QueueBlocks(int n, BOOL fromLive, BOOL markLast);
     void QueueBlockReads(int n, BOOL recall);
     void FinishBulk(int mode);
-    void SendOutputBlockSteps(int ch);
+    void SendOutputBlockSteps(int ch, BOOL muteFirst);
+    void QueueOutputMute(int ch);
+    // The user told, once the handler is done, that what a cut may leave open cannot be kept.
+    void TellIfUnkept();
 
     CDeviceLink& m_link;
     CKTV_Data& m_linkData;

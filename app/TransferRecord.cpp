@@ -1,5 +1,6 @@
 #include "app/TransferRecord.h"
 
+#include "link/KTVCommand.h"
 #include "model/DataDefine.h"
 #include "model/GlobalsTexts.h"
 #include "protocol/FrameFormat.h"
@@ -36,7 +37,7 @@ bool IsUsersWork(TransferWork work)
 }
 
 // A system item a packet writes: its number and preset, and where its payload starts; item -1 for
-// any other packet.
+// any other packet, and for one too short for the value a unit is marked by.
 struct SystemWrite
 {
     int m_nItem = -1;
@@ -50,24 +51,30 @@ SystemWrite SystemWriteOf(const CSendData& packet)
     if (!frame || packet.GetLen() < FRAME_HEADER_LEN || frame[FRAME_COMMAND] != CMD_WRITE ||
         frame[FRAME_TYPE] != TYPE_SYSTEM)
         return {};
+    const size_t value = frame[FRAME_ITEM] == SYS_NAME ? CUnitMarks::NameLen : CUnitMarks::ValuesLen;
+    if (static_cast<size_t>(packet.GetLen() - FRAME_HEADER_LEN) < value)
+        return {};
     return {frame[FRAME_ITEM], frame[FRAME_PRESET], frame + FRAME_HEADER_LEN};
 }
 
-bool WritesStoredName(const SystemWrite& write)
+bool WritesMark(const CSendData& packet)
 {
-    return write.m_nItem == SYS_NAME && write.m_nPreset >= 1 && write.m_nPreset <= MACHINE_PRESET_COUNT;
+    const SystemWrite write = SystemWriteOf(packet);
+    const std::vector<int>& items = CUnitMarks::WrittenItems();
+    return std::find(items.begin(), items.end(), write.m_nItem) != items.end();
 }
 
-bool WritesMarkingItem(const SystemWrite& write)
+// Whether a packet may have reached the device: it went out, whole or in part.
+bool WentOut(const CSendData& packet)
 {
-    const std::vector<int>& items = CUnitMarks::SystemItems();
-    return std::find(items.begin(), items.end(), write.m_nItem) != items.end();
+    return packet.GetTries() > 0 || packet.GetSendPos() > 0;
 }
 
 } // namespace
 
-CTransferRecord::CTransferRecord(CSettingsStore& settings) : m_file(settings)
+CTransferRecord::CTransferRecord(CSettingsStore& settings, CKTVCommand& engine) : m_file(settings), m_engine(engine)
 {
+    m_engine.FollowWrites(CUnitMarks::WrittenItems());
     m_file.DropDamaged();
     m_bHeldInFile = !m_file.Entries().empty();
 }
@@ -95,45 +102,25 @@ void CTransferRecord::Queued(int transfer, const std::shared_ptr<CSendData>& pac
         t->m_packets.push_back({packet, hold});
 }
 
-// The first packet's state is in the file before the transfer is queued; each later one that
-// changes it waits for its clearance.
+// The transfer starts from what the ones queued before it leave open once answered.
 void CTransferRecord::QueuedWhole(int transfer)
 {
     CTransfer* t = Find(transfer);
     if (!t || t->m_packets.empty())
         return;
-    TakeMarks(*t);
+    const bool mayBeHeld = m_nSlot != 0 || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
+                               return &other != t && MayLeaveOpen(other);
+                           });
+    t->m_start = m_chainEnd;
     TakeStates(*t);
-    WriteEntry(*t, t->m_mayBeOpen.front());
-    for (size_t i = 1; i < t->m_packets.size(); ++i)
-        if (t->m_mayBeOpen[i] != t->m_mayBeOpen[i - 1])
-            t->m_packets[i].m_packet->HoldForClearance();
+    m_chainEnd = Answered(*t, t->m_packets.size());
+    HoldForFile(*t, mayBeHeld);
 }
 
-// The unit is known by what it held when it was read, with what has been written to it since; a
-// preset's name may be the one it held or the one the transfer writes, and a system value counts
-// only where the transfer leaves it alone and the model still holds what the unit was known to hold
-// (an edit on its way may have changed it).
-void CTransferRecord::TakeMarks(CTransfer& transfer)
+bool CTransferRecord::MayLeaveOpen(const CTransfer& transfer) const
 {
-    const CUnitMarks unit = m_unit ? *m_unit : CUnitMarks::Read();
-    CUnitMarks marks = unit;
-    {
-        std::lock_guard lock(DataLock);
-        for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
-            marks.AcceptName(n, CUnitMarks::NameFrom(PresetImage(n) + IMAGE_NAME));
-    }
-    for (const auto& [item, values] : unit.SystemValues())
-        if (CUnitMarks::ModelValues(item) != values)
-            marks.ForgetValues(item);
-    for (const CPacket& packet : transfer.m_packets) {
-        const SystemWrite write = SystemWriteOf(*packet.m_packet);
-        if (WritesStoredName(write))
-            marks.AcceptName(write.m_nPreset, CUnitMarks::NameFrom(write.m_pPayload));
-        else if (WritesMarkingItem(write))
-            marks.ForgetValues(write.m_nItem);
-    }
-    transfer.m_marks = marks;
+    return !transfer.m_start.IsEmpty() || std::any_of(transfer.m_mayBeOpen.begin(), transfer.m_mayBeOpen.end(),
+                                                      [](const CLeftOpenState& state) { return !state.IsEmpty(); });
 }
 
 // The queue runs in order: a packet goes out once every packet before it was answered, so what may
@@ -148,20 +135,20 @@ void CTransferRecord::TakeStates(CTransfer& transfer)
     }
 }
 
-// A slot is taken when there is first something to keep, and given up when nothing is left. With
-// every slot held by other units the state is not kept.
-void CTransferRecord::WriteEntry(CTransfer& transfer, const CLeftOpenState& state)
+// The file is written for the first packet, once every packet queued before it (another
+// transfer's, a name the user deleted) was answered, whenever the file may hold anything then; and
+// again for each packet that changes what may be open, or that writes a name or a role while
+// anything may be open.
+void CTransferRecord::HoldForFile(CTransfer& transfer, bool mayBeHeld)
 {
-    if (state.IsEmpty()) {
-        if (transfer.m_nSlot != 0)
-            m_file.Remove(std::exchange(transfer.m_nSlot, 0));
-    } else {
-        if (transfer.m_nSlot == 0)
-            transfer.m_nSlot = m_file.FreeSlot();
-        if (transfer.m_nSlot != 0)
-            m_file.Write(transfer.m_nSlot, {transfer.m_marks, state});
+    for (size_t i = 0; i < transfer.m_packets.size(); ++i) {
+        const CLeftOpenState& state = transfer.m_mayBeOpen[i];
+        const bool held = i == 0 ? mayBeHeld || MayLeaveOpen(transfer)
+                                 : state != transfer.m_mayBeOpen[i - 1] ||
+                                       (!state.IsEmpty() && WritesMark(*transfer.m_packets[i].m_packet));
+        if (held)
+            transfer.m_packets[i].m_packet->HoldForClearance();
     }
-    m_bHeldInFile = !m_file.Entries().empty();
 }
 
 void CTransferRecord::GiveClearance()
@@ -171,33 +158,70 @@ void CTransferRecord::GiveClearance()
             const std::shared_ptr<CSendData>& packet = transfer.m_packets[i].m_packet;
             if (!packet->AsksClearance())
                 continue;
-            WriteEntry(transfer, transfer.m_mayBeOpen[i]);
+            WriteEntry(MarksWith(*packet), transfer.m_mayBeOpen[i]);
             packet->GiveClearance();
         }
 }
 
-// A transfer done after the record was taken belongs to nothing in it.
+// A transfer done after the record was taken belongs to nothing in it. With others still in flight
+// the file is theirs: the next one's first packet writes it.
 void CTransferRecord::Done(int transfer)
 {
-    CTransfer* t = Find(transfer);
-    if (!t)
+    if (!Find(transfer))
         return;
-    TakeWrites(*t);
-    WriteEntry(*t, Answered(*t, t->m_packets.size()));
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
+    if (m_inFlight.empty() && (m_nSlot != 0 || !m_chainEnd.IsEmpty())) {
+        TakeAnswered();
+        WriteEntry(Unit(), m_chainEnd);
+    }
 }
 
-void CTransferRecord::TakeWrites(const CTransfer& transfer)
+CUnitMarks& CTransferRecord::Unit()
 {
     if (!m_unit)
-        return;
-    for (const CPacket& packet : transfer.m_packets) {
-        const SystemWrite write = SystemWriteOf(*packet.m_packet);
-        if (WritesStoredName(write))
-            m_unit->HoldName(write.m_nPreset, CUnitMarks::NameFrom(write.m_pPayload));
-        else if (WritesMarkingItem(write))
-            m_unit->RequireValues(write.m_nItem, CUnitMarks::ValuesFrom(write.m_pPayload));
+        m_unit = CUnitMarks::Read();
+    return *m_unit;
+}
+
+void CTransferRecord::TakeAnswered()
+{
+    for (const std::shared_ptr<CSendData>& packet : m_engine.TakeAnsweredWrites()) {
+        const SystemWrite write = SystemWriteOf(*packet);
+        Unit().TakeWrite(write.m_nItem, write.m_nPreset, write.m_pPayload);
     }
+}
+
+CUnitMarks CTransferRecord::MarksWith(const CSendData& packet)
+{
+    TakeAnswered();
+    CUnitMarks marks = Unit();
+    const SystemWrite write = SystemWriteOf(packet);
+    if (write.m_nItem >= 0)
+        marks.AcceptWrite(write.m_nItem, write.m_nPreset, write.m_pPayload);
+    return marks;
+}
+
+// One entry for the unit: taken when there is first something to keep, rewritten as it changes, and
+// given up when nothing is left.
+void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state)
+{
+    bool kept = true;
+    if (state.IsEmpty()) {
+        if (m_nSlot != 0)
+            kept = m_file.Remove(std::exchange(m_nSlot, 0), m_strHeld);
+        m_strHeld.clear();
+    } else {
+        m_nSlot = m_file.Keep(m_nSlot, m_strHeld, {marks, state}, m_strHeld);
+        kept = m_nSlot != 0;
+    }
+    if (!kept && !m_bUnkeptTold)
+        m_bUnkeptNotice = m_bUnkeptTold = true;
+    m_bHeldInFile = !m_file.Entries().empty();
+}
+
+bool CTransferRecord::TakeUnkeptNotice()
+{
+    return std::exchange(m_bUnkeptNotice, false);
 }
 
 bool CTransferRecord::AwaitsDevice() const
@@ -211,16 +235,32 @@ bool CTransferRecord::HoldsLeftOpen() const
     return m_bHeldInFile;
 }
 
+// What is left open is what the first transfer still in the queue leaves, or, with every packet
+// answered, what they all left; the unit may hold the write of a packet that went out unanswered.
 std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
 {
-    std::string text;
-    for (CTransfer& transfer : m_inFlight) {
-        WriteEntry(transfer, LeftOpen(transfer, dropped));
-        if (IsUsersWork(transfer.m_work))
-            text += "\n" + Describe(transfer);
+    const auto active = std::find_if(m_inFlight.begin(), m_inFlight.end(), [&dropped](const CTransfer& t) {
+        return std::any_of(dropped.begin(), dropped.end(),
+                           [&t](const auto& packet) { return packet->GetTransfer() == t.m_nNumber; });
+    });
+    const CLeftOpenState state = active != m_inFlight.end() ? LeftOpen(*active, dropped) : m_chainEnd;
+    if (!state.IsEmpty() || m_nSlot != 0) {
+        const bool headWentOut = !dropped.empty() && WentOut(*dropped.front());
+        TakeAnswered();
+        WriteEntry(headWentOut ? MarksWith(*dropped.front()) : Unit(), state);
     }
+    std::string text;
+    for (const CTransfer& transfer : m_inFlight)
+        if (IsUsersWork(transfer.m_work)) {
+            text += '\n';
+            text += Describe(transfer);
+        }
     m_inFlight.clear();
     m_unit.reset();
+    m_nSlot = 0;
+    m_strHeld.clear();
+    m_chainEnd = {};
+    m_engine.TakeAnsweredWrites();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;
 }
 
@@ -235,7 +275,7 @@ CLeftOpenState CTransferRecord::LeftOpen(const CTransfer& transfer, const CSendD
         if (packet->GetTransfer() != transfer.m_nNumber)
             continue;
         if (left++ == 0)
-            firstWentOut = packet->GetTries() > 0 || packet->GetSendPos() > 0;
+            firstWentOut = WentOut(*packet);
     }
     const size_t answered = transfer.m_packets.size() - std::min(left, transfer.m_packets.size());
     CLeftOpenState state = Answered(transfer, answered);
@@ -255,44 +295,53 @@ CLeftOpenState CTransferRecord::Answered(const CTransfer& transfer, size_t count
     return state;
 }
 
+// Writes answered before the read belong to the unit the link was open to before.
 void CTransferRecord::UnitRead(const CUnitMarks& unit)
 {
+    m_engine.TakeAnsweredWrites();
     m_unit = unit;
+    m_nSlot = 0;
+    m_strHeld.clear();
+    m_chainEnd = {};
 }
 
 // The first entry whose marks the unit bears; the others, another unit's or one this unit cannot be
 // told from, are left as they are.
 std::optional<std::pair<int, CLeftOpenState>> CTransferRecord::FindLeftOpen(const CUnitMarks& unit)
 {
-    const std::vector<std::pair<int, CLeftOpenEntry>> entries = m_file.Entries();
+    const std::vector<CLeftOpenSlot> entries = m_file.Entries();
     m_bHeldInFile = !entries.empty();
-    for (const auto& [slot, entry] : entries)
-        if (entry.m_marks.Matches(unit))
-            return std::make_pair(slot, entry.m_state);
+    for (const CLeftOpenSlot& entry : entries)
+        if (entry.m_entry.m_marks.Matches(unit)) {
+            m_found = entry;
+            return std::make_pair(entry.m_nSlot, entry.m_entry.m_state);
+        }
     return std::nullopt;
 }
 
 int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
 {
-    const int number = Begin(TransferWork::LeftOpenUndo);
-    CTransfer& undo = m_inFlight.back();
-    undo.m_nSlot = slot;
-    undo.m_start = open;
-    return number;
+    m_nSlot = slot;
+    m_strHeld = slot == m_found.m_nSlot ? m_found.m_strText : std::string();
+    m_chainEnd = open;
+    return Begin(TransferWork::LeftOpenUndo);
 }
 
 void CTransferRecord::ForgetLeftOpen(int slot)
 {
-    m_file.Remove(slot);
+    if (slot == m_found.m_nSlot)
+        m_file.Remove(slot, m_found.m_strText);
     m_bHeldInFile = !m_file.Entries().empty();
 }
 
 std::string CTransferRecord::Describe(const CTransfer& transfer)
 {
     std::string line = WorkText(transfer.m_work);
-    if (transfer.m_work == TransferWork::OutputChannelWrite)
-        line += "CH" + std::to_string(transfer.m_nPreset + 1);
-    else if (transfer.m_nPreset != 0)
+    if (transfer.m_work == TransferWork::OutputChannelWrite) {
+        line += "CH";
+        line += std::to_string(transfer.m_nPreset + 1);
+    } else if (transfer.m_nPreset != 0) {
         line += std::to_string(transfer.m_nPreset);
+    }
     return line;
 }

@@ -10,12 +10,18 @@
 // and can do it again, and keeps exactly what the dropped packets leave open.
 //
 // What may be left open is kept in the settings file for the unit it may be left on (CLeftOpenFile),
-// from before it can reach the device until the device has answered its undoing: at most the one
-// bracket whose opening may have gone out and the switches that may be off. A packet that changes
-// that waits to go out until the file says so (the worker asks, GiveClearance writes), and a closing
-// answered is taken out of the file before the next packet goes. The next connection to a unit,
-// in this run or the next, finds its entry by what the unit holds once it is read (CUnitMarks), and
-// undoes it before anything else is written; another unit is never sent an undoing not its own.
+// one entry for the unit, from before it can reach the device until the device has answered its
+// undoing: at most the one bracket whose opening may have gone out and the switches that may be
+// off. The transfers on one queue go out one after another, so what may be open is what the packet
+// at the head of the queue may leave. A packet that changes it, the first of a transfer while
+// anything may be open, and a packet that writes what marks the unit while anything may be open,
+// wait to go out until the file says so (the worker asks, GiveClearance writes): by then every
+// packet before it was answered, and the unit's marks are what it holds with what that packet
+// writes. What the unit holds follows every write of a name or a role it answered (the engine
+// keeps them), whoever queued it. The next connection to a unit, in this run or the next, finds its
+// entry by what the unit holds once it is read (CUnitMarks), and undoes it before anything else is
+// written; another unit is never sent an undoing not its own. Where the file cannot be written,
+// the user is told once.
 //
 // Runs on the user-interface thread.
 
@@ -32,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+class CKTVCommand;
 class CSendData;
 class CSettingsStore;
 
@@ -54,7 +61,7 @@ enum class TransferWork
 class CTransferRecord
 {
 public:
-    explicit CTransferRecord(CSettingsStore& settings);
+    CTransferRecord(CSettingsStore& settings, CKTVCommand& engine);
 
     // A transfer about to be queued (preset: the machine preset it stores or recalls, the output
     // channel it writes, else 0): the number its packets carry, never 0; each packet recorded for it
@@ -72,6 +79,9 @@ public:
     // the settings file holds anything left open, on any unit.
     bool AwaitsDevice() const;
     bool HoldsLeftOpen() const;
+    // Whether what may be left open could not be written to the settings file, answered TRUE once
+    // in a run, so that the user is told once.
+    bool TakeUnkeptNotice();
 
     // The queue gone: every transfer on it ends. What the dropped packets leave open is kept; the
     // answer is the notice's text in the interface language, one line for each transfer of the
@@ -98,10 +108,8 @@ private:
         TransferWork m_work = TransferWork::DeviceRead;
         int m_nPreset = 0;
         std::vector<CPacket> m_packets;
-        // The unit's entry: its slot (0 while none is held), the marks, what was open before the
-        // transfer, and for each packet what may be open once it may have reached the device.
-        int m_nSlot = 0;
-        CUnitMarks m_marks;
+        // What was open before the transfer, and for each packet what may be open once it may have
+        // reached the device.
         CLeftOpenState m_start;
         std::vector<CLeftOpenState> m_mayBeOpen;
     };
@@ -109,21 +117,36 @@ private:
     CTransfer* Find(int transfer);
     static std::string Describe(const CTransfer& transfer);
 
-    // Marks and states of a transfer recorded whole; its entry written as state.
-    void TakeMarks(CTransfer& transfer);
+    // The states of a transfer recorded whole, and the packets that wait for the file.
     void TakeStates(CTransfer& transfer);
-    void WriteEntry(CTransfer& transfer, const CLeftOpenState& state);
+    void HoldForFile(CTransfer& transfer, bool mayBeHeld);
+    bool MayLeaveOpen(const CTransfer& transfer) const;
     // What is open once a transfer's first count packets were answered, and what one cut short
     // leaves open, by the packets still in the queue.
     static CLeftOpenState Answered(const CTransfer& transfer, size_t count);
     static CLeftOpenState LeftOpen(const CTransfer& transfer, const CSendDataQueue& dropped);
-    // The names and values a transfer done wrote, which the unit now holds.
-    void TakeWrites(const CTransfer& transfer);
+
+    // The unit the link is open to: as read at the connection, with the writes it answered since,
+    // and with a packet's write that may have reached it.
+    CUnitMarks& Unit();
+    void TakeAnswered();
+    CUnitMarks MarksWith(const CSendData& packet);
+    // The unit's entry written as state (removed when nothing is open).
+    void WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state);
 
     CLeftOpenFile m_file;
+    CKTVCommand& m_engine;
     std::deque<CTransfer> m_inFlight;
     int m_nLastNumber = 0;
-    // The unit the link is open to, as read at the connection and written since.
     std::optional<CUnitMarks> m_unit;
+    // The unit's entry: its slot (0 while none is held) and the text written there; what is open
+    // once every transfer queued is answered; an entry found on the unit just read.
+    int m_nSlot = 0;
+    std::string m_strHeld;
+    CLeftOpenState m_chainEnd;
+    CLeftOpenSlot m_found;
     bool m_bHeldInFile = false;
+    // A write that failed, not told yet; and whether it was told.
+    bool m_bUnkeptNotice = false;
+    bool m_bUnkeptTold = false;
 };

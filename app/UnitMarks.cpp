@@ -18,15 +18,25 @@ constexpr char SystemWord[] = "sys";
 
 static_assert(CUnitMarks::TagLen == DEVICE_TAG_REPLY_LEN);
 
+// The items the earlier form of an entry also named, which the unit's own controls change: read
+// where they stand, and never required of a unit.
+const std::vector<int> EarlierItems{SYS_SOURCE, SYS_ADVANCED};
+
 // The words of one preset's names and of one system item, as Encode writes them.
 std::string NameKey(int preset)
 {
-    return NameWord + std::to_string(preset) + "=";
+    std::string key(NameWord);
+    key += std::to_string(preset);
+    key += '=';
+    return key;
 }
 
 std::string SystemKey(int item)
 {
-    return SystemWord + std::to_string(item) + "=";
+    std::string key(SystemWord);
+    key += std::to_string(item);
+    key += '=';
+    return key;
 }
 
 BOOL TakeValue(const std::string& word, const std::string& key, std::string& value)
@@ -54,11 +64,39 @@ BOOL DecodeNames(const std::string& text, std::vector<CUnitMarks::Name>& names)
     }
 }
 
+CUnitMarks::Name NameFrom(const BYTE* payload)
+{
+    CUnitMarks::Name name;
+    std::memcpy(name.data(), payload, CUnitMarks::NameLen);
+    return name;
+}
+
+CUnitMarks::Values ValuesFrom(const BYTE* payload)
+{
+    CUnitMarks::Values values;
+    std::memcpy(values.data(), payload, CUnitMarks::ValuesLen);
+    return values;
+}
+
+// The system items of the earlier form first, then today's, each at most once and in that order.
+std::vector<int> DecodedItems()
+{
+    std::vector<int> items = EarlierItems;
+    items.insert(items.end(), CUnitMarks::SystemItems().begin(), CUnitMarks::SystemItems().end());
+    return items;
+}
+
 } // namespace
 
 const std::vector<int>& CUnitMarks::SystemItems()
 {
-    static const std::vector<int> items{SYS_SOURCE, SYS_ADVANCED, SYS_SPEAKER_ROLES_1, SYS_SPEAKER_ROLES_2};
+    static const std::vector<int> items{SYS_SPEAKER_ROLES_1, SYS_SPEAKER_ROLES_2};
+    return items;
+}
+
+const std::vector<int>& CUnitMarks::WrittenItems()
+{
+    static const std::vector<int> items{SYS_NAME, SYS_SPEAKER_ROLES_1, SYS_SPEAKER_ROLES_2};
     return items;
 }
 
@@ -66,11 +104,7 @@ CUnitMarks::Values CUnitMarks::ModelValues(int item)
 {
     Values values{};
     std::lock_guard lock(DataLock);
-    if (item == SYS_SOURCE)
-        std::memcpy(values.data(), pc_source_set, ValuesLen);
-    else if (item == SYS_ADVANCED)
-        std::memcpy(values.data(), system_data, ValuesLen);
-    else if (item == SYS_SPEAKER_ROLES_1)
+    if (item == SYS_SPEAKER_ROLES_1)
         std::memcpy(values.data(), system_spk_type, ValuesLen);
     else if (item == SYS_SPEAKER_ROLES_2)
         std::memcpy(values.data(), system_spk_type + ValuesLen, ValuesLen);
@@ -85,22 +119,35 @@ CUnitMarks CUnitMarks::Read()
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
         unit.AcceptName(n, NameFrom(PresetImage(n) + IMAGE_NAME));
     for (int item : SystemItems())
-        unit.RequireValues(item, ModelValues(item));
+        unit.m_system[item] = ModelValues(item);
     return unit;
 }
 
-CUnitMarks::Name CUnitMarks::NameFrom(const BYTE* payload)
+bool CUnitMarks::WritesName(int item, int preset)
 {
-    Name name;
-    std::memcpy(name.data(), payload, NameLen);
-    return name;
+    return item == SYS_NAME && preset >= 1 && preset <= MACHINE_PRESET_COUNT;
 }
 
-CUnitMarks::Values CUnitMarks::ValuesFrom(const BYTE* payload)
+bool CUnitMarks::WritesValues(int item)
 {
-    Values values;
-    std::memcpy(values.data(), payload, ValuesLen);
-    return values;
+    return std::find(SystemItems().begin(), SystemItems().end(), item) != SystemItems().end();
+}
+
+void CUnitMarks::TakeWrite(int item, int preset, const BYTE* payload)
+{
+    if (WritesName(item, preset))
+        m_names.at(static_cast<size_t>(preset - 1)) = {NameFrom(payload)};
+    else if (WritesValues(item))
+        m_system[item] = ValuesFrom(payload);
+}
+
+// A name on its way is one more the preset may hold; values on their way leave the item unknown.
+void CUnitMarks::AcceptWrite(int item, int preset, const BYTE* payload)
+{
+    if (WritesName(item, preset))
+        AcceptName(preset, NameFrom(payload));
+    else if (WritesValues(item))
+        m_system.erase(item);
 }
 
 void CUnitMarks::AcceptName(int preset, const Name& name)
@@ -108,21 +155,6 @@ void CUnitMarks::AcceptName(int preset, const Name& name)
     std::vector<Name>& names = m_names.at(static_cast<size_t>(preset - 1));
     if (std::find(names.begin(), names.end(), name) == names.end() && names.size() < MostNames)
         names.push_back(name);
-}
-
-void CUnitMarks::HoldName(int preset, const Name& name)
-{
-    m_names.at(static_cast<size_t>(preset - 1)) = {name};
-}
-
-void CUnitMarks::RequireValues(int item, const Values& values)
-{
-    m_system[item] = values;
-}
-
-void CUnitMarks::ForgetValues(int item)
-{
-    m_system.erase(item);
 }
 
 const CUnitMarks::Name& CUnitMarks::NameOf(int preset) const
@@ -152,20 +184,27 @@ bool CUnitMarks::Matches(const CUnitMarks& unit) const
 
 std::string CUnitMarks::Encode() const
 {
-    std::string text = TagWord + CHexText::Encode(m_tag.data(), TagLen);
+    std::string text = TagWord;
+    text += CHexText::Encode(m_tag.data(), TagLen);
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
-        text += " " + NameKey(n);
+        text += ' ';
+        text += NameKey(n);
         const std::vector<Name>& names = m_names[static_cast<size_t>(n - 1)];
-        for (size_t i = 0; i < names.size(); ++i)
-            text += (i == 0 ? "" : ",") + CHexText::Encode(names[i].data(), NameLen);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i != 0)
+                text += ',';
+            text += CHexText::Encode(names[i].data(), NameLen);
+        }
     }
-    for (const auto& [item, values] : m_system)
-        text += " " + SystemKey(item) + CHexText::Encode(values.data(), ValuesLen);
+    for (const auto& [item, values] : m_system) {
+        text += ' ';
+        text += SystemKey(item);
+        text += CHexText::Encode(values.data(), ValuesLen);
+    }
     return text;
 }
 
-// The tag, the six presets' names in order, then the marking system items in SystemItems' order,
-// each at most once.
+// The tag, the six presets' names in order, then the system items in order, each at most once.
 size_t CUnitMarks::Decode(const std::vector<std::string>& words, CUnitMarks& marks)
 {
     marks = {};
@@ -177,13 +216,14 @@ size_t CUnitMarks::Decode(const std::vector<std::string>& words, CUnitMarks& mar
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n, ++at)
         if (!TakeValue(words[at], NameKey(n), value) || !DecodeNames(value, marks.m_names[static_cast<size_t>(n - 1)]))
             return 0;
-    for (int item : SystemItems()) {
+    for (int item : DecodedItems()) {
         if (at == words.size() || !TakeValue(words[at], SystemKey(item), value))
             continue;
         Values values;
         if (!CHexText::Decode(value, values.data(), ValuesLen))
             return 0;
-        marks.m_system[item] = values;
+        if (WritesValues(item))
+            marks.m_system[item] = values;
         ++at;
     }
     return at;

@@ -1,14 +1,17 @@
 #pragma once
 // How one unit of the device is known again. The device has no identity of its own: its tag names
-// the model and firmware, the same on every unit. What tells units apart is what they hold: the
-// names of their six stored presets and their system values. A unit read at a connection is matched
-// against the marks a transfer left: the tag, for each stored preset the names it may hold now (the
-// one it held, or the one a transfer cut short was writing), and the system values the transfer did
-// not write and that were known to stand on the unit. Units that agree on all of it cannot be told
-// apart.
+// the model and firmware, the same on every unit. What tells units apart is what only this program
+// writes to a unit and the unit never changes by itself: the names of its six stored presets and
+// its speaker roles. Never a value the unit's own controls change or its item list reports (the
+// source, the levels, the master switch): a car's owner turning the volume between a cut and the
+// next connection does not make the car a stranger. A unit read at a connection is matched against
+// the marks a transfer left: the tag, for each stored preset the names it may hold (the one it held,
+// or the one a write on its way was writing), and the roles where no write on its way changes
+// them. Units that agree on all of it cannot be told apart.
 //
-// Kept in the settings file as words ("tag=<hex> name1=<hex>[,<hex>] ... sys5=<hex>"), read back
-// only exactly as Encode writes them.
+// Kept in the settings file as words ("tag=<hex> name1=<hex>[,<hex>] ... sys6=<hex>"), read back
+// only exactly as Encode writes them (and as the earlier form wrote them, which also named the
+// source and the advanced item: those words are read and no longer required).
 
 #include "platform/WinTypes.h"
 
@@ -29,23 +32,20 @@ public:
 
     // The unit as the model holds it: after a read of the device, what the device returned.
     static CUnitMarks Read();
-    // The system items that mark a unit, with the model's values of one.
+    // The system items that mark a unit, with the model's values of one; and every item whose
+    // writes change what marks it (the stored presets' names too).
     static const std::vector<int>& SystemItems();
+    static const std::vector<int>& WrittenItems();
     static Values ModelValues(int item);
 
-    // Marks for a transfer: another name preset n (1 to 6) may hold, a system value it must hold,
-    // and one it need not.
-    void AcceptName(int preset, const Name& name);
-    void RequireValues(int item, const Values& values);
-    void ForgetValues(int item);
-    // The one name preset n holds now, written over whatever it was known to hold.
-    void HoldName(int preset, const Name& name);
+    // A write of item (preset n for a name) with its payload: one the unit answered, which it holds
+    // now, and one that may or may not have reached it.
+    void TakeWrite(int item, int preset, const BYTE* payload);
+    void AcceptWrite(int item, int preset, const BYTE* payload);
 
-    // The names and values as read (one name each, every item), read from a packet's payload.
+    // The names and values as read (one name each, every item).
     const Name& NameOf(int preset) const;
     const std::map<int, Values>& SystemValues() const;
-    static Name NameFrom(const BYTE* payload);
-    static Values ValuesFrom(const BYTE* payload);
 
     // Whether unit, as just read, is the one these marks were taken of.
     bool Matches(const CUnitMarks& unit) const;
@@ -56,6 +56,11 @@ public:
     static size_t Decode(const std::vector<std::string>& words, CUnitMarks& marks);
 
 private:
+    // Whether a write of item (preset n) changes what marks a unit.
+    static bool WritesName(int item, int preset);
+    static bool WritesValues(int item);
+    void AcceptName(int preset, const Name& name);
+
     std::array<BYTE, TagLen> m_tag{};
     std::array<std::vector<Name>, 6> m_names;
     std::map<int, Values> m_system;

@@ -65,6 +65,7 @@ constexpr UINT WM_LINK_HELD = 0x4A3;           // worker -> view: it holds until
 constexpr UINT WM_LINK_DROPPED = 0x4A4;        // worker -> view: it dropped the link and reopens it
 constexpr UINT WM_TRANSFER_DONE = 0x4A5;       // reply dispatch -> view: the last frame of the user's transfer wParam was answered
 constexpr UINT WM_PACKET_CLEARANCE = 0x4A6;    // worker -> view: the head packet waits until its transfer's record is written
+constexpr UINT WM_TELL_USER = 0x4A7;           // view -> itself: a notice the transfers found, told once their handler is done
 constexpr UINT WM_UPDATE_STATUS_TEXT = 0x4C7; // firmware loops, poller -> update dialog: a new status text
 constexpr UINT WM_UPDATE_POLL_RESULT = 0x4C8;  // reconnect poller -> update dialog
 constexpr UINT WM_PACKET_REPLY = 0x52C;        // reply dispatch -> view

@@ -50,6 +50,7 @@ private:
     void ShowTransferProgress(int) override {}
     void HideTransferProgress() override {}
     BOOL ChooseAllPresetsFile() override { return FALSE; }
+    void TellUser(const std::string&) override {}
 };
 
 TEST_F(HeldWindowThread, StoreIsDoneByItsLastPacketAloneThoughTheQueueRanDryAfterItsFirst)

@@ -1,9 +1,9 @@
 // The work the device has not finished as the view records it: each transfer done by its own
 // number, however often or late that comes, the device's own read never told of; what a dropped
 // queue leaves open on a unit (a preset write's bracket, the outputs silenced, a channel muted), by
-// how far the transfer got; the settings file's copy of it while the transfer goes out, one bracket
-// at most, written before a packet that changes it can go; and the unit it is kept for, known again
-// by what it holds and by nothing else.
+// how far the transfer got; the settings file's copy of it while the transfers go out, one entry for
+// the unit and one bracket at most, written before a packet that changes it can go; and the unit it
+// is kept for, known again by what only this program writes to it, as far as the unit answered.
 
 #include "app/LeftOpenFile.h"
 #include "app/TransferRecord.h"
@@ -16,15 +16,20 @@
 #include "protocol/ImageLayout.h"
 #include "protocol/SendData.h"
 #include "tests/core/CaseNames.h"
+#include "platform/ui/SettingsStoreQt.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -131,6 +136,7 @@ protected:
     {
         std::memcpy(m_oldTag, DeviceTagBytes, DEVICE_TAG_LEN);
         std::memcpy(m_oldSystem, system_data, sizeof system_data);
+        std::memcpy(m_oldRoles, system_spk_type, sizeof system_spk_type);
         for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
             std::memcpy(m_oldNames[n - 1].data(), PresetImage(n) + IMAGE_NAME, IMAGE_NAME_LEN);
         BecomeUnit("A");
@@ -140,61 +146,93 @@ protected:
         UiChinese = 0;
         std::memcpy(DeviceTagBytes, m_oldTag, DEVICE_TAG_LEN);
         std::memcpy(system_data, m_oldSystem, sizeof system_data);
+        std::memcpy(system_spk_type, m_oldRoles, sizeof system_spk_type);
         for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
             std::memcpy(PresetImage(n) + IMAGE_NAME, m_oldNames[n - 1].data(), IMAGE_NAME_LEN);
     }
 
     // The model holds a unit as a read at its connection leaves it, and the record goes to it.
-    CUnitMarks BecomeUnit(const std::string& prefix, const BYTE* tag = OurTag)
+    static CUnitMarks ReadUnit(const std::string& prefix, const BYTE* tag = OurTag)
     {
         std::memcpy(DeviceTagBytes, tag, DEVICE_TAG_LEN);
         for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
             SetName(n, prefix + std::to_string(n));
         system_data[SYSTEM_MASTER_SWITCH] = SavedSwitch;
-        const CUnitMarks unit = CUnitMarks::Read();
+        return CUnitMarks::Read();
+    }
+    CUnitMarks BecomeUnit(const std::string& prefix, const BYTE* tag = OurTag)
+    {
+        const CUnitMarks unit = ReadUnit(prefix, tag);
         m_record.UnitRead(unit);
         return unit;
     }
 
-    // Records a transfer whole; the packets, numbered, as the queue holds them.
-    CSendDataQueue Record(CTransferRecord& record, const std::vector<Step>& steps,
-                          TransferWork work = TransferWork::PresetStore)
+    // Records a transfer whole and queues it, as the transfer manager does.
+    static int Record(CTransferRecord& record, CKTVCommand& engine, const std::vector<Step>& steps,
+                      TransferWork work = TransferWork::PresetStore)
     {
         const int transfer = record.Begin(work, 3);
-        CSendDataQueue queue;
         for (const Step& step : steps) {
             step.m_packet->SetTransfer(transfer);
             record.Queued(transfer, step.m_packet, step.m_hold);
-            queue.push_back(step.m_packet);
         }
         record.QueuedWhole(transfer);
-        return queue;
+        for (const Step& step : steps)
+            engine.AddPacket(step.m_packet);
+        engine.EndTransfer(transfer);
+        return transfer;
+    }
+    int Record(const std::vector<Step>& steps, TransferWork work = TransferWork::PresetStore)
+    {
+        return Record(m_record, m_engine, steps, work);
     }
 
-    static void Answer(CSendDataQueue& queue, int answered, Next next)
+    // The worker's part: the head goes out once the file says what it may leave open.
+    static void SendHead(CTransferRecord& record, CKTVCommand& engine, Next how = Next::Sent)
     {
-        queue.erase(queue.begin(), queue.begin() + answered);
-        if (queue.empty())
+        const std::shared_ptr<CSendData> head = engine.GetHead();
+        if (!head || how == Next::NotSent)
             return;
-        if (next == Next::Sent)
-            queue.front()->SetTries(1);
-        else if (next == Next::PartlySentOverUsb)
-            queue.front()->SetSendPos(1);
+        if (head->IsHeldForClearance()) {
+            ASSERT_TRUE(head->TakeClearanceAsk());
+            record.GiveClearance();
+        }
+        if (how == Next::Sent)
+            head->SetTries(1);
+        else
+            head->SetSendPos(1);
     }
+
+    // The device answers count packets in turn; next is how far the one after got.
+    static void Answer(CTransferRecord& record, CKTVCommand& engine, int count, Next next)
+    {
+        for (int i = 0; i < count; ++i) {
+            SendHead(record, engine);
+            engine.RemoveHead();
+        }
+        SendHead(record, engine, next);
+    }
+    void Answer(int count, Next next) { Answer(m_record, m_engine, count, next); }
+
+    // The link given up: the queue dropped, and the notice's text.
+    std::string Drop() { return m_record.Drop(m_engine.TakeQueue()); }
 
     // What the settings file holds for unit, as a program started afresh finds it ("" for nothing).
     std::string LeftOpenOn(const CUnitMarks& unit)
     {
-        CTransferRecord restarted(m_settings);
+        CKTVCommand engine;
+        CTransferRecord restarted(m_settings, engine);
         const auto found = restarted.FindLeftOpen(unit);
         return found ? found->second.Encode() : "";
     }
 
     BYTE m_oldTag[DEVICE_TAG_LEN] = {};
     BYTE m_oldSystem[8] = {};
+    BYTE m_oldRoles[16] = {};
     std::array<std::array<BYTE, IMAGE_NAME_LEN>, MACHINE_PRESET_COUNT> m_oldNames{};
     CSettingsStoreMemory m_settings;
-    CTransferRecord m_record{m_settings};
+    CKTVCommand m_engine;
+    CTransferRecord m_record{m_settings, m_engine};
 };
 
 struct DropCase
@@ -210,12 +248,19 @@ class DroppedQueue : public TransferRecordTest, public ::testing::WithParamInter
 {
 };
 
+// The unit holds the name a store writes once it answered it.
 TEST_P(DroppedQueue, LeavesOpenWhatWasOpenedAndNotClosed)
 {
+    const std::vector<Step> steps = GetParam().m_transfer();
+    const auto name = std::find_if(steps.begin(), steps.end(), [](const Step& step) {
+        return step.m_packet->GetBuf()[FRAME_TYPE] == TYPE_SYSTEM && step.m_packet->GetBuf()[FRAME_ITEM] == SYS_NAME;
+    });
+    Record(steps);
+    Answer(GetParam().m_nAnswered, GetParam().m_next);
+    Drop();
+    if (name == steps.end() || name - steps.begin() >= GetParam().m_nAnswered)
+        SetName(3, "A3");
     const CUnitMarks unit = CUnitMarks::Read();
-    CSendDataQueue queue = Record(m_record, GetParam().m_transfer());
-    Answer(queue, GetParam().m_nAnswered, GetParam().m_next);
-    m_record.Drop(queue);
     EXPECT_EQ(m_record.HoldsLeftOpen(), std::string(GetParam().m_leftOpen) != "");
     EXPECT_EQ(LeftOpenOn(unit), GetParam().m_leftOpen);
 }
@@ -243,18 +288,19 @@ INSTANTIATE_TEST_SUITE_P(
     casenames::CaseName());
 
 // The worker sends each packet in turn, asking for the clearance of one held back; a program killed
-// while the device holds any packet unanswered finds in its file exactly what may be open then.
+// while the device holds any packet unanswered finds in its file exactly what may be open then. No
+// packet goes out before the file says what it may leave open: the transfer is recorded whole before
+// any of it is queued.
 TEST_F(TransferRecordTest, TheFileNamesWhatMayBeOpenBeforeEachPacketGoes)
 {
     const CUnitMarks unit = CUnitMarks::Read();
-    CSendDataQueue queue = Record(m_record, AllPresetsLoad(), TransferWork::AllPresetsFileLoad);
+    const int transfer = Record(AllPresetsLoad(), TransferWork::AllPresetsFileLoad);
     const std::vector<std::string> whileSent{
         "switch=01",           "bracket=0 switch=01", "bracket=0 switch=01", "bracket=0 switch=01",
         "bracket=1 switch=01", "bracket=1 switch=01", "bracket=1 switch=01", "bracket=2 switch=01",
         "bracket=2 switch=01", "bracket=2 switch=01", "switch=01"};
-    const int transfer = queue.front()->GetTransfer();
     for (size_t i = 0; i < whileSent.size(); ++i) {
-        const std::shared_ptr<CSendData> head = queue.front();
+        const std::shared_ptr<CSendData> head = m_engine.GetHead();
         const std::string before = LeftOpenOn(unit);
         if (before != whileSent[i]) {
             ASSERT_TRUE(head->IsHeldForClearance()) << "packet " << i << " would go out with the file saying " << before;
@@ -263,11 +309,82 @@ TEST_F(TransferRecordTest, TheFileNamesWhatMayBeOpenBeforeEachPacketGoes)
         }
         EXPECT_FALSE(head->IsHeldForClearance()) << "packet " << i;
         EXPECT_EQ(LeftOpenOn(unit), whileSent[i]) << "packet " << i;
-        queue.pop_front();
+        m_engine.RemoveHead();
     }
     m_record.Done(transfer);
     EXPECT_EQ(LeftOpenOn(unit), "");
     EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{});
+}
+
+// A store that renames the preset it writes, the program killed while the unit holds any of its
+// packets unanswered: the file's entry accepts the name the unit holds then, the old one until the
+// name's write may have reached it, and the new one from then on.
+TEST_F(TransferRecordTest, TheFileKnowsTheUnitByTheNameItMayHoldAtEachPacket)
+{
+    const std::vector<Step> steps{Bracket(1, 3), Name(3, "Renamed3"), Block(3), Bracket(0, 3)};
+    SetName(3, "A3");
+    Record(steps);
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        SendHead(m_record, m_engine);
+        const bool nameOnItsWay = i == 1;
+        const bool nameAnswered = i > 1;
+        SetName(3, nameAnswered ? "Renamed3" : "A3");
+        EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "bracket=3") << "packet " << i << ", the name answered so far";
+        if (nameOnItsWay) {
+            SetName(3, "Renamed3");
+            EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "bracket=3") << "the name on its way";
+        }
+        m_engine.RemoveHead();
+    }
+}
+
+// Transfers queued one behind another on one unit (a file loaded, then channels written as a linked
+// group's Bypass All writes them): one entry for the unit at every moment, naming what the packet at
+// the head may leave open, and nothing once the last is done.
+TEST_F(TransferRecordTest, OneEntryForTheUnitWhateverIsInFlight)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    for (int i = 0; i < 3; ++i)
+        Record(ChannelWrite(), TransferWork::OutputChannelWrite);
+    const std::vector<std::string> whileSent{
+        "switch=01", "bracket=0 switch=01", "bracket=0 switch=01", "bracket=0 switch=01", "switch=01",
+        "channel=4:01", "channel=4:01", "channel=4:01", "channel=4:01", "channel=4:01", "channel=4:01",
+        "channel=4:01", "channel=4:01", "channel=4:01"};
+    for (size_t i = 0; i < whileSent.size(); ++i) {
+        SendHead(m_record, m_engine);
+        EXPECT_EQ(LeftOpenOn(unit), whileSent[i]) << "packet " << i;
+        EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u) << "packet " << i;
+        const std::shared_ptr<CSendData> head = m_engine.GetHead();
+        m_engine.RemoveHead();
+        if (head->EndsTransfer())
+            m_record.Done(head->GetTransfer());
+    }
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{});
+}
+
+// What the unit holds follows every write of a name or a role it answered, whoever queued it: a
+// preset the user deleted and then stored again, cut before the store's name went out, holds the
+// empty name; a role the user changed is required as the unit answered it.
+TEST_F(TransferRecordTest, AUnitIsKnownByTheWritesItAnswered)
+{
+    SetName(3, "");
+    m_engine.AddPacket(MakeSystemPacket(SYS_NAME, 3));
+    system_spk_type[2] = 9;
+    m_engine.AddPacket(MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0));
+    Answer(2, Next::NotSent);
+    Record(Store());
+    Answer(1, Next::NotSent);
+    Drop();
+
+    SetName(3, "");
+    const CUnitMarks unit = CUnitMarks::Read();
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=3");
+    system_spk_type[2] = 0;
+    EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "") << "the role as it was before the user's";
+    system_spk_type[2] = 9;
+    SetName(3, "A3");
+    EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "") << "the name the delete replaced";
 }
 
 // Two units of one model and firmware: what one was left with is found on it alone, by the names of
@@ -275,25 +392,25 @@ TEST_F(TransferRecordTest, TheFileNamesWhatMayBeOpenBeforeEachPacketGoes)
 TEST_F(TransferRecordTest, EachUnitFindsItsOwnEntryAlone)
 {
     const CUnitMarks unitA = CUnitMarks::Read();
-    CSendDataQueue loadOnA = Record(m_record, FileLoad(), TransferWork::PresetFileLoad);
-    Answer(loadOnA, 2, Next::Sent);
-    m_record.Drop(loadOnA);
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(2, Next::Sent);
+    Drop();
 
     const CUnitMarks unitB = BecomeUnit("B");
     EXPECT_EQ(LeftOpenOn(unitB), "") << "B bears none of A's names";
     EXPECT_EQ(LeftOpenOn(BecomeUnit("A", OtherTag)), "") << "another tag";
     BecomeUnit("B");
-    CSendDataQueue storeOnB = Record(m_record, Store());
-    Answer(storeOnB, 1, Next::Sent);
-    m_record.Drop(storeOnB);
+    Record(Store());
+    Answer(1, Next::Sent);
+    Drop();
 
     EXPECT_EQ(LeftOpenOn(unitA), "bracket=0 switch=01");
     EXPECT_EQ(LeftOpenOn(unitB), "bracket=3");
     EXPECT_EQ(m_settings.ValueNames("LeftOpen"), (std::vector<std::string>{"Unit1", "Unit2"}));
 }
 
-// A unit is its own while every name is one it may hold after the cut and every system value the
-// transfer did not write is the one it held.
+// A unit is its own while every name is one it may hold after the cut and every role the transfer
+// did not write is the one it held; the values its own controls change count for nothing.
 struct MarkCase
 {
     const char* name;
@@ -308,9 +425,9 @@ class UnitAfterACut : public TransferRecordTest, public ::testing::WithParamInte
 
 TEST_P(UnitAfterACut, IsKnownByWhatItHolds)
 {
-    CSendDataQueue queue = Record(m_record, GetParam().m_transfer());
-    Answer(queue, 1, Next::Sent);
-    m_record.Drop(queue);
+    Record(GetParam().m_transfer());
+    Answer(1, Next::Sent);
+    Drop();
     BecomeUnit("A");
     GetParam().m_changeOnUnit();
     EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()) != "", GetParam().m_bSameUnit);
@@ -323,22 +440,63 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"StoredNameAsTheStoreWroteIt", Store, [] { SetName(3, "Stored3"); }, true},
         MarkCase{"StoredNameOfAnother", Store, [] { SetName(3, "Other3"); }, false},
         MarkCase{"NameTheStoreLeftAlone", Store, [] { SetName(2, "Stored3"); }, false},
-        MarkCase{"SystemValueTheStoreLeftAlone", Store, [] { system_data[2] = 77; }, false},
-        MarkCase{"SystemValueTheLoadWrote", FileLoad, [] { system_data[2] = 77; }, true}),
+        MarkCase{"RoleTheLoadLeftAlone", FileLoad, [] { system_spk_type[11] = 4; }, false},
+        MarkCase{"RoleOfTheSecondItem", Recall, [] { system_spk_type[15] = 4; }, false},
+        MarkCase{"SwitchLevelAndSourceOfItsOwnControls", Store,
+                 [] {
+                     system_data[SYSTEM_MASTER_SWITCH] = 0;
+                     system_data[0] = 40;
+                     pc_source_set[0] = 2;
+                     pc_source_set[3] = 17;
+                 },
+                 true}),
     casenames::CaseName());
 
+// Every unit cut is kept, one entry each: with every slot held the entry written longest ago gives
+// way, never the newest.
+TEST_F(TransferRecordTest, ANinthUnitTakesTheSlotOfTheOneCutLongestAgo)
+{
+    std::vector<CUnitMarks> units;
+    for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u) {
+        units.push_back(BecomeUnit("U" + std::to_string(u) + "-"));
+        Record(FileLoad(), TransferWork::PresetFileLoad);
+        Answer(1, Next::NotSent);
+        Drop();
+    }
+    EXPECT_EQ(LeftOpenOn(units.front()), "") << "the first unit's gave way";
+    for (size_t u = 1; u < units.size(); ++u)
+        EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1;
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(CLeftOpenFile::SlotCount));
+
+    BecomeUnit("U2-");
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(1, Next::NotSent);
+    Drop();
+    BecomeUnit("U10-");
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(1, Next::NotSent);
+    Drop();
+    EXPECT_EQ(LeftOpenOn(units[1]), "switch=01") << "cut again, the second unit's is among the newest";
+    EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
+}
+
 // Nothing read from the file goes to the device unless it is an undoing this program makes for a
-// unit it marks: anything else is removed whole, a repeat of another entry too.
+// unit it marks: anything else in the group is removed whole at the start, a repeat of another
+// entry too, and so is the earlier form.
 TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
 {
     const CUnitMarks unit = CUnitMarks::Read();
-    CSendDataQueue queue = Record(m_record, FileLoad(), TransferWork::PresetFileLoad);
-    Answer(queue, 2, Next::Sent);
-    m_record.Drop(queue);
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(2, Next::Sent);
+    Drop();
     std::string good;
     ASSERT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", good));
     const std::string marks = good.substr(0, good.find(" bracket="));
+    const std::string state = good.substr(marks.size(), good.find(" seq=") - marks.size());
     const std::string tagWord = marks.substr(0, marks.find(' '));
+    const std::string name1 = marks.substr(tagWord.size() + 1, marks.find(' ', tagWord.size() + 1) - tagWord.size() - 1);
+    const std::string hex1 = name1.substr(name1.find('=') + 1);
+    const std::string rest = marks.substr(tagWord.size() + 1 + name1.size());
 
     const std::vector<std::string> damaged{
         "",
@@ -357,23 +515,53 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         marks + " bracket=0 open=3",
         marks + "  bracket=0",
         marks + " bracket=0 ",
+        marks + state + " seq=0",
+        marks + state + " seq=01",
+        marks + state + " seq=1x",
+        marks + state + " seq=1000000000000000000",
+        marks + state + " seq=3 seq=4",
         tagWord + " bracket=0",
+        tagWord + " " + name1 + "," + hex1 + rest + state,
+        tagWord + " " + name1 + "," + std::string(26, 'a') + "," + std::string(26, 'b') + "," + std::string(26, 'c') +
+            rest + state,
         "tag=4d5051582d4856312e3030ff" + marks.substr(tagWord.size()) + " bracket=0",
     };
     for (const std::string& value : damaged) {
         m_settings.CreateKey("LeftOpen");
         m_settings.WriteValue("LeftOpen", "Unit2", value);
-        CTransferRecord restarted(m_settings);
+        CTransferRecord restarted(m_settings, m_engine);
         EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{"Unit1"}) << value;
         EXPECT_EQ(restarted.FindLeftOpen(unit)->first, 1) << value;
     }
     m_settings.WriteValue("LeftOpen", "Unit3", good);
+    for (const char* name : {"Unit0", "Unit9", "Unit01", "unit1", "Unit 2", "LeftOpen"})
+        m_settings.WriteValue("LeftOpen", name, good);
+    for (int i = 0; i < 10000; ++i)
+        m_settings.WriteValue("LeftOpen", "Foreign" + std::to_string(i), "bracket=0");
     m_settings.CreateKey("Device");
     m_settings.WriteValue("Device", "LeftOpen", "61:0003000000000000");
     m_settings.WriteValue("Device", "LeftOpenTag", std::string(22, '4'));
-    CTransferRecord restarted(m_settings);
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{"Unit1"}) << "a repeat is dropped";
+    CTransferRecord restarted(m_settings, m_engine);
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{"Unit1"})
+        << "a repeat and every value of another name are dropped";
     EXPECT_EQ(m_settings.ValueNames("Device"), std::vector<std::string>{}) << "the earlier form is dropped";
+}
+
+// The entries the earlier form wrote still name what was left open: the source and the advanced
+// item they also held are no longer asked of the unit, and the entry counts as the oldest.
+TEST_F(TransferRecordTest, AnEntryOfTheEarlierFormIsUndoneAsItWas)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(2, Next::Sent);
+    Drop();
+    std::string good;
+    ASSERT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", good));
+    const size_t roles = good.find(" sys6=");
+    std::string earlier = good.substr(0, roles) + " sys2=0102030405060708 sys5=0000000000000000" +
+                          good.substr(roles, good.find(" seq=") - roles);
+    m_settings.WriteValue("LeftOpen", "Unit1", earlier);
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01");
 }
 
 // Several running copies share the file: one rewrites and removes only the entries it holds or
@@ -381,20 +569,72 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
 TEST_F(TransferRecordTest, AnotherCopysEntryIsNeitherRewrittenNorRemoved)
 {
     const CUnitMarks unitA = CUnitMarks::Read();
-    CSendDataQueue storeOnA = Record(m_record, Store());
+    const int storeOnA = Record(Store());
+    SendHead(m_record, m_engine);
     ASSERT_EQ(LeftOpenOn(unitA), "bracket=3") << "the store going out";
 
-    CTransferRecord otherCopy(m_settings);
-    otherCopy.UnitRead(BecomeUnit("B"));
-    CSendDataQueue loadOnB = Record(otherCopy, FileLoad(), TransferWork::PresetFileLoad);
-    Answer(loadOnB, 1, Next::NotSent);
-    otherCopy.Drop(loadOnB);
+    CKTVCommand otherEngine;
+    CTransferRecord otherCopy(m_settings, otherEngine);
+    otherCopy.UnitRead(ReadUnit("B"));
+    Record(otherCopy, otherEngine, FileLoad(), TransferWork::PresetFileLoad);
+    Answer(otherCopy, otherEngine, 1, Next::NotSent);
+    otherCopy.Drop(otherEngine.TakeQueue());
     EXPECT_EQ(m_settings.ValueNames("LeftOpen"), (std::vector<std::string>{"Unit1", "Unit2"}));
     EXPECT_EQ(LeftOpenOn(unitA), "bracket=3") << "A's entry as the first copy wrote it";
 
-    m_record.Done(storeOnA.front()->GetTransfer());
+    Answer(4, Next::NotSent);
+    m_engine.RemoveHead();
+    m_record.Done(storeOnA);
     EXPECT_EQ(LeftOpenOn(unitA), "");
     EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "switch=01") << "B's entry stands";
+}
+
+// Copies that keep a unit's entry at the same moment each take a slot of their own.
+TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
+{
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    std::vector<int> taken(size_t(CLeftOpenFile::SlotCount), 0);
+    const CUnitMarks unit = CUnitMarks::Read();
+    {
+        std::vector<std::thread> copies;
+        std::latch start(CLeftOpenFile::SlotCount);
+        for (int c = 0; c < CLeftOpenFile::SlotCount; ++c)
+            copies.emplace_back([c, &taken, &unit, &start] {
+                CSettingsStoreQt store;
+                CLeftOpenFile file(store);
+                start.arrive_and_wait();
+                CLeftOpenEntry entry{unit, {}, 0};
+                entry.m_state.m_nBracket = c % (MACHINE_PRESET_COUNT + 1);
+                entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
+                std::string written;
+                taken[size_t(c)] = file.Keep(0, "", entry, written);
+            });
+        for (std::thread& copy : copies)
+            copy.join();
+    }
+    CSettingsStoreQt store;
+    const size_t kept = CLeftOpenFile(store).Entries().size();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "two copies took one slot";
+    EXPECT_EQ(kept, size_t(CLeftOpenFile::SlotCount));
+}
+
+// Where the settings file cannot be written, the user is told, once in a run.
+TEST_F(TransferRecordTest, AFileThatCannotBeWrittenIsToldOnce)
+{
+    m_settings.SetWritable(false);
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "nothing written yet";
+    Answer(1, Next::Sent);
+    EXPECT_TRUE(m_record.TakeUnkeptNotice());
+    Answer(2, Next::Sent);
+    Drop();
+    Record(Store());
+    Answer(1, Next::Sent);
+    EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "told once";
 }
 
 // The undoing is a transfer of its own that starts from what was open: its entry is rewritten as
@@ -402,24 +642,27 @@ TEST_F(TransferRecordTest, AnotherCopysEntryIsNeitherRewrittenNorRemoved)
 TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
 {
     const CUnitMarks unit = CUnitMarks::Read();
-    CSendDataQueue queue = Record(m_record, FileLoad(), TransferWork::PresetFileLoad);
-    Answer(queue, 2, Next::Sent);
-    m_record.Drop(queue);
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(2, Next::Sent);
+    Drop();
 
+    m_record.UnitRead(unit);
     const auto found = m_record.FindLeftOpen(unit);
     ASSERT_TRUE(found.has_value());
     const int undo = m_record.BeginUndo(found->first, found->second);
-    CSendDataQueue closings;
-    for (Step step : {Bracket(0, 0), Switch(SavedSwitch)}) {
+    std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
+    for (Step& step : closings) {
         step.m_packet->SetTransfer(undo);
         m_record.Queued(undo, step.m_packet, step.m_hold);
-        closings.push_back(step.m_packet);
     }
     m_record.QueuedWhole(undo);
+    for (Step& step : closings)
+        m_engine.AddPacket(step.m_packet);
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept until answered";
-    Answer(closings, 1, Next::NotSent);
-    EXPECT_EQ(m_record.Drop(closings), "") << "undoing what was left open is not the user's work";
+    Answer(1, Next::NotSent);
+    EXPECT_EQ(Drop(), "") << "undoing what was left open is not the user's work";
     EXPECT_EQ(LeftOpenOn(unit), "switch=01");
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u) << "in the slot it was found in";
 }
 
 TEST_F(TransferRecordTest, EachIsDoneByItsOwnNumberAndTheDevicesReadIsNeverTold)
