@@ -8,6 +8,7 @@
 #include "model/DataDefine.h"
 #include "model/KTV_Data.h"
 #include "platform/Messages.h"
+#include "protocol/SendData.h"
 #include "tests/devicesim/SimMsgTarget.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,19 @@ TEST_F(HeldWindowThread, StoreIsDoneByItsLastPacketAloneThoughTheQueueRanDryAfte
     EXPECT_EQ(m_owner.Count(WM_TRANSFER_DONE), 0);
     Answer();
     EXPECT_EQ(m_owner.Count(WM_TRANSFER_DONE), 1) << "done once its close is answered";
+}
+
+// A transfer is recorded whole before any of it is queued: the first packet the worker could take is
+// held back until the settings file says what it may leave open.
+TEST_F(HeldWindowThread, TheFirstPacketQueuedWaitsForTheFile)
+{
+    std::vector<bool> held;
+    CTransferManager::SetQueuedHook([&](int index) {
+        if (index == 0)
+            held.push_back(m_link.m_KTVCommand.GetHead()->IsHeldForClearance());
+    });
+    m_transfers.SendAllToDevice(3, TRUE);
+    EXPECT_EQ(held, std::vector<bool>{true});
 }
 
 } // namespace
