@@ -76,9 +76,10 @@ TEST_F(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
 
 // The settings file holds what a program that ended mid-transfer may have left open on a unit. A
 // value that is not exactly an entry this program writes (an opening, a system write, a preset out
-// of range, the earlier form keyed by the tag alone) is dropped whole and never sent, and what lies
-// beyond the slots is not read at all: the program goes online, writes neither a bracket nor the
-// system values, and ends at once on the system's request.
+// of range, the earlier form keyed by the tag alone, a list) is dropped whole and never sent, and so
+// is every value of another name in the group, ten thousand of them here, in one start: the program
+// goes online, writes neither a bracket nor the system values, ends at once on the system's request,
+// and leaves the group empty.
 TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
 {
     CProgramRun program(VYJ_PROGRAM_PATH);
@@ -103,6 +104,11 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
             settings.setValue(QStringLiteral("LeftOpen/Unit%1").arg(i + 1), damaged[i]);
         for (int i = 9; i <= 5000; ++i)
             settings.setValue(QStringLiteral("LeftOpen/Unit%1").arg(i), QStringLiteral("61:0003000000000000"));
+        for (int i = 0; i < 5000; ++i)
+            settings.setValue(QStringLiteral("LeftOpen/Other%1").arg(i), QStringLiteral("bracket=3"));
+        for (const char* name : {"Unit0", "Unit01", "unit1"})
+            settings.setValue(QStringLiteral("LeftOpen/") + QLatin1String(name), damaged[3]);
+        settings.setValue(QStringLiteral("LeftOpen/Listed"), QStringList{tag, QStringLiteral("bracket=3")});
     }
     program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
     ASSERT_TRUE(program.Start());
@@ -120,8 +126,8 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
     }
     QSettings settings(program.SettingsFile(), QSettings::IniFormat);
     EXPECT_FALSE(settings.contains(QStringLiteral("Device/LeftOpen")));
-    for (qsizetype i = 0; i < damaged.size(); ++i)
-        EXPECT_FALSE(settings.contains(QStringLiteral("LeftOpen/Unit%1").arg(i + 1))) << i + 1;
+    settings.beginGroup(QStringLiteral("LeftOpen"));
+    EXPECT_EQ(settings.childKeys(), QStringList{});
 }
 
 } // namespace
