@@ -109,6 +109,11 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
         m_nSilence = Always;
         m_nSilenceFromType = m_nSilenceFromChannel = -1;
     }
+    if (frame.m_byCmd == SIM_WRITE && m_silenceFromWrite && m_silenceFromWrite(frame))
+    {
+        m_nSilence = Always;
+        m_silenceFromWrite = {};
+    }
     StartStepSilence(frame);
     StartNetworkDrop(frame);
     if (TakeFault(m_nSilence) || IsLeftUnanswered(frame))
@@ -413,6 +418,7 @@ void CSimDevice::Silence(int frames)
     if (frames == 0)
     {
         SilenceFromRead(-1, -1);
+        SilenceFromWrite({});
         SilenceFromStep(-1);
         DropNetworkAtStep(-1, 0);
     }
@@ -423,6 +429,12 @@ void CSimDevice::SilenceFromRead(int type, int channel)
     std::lock_guard lock(m_mutex);
     m_nSilenceFromType = type;
     m_nSilenceFromChannel = channel;
+}
+
+void CSimDevice::SilenceFromWrite(FrameMatch match)
+{
+    std::lock_guard lock(m_mutex);
+    m_silenceFromWrite = std::move(match);
 }
 
 void CSimDevice::SilenceWrites(int frames)
