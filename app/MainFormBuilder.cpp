@@ -209,7 +209,7 @@ void CMainFormBuilder::CreateFormControls()
         {&v.m_btnMinimise, CMainFormControls::IDC_MINIMISE, {781, 2, 13, 10}, Shown, ""},
         {&v.m_btnExit, CMainFormControls::IDC_EXIT, {799, 2, 13, 10}, Shown, ""},
         {&v.m_ShowLink, CMainFormControls::IDC_LINK_STATE, {526, 0, 130, 14}, Shown | WS_DISABLED, NotConnectedText.Chinese},
-        {&v.m_btnMasterSwitch, CMainFormControls::IDC_MASTER_SWITCH, {444, 0, 28, 10}, Hidden, "Button1"},
+        {&v.m_btnSpare2819, CMainFormControls::IDC_SPARE_2819, {444, 0, 28, 10}, Hidden, "Button1"},
         {&v.m_btnSpare2820, CMainFormControls::IDC_SPARE_2820, {696, 4, 53, 12}, Hidden, ""},
         {&v.m_btnLock, CMainFormControls::IDC_LOCK, {370, 0, 15, 11}, Hidden, ""},
         {&v.m_btnMixer, CMainFormControls::IDC_MIXER, {149, 4, 26, 10}, Shown, ""},

@@ -49,7 +49,7 @@ struct CMainFormControls
         IDC_MINIMISE = 2772,
         IDC_EXIT = 2773,
         IDC_LINK_STATE = 2776,
-        IDC_MASTER_SWITCH = 2819,
+        IDC_SPARE_2819 = 2819,
         IDC_SPARE_2820 = 2820,
         IDC_LOCK = 1415,
         IDC_MIXER = 2823,
@@ -96,7 +96,7 @@ struct CMainFormControls
     CBitButton m_btnPresetName;
     CBitButton m_btnMinimise;
     CBitButton m_btnExit;
-    CBitButton m_btnMasterSwitch;
+    CBitButton m_btnSpare2819;
     CButton m_btnSpare2820;
     CBitButton m_btnLock;
     CBitButton m_btnMixer;

@@ -338,14 +338,15 @@ void CTRN470View::SelectPage(int nPage, BOOL bFromUser)
     }
 }
 
-// The level of the selected input source; a source without a level byte leaves the strip as it is.
+// The level of the selected input source, and the master switch as the mute toggle; a source
+// without a level byte leaves the level as it is.
 void CTRN470View::RefreshGainStrip()
 {
     std::lock_guard<std::recursive_mutex> lock(DataLock);
     const int source = pc_source_set[0];
     if (source <= SourceCodeLast)
         m_form.m_GainDlg.SetValue(pc_source_set[SourceLevelFirstByte + source]);
-    m_form.m_btnMasterSwitch.SetCheck(system_data[MasterSwitchByte] == 0 ? 1 : 0);
+    m_form.m_GainDlg.ShowMuted(system_data[MasterSwitchByte] == 0);
 }
 
 void CTRN470View::RefreshOutputStrips()
@@ -613,6 +614,7 @@ int LevelByteOf(int nSource)
 
 } // namespace
 
+// A level moved sounds the outputs, and the mute toggle shows them sounding.
 LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
 {
     m_pageHosts.HoldItemListRefresh();
@@ -628,7 +630,7 @@ LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
         if (system_data[MasterSwitchByte] == 0)
             system_data[MasterSwitchByte] = 1;
     }
-    m_form.m_btnMasterSwitch.SetCheck(0);
+    m_form.m_GainDlg.ShowMuted(FALSE);
     MarkAdvancedPending(TRUE);
     SendSystemCommand(SYS_SOURCE, 0);
     return 0;

@@ -158,6 +158,11 @@ int CGainDlg::GetValue()
     return m_spinGain.GetValue();
 }
 
+void CGainDlg::ShowMuted(BOOL bMuted)
+{
+    m_btnMute.SetCheck(bMuted ? 1 : 0);
+}
+
 void CGainDlg::ApplyLanguage()
 {
 }
@@ -271,7 +276,7 @@ void CGainDlg::OnMuteToggle()
     }
     if (m_pHost)
         m_pHost->MarkSystemPending();
-    m_btnMute.SetCheck(muted);
+    ShowMuted(muted);
 }
 
 void CGainDlg::FocusHighPassField()

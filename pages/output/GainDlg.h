@@ -54,6 +54,10 @@ public:
     void SetValue(int nValue);
     int GetValue();
 
+    // The mute toggle shows the device's master switch, checked while the outputs are muted: the
+    // view sets it from the switch it holds, and a click acts from what it shows.
+    void ShowMuted(BOOL bMuted);
+
     // The language hook; the view swaps the background itself.
     void ApplyLanguage();
 

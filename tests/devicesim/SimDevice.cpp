@@ -114,6 +114,11 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
         m_nSilence = Always;
         m_nSilenceFromType = m_nSilenceFromChannel = -1;
     }
+    if (frame.m_byCmd == SIM_WRITE && m_silenceFromWrite && m_silenceFromWrite(frame))
+    {
+        m_nSilence = Always;
+        m_silenceFromWrite = {};
+    }
     StartStepSilence(frame);
     StartNetworkDrop(frame);
     if (TakeFault(m_nSilence) || IsLeftUnanswered(frame))
@@ -418,6 +423,7 @@ void CSimDevice::Silence(int frames)
     if (frames == 0)
     {
         SilenceFromRead(-1, -1);
+        SilenceFromWrite({});
         SilenceFromStep(-1);
         DropNetworkAtStep(-1, 0);
     }
@@ -428,6 +434,12 @@ void CSimDevice::SilenceFromRead(int type, int channel)
     std::lock_guard lock(m_mutex);
     m_nSilenceFromType = type;
     m_nSilenceFromChannel = channel;
+}
+
+void CSimDevice::SilenceFromWrite(FrameMatch match)
+{
+    std::lock_guard lock(m_mutex);
+    m_silenceFromWrite = std::move(match);
 }
 
 void CSimDevice::SilenceWrites(int frames)

@@ -98,8 +98,9 @@ public:
     void ClearFrames();
     bool WaitForFrames(std::size_t count, int waitMs) const;
 
-    // Faults; a count of 0 ends one. A silence may also begin at the first read of a block,
-    // which then goes unanswered with every frame after it, until Silence(0). RefuseWrites and
+    // Faults; a count of 0 ends one. A silence may also begin at the first read of a block, or at
+    // the first write that matches (as a device stopped once that frame has reached it), which then
+    // goes unanswered with every frame after it, until Silence(0). RefuseWrites and
     // SilenceWrites count the write frames alone: the reads are answered meanwhile. IgnoreRead
     // leaves every read of one item (a channel of a block type, or a system item) unanswered, as
     // a firmware that does not know it, until IgnoreRead(-1, -1). LoseEvery leaves every nth frame
@@ -131,6 +132,7 @@ public:
     using FrameMatch = std::function<bool(const CSimFrame&)>;
     void LoseWriteWhere(FrameMatch match, int times);
     void RefuseWriteWhere(FrameMatch match, int times);
+    void SilenceFromWrite(FrameMatch match);
     void HangUpAtWrite(int nth);
     bool TakeHangUp();
     void Refuse(int frames);
@@ -222,6 +224,7 @@ private:
     int m_nSilence = 0;
     int m_nSilenceFromType = -1;
     int m_nSilenceFromChannel = -1;
+    FrameMatch m_silenceFromWrite;
     int m_nSilenceWrites = 0;
     int m_nIgnoredType = -1;
     int m_nIgnoredItem = -1;

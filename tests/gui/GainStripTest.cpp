@@ -1,5 +1,6 @@
 // The main form's gain strip: every way the user changes the master level reaches the view, the
-// mute toggle changes only its byte, and refused values follow the spin's question.
+// mute toggle changes only its byte, a level moved sounds muted outputs, and refused values follow
+// the spin's question.
 
 #include "ControlHarness.h"
 #include "ViewHarness.h"
@@ -127,6 +128,19 @@ TEST_F(GainStrip, MuteToggleChangesItsByteAndMarksTheAdvancedItemWithoutTellingT
     EXPECT_EQ(AdvancedPending, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(pc_source_set[LevelByte], 40) << "the level is not touched";
+}
+
+// A level moved on muted outputs sounds them, and the toggle shows them sounding as the view takes
+// the level, before any report of the device's could.
+TEST_F(GainStrip, LevelMovedWhileMutedSoundsTheOutputsAndTheToggleShowsIt)
+{
+    system_data[6] = 0;
+    Start(40);
+    ASSERT_EQ(Strip().m_btnMute.GetCheck(), 1) << "muted";
+    ClickOn(Strip().m_btnUp);
+    ASSERT_TRUE(LevelIs(41));
+    EXPECT_EQ(system_data[6], 1);
+    EXPECT_EQ(Strip().m_btnMute.GetCheck(), 0);
 }
 
 // A slider whose range reaches past the strip's: the spin asks, and only a restore answer sends

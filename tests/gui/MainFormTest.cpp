@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, MasterLevelTest,
                          [](const ::testing::TestParamInfo<MasterCase>& info) { return info.param.name; });
 
 // The gain strip shows the level byte of the selected source (byte 2 + source); a source without
-// one leaves it; the master switch button is checked while the switch is off.
+// one leaves it; the strip's mute toggle is checked while the switch is off.
 TEST_F(MainFormTest, GainStripFollowsTheSelectedSource)
 {
     StartProgram("en_US.UTF-8");
@@ -257,7 +257,7 @@ TEST_F(MainFormTest, GainStripFollowsTheSelectedSource)
     for (const auto& [sw, checked] : {std::pair{0, 1}, std::pair{1, 0}}) {
         system_data[6] = BYTE(sw);
         v.RefreshGainStrip();
-        EXPECT_EQ(v.Form().m_btnMasterSwitch.GetCheck(), checked) << "switch " << sw;
+        EXPECT_EQ(v.Form().m_GainDlg.m_btnMute.GetCheck(), checked) << "switch " << sw;
     }
 }
 
