@@ -161,7 +161,7 @@ BOOL CGridCtrl::PasteTextToGrid(GridCellId cell, const QMimeData* pData)
         rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
         // An empty line clears the first cell of its row.
         if (text.empty() && end != std::string::npos)
-            text = " ";
+            text.assign(1, ' ');
         const std::vector<std::string> tokens = Tokens(text);
         for (size_t k = 0; k < tokens.size(); ++k) {
             // Cells outside the grid are passed over, and so are read-only ones: a paste never

@@ -106,7 +106,12 @@ constexpr std::string_view TempEnding = ".tmp";
 
 std::string TempSuffix(long pid, unsigned long count)
 {
-    return "." + std::to_string(pid) + "-" + std::to_string(count) + std::string(TempEnding);
+    std::string suffix(1, '.');
+    suffix += std::to_string(pid);
+    suffix += '-';
+    suffix += std::to_string(count);
+    suffix += TempEnding;
+    return suffix;
 }
 
 // The hidden temporary name of name with suffix, in a folder whose names are at most nameMax
@@ -114,7 +119,10 @@ std::string TempSuffix(long pid, unsigned long count)
 std::string HiddenTempName(const std::string& name, const std::string& suffix, std::size_t nameMax)
 {
     const std::size_t room = nameMax > suffix.size() + 1 ? nameMax - suffix.size() - 1 : 0;
-    return "." + name.substr(0, room) + suffix;
+    std::string hidden(1, '.');
+    hidden.append(name, 0, room);
+    hidden += suffix;
+    return hidden;
 }
 
 // A temporary name for name in folder that no other writer has just used, no longer than the
