@@ -123,11 +123,18 @@ int CProgramSettings::SaveLastFolder(int kind)
     if (!slot)
         return 1;
     std::string& folder = *slot;
-    if (!m_settings.WriteValue(RegKeyPcFile, PcFileValueOf(kind), folder)) {
+    if (!m_settings.WriteValue(RegKeyPcFile, PcFileValueOf(kind), folder) && !Holds(kind, folder)) {
         folder = DocumentsFolder();
         m_settings.WriteValue(RegKeyPcFile, PcFileValueOf(kind), folder);
     }
     return 1;
+}
+
+// A store that could not write its file keeps the value for the run, which reads it back.
+BOOL CProgramSettings::Holds(int kind, const std::string& folder)
+{
+    std::string held;
+    return m_settings.ReadValue(RegKeyPcFile, PcFileValueOf(kind), held) && held == folder;
 }
 
 int CProgramSettings::LoadDspMcuSettings()

@@ -62,6 +62,7 @@ private:
     void ResetPcFileKey();
     std::string* PcFileFolder(int kind);
     BOOL ReadLimited(const char* key, const char* name, int limit, std::string& value);
+    BOOL Holds(int kind, const std::string& folder);
 
     CSettingsStore& m_settings;
 };

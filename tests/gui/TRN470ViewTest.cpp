@@ -254,6 +254,21 @@ TEST_F(TRN470ViewTest, SavingAFolderStoresItsBuffer)
     EXPECT_EQ(Stored(RegKeyPcFile, RegValueFilePath), m_documents) << "the other kind is untouched";
 }
 
+// A settings file that cannot be written (a folder in its place) keeps the settings for the run: a
+// folder saved is the one the next dialog starts in, not the documents folder.
+TEST_F(TRN470ViewTest, SavingAFolderKeepsItForTheRunWhenTheFileCannotBeWritten)
+{
+    ASSERT_TRUE(QDir(m_home.path()).mkpath("config/VYJ-W58T/VYJ-W58T.ini"));
+    m_pSettings = std::make_unique<CSettingsStoreQt>();
+    CCountingView& view = StartView();
+    const std::string chosen = MakeFolder("presets");
+    view.Settings().m_szLastFolder[CProgramSettings::SlotPreset] = chosen;
+    view.Settings().SaveLastFolder(CProgramSettings::FolderPreset);
+    EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotPreset], chosen);
+    view.Settings().LoadLastFolder(CProgramSettings::FolderPreset);
+    EXPECT_EQ(view.Settings().m_szLastFolder[CProgramSettings::SlotPreset], chosen);
+}
+
 // Deleting only "PC_File" between runs resets the firmware folder for that run as well; the
 // firmware file's name survives.
 TEST_F(TRN470ViewTest, MissingPcFileResetsTheFirmwareFolderToo)
