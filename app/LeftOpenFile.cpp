@@ -118,7 +118,7 @@ int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries)
            })->m_nSlot;
 }
 
-int CLeftOpenFile::Keep(int slot, const std::string& held, CLeftOpenEntry entry, std::string& written)
+BOOL CLeftOpenFile::Keep(int& slot, const std::string& held, CLeftOpenEntry entry, std::string& written)
 {
     CGroupHold hold(m_settings);
     const std::vector<CLeftOpenSlot> entries = Entries();
@@ -132,7 +132,7 @@ int CLeftOpenFile::Keep(int slot, const std::string& held, CLeftOpenEntry entry,
         slot = SlotForNew(entries);
     written = Encode(entry);
     m_settings.CreateKey(LeftOpenKey);
-    return m_settings.WriteValue(LeftOpenKey, SlotName(slot), written) ? slot : 0;
+    return m_settings.WriteValue(LeftOpenKey, SlotName(slot), written);
 }
 
 BOOL CLeftOpenFile::Remove(int slot, const std::string& held)

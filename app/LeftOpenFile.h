@@ -47,8 +47,9 @@ public:
 
     // The unit's entry written, ordered after every other: into slot while it still holds held (the
     // text this copy wrote there last), else into a slot no unit holds, else over the entry written
-    // longest ago. The slot used, 0 when the file could not be written; written is its text.
-    int Keep(int slot, const std::string& held, CLeftOpenEntry entry, std::string& written);
+    // longest ago. The slot used, and written its text; FALSE when the write did not reach the
+    // file (a store that keeps it for the run holds it all the same).
+    BOOL Keep(int& slot, const std::string& held, CLeftOpenEntry entry, std::string& written);
     // The entry removed while its slot still holds held; FALSE when the file could not be written.
     BOOL Remove(int slot, const std::string& held);
 

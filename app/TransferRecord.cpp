@@ -211,8 +211,7 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
             kept = m_file.Remove(std::exchange(m_nSlot, 0), m_strHeld);
         m_strHeld.clear();
     } else {
-        m_nSlot = m_file.Keep(m_nSlot, m_strHeld, {marks, state}, m_strHeld);
-        kept = m_nSlot != 0;
+        kept = m_file.Keep(m_nSlot, m_strHeld, {marks, state}, m_strHeld);
     }
     if (!kept && !m_bUnkeptTold)
         m_bUnkeptNotice = m_bUnkeptTold = true;

@@ -609,7 +609,9 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
                 entry.m_state.m_nBracket = c % (MACHINE_PRESET_COUNT + 1);
                 entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
                 std::string written;
-                taken[size_t(c)] = file.Keep(0, "", entry, written);
+                int slot = 0;
+                file.Keep(slot, "", entry, written);
+                taken[size_t(c)] = slot;
             });
         for (std::thread& copy : copies)
             copy.join();
@@ -622,7 +624,8 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
     EXPECT_EQ(kept, size_t(CLeftOpenFile::SlotCount));
 }
 
-// Where the settings file cannot be written, the user is told, once in a run.
+// Where the settings file cannot be written, the user is told, once in a run; the store keeps the
+// unit's one entry for the run all the same.
 TEST_F(TransferRecordTest, AFileThatCannotBeWrittenIsToldOnce)
 {
     m_settings.SetWritable(false);
@@ -631,6 +634,7 @@ TEST_F(TransferRecordTest, AFileThatCannotBeWrittenIsToldOnce)
     Answer(1, Next::Sent);
     EXPECT_TRUE(m_record.TakeUnkeptNotice());
     Answer(2, Next::Sent);
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u);
     Drop();
     Record(Store());
     Answer(1, Next::Sent);
