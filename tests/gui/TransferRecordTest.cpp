@@ -217,6 +217,16 @@ protected:
     // The link given up: the queue dropped, and the notice's text.
     std::string Drop() { return m_record.Drop(m_engine.TakeQueue()); }
 
+    // The entry a file load cut in its blocks leaves for the unit, as the settings file holds it.
+    std::string EntryOfALoadCut()
+    {
+        Record(FileLoad(), TransferWork::PresetFileLoad);
+        Answer(2, Next::Sent);
+        Drop();
+        std::string entry;
+        return m_settings.ReadValue("LeftOpen", "Unit1", entry) ? entry : "";
+    }
+
     // What the settings file holds for unit, as a program started afresh finds it ("" for nothing).
     std::string LeftOpenOn(const CUnitMarks& unit)
     {
@@ -486,11 +496,8 @@ TEST_F(TransferRecordTest, ANinthUnitTakesTheSlotOfTheOneCutLongestAgo)
 TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
 {
     const CUnitMarks unit = CUnitMarks::Read();
-    Record(FileLoad(), TransferWork::PresetFileLoad);
-    Answer(2, Next::Sent);
-    Drop();
-    std::string good;
-    ASSERT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", good));
+    const std::string good = EntryOfALoadCut();
+    ASSERT_NE(good, "");
     const std::string marks = good.substr(0, good.find(" bracket="));
     const std::string state = good.substr(marks.size(), good.find(" seq=") - marks.size());
     const std::string tagWord = marks.substr(0, marks.find(' '));
@@ -552,11 +559,8 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
 TEST_F(TransferRecordTest, AnEntryOfTheEarlierFormIsUndoneAsItWas)
 {
     const CUnitMarks unit = CUnitMarks::Read();
-    Record(FileLoad(), TransferWork::PresetFileLoad);
-    Answer(2, Next::Sent);
-    Drop();
-    std::string good;
-    ASSERT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", good));
+    const std::string good = EntryOfALoadCut();
+    ASSERT_NE(good.find(" sys6="), std::string::npos);
     const size_t roles = good.find(" sys6=");
     std::string earlier = good.substr(0, roles) + " sys2=0102030405060708 sys5=0000000000000000" +
                           good.substr(roles, good.find(" seq=") - roles);
