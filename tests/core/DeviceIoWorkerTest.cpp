@@ -335,8 +335,9 @@ TEST_P(DeviceIoWorkerClearanceTest, HeldPacketGoesOutOnlyOnceGivenLeave)
     else
         OpenNet();
     Queue(MakeSystemReadRequest(SYS_NAME, 1));
-    std::shared_ptr<CSendData> held = MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE);
-    held->HoldForClearance();
+    std::unique_ptr<CSendData> block = MakeBlockPacket(0, TYPE_OUTPUT, 3, TRUE, FALSE);
+    block->HoldForClearance();
+    const std::shared_ptr<CSendData> held = std::move(block);
     m_link.m_KTVCommand.AddPacket(held);
     Start();
 

@@ -185,9 +185,9 @@ TEST(RegularFileLongNameLeftoverTest, TheCopyOfALongNameIsFoundUnderItsShortened
     const std::size_t nameMax = std::size_t(::pathconf(folder.Path().c_str(), _PC_NAME_MAX));
     ASSERT_GT(nameMax, 40u);
     const std::string name = std::string(nameMax - 5, 'n') + ".qxhs";
-    const std::string ending = "." + DeadProcess() + "-7.tmp";
-    const std::string copy = "." + name.substr(0, nameMax - ending.size() - 1) + ending;
-    const std::string otherCut = "." + name.substr(0, nameMax - ending.size() - 2) + ending;
+    const std::string ending = std::string(".").append(DeadProcess()).append("-7.tmp");
+    const std::string copy = std::string(".").append(name, 0, nameMax - ending.size() - 1).append(ending);
+    const std::string otherCut = std::string(".").append(name, 0, nameMax - ending.size() - 2).append(ending);
     WriteAll(folder.Path() / name, "old");
     WriteAll(folder.Path() / copy, "a whole copy");
     WriteAll(folder.Path() / otherCut, "a whole copy");

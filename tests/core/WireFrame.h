@@ -7,6 +7,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 struct WireFields
@@ -23,13 +25,15 @@ struct WireFields
 inline std::vector<BYTE> WireFrame(const WireFields& f, const std::vector<BYTE>& payload)
 {
     const int len = f.announcedLen < 0 ? static_cast<int>(payload.size()) : f.announcedLen;
-    std::vector<BYTE> frame = {0x72, 0x72, 0x72, 0xEE, f.command, 0x01, BYTE(f.preset), BYTE(f.type), BYTE(f.item),
-                               BYTE(f.param), BYTE(f.link), 0x00, BYTE(len & 0xFF), BYTE(len >> 8)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    const std::array<BYTE, 14> header = {0x72, 0x72, 0x72, 0xEE, f.command, 0x01, BYTE(f.preset), BYTE(f.type),
+                                         BYTE(f.item), BYTE(f.param), BYTE(f.link), 0x00, BYTE(len & 0xFF), BYTE(len >> 8)};
+    std::vector<BYTE> frame(header.size() + payload.size() + 2);
+    std::copy(header.begin(), header.end(), frame.begin());
+    std::copy(payload.begin(), payload.end(), frame.begin() + header.size());
     BYTE check = 0;
-    for (size_t i = 4; i < frame.size(); ++i)
+    for (size_t i = 4; i < frame.size() - 2; ++i)
         check ^= frame[i];
-    frame.push_back(check);
-    frame.push_back(0xAA);
+    frame[frame.size() - 2] = check;
+    frame.back() = 0xAA;
     return frame;
 }

@@ -1,5 +1,7 @@
 #include "tests/devicesim/SimFirmwareFile.h"
 
+#include <algorithm>
+
 namespace simfirmware {
 
 SimBytes Pattern(std::size_t n, std::uint8_t seed)
@@ -12,8 +14,9 @@ SimBytes Pattern(std::size_t n, std::uint8_t seed)
 
 SimBytes Tagged(const char* tag, const SimBytes& body)
 {
-    SimBytes file(tag, tag + 4);
-    file.insert(file.end(), body.begin(), body.end());
+    SimBytes file(4 + body.size());
+    std::copy(tag, tag + 4, file.begin());
+    std::copy(body.begin(), body.end(), file.begin() + 4);
     return file;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -235,9 +236,9 @@ std::vector<CSimFrame> CSimRig::DialogueFrames() const
 
 std::size_t CSimRig::MostSends() const
 {
-    std::map<SimBytes, std::size_t> sends;
+    std::map<std::string, std::size_t> sends;
     for (const CSimFrame& frame : DialogueFrames())
-        ++sends[frame.m_raw];
+        ++sends[std::string(frame.m_raw.begin(), frame.m_raw.end())];
     std::size_t most = 0;
     for (const auto& [raw, count] : sends)
         most = std::max(most, count);

@@ -39,8 +39,8 @@ protected:
     void AddRows(int rows)
     {
         for (int r = 0; r < rows; ++r) {
-            m_list.InsertItem(r, "r" + std::to_string(r));
-            m_list.SetItemText(r, 1, "n" + std::to_string(r));
+            m_list.InsertItem(r, std::string("r").append(std::to_string(r)));
+            m_list.SetItemText(r, 1, std::string("n").append(std::to_string(r)));
         }
     }
     QTreeWidget* Tree() { return static_cast<QTreeWidget*>(m_list.GetSafeHwnd()); }

@@ -241,8 +241,11 @@ std::string ShownLinkGroup(CDialog& dialog)
 {
     const CListCtrl& group = dynamic_cast<CJoDeSet_Dlg&>(dialog).m_listRelation;
     std::string names;
-    for (int row = 0; row < group.GetItemCount(); ++row)
-        names += (row ? " " : "") + group.GetItemText(row, 1);
+    for (int row = 0; row < group.GetItemCount(); ++row) {
+        if (row)
+            names += ' ';
+        names += group.GetItemText(row, 1);
+    }
     return names;
 }
 

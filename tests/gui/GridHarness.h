@@ -97,7 +97,7 @@ protected:
             grid.SetColumnWidth(c, c == 0 ? FixedColWidth : ColWidth);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                grid.SetItemText(r, c, std::to_string(r) + ":" + std::to_string(c));
+                grid.SetItemText(r, c, std::to_string(r).append(":").append(std::to_string(c)));
         grid.UpdateScrollBars();
         QCoreApplication::processEvents();
     }

@@ -40,10 +40,7 @@ int FixtureGain(int channel)
     return 450 + 10 * channel;
 }
 
-std::string FixturePath()
-{
-    return std::string(QT_TESTCASE_SOURCEDIR) + "/tests/gui/fixtures/DoubledRoles.qxhs";
-}
+constexpr const char* FixturePath = QT_TESTCASE_SOURCEDIR "/tests/gui/fixtures/DoubledRoles.qxhs";
 
 class PresetFileDevice : public ::testing::Test, protected CSimRig
 {
@@ -57,7 +54,7 @@ protected:
             return IDOK;
         });
         m_oldFileHook = CFileDialogST::SetFileHook([](const CFileDialogST&, std::vector<std::string>& chosen) {
-            chosen.push_back(FixturePath());
+            chosen.emplace_back(FixturePath);
             return IDOK;
         });
         // The device holds the program's own set, with every role once.

@@ -468,7 +468,7 @@ TEST_F(TransferRecordTest, ANinthUnitTakesTheSlotOfTheOneCutLongestAgo)
 {
     std::vector<CUnitMarks> units;
     for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u) {
-        units.push_back(BecomeUnit("U" + std::to_string(u) + "-"));
+        units.push_back(BecomeUnit(std::string("U").append(std::to_string(u)).append("-")));
         Record(FileLoad(), TransferWork::PresetFileLoad);
         Answer(1, Next::NotSent);
         Drop();

@@ -288,10 +288,12 @@ TEST_P(WindowManagerCloseAtAGiveUp, CloseIsCarriedOutOnceTheBoxesAreAnswered)
     m_device.SilenceWrites(CSimDevice::Always);
     StorePreset(StoredPreset, "Quit3");
     ShowRealBoxes();
-    if (Is(EMoment::WritesGoingOut))
+    if (Is(EMoment::WritesGoingOut)) {
         ASSERT_NO_FATAL_FAILURE(CloseWithNoBoxUp(1));
-    if (Is(EMoment::WriteSentAgain))
+    }
+    if (Is(EMoment::WriteSentAgain)) {
         ASSERT_NO_FATAL_FAILURE(CloseWithNoBoxUp(2));
+    }
     ASSERT_TRUE(WaitFor([this] { return m_bAnswered; })) << "the store was not told as unfinished";
     ASSERT_TRUE(m_bReached) << "the window manager's close was lost";
     ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the close was not carried out";
