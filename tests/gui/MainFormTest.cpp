@@ -23,6 +23,7 @@
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 #include "tests/gui/AppStart.h"
+#include "tests/gui/PostedSettle.h"
 #include "tests/gui/ViewHarness.h"
 
 #include <QCoreApplication>
@@ -186,13 +187,12 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
             SCOPED_TRACE(std::string(name) + (key == Qt::Key_Return ? " Enter" : " Escape"));
             target->SetFocus();
             QTest::keyClick(target->GetSafeHwnd(), key);
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(CPostedSettle::Wait());
             EXPECT_TRUE(frame->isVisible());
             for (const auto& [other, window] : targets)
                 EXPECT_TRUE(window->IsWindowVisible()) << other;
-            if (onForm) {
-                EXPECT_EQ(CWnd::GetFocus(), &v) << "the focus goes to the form";
-            }
+            if (onForm)
+                EXPECT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &v; })) << "the focus goes to the form";
         }
     }
 }
