@@ -13,6 +13,7 @@
 #include "tests/doubles/HidFakeDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -261,4 +262,9 @@ std::size_t CSimRig::BlockReads() const
 std::size_t CSimRig::Writes() const
 {
     return CountFrames([](const CSimFrame& f) { return f.m_byCmd == SIM_WRITE; });
+}
+
+std::size_t CSimRig::LateReplies() const
+{
+    return std::size_t(m_server.AnswersSentAfter(std::chrono::milliseconds(IoWaitSliceMs)));
 }

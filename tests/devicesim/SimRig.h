@@ -95,6 +95,11 @@ public:
     std::size_t CountFrames(const std::function<bool(const CSimFrame&)>& which) const;
     std::size_t BlockReads() const;
     std::size_t Writes() const;
+    // The replies the program may have taken for lost: those that went out a receive slice or more
+    // after their request came. The worker waits for a reply in slices and looks at its limit
+    // between them, so a worker the machine holds up after a slice gives up however soon the reply
+    // followed; a reply within one slice of its request is always seen.
+    std::size_t LateReplies() const;
 
     // The parts, destroyed in reverse order.
     CSimDevice m_device;

@@ -1,11 +1,16 @@
 #include "tests/gui/AppStart.h"
 
 #include "app/TRN470App.h"
+#include "app/TRN470View.h"
+#include "link/DeviceLink.h"
+#include "model/GlobalsLink.h"
 #include "model/GlobalsTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtGlobal>
+
+#include <cstdio>
 
 namespace {
 
@@ -38,7 +43,22 @@ bool CAppStart::Start(const char* locale, const char* storedLanguage)
     // What the settings file holds, as in a fresh process.
     LanguageName.clear();
     m_pApp = std::make_unique<CTRN470App>();
-    return m_pApp->InitInstance();
+    return m_pApp->InitInstance() && KeepsLinkOff();
+}
+
+// Nothing looks for the device before the event loop turns: the start-up connect waits for a timer.
+// A program that took the device's default port, or another address than 127.0.0.1, is ended
+// before it can.
+bool CAppStart::KeepsLinkOff()
+{
+    if (DeviceIp != "127.0.0.1" || DevicePort == DefaultDevicePort) {
+        std::fprintf(stderr, "start ended: the program would look for its device at %s:%d\n", DeviceIp.c_str(),
+                     DevicePort);
+        End();
+        return false;
+    }
+    m_pApp->GetView()->Link().m_netSocket.SetPingTool(m_silentPing.Tool());
+    return true;
 }
 
 bool CAppStart::StoreLanguage(const char* language) const

@@ -3,8 +3,11 @@
 // and takes down at its end: one application object on Qt's off-screen platform (unless the
 // environment names another) at 96 DPI, so that no test needs a display and pixel sizes are the
 // program's own, without a session bus (tests/gui/NoSessionBus.h); the shared fonts, brush and
-// role menu; and a modal dialog or pop-up menu that no test drives ending at once as if
-// cancelled, so nothing waits for a user.
+// role menu; a modal dialog or pop-up menu that no test drives ending at once as if cancelled, so
+// nothing waits for a user; and the device's address on 127.0.0.1 at a port of the process's own
+// that refuses, so that a program the process runs finds no device but one a test serves.
+
+#include "tests/gui/RefusingPort.h"
 
 #include <memory>
 
@@ -20,6 +23,8 @@ public:
     CGuiTestStartup& operator=(const CGuiTestStartup&) = delete;
 
 private:
+    // Where the process's programs look for a device when no test names one of its own.
+    CRefusingPort m_noDevice;
     // The application first, the shared objects on it after, and gone in reverse order.
     std::unique_ptr<QApplication> m_pApp;
     std::unique_ptr<CSharedUiResources> m_pShared;

@@ -20,6 +20,7 @@
 #include "presets/Add_PW_Dlg.h"
 #include "presets/DataViewDlg.h"
 #include "res/MainMenus.h"
+#include "tests/gui/RefusingPort.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,11 +29,6 @@
 #include <cerrno>
 #include <map>
 #include <set>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,22 +44,6 @@ const std::map<UINT, const char*> HeldDialogs{
     {CAdv_Seting::IDD, "advanced settings dialog"},
     {CDataViewDlg::IDD, "parameter list"},
 };
-
-// A loopback port free a moment ago: a connection there is refused.
-int UnusedLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    EXPECT_TRUE(bound);
-    return ntohs(address.sin_port);
-}
 
 // A menu's commands, its submenus' too; separators left out.
 void CollectCommands(CMenu& menu, std::vector<UINT>& commands)
@@ -85,9 +65,10 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        // The network the walk may choose is a loopback port nobody listens on.
+        // The network the walk may choose is a loopback port that refuses.
+        ASSERT_NE(m_noDevice.Port(), 0);
         DeviceIp = "127.0.0.1";
-        DevicePort = UnusedLoopbackPort();
+        DevicePort = m_noDevice.Port();
         // Every window the user is asked in is answered yes: the walk goes as far as it can.
         CDialog::SetModalHook([this](CDialog& dialog) {
             Note(dialog.GetDlgCtrlID(), m_strStep);
@@ -248,6 +229,7 @@ protected:
         return ids;
     }
 
+    CRefusingPort m_noDevice;
     MessageBoxHandler m_oldBox;
     CFileDialogST::FileHook m_oldFile;
     CFileDialogST::FolderHook m_oldFolder;

@@ -23,6 +23,7 @@
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 #include "tests/gui/AppStart.h"
+#include "tests/gui/PostedSettle.h"
 #include "tests/gui/ViewHarness.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(MainFormTest, StripsGainStripPresetBarAndPageAreaSitWhereTheFormSays)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     CTRN470View& v = *m_pView;
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
@@ -105,7 +106,7 @@ class MainFormControlTest : public MainFormTest, public ::testing::WithParamInte
 // the window first shows, the state label stays in sight.
 TEST_P(MainFormControlTest, ControlAtItsPlaceShownAsTheFormSays)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     const ControlCase& c = GetParam();
     CWnd* control = m_pView->GetDlgItem(c.m_nID);
     ASSERT_NE(control, nullptr);
@@ -152,7 +153,7 @@ TEST_F(MainFormTest, MainWindowRendersInBothLanguages)
     for (const char* locale : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
         SCOPED_TRACE(locale);
         CSkinStore::Instance().ForgetDrawn();
-        StartProgram(locale);
+        ASSERT_NO_FATAL_FAILURE(StartProgram(locale));
         EXPECT_EQ(UiChinese.load(), locale[0] == 'z' ? 1 : 0);
         QCoreApplication::processEvents();
         const QPixmap shot = m_start.App().GetMainFrame()->GetSafeHwnd()->grab();
@@ -173,7 +174,7 @@ TEST_F(MainFormTest, MainWindowRendersInBothLanguages)
 // controls they take the focus to the form.
 TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     CTRN470View& v = *m_pView;
     QWidget* frame = m_start.App().GetMainFrame()->GetSafeHwnd();
     const std::pair<const char*, CWnd*> targets[] = {
@@ -186,20 +187,19 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
             SCOPED_TRACE(std::string(name) + (key == Qt::Key_Return ? " Enter" : " Escape"));
             target->SetFocus();
             QTest::keyClick(target->GetSafeHwnd(), key);
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(CPostedSettle::Wait());
             EXPECT_TRUE(frame->isVisible());
             for (const auto& [other, window] : targets)
                 EXPECT_TRUE(window->IsWindowVisible()) << other;
-            if (onForm) {
-                EXPECT_EQ(CWnd::GetFocus(), &v) << "the focus goes to the form";
-            }
+            if (onForm)
+                EXPECT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &v; })) << "the focus goes to the form";
         }
     }
 }
 
 TEST_F(MainFormTest, TabMovesNoFocusOnPagesWithoutADialog)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     m_pView->Form().m_cbDelayUnit.SetFocus();
     CurrentPage = 0;
     ASSERT_EQ(CWnd::GetFocus(), &m_pView->Form().m_cbDelayUnit);
@@ -220,7 +220,7 @@ class MasterLevelTest : public MainFormTest, public ::testing::WithParamInterfac
 
 TEST_P(MasterLevelTest, LevelAboveRangeBecomesDefaultAtStripRefresh)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     const MasterCase& c = GetParam();
     system_data[0] = c.m_low;
     system_data[1] = c.m_high;
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, MasterLevelTest,
 // one leaves it; the strip's mute toggle is checked while the switch is off.
 TEST_F(MainFormTest, GainStripFollowsTheSelectedSource)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     CTRN470View& v = *m_pView;
     const BYTE levels[6] = {11, 22, 33, 44, 55, 66};
     for (int s = 0; s < 6; ++s)
@@ -263,7 +263,7 @@ TEST_F(MainFormTest, GainStripFollowsTheSelectedSource)
 
 TEST_F(MainFormTest, SelectPageShowsTheOutputPageOnlyOnPageOne)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     CTRN470View& v = *m_pView;
     EXPECT_EQ(CurrentPage, 1);
     EXPECT_EQ(v.Form().m_btnPageTab1.GetCheck(), 1);
@@ -291,7 +291,7 @@ TEST_F(MainFormTest, SelectPageShowsTheOutputPageOnlyOnPageOne)
 
 TEST_F(MainFormTest, MenusHoldTheRunTimeItems)
 {
-    StartProgram("zh_CN.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("zh_CN.UTF-8"));
     CMenu* presets = m_pView->Form().m_menuPresetFile.GetSubMenu(0);
     CMenu* settings = m_pView->Form().m_menuSettings.GetSubMenu(0);
     CMenu* connect = m_pView->Form().m_menuConnect.GetSubMenu(0);
@@ -318,7 +318,7 @@ TEST_F(MainFormTest, MenusHoldTheRunTimeItems)
 // lets go of both before its window goes.
 TEST_F(MainFormTest, ProgressWindowAndBarPointersLiveWithTheView)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     ASSERT_NE(ProgressDlgPtr, nullptr);
     EXPECT_FALSE(ProgressDlgPtr->IsWindowVisible());
     ASSERT_EQ(ProgressBarPtr.load(), ProgressDlgPtr->m_progress.ProgressSink());
@@ -526,7 +526,7 @@ namespace {
 // setting change leaves it.
 TEST_F(MainFormTest, WorkAreaChangeSetsTheTitleAgain)
 {
-    StartProgram("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(StartProgram("en_US.UTF-8"));
     QWidget* frame = m_pView->GetSafeHwnd()->window();
     EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(AppTitle));
     frame->setWindowTitle(QStringLiteral("elsewhere"));

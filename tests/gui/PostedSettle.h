@@ -4,6 +4,8 @@
 // queued calls have settled. Whatever was posted before the wait, and whatever that posted in
 // turn, has then been handled, however slow the machine. A timer's doing is not waited for.
 
+#include "tests/gui/EventLoopWait.h"
+
 #include <QEvent>
 #include <QObject>
 
@@ -11,9 +13,10 @@ class CPostedSettle : public QObject
 {
 public:
     // Runs the event loop until the sentinel has gone round the queue twice in a row with no
-    // posted message or queued call delivered meanwhile; false when limitMs ran out first (give
-    // a generous limit: a passing test never waits it out).
-    static bool Wait(int limitMs = 10000);
+    // posted message or queued call delivered meanwhile; false when limitMs ran out first. A round
+    // may paint a whole form, which a crowded machine under a sanitizer takes seconds over, so the
+    // limit is the window tests' generous one unless a test gives its own.
+    static bool Wait(int limitMs = WaitLimitMs);
 
 protected:
     bool event(QEvent* event) override;

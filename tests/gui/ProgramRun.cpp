@@ -1,10 +1,14 @@
 #include "tests/gui/ProgramRun.h"
 
+#include "model/GlobalsLink.h"
 #include "tests/gui/NoSessionBus.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+
+#include <algorithm>
+#include <cstdio>
 
 QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
 {
@@ -46,6 +50,7 @@ CProgramRun::CProgramRun(const QString& program) : m_strProgram(program)
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
+    m_env.insert(QStringLiteral("VYJ_DEVICE_PORT"), QString::number(m_noDevice.Port()));
     m_env.insert(QStringLiteral("VYJ_USB"), QStringLiteral("off"));
     m_env.insert(QStringLiteral("VYJ_STARTUP_REPORT"), QStringLiteral("1"));
     m_env.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -62,9 +67,27 @@ CProgramRun::~CProgramRun()
 
 bool CProgramRun::Start(const QStringList& arguments)
 {
+    if (!LooksForTheTestsOwnDevice()) {
+        std::fprintf(stderr, "not started: the program would look for its device at %s:%s\n",
+                     qPrintable(m_env.value(QStringLiteral("VYJ_DEVICE_IP"))),
+                     qPrintable(m_env.value(QStringLiteral("VYJ_DEVICE_PORT"))));
+        return false;
+    }
     m_program.setProcessEnvironment(m_env);
     m_program.start(m_strProgram, arguments);
     return m_program.waitForStarted(ProgramStartLimitMs);
+}
+
+// The port as the program reads it: plain decimal digits naming 1..65535; with anything else it
+// keeps its default port.
+bool CProgramRun::LooksForTheTestsOwnDevice() const
+{
+    const QString port = m_env.value(QStringLiteral("VYJ_DEVICE_PORT"));
+    const bool digits =
+        !port.isEmpty() && std::all_of(port.begin(), port.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int number = digits ? port.toInt() : 0;
+    return m_env.value(QStringLiteral("VYJ_DEVICE_IP")) == QStringLiteral("127.0.0.1") && number >= 1 &&
+           number <= 65535 && number != DefaultDevicePort;
 }
 
 QByteArray CProgramRun::WaitForLine(const QByteArray& prefix, int waitMs)

@@ -4,8 +4,11 @@
 // so that nothing outside them is touched; on Qt's
 // off-screen platform and no X display unless a test names them; without a session bus, so that
 // none is started for it (tests/gui/NoSessionBus.h); looking for the device on
-// 127.0.0.1 alone and never over USB; and printing its start-up report once the first frame is
-// painted. Its output is read line by line, and it is ended when the run ends.
+// 127.0.0.1 alone, at a port that refuses unless the test serves a device of its own there, and
+// never over USB; and printing its start-up report once the first frame is painted. Its output is
+// read line by line, and it is ended when the run ends.
+
+#include "tests/gui/RefusingPort.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -44,6 +47,9 @@ public:
     QProcess& Process() { return m_program; }
     const QTemporaryDir& Home() const { return m_home; }
 
+    // False, starting nothing, when the device address in the environment is not one of the
+    // test's own: another address than 127.0.0.1, or the device's default port, where another
+    // test's device or anything else on the machine may answer.
     bool Start(const QStringList& arguments = {});
     // A line of the program's output starting with prefix, as WaitForLine gives it.
     QByteArray WaitForLine(const QByteArray& prefix, int waitMs = ProgramStartLimitMs);
@@ -63,9 +69,13 @@ public:
     QByteArray SanitizerReport();
 
 private:
+    bool LooksForTheTestsOwnDevice() const;
+
     QString m_strProgram;
     QTemporaryDir m_home;
     QTemporaryDir m_runtime;
+    // Where the program looks for its device unless the test names a port of its own device.
+    CRefusingPort m_noDevice;
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
     QProcess m_program;
     QByteArray m_output;

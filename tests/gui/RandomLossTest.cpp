@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -46,15 +45,6 @@ protected:
     std::size_t Losses() const
     {
         return CountFrames([](const CSimFrame& f) { return f.m_bLeftUnanswered; });
-    }
-
-    // The replies the program may have taken for lost: those that went out a receive slice or more
-    // after their request came. The worker waits for a reply in slices and looks at its limit
-    // between them, so a worker the machine holds up after a slice gives up however soon the reply
-    // followed; a reply within one slice of its request is always seen.
-    std::size_t LateReplies() const
-    {
-        return std::size_t(m_server.AnswersSentAfter(std::chrono::milliseconds(IoWaitSliceMs)));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/GlobalsWindows.h"
 #include "app/TRN470Doc.h"
 #include "app/TRN470View.h"
+#include "link/DeviceLink.h"
 #include "model/DefaultData.h"
 #include "model/GlobalsTexts.h"
 #include "model/GlobalsLink.h"
@@ -14,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/ui/SettingsStoreQt.h"
 #include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimPingScript.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/PostedSettle.h"
 
@@ -78,9 +80,11 @@ protected:
             value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }
 
+    // Its start-up connect finds no device on the network: the pings go unanswered.
     CCountingView& StartView()
     {
         m_pView = std::make_unique<CCountingView>(*m_pDocument, m_hid, *m_pSettings);
+        m_pView->Link().m_netSocket.SetPingTool(m_silentPing.Tool());
         m_pView->Create(nullptr, 0, QRect(0, 0, 1228, 732), 0);
         m_pView->OnInitialUpdate();
         return *m_pView;
@@ -108,6 +112,7 @@ protected:
     std::vector<std::pair<const char*, QByteArray>> m_oldEnv;
     std::string m_documents;
     CHidFakeBackend m_hid;
+    CSimPingScript m_silentPing{"no answer"};
     std::unique_ptr<CTRN470Doc> m_pDocument;
     std::unique_ptr<CSettingsStoreQt> m_pSettings;
     std::unique_ptr<CCountingView> m_pView;

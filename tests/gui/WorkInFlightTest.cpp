@@ -96,6 +96,15 @@ protected:
         Restore();
     }
 
+    // The link was reopened once, for the one request the device left unanswered or its hang-up,
+    // and once more for each reply late enough on a crowded machine to be taken for lost: no more.
+    void ExpectReopenedOnce() const
+    {
+        EXPECT_GE(m_server.AcceptCount(), 2) << "reopened";
+        EXPECT_LE(std::size_t(m_server.AcceptCount()), 2 + LateReplies())
+            << "a reopening for a reply that came in time";
+    }
+
     // The one write the device left unanswered went out again as the next write, and no more: the
     // program may well write the same bytes twice apart (the live name), which this leaves alone.
     bool LostWriteSentOnceMore() const
@@ -155,7 +164,7 @@ TEST_F(WorkInFlight, StoreWithALostReplyEndsEqualToTheLiveSet)
     StorePreset(StoredPreset, StoredName);
     ASSERT_TRUE(WaitFor([this] { return (BracketClosedOn(StoredPreset) && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
-    EXPECT_EQ(m_server.AcceptCount(), 2) << "reconnected once";
+    ExpectReopenedOnce();
     EXPECT_EQ(Handshakes(), 1u) << "nothing read afresh";
     EXPECT_TRUE(LostWriteSentOnceMore());
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
@@ -173,7 +182,7 @@ TEST_F(WorkInFlight, FileLoadWithALostReplyReachesTheDevice)
     const auto loaded = [this] { return IsOnline() && m_device.Item(SYS_PRESET_WRITE).at(0) == 0 && DeviceGain(0) == 450; };
     ASSERT_TRUE(WaitFor([&] { return loaded() || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
-    EXPECT_EQ(m_server.AcceptCount(), 2);
+    ExpectReopenedOnce();
     EXPECT_EQ(Handshakes(), 1u);
     EXPECT_TRUE(LostWriteSentOnceMore());
     EXPECT_TRUE(DeviceHoldsTheLiveSet(0));
@@ -190,7 +199,7 @@ TEST_F(WorkInFlight, EditMadeWhileTheLinkIsReopenedReachesTheDevice)
     m_document.Data().GetOutData(1)->SetGain(-33);
     ASSERT_TRUE(WaitFor([this] { return (DeviceGain(1) == -33 && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
-    EXPECT_EQ(m_server.AcceptCount(), 2);
+    ExpectReopenedOnce();
     EXPECT_EQ(Handshakes(), 1u);
     EXPECT_EQ(m_document.Data().GetOutData(1)->GetGain(), -33) << "the form keeps the edit";
     EXPECT_EQ(StateText(), ConnectedText.English);
@@ -234,7 +243,7 @@ TEST_F(WorkInFlight, HangUpInTheMiddleOfAStoreIsReadAfreshAndTold)
     EXPECT_EQ(m_notices, (std::vector<std::string>{UnfinishedStoreText, ReadingDeviceText}));
     EXPECT_FALSE(m_progressAtNotice.front()) << "the transfer window closes before the notice";
     EXPECT_EQ(Handshakes(), 2u) << "read afresh";
-    EXPECT_EQ(m_server.AcceptCount(), 2);
+    ExpectReopenedOnce();
     EXPECT_TRUE(DeviceHoldsTheLiveSet(0)) << "the form shows what the device holds";
     EXPECT_EQ(StateText(), ConnectedText.English);
     EXPECT_TRUE(m_pView->IsWindowEnabled());
@@ -528,7 +537,7 @@ TEST_F(WorkInFlight, StorePressedWhileTheLinkIsReopenedIsDone)
     ASSERT_TRUE(WaitFor([this] { return (BracketClosedOn(StoredPreset) && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(Handshakes(), 1u);
-    EXPECT_EQ(m_server.AcceptCount(), 2);
+    ExpectReopenedOnce();
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device.Image(StoredPreset).data())), StoredName);
 }
