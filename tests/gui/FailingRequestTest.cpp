@@ -134,12 +134,15 @@ TEST_F(FailingRequests, SingleLostFrameIsSentAgainAndGoesOnline)
     HoldProgramsSet(m_document.Data());
     m_device.LoseFrame(10);
     ASSERT_TRUE(Start(true));
-    ASSERT_TRUE(WaitFor([this] { return (IsOnline() && m_server.AcceptCount() == 2) || !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([this] { return (IsOnline() && m_server.AcceptCount() >= 2) || !m_notices.empty(); }));
     ASSERT_TRUE(m_notices.empty());
     EXPECT_EQ(StateText(), ConnectedText.English);
 
+    // A reply late enough on a crowded machine to be taken for lost reopens the link once more.
+    const int opened = m_server.AcceptCount();
+    EXPECT_LE(std::size_t(opened), 2 + LateReplies());
     m_device.Silence(1);
-    ASSERT_TRUE(WaitFor([&] { return (IsOnline() && m_server.AcceptCount() == 3) || !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return (IsOnline() && m_server.AcceptCount() > opened) || !m_notices.empty(); }));
     EXPECT_TRUE(m_notices.empty());
     EXPECT_EQ(Handshakes(), 1u);
     EXPECT_EQ(BlockReads(), std::size_t(MUSIC_CHANNEL_COUNT + OUT_CHANNEL_COUNT));

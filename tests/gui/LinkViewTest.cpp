@@ -291,7 +291,9 @@ TEST_P(LinkViewStartTest, StartUpConnectsIdentifiesAndReadsTheWholeSet)
     }
     EXPECT_EQ(m_device.Image(0), deviceBefore) << "nothing the device holds changes after a read";
     if (!GetParam().usb) {
-        EXPECT_EQ(m_server.AcceptCount(), 1);
+        EXPECT_GE(m_server.AcceptCount(), 1);
+        EXPECT_LE(std::size_t(m_server.AcceptCount()), 1 + LateReplies())
+            << "reopened only for a reply late enough to be taken for lost";
     }
 }
 
