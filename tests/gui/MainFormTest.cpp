@@ -191,8 +191,9 @@ TEST_F(MainFormTest, EnterAndEscapeNeverCloseAnything)
             EXPECT_TRUE(frame->isVisible());
             for (const auto& [other, window] : targets)
                 EXPECT_TRUE(window->IsWindowVisible()) << other;
-            if (onForm)
+            if (onForm) {
                 EXPECT_TRUE(WaitFor([&] { return CWnd::GetFocus() == &v; })) << "the focus goes to the form";
+            }
         }
     }
 }
