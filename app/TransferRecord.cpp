@@ -47,14 +47,12 @@ struct SystemWrite
 
 SystemWrite SystemWriteOf(const CSendData& packet)
 {
+    const int item = packet.SystemItemWritten();
+    const size_t value = item == SYS_NAME ? CUnitMarks::NameLen : CUnitMarks::ValuesLen;
+    if (item < 0 || static_cast<size_t>(packet.GetLen() - FRAME_HEADER_LEN) < value)
+        return {};
     const BYTE* frame = packet.GetBuf();
-    if (!frame || packet.GetLen() < FRAME_HEADER_LEN || frame[FRAME_COMMAND] != CMD_WRITE ||
-        frame[FRAME_TYPE] != TYPE_SYSTEM)
-        return {};
-    const size_t value = frame[FRAME_ITEM] == SYS_NAME ? CUnitMarks::NameLen : CUnitMarks::ValuesLen;
-    if (static_cast<size_t>(packet.GetLen() - FRAME_HEADER_LEN) < value)
-        return {};
-    return {frame[FRAME_ITEM], frame[FRAME_PRESET], frame + FRAME_HEADER_LEN};
+    return {item, frame[FRAME_PRESET], frame + FRAME_HEADER_LEN};
 }
 
 bool WritesMark(const CSendData& packet)

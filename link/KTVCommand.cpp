@@ -141,13 +141,9 @@ void CKTVCommand::FollowWrites(std::vector<int> items)
 
 void CKTVCommand::FollowAnswered(const std::shared_ptr<CSendData>& packet)
 {
-    const BYTE* frame = packet->GetBuf();
-    if (!frame || packet->GetLen() < FRAME_HEADER_LEN || frame[FRAME_COMMAND] != CMD_WRITE ||
-        frame[FRAME_TYPE] != TYPE_SYSTEM)
-        return;
-    const int item = frame[FRAME_ITEM];
-    if (std::find(m_followed.begin(), m_followed.end(), item) != m_followed.end())
-        m_answeredWrites[{item, frame[FRAME_PRESET]}] = packet;
+    const int item = packet->SystemItemWritten();
+    if (item >= 0 && std::find(m_followed.begin(), m_followed.end(), item) != m_followed.end())
+        m_answeredWrites[{item, packet->GetBuf()[FRAME_PRESET]}] = packet;
 }
 
 std::vector<std::shared_ptr<CSendData>> CKTVCommand::TakeAnsweredWrites()

@@ -1,5 +1,7 @@
 #include "protocol/SendData.h"
 
+#include "protocol/FrameFormat.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +11,14 @@ BYTE* CSendData::AllocFrame(int len)
     m_pBuf = std::make_unique<BYTE[]>(static_cast<size_t>(m_nLen));
     m_nSendPos = 0;
     return m_pBuf.get();
+}
+
+int CSendData::SystemItemWritten() const
+{
+    const BYTE* frame = m_pBuf.get();
+    if (!frame || m_nLen < FRAME_HEADER_LEN || frame[FRAME_COMMAND] != CMD_WRITE || frame[FRAME_TYPE] != TYPE_SYSTEM)
+        return -1;
+    return frame[FRAME_ITEM];
 }
 
 void CSendData::SetSendPos(int pos)

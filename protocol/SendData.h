@@ -21,6 +21,8 @@ public:
     BYTE* AllocFrame(int len);
     const BYTE* GetBuf() const { return m_pBuf.get(); }
     int GetLen() const { return m_nLen; }
+    // The system item the frame writes, or -1 for a frame that writes none (a read, a block).
+    int SystemItemWritten() const;
 
     // Sending: the next HID report's worth of the frame, and starting over.
     BOOL TakeNextChunk(BYTE (&report)[HidReportBytes]);

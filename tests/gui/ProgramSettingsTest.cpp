@@ -6,6 +6,7 @@
 // configuration folders and talks to no device.
 
 #include "tests/core/CaseNames.h"
+#include "tests/gui/FileInPlace.h"
 #include "tests/gui/ProgramRun.h"
 
 #include <QDir>
@@ -21,17 +22,26 @@
 #include <random>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using casenames::PrintTo;
 
+// The lines the program wrote on standard error that name its settings file.
+QList<QByteArray> LinesOnTheFile(CProgramRun& run)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : run.ErrorOutput().split('\n'))
+        if (line.contains(QFile::encodeName(run.SettingsFile())))
+            lines << line;
+    return lines;
+}
+
 class ProgramSettingsTest : public ::testing::Test
 {
 protected:
-    QString SettingsPath() const { return m_run.Home().filePath(QStringLiteral("config/VYJ-W58T/VYJ-W58T.ini")); }
+    QString SettingsPath() const { return m_run.SettingsFile(); }
 
     void PutSettings(const QByteArray& text) const
     {
@@ -140,14 +150,7 @@ class ProgramSettingsPlaceTest : public ProgramSettingsTest, public ::testing::W
 {
 protected:
     // What stands in the file's place, to be found as it was.
-    QByteArray Place() const
-    {
-        struct stat info{};
-        if (::lstat(QFile::encodeName(SettingsPath()).constData(), &info) != 0)
-            return "nothing";
-        return QByteArray::number(quint64(info.st_ino)) + " " + QByteArray::number(info.st_mode) + " " +
-               QByteArray::number(qint64(info.st_mtim.tv_sec)) + "." + QByteArray::number(qint64(info.st_mtim.tv_nsec));
-    }
+    QByteArray Place() const { return WhatStandsAt(SettingsPath()); }
 };
 
 // A pipe in the file's place held start-up before the window until the pipe was written, and no
@@ -159,10 +162,7 @@ TEST_P(ProgramSettingsPlaceTest, ProgramStartsOnItsDefaultsAndSaysSoOnce)
     ASSERT_TRUE(GetParam().m_put(SettingsPath()));
     const QByteArray before = Place();
     RunOnce();
-    QList<QByteArray> lines;
-    for (const QByteArray& line : m_run.ErrorOutput().split('\n'))
-        if (line.contains(QFile::encodeName(SettingsPath())))
-            lines << line;
+    const QList<QByteArray> lines = LinesOnTheFile(m_run);
     ASSERT_EQ(lines.size(), 1) << m_run.Describe();
     EXPECT_TRUE(lines[0].contains("is not a regular file")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("nothing of this run will be kept")) << lines[0].toStdString();
@@ -172,8 +172,7 @@ TEST_P(ProgramSettingsPlaceTest, ProgramStartsOnItsDefaultsAndSaysSoOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ProgramSettingsPlaceTest,
-    ::testing::Values(PlaceCase{"Pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }},
-                      PlaceCase{"Folder", [](const QString& path) { return QDir().mkdir(path); }}),
+    ::testing::Values(PlaceCase{"Pipe", PutPipe}, PlaceCase{"Folder", PutFolder}),
     casenames::CaseName());
 
 // A file the user may read but not write: the program comes up, says once that it cannot keep
@@ -207,10 +206,7 @@ TEST(ProgramReadOnlySettingsTest, FileThatMayNotBeWrittenIsLeftAsItIsAndSaidOnce
 
     EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Describe();
     EXPECT_EQ(run.Process().exitCode(), 0) << run.Describe();
-    QList<QByteArray> lines;
-    for (const QByteArray& line : run.ErrorOutput().split('\n'))
-        if (line.contains(QFile::encodeName(run.SettingsFile())))
-            lines << line;
+    const QList<QByteArray> lines = LinesOnTheFile(run);
     ASSERT_EQ(lines.size(), 1) << run.Describe();
     EXPECT_TRUE(lines[0].contains("may not be written")) << lines[0].toStdString();
     QFile file(run.SettingsFile());

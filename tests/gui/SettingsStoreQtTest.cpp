@@ -8,6 +8,7 @@
 #include "platform/ui/SettingsStoreQt.h"
 #include "tests/core/CaseNames.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/FileInPlace.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -522,9 +523,8 @@ struct UnusableCase
 };
 
 const UnusableCase UnusableCases[] = {
-    {"PipeInItsPlace", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
-     "is not a regular file"},
-    {"FolderInItsPlace", [](const QString& path) { return QDir().mkdir(path); }, "is not a regular file"},
+    {"PipeInItsPlace", PutPipe, "is not a regular file"},
+    {"FolderInItsPlace", PutFolder, "is not a regular file"},
     {"LinkToADevice", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
      "is not a regular file"},
     {"FolderOnItsWayIsAFile",
@@ -548,12 +548,7 @@ protected:
     // What stands in the file's place, to be found as it was.
     QByteArray Place() const
     {
-        struct stat info{};
-        const QString place = QFileInfo(SettingsPath()).exists() ? SettingsPath() : QFileInfo(SettingsPath()).absolutePath();
-        if (::lstat(QFile::encodeName(place).constData(), &info) != 0)
-            return "nothing";
-        return QByteArray::number(quint64(info.st_ino)) + " " + QByteArray::number(info.st_mode) + " " +
-               QByteArray::number(qint64(info.st_mtim.tv_sec)) + "." + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+        return WhatStandsAt(QFileInfo(SettingsPath()).exists() ? SettingsPath() : QFileInfo(SettingsPath()).absolutePath());
     }
 
     // The store goes on in memory: a key and a value are made and read back, the changes answered

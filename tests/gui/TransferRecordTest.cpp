@@ -262,9 +262,8 @@ class DroppedQueue : public TransferRecordTest, public ::testing::WithParamInter
 TEST_P(DroppedQueue, LeavesOpenWhatWasOpenedAndNotClosed)
 {
     const std::vector<Step> steps = GetParam().m_transfer();
-    const auto name = std::find_if(steps.begin(), steps.end(), [](const Step& step) {
-        return step.m_packet->GetBuf()[FRAME_TYPE] == TYPE_SYSTEM && step.m_packet->GetBuf()[FRAME_ITEM] == SYS_NAME;
-    });
+    const auto name = std::find_if(steps.begin(), steps.end(),
+                                   [](const Step& step) { return step.m_packet->SystemItemWritten() == SYS_NAME; });
     Record(steps);
     Answer(GetParam().m_nAnswered, GetParam().m_next);
     Drop();
@@ -466,26 +465,23 @@ INSTANTIATE_TEST_SUITE_P(
 // way, never the newest.
 TEST_F(TransferRecordTest, ANinthUnitTakesTheSlotOfTheOneCutLongestAgo)
 {
-    std::vector<CUnitMarks> units;
-    for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u) {
-        units.push_back(BecomeUnit(std::string("U").append(std::to_string(u)).append("-")));
+    const auto cutALoadOn = [this](const std::string& prefix) {
+        const CUnitMarks unit = BecomeUnit(prefix);
         Record(FileLoad(), TransferWork::PresetFileLoad);
         Answer(1, Next::NotSent);
         Drop();
-    }
+        return unit;
+    };
+    std::vector<CUnitMarks> units;
+    for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u)
+        units.push_back(cutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
     EXPECT_EQ(LeftOpenOn(units.front()), "") << "the first unit's gave way";
     for (size_t u = 1; u < units.size(); ++u)
         EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1;
     EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(CLeftOpenFile::SlotCount));
 
-    BecomeUnit("U2-");
-    Record(FileLoad(), TransferWork::PresetFileLoad);
-    Answer(1, Next::NotSent);
-    Drop();
-    BecomeUnit("U10-");
-    Record(FileLoad(), TransferWork::PresetFileLoad);
-    Answer(1, Next::NotSent);
-    Drop();
+    cutALoadOn("U2-");
+    cutALoadOn("U10-");
     EXPECT_EQ(LeftOpenOn(units[1]), "switch=01") << "cut again, the second unit's is among the newest";
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
