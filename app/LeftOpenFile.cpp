@@ -31,7 +31,7 @@ std::vector<std::string> Words(const std::string& text)
 }
 
 // The order of an entry, written as Encode writes it: decimal digits from 1, no leading zero. An
-// entry of the earlier form has none and counts as the oldest.
+// entry of the earlier form has none (0) and counts as the oldest.
 BOOL DecodeOrder(std::vector<std::string>& words, std::uint64_t& order)
 {
     order = 0;
@@ -51,13 +51,17 @@ BOOL DecodeOrder(std::vector<std::string>& words, std::uint64_t& order)
 class CGroupHold
 {
 public:
-    explicit CGroupHold(CSettingsStore& settings) : m_settings(settings) { m_settings.LockValues(LeftOpenKey); }
+    explicit CGroupHold(CSettingsStore& settings) : m_settings(settings), m_bHeld(m_settings.LockValues(LeftOpenKey)) {}
     ~CGroupHold() { m_settings.UnlockValues(LeftOpenKey); }
     CGroupHold(const CGroupHold&) = delete;
     CGroupHold& operator=(const CGroupHold&) = delete;
 
+    // Whether the other copies are held off: not when one of them holds the group past the wait.
+    bool IsHeld() const { return m_bHeld; }
+
 private:
     CSettingsStore& m_settings;
+    bool m_bHeld;
 };
 
 } // namespace
@@ -82,7 +86,7 @@ void CLeftOpenFile::DropDamaged()
     }
     if (Damaged().empty())
         return;
-    CGroupHold hold(m_settings);
+    const CGroupHold hold(m_settings);
     const std::vector<std::string> damaged = Damaged();
     if (!damaged.empty())
         m_settings.DeleteValues(LeftOpenKey, damaged);
@@ -96,7 +100,7 @@ std::vector<std::string> CLeftOpenFile::Damaged()
     if (!m_settings.ValueNames(LeftOpenKey, names))
         return {};
     std::vector<std::string> kept;
-    for (int slot = 1; slot <= SlotCount; ++slot) {
+    for (int slot : SlotsNamed(names)) {
         std::string text;
         CLeftOpenEntry entry;
         if (m_settings.ReadValue(LeftOpenKey, SlotName(slot), text) && Decode(text, entry) &&
@@ -108,46 +112,78 @@ std::vector<std::string> CLeftOpenFile::Damaged()
     return names;
 }
 
-int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries)
+// Only the slots the group holds are read: a start or a write costs what the units cut cost.
+std::vector<int> CLeftOpenFile::SlotsNamed(const std::vector<std::string>& names)
+{
+    const std::string prefix(SlotPrefix);
+    std::vector<int> named;
+    for (const std::string& name : names) {
+        const std::string digits = name.substr(std::min(name.size(), prefix.size()));
+        if (name.compare(0, prefix.size(), prefix) != 0 || digits.empty() || digits.size() > 2 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int slot = std::stoi(digits);
+        if (slot >= 1 && slot <= SlotCount && SlotName(slot) == name)
+            named.push_back(slot);
+    }
+    std::sort(named.begin(), named.end());
+    return named;
+}
+
+int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff)
 {
     for (int slot = 1; slot <= SlotCount; ++slot)
         if (std::none_of(entries.begin(), entries.end(), [slot](const CLeftOpenSlot& e) { return e.m_nSlot == slot; }))
             return slot;
+    if (!othersHeldOff)
+        return 0;
     return std::min_element(entries.begin(), entries.end(), [](const CLeftOpenSlot& a, const CLeftOpenSlot& b) {
                return a.m_entry.m_nOrder < b.m_entry.m_nOrder;
            })->m_nSlot;
 }
 
-BOOL CLeftOpenFile::Keep(int& slot, const std::string& held, CLeftOpenEntry entry, std::string& written)
+// Unheld, the entry written longest ago may be another copy's that it is rewriting: it is left.
+BOOL CLeftOpenFile::Keep(CHeldSlot& held, CLeftOpenEntry entry)
 {
-    CGroupHold hold(m_settings);
+    const CGroupHold hold(m_settings);
     const std::vector<CLeftOpenSlot> entries = Entries();
     entry.m_nOrder = 1;
     for (const CLeftOpenSlot& other : entries)
         entry.m_nOrder = std::max(entry.m_nOrder, other.m_entry.m_nOrder + 1);
-    const bool stillOurs = std::any_of(entries.begin(), entries.end(), [&](const CLeftOpenSlot& e) {
-        return e.m_nSlot == slot && e.m_strText == held;
+    const bool stillOurs = std::any_of(entries.begin(), entries.end(), [&held](const CLeftOpenSlot& e) {
+        return e.m_nSlot == held.m_nSlot && e.m_strText == held.m_strText;
     });
-    if (!stillOurs)
-        slot = SlotForNew(entries);
-    written = Encode(entry);
+    const int slot = stillOurs ? held.m_nSlot : SlotForNew(entries, hold.IsHeld());
+    if (slot == 0) {
+        held = {};
+        return FALSE;
+    }
+    held = {slot, Encode(entry)};
     m_settings.CreateKey(LeftOpenKey);
-    return m_settings.WriteValue(LeftOpenKey, SlotName(slot), written);
+    return m_settings.WriteValue(LeftOpenKey, SlotName(slot), held.m_strText);
 }
 
-BOOL CLeftOpenFile::Remove(int slot, const std::string& held)
+BOOL CLeftOpenFile::Remove(const CHeldSlot& held)
 {
-    CGroupHold hold(m_settings);
+    const CGroupHold hold(m_settings);
     std::string text;
-    if (!m_settings.ReadValue(LeftOpenKey, SlotName(slot), text) || text != held)
+    if (!m_settings.ReadValue(LeftOpenKey, SlotName(held.m_nSlot), text) || text != held.m_strText)
         return TRUE;
-    return m_settings.DeleteValue(LeftOpenKey, SlotName(slot));
+    return m_settings.DeleteValue(LeftOpenKey, SlotName(held.m_nSlot));
+}
+
+BOOL CLeftOpenFile::AwaitTurn(std::function<void()> whenFree)
+{
+    return m_settings.AwaitValues(LeftOpenKey, std::move(whenFree));
 }
 
 std::vector<CLeftOpenSlot> CLeftOpenFile::Entries()
 {
+    std::vector<std::string> names;
+    if (!m_settings.ValueNames(LeftOpenKey, names))
+        return {};
     std::vector<CLeftOpenSlot> entries;
-    for (int slot = 1; slot <= SlotCount; ++slot) {
+    for (int slot : SlotsNamed(names)) {
         CLeftOpenSlot entry;
         entry.m_nSlot = slot;
         if (m_settings.ReadValue(LeftOpenKey, SlotName(slot), entry.m_strText) &&
@@ -173,7 +209,8 @@ BOOL CLeftOpenFile::Decode(const std::string& text, CLeftOpenEntry& entry)
     std::vector<std::string> words = Words(text);
     if (!DecodeOrder(words, entry.m_nOrder))
         return FALSE;
-    const size_t marks = CUnitMarks::Decode(words, entry.m_marks);
+    const CUnitMarks::Form form = entry.m_nOrder != 0 ? CUnitMarks::Form::Current : CUnitMarks::Form::Earlier;
+    const size_t marks = CUnitMarks::Decode(words, form, entry.m_marks);
     return marks != 0 &&
            CLeftOpenState::Decode(std::vector<std::string>(words.begin() + static_cast<long>(marks), words.end()),
                                   entry.m_state);

@@ -1,17 +1,20 @@
 #pragma once
 // What transfers cut short left open, unit by unit, in the settings file: one value for each unit
-// ("[LeftOpen] Unit1" to "Unit8"), written and removed alone, so that copies of the program sharing
-// the file never rewrite or remove each other's units. A value is read only as an entry this
-// program writes (the unit's marks, what may be left open on it, and the order it was written
-// in); anything else in the group, a repeat of another entry, and the values of the file's earlier
-// form are removed whole and never sent. When every slot is held, the entry written longest ago
-// gives way: the newest cut is never the one lost.
+// ("[LeftOpen] Unit1" to "Unit64"), written and removed alone, so that copies of the program sharing
+// the file never rewrite or remove each other's units. A value is read only whole as an entry this
+// program writes (the unit's marks, what may be left open on it, and the order it was written in)
+// or as one of the earlier form; anything else in the group, a repeat of another entry, and the
+// values of the file's first form are removed whole and never sent. A working day's cuts fit: when
+// every slot is held, the entry written longest ago gives way, so the newest cut is never the one
+// lost. A copy picks and writes a slot with the other copies held off; where they cannot be (one
+// of them stopped while it held them), it writes only its own slot or a free one.
 
 #include "app/LeftOpenState.h"
 #include "app/UnitMarks.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,13 @@ struct CLeftOpenEntry
     std::uint64_t m_nOrder = 0;
 };
 
+// The slot this copy wrote an entry to (0 for none), and the text it wrote there.
+struct CHeldSlot
+{
+    int m_nSlot = 0;
+    std::string m_strText;
+};
+
 // An entry as the file holds it: its slot and its text.
 struct CLeftOpenSlot
 {
@@ -37,7 +47,7 @@ struct CLeftOpenSlot
 class CLeftOpenFile
 {
 public:
-    static constexpr int SlotCount = 8;
+    static constexpr int SlotCount = 64;
 
     explicit CLeftOpenFile(CSettingsStore& settings);
 
@@ -45,27 +55,35 @@ public:
     // a repeat of an earlier slot's), and the earlier form's values.
     void DropDamaged();
 
-    // The unit's entry written, ordered after every other: into slot while it still holds held (the
-    // text this copy wrote there last), else into a slot no unit holds, else over the entry written
-    // longest ago. The slot used, and written its text; FALSE when the write did not reach the
-    // file (a store that keeps it for the run holds it all the same).
-    BOOL Keep(int& slot, const std::string& held, CLeftOpenEntry entry, std::string& written);
-    // The entry removed while its slot still holds held; FALSE when the file could not be written.
-    BOOL Remove(int slot, const std::string& held);
+    // The unit's entry written, ordered after every other: into the slot held while it still holds
+    // what this copy wrote there, else into a slot no unit holds, else over the entry written longest
+    // ago; held becomes the slot and text written (none when no slot could be taken). FALSE when the
+    // write did not reach the file (a store that keeps it for the run holds it all the same).
+    BOOL Keep(CHeldSlot& held, CLeftOpenEntry entry);
+    // The entry removed while its slot still holds what this copy wrote; FALSE when the file could
+    // not be written.
+    BOOL Remove(const CHeldSlot& held);
+    // TRUE when an entry can be kept now without waiting for another copy; else whenFree is called
+    // once, on another thread, when it can.
+    BOOL AwaitTurn(std::function<void()> whenFree);
 
     // The entries held now, in slot order.
     std::vector<CLeftOpenSlot> Entries();
 
-    // The value's text, and reading it back: FALSE for anything but exactly Encode's text.
+    // The value's text, and reading it back: FALSE for anything but exactly Encode's text or an
+    // entry of the earlier form whole.
     static std::string Encode(const CLeftOpenEntry& entry);
     static BOOL Decode(const std::string& text, CLeftOpenEntry& entry);
 
 private:
     static std::string SlotName(int slot);
-    // The names in the group that are not an entry, a repeat of an earlier slot's included.
+    // The names in the group that are not an entry, a repeat of an earlier slot's included; and the
+    // slots among names, in order.
     std::vector<std::string> Damaged();
-    // The slot a new entry goes to: one no unit holds, else the one written longest ago.
-    static int SlotForNew(const std::vector<CLeftOpenSlot>& entries);
+    static std::vector<int> SlotsNamed(const std::vector<std::string>& names);
+    // The slot a new entry goes to: one no unit holds, else, while the other copies are held off,
+    // the one written longest ago; 0 for none.
+    static int SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff);
 
     CSettingsStore& m_settings;
 };

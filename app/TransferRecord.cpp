@@ -106,7 +106,7 @@ void CTransferRecord::QueuedWhole(int transfer)
     CTransfer* t = Find(transfer);
     if (!t || t->m_packets.empty())
         return;
-    const bool mayBeHeld = m_nSlot != 0 || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
+    const bool mayBeHeld = m_held.m_nSlot != 0 || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
                                return &other != t && MayLeaveOpen(other);
                            });
     t->m_start = m_chainEnd;
@@ -149,12 +149,14 @@ void CTransferRecord::HoldForFile(CTransfer& transfer, bool mayBeHeld)
     }
 }
 
+// Another copy picking its slot holds the file for a few milliseconds: the packet waits for it
+// without the window waiting, and asks again when it is let go or the wait has run out.
 void CTransferRecord::GiveClearance()
 {
     for (CTransfer& transfer : m_inFlight)
         for (size_t i = 0; i < transfer.m_packets.size(); ++i) {
             const std::shared_ptr<CSendData>& packet = transfer.m_packets[i].m_packet;
-            if (!packet->AsksClearance())
+            if (!packet->AsksClearance() || !m_file.AwaitTurn([packet] { packet->AskClearanceAgain(); }))
                 continue;
             WriteEntry(MarksWith(*packet), transfer.m_mayBeOpen[i]);
             packet->GiveClearance();
@@ -168,7 +170,7 @@ void CTransferRecord::Done(int transfer)
     if (!Find(transfer))
         return;
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
-    if (m_inFlight.empty() && (m_nSlot != 0 || !m_chainEnd.IsEmpty())) {
+    if (m_inFlight.empty() && (m_held.m_nSlot != 0 || !m_chainEnd.IsEmpty())) {
         TakeAnswered();
         WriteEntry(Unit(), m_chainEnd);
     }
@@ -205,11 +207,10 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
 {
     bool kept = true;
     if (state.IsEmpty()) {
-        if (m_nSlot != 0)
-            kept = m_file.Remove(std::exchange(m_nSlot, 0), m_strHeld);
-        m_strHeld.clear();
+        if (m_held.m_nSlot != 0)
+            kept = m_file.Remove(std::exchange(m_held, {}));
     } else {
-        kept = m_file.Keep(m_nSlot, m_strHeld, {marks, state}, m_strHeld);
+        kept = m_file.Keep(m_held, {marks, state});
     }
     if (!kept && !m_bUnkeptTold)
         m_bUnkeptNotice = m_bUnkeptTold = true;
@@ -241,7 +242,7 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
                            [&t](const auto& packet) { return packet->GetTransfer() == t.m_nNumber; });
     });
     const CLeftOpenState state = active != m_inFlight.end() ? LeftOpen(*active, dropped) : m_chainEnd;
-    if (!state.IsEmpty() || m_nSlot != 0) {
+    if (!state.IsEmpty() || m_held.m_nSlot != 0) {
         const bool headWentOut = !dropped.empty() && WentOut(*dropped.front());
         TakeAnswered();
         WriteEntry(headWentOut ? MarksWith(*dropped.front()) : Unit(), state);
@@ -254,8 +255,7 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
         }
     m_inFlight.clear();
     m_unit.reset();
-    m_nSlot = 0;
-    m_strHeld.clear();
+    m_held = {};
     m_chainEnd = {};
     m_engine.TakeAnsweredWrites();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;
@@ -297,8 +297,7 @@ void CTransferRecord::UnitRead(const CUnitMarks& unit)
 {
     m_engine.TakeAnsweredWrites();
     m_unit = unit;
-    m_nSlot = 0;
-    m_strHeld.clear();
+    m_held = {};
     m_chainEnd = {};
 }
 
@@ -318,8 +317,7 @@ std::optional<std::pair<int, CLeftOpenState>> CTransferRecord::FindLeftOpen(cons
 
 int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
 {
-    m_nSlot = slot;
-    m_strHeld = slot == m_found.m_nSlot ? m_found.m_strText : std::string();
+    m_held = {slot, slot == m_found.m_nSlot ? m_found.m_strText : std::string()};
     m_chainEnd = open;
     return Begin(TransferWork::LeftOpenUndo);
 }
@@ -327,7 +325,7 @@ int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
 void CTransferRecord::ForgetLeftOpen(int slot)
 {
     if (slot == m_found.m_nSlot)
-        m_file.Remove(slot, m_found.m_strText);
+        m_file.Remove({slot, m_found.m_strText});
     m_bHeldInFile = !m_file.Entries().empty();
 }
 

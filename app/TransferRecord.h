@@ -38,7 +38,6 @@
 #include <utility>
 #include <vector>
 
-class CKTVCommand;
 class CSendData;
 class CSettingsStore;
 
@@ -72,7 +71,8 @@ public:
     void QueuedWhole(int transfer);
     void Done(int transfer);
 
-    // The worker asked to send a packet held back: the file is written and the packet let go.
+    // The worker asked to send a packet held back: the file is written and the packet let go; while
+    // another copy holds the file, the packet asks again once it can be written.
     void GiveClearance();
 
     // Whether a transfer other than the device's own read still waits for the device, and whether
@@ -141,8 +141,7 @@ private:
     std::optional<CUnitMarks> m_unit;
     // The unit's entry: its slot (0 while none is held) and the text written there; what is open
     // once every transfer queued is answered; an entry found on the unit just read.
-    int m_nSlot = 0;
-    std::string m_strHeld;
+    CHeldSlot m_held;
     CLeftOpenState m_chainEnd;
     CLeftOpenSlot m_found;
     bool m_bHeldInFile = false;

@@ -78,17 +78,17 @@ CUnitMarks::Values ValuesFrom(const BYTE* payload)
     return values;
 }
 
-// The system items of the earlier form first, then today's, each at most once and in that order.
-std::vector<int> DecodedItems()
+// The system items a form names, each at most once and in this order: the earlier form's first.
+std::vector<int> DecodedItems(CUnitMarks::Form form)
 {
-    std::vector<int> items = EarlierItems;
-    items.insert(items.end(), CUnitMarks::SystemItems().begin(), CUnitMarks::SystemItems().end());
+    std::vector<int> items = form == CUnitMarks::Form::Earlier ? EarlierItems : std::vector<int>{};
+    items.insert(items.end(), CUnitMarks::RoleItems().begin(), CUnitMarks::RoleItems().end());
     return items;
 }
 
 } // namespace
 
-const std::vector<int>& CUnitMarks::SystemItems()
+const std::vector<int>& CUnitMarks::RoleItems()
 {
     static const std::vector<int> items{SYS_SPEAKER_ROLES_1, SYS_SPEAKER_ROLES_2};
     return items;
@@ -100,7 +100,7 @@ const std::vector<int>& CUnitMarks::WrittenItems()
     return items;
 }
 
-CUnitMarks::Values CUnitMarks::ModelValues(int item)
+CUnitMarks::Values CUnitMarks::ModelRoles(int item)
 {
     Values values{};
     std::lock_guard lock(DataLock);
@@ -118,8 +118,8 @@ CUnitMarks CUnitMarks::Read()
     std::memcpy(unit.m_tag.data(), DeviceTagBytes, TagLen);
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
         unit.AcceptName(n, NameFrom(PresetImage(n) + IMAGE_NAME));
-    for (int item : SystemItems())
-        unit.m_system[item] = ModelValues(item);
+    for (int item : RoleItems())
+        unit.m_roles[item] = ModelRoles(item);
     return unit;
 }
 
@@ -128,17 +128,17 @@ bool CUnitMarks::WritesName(int item, int preset)
     return item == SYS_NAME && preset >= 1 && preset <= MACHINE_PRESET_COUNT;
 }
 
-bool CUnitMarks::WritesValues(int item)
+bool CUnitMarks::WritesRoles(int item)
 {
-    return std::find(SystemItems().begin(), SystemItems().end(), item) != SystemItems().end();
+    return std::find(RoleItems().begin(), RoleItems().end(), item) != RoleItems().end();
 }
 
 void CUnitMarks::TakeWrite(int item, int preset, const BYTE* payload)
 {
     if (WritesName(item, preset))
         m_names.at(static_cast<size_t>(preset - 1)) = {NameFrom(payload)};
-    else if (WritesValues(item))
-        m_system[item] = ValuesFrom(payload);
+    else if (WritesRoles(item))
+        m_roles[item] = ValuesFrom(payload);
 }
 
 // A name on its way is one more the preset may hold; values on their way leave the item unknown.
@@ -146,8 +146,8 @@ void CUnitMarks::AcceptWrite(int item, int preset, const BYTE* payload)
 {
     if (WritesName(item, preset))
         AcceptName(preset, NameFrom(payload));
-    else if (WritesValues(item))
-        m_system.erase(item);
+    else if (WritesRoles(item))
+        m_roles.erase(item);
 }
 
 void CUnitMarks::AcceptName(int preset, const Name& name)
@@ -162,11 +162,6 @@ const CUnitMarks::Name& CUnitMarks::NameOf(int preset) const
     return m_names.at(static_cast<size_t>(preset - 1)).at(0);
 }
 
-const std::map<int, CUnitMarks::Values>& CUnitMarks::SystemValues() const
-{
-    return m_system;
-}
-
 bool CUnitMarks::Matches(const CUnitMarks& unit) const
 {
     if (m_tag != unit.m_tag)
@@ -176,9 +171,9 @@ bool CUnitMarks::Matches(const CUnitMarks& unit) const
         if (std::find(names.begin(), names.end(), unit.NameOf(n)) == names.end())
             return false;
     }
-    return std::all_of(m_system.begin(), m_system.end(), [&unit](const auto& required) {
-        const auto read = unit.m_system.find(required.first);
-        return read != unit.m_system.end() && read->second == required.second;
+    return std::all_of(m_roles.begin(), m_roles.end(), [&unit](const auto& required) {
+        const auto read = unit.m_roles.find(required.first);
+        return read != unit.m_roles.end() && read->second == required.second;
     });
 }
 
@@ -196,7 +191,7 @@ std::string CUnitMarks::Encode() const
             text += CHexText::Encode(names[i].data(), NameLen);
         }
     }
-    for (const auto& [item, values] : m_system) {
+    for (const auto& [item, values] : m_roles) {
         text += ' ';
         text += SystemKey(item);
         text += CHexText::Encode(values.data(), ValuesLen);
@@ -204,8 +199,8 @@ std::string CUnitMarks::Encode() const
     return text;
 }
 
-// The tag, the six presets' names in order, then the system items in order, each at most once.
-size_t CUnitMarks::Decode(const std::vector<std::string>& words, CUnitMarks& marks)
+// The tag, the six presets' names in order, then the form's system items in order, each at most once.
+size_t CUnitMarks::Decode(const std::vector<std::string>& words, Form form, CUnitMarks& marks)
 {
     marks = {};
     std::string value;
@@ -216,14 +211,14 @@ size_t CUnitMarks::Decode(const std::vector<std::string>& words, CUnitMarks& mar
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n, ++at)
         if (!TakeValue(words[at], NameKey(n), value) || !DecodeNames(value, marks.m_names[static_cast<size_t>(n - 1)]))
             return 0;
-    for (int item : DecodedItems()) {
+    for (int item : DecodedItems(form)) {
         if (at == words.size() || !TakeValue(words[at], SystemKey(item), value))
             continue;
         Values values;
         if (!CHexText::Decode(value, values.data(), ValuesLen))
             return 0;
-        if (WritesValues(item))
-            marks.m_system[item] = values;
+        if (WritesRoles(item))
+            marks.m_roles[item] = values;
         ++at;
     }
     return at;

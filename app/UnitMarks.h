@@ -10,8 +10,8 @@
 // them. Units that agree on all of it cannot be told apart.
 //
 // Kept in the settings file as words ("tag=<hex> name1=<hex>[,<hex>] ... sys6=<hex>"), read back
-// only exactly as Encode writes them (and as the earlier form wrote them, which also named the
-// source and the advanced item: those words are read and no longer required).
+// only exactly as Encode writes them, or as the earlier form wrote them, which also named the
+// source and the advanced item: in that form alone those words are read, and no longer required.
 
 #include "platform/WinTypes.h"
 
@@ -29,39 +29,45 @@ public:
     static constexpr size_t MostNames = 3;
     using Name = std::array<BYTE, NameLen>;
     using Values = std::array<BYTE, ValuesLen>;
+    // The form of the words: today's, or the earlier one.
+    enum class Form
+    {
+        Current,
+        Earlier,
+    };
 
     // The unit as the model holds it: after a read of the device, what the device returned.
     static CUnitMarks Read();
-    // The system items that mark a unit, with the model's values of one; and every item whose
-    // writes change what marks it (the stored presets' names too).
-    static const std::vector<int>& SystemItems();
+    // The system items of the speaker roles, which mark a unit beside its presets' names; and every
+    // item whose writes change what marks it (the stored presets' names too).
+    static const std::vector<int>& RoleItems();
     static const std::vector<int>& WrittenItems();
-    static Values ModelValues(int item);
 
     // A write of item (preset n for a name) with its payload: one the unit answered, which it holds
     // now, and one that may or may not have reached it.
     void TakeWrite(int item, int preset, const BYTE* payload);
     void AcceptWrite(int item, int preset, const BYTE* payload);
 
-    // The names and values as read (one name each, every item).
+    // A preset's name as read (one name each).
     const Name& NameOf(int preset) const;
-    const std::map<int, Values>& SystemValues() const;
 
     // Whether unit, as just read, is the one these marks were taken of.
     bool Matches(const CUnitMarks& unit) const;
 
-    // The settings file's words, and reading them back from the first words given: the count
-    // taken, 0 when they are not exactly Encode's.
+    // The settings file's words, and reading them back from the first words given in one form: the
+    // count taken, 0 when they are not exactly that form's.
     std::string Encode() const;
-    static size_t Decode(const std::vector<std::string>& words, CUnitMarks& marks);
+    static size_t Decode(const std::vector<std::string>& words, Form form, CUnitMarks& marks);
 
 private:
     // Whether a write of item (preset n) changes what marks a unit.
     static bool WritesName(int item, int preset);
-    static bool WritesValues(int item);
+    static bool WritesRoles(int item);
     void AcceptName(int preset, const Name& name);
+    // A role item as the model holds it.
+    static Values ModelRoles(int item);
 
     std::array<BYTE, TagLen> m_tag{};
     std::array<std::vector<Name>, 6> m_names;
-    std::map<int, Values> m_system;
+    std::map<int, Values> m_roles;
 };

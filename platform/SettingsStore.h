@@ -11,6 +11,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,12 @@ public:
     // The other copies' changes of a key's values wait from LockValues to UnlockValues, so that a
     // value read and then written is not changed by another copy in between. The wait for another
     // copy's hold is short and bounded: past it, or where the store cannot hold, the change goes on
-    // unheld, and LockValues answers FALSE (UnlockValues is called all the same).
+    // unheld, and LockValues answers FALSE (UnlockValues is called all the same). Once a wait has
+    // run out, later ones do not wait for the same hold.
     virtual BOOL LockValues(const std::string& key) = 0;
     virtual void UnlockValues(const std::string& key) = 0;
+    // For a caller that must not block: TRUE when LockValues would not wait now; else FALSE, and
+    // whenFree is called once, on another thread, when the other copy lets the values go or the
+    // bounded wait has run out.
+    virtual BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) = 0;
 };

@@ -68,12 +68,15 @@ public:
     void SetEndsTransfer() { m_bEndsTransfer = true; }
 
     // A frame held back until the settings file says what it may leave open on the device: held when
-    // queued, asked for once by the worker, given by the window thread, which writes the file first.
+    // queued, asked for once by the worker, given by the window thread, which writes the file first;
+    // or held again, from any thread, when the file could not be written yet, so that the worker
+    // asks once more.
     void HoldForClearance() { m_nClearance = ClearanceHeld; }
     bool IsHeldForClearance() const { return m_nClearance == ClearanceHeld || m_nClearance == ClearanceAsked; }
     bool TakeClearanceAsk();
     bool AsksClearance() const { return m_nClearance == ClearanceAsked; }
     void GiveClearance() { m_nClearance = ClearanceGiven; }
+    void AskClearanceAgain();
 
 private:
     enum Clearance

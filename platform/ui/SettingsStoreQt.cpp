@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -34,11 +32,10 @@ constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 // A settings file larger than this is none of the program's.
 constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
 // How long a write waits for another copy's: a write takes a few milliseconds.
-constexpr int LockWaitMs = 5000;
-// How long another copy's hold of a key's values is waited for, and how often it is looked at: a
-// copy holds them only while it reads and writes a few.
+constexpr std::chrono::seconds WriteWait{5};
+// How long another copy's hold of a key's values is waited for: a copy holds them only while it
+// reads and writes a few.
 constexpr std::chrono::seconds ValueHoldWait{10};
-constexpr std::chrono::milliseconds ValueHoldPoll{2};
 
 // The private folder of the copy: in the user's runtime folder, which goes with the session, so
 // that a process ended at once (its display gone) leaves nothing behind for long.
@@ -55,6 +52,24 @@ QString CopyPathIn(const QTemporaryDir& folder)
 {
     return folder.isValid() ? folder.filePath(QStringLiteral("copy.ini")) : QStringLiteral("/dev/null/copy.ini");
 }
+
+// The settings folder held for one write, where it can be: past the wait the write goes on unheld.
+class CFolderHold
+{
+public:
+    CFolderHold(CFolderLock& lock, std::chrono::milliseconds wait) : m_lock(lock), m_bHeld(lock.Take(wait)) {}
+    ~CFolderHold()
+    {
+        if (m_bHeld)
+            m_lock.Let();
+    }
+    CFolderHold(const CFolderHold&) = delete;
+    CFolderHold& operator=(const CFolderHold&) = delete;
+
+private:
+    CFolderLock& m_lock;
+    bool m_bHeld;
+};
 
 // A value that is not a plain text (a list, a typed value) counts as missing.
 bool IsText(const QVariant& stored)
@@ -90,15 +105,12 @@ std::string ReadFault(CRegularFile::Fault fault)
 CSettingsStoreQt::CSettingsStoreQt()
     : m_strPath(DefaultFilePath()),
       m_copyFolder(CopyFolderTemplate()),
-      m_pSettings(std::make_unique<QSettings>(CopyPathIn(m_copyFolder), QSettings::IniFormat))
+      m_pSettings(std::make_unique<QSettings>(CopyPathIn(m_copyFolder), QSettings::IniFormat)),
+      m_folderLock(QFile::encodeName(QFileInfo(m_strPath).absolutePath()).toStdString())
 {
 }
 
-CSettingsStoreQt::~CSettingsStoreQt()
-{
-    for (const auto& [key, fd] : m_valueHolds)
-        ::close(fd);
-}
+CSettingsStoreQt::~CSettingsStoreQt() = default;
 
 QString CSettingsStoreQt::DefaultFilePath()
 {
@@ -227,16 +239,14 @@ bool CSettingsStoreQt::Commit(const Change& change)
 }
 
 // Another copy may have written since this one took the file in: its changes are taken in under
-// the lock, and this copy's made again over them.
+// the lock, and this copy's made again over them. A copy that holds the lock past the wait (one
+// stopped while it held it) is not waited for: the file is replaced whole all the same, so the
+// worst it can come to is that one of the two copies' changes is lost, never a broken file.
 bool CSettingsStoreQt::WriteOut()
 {
     const std::vector<Change> changes = std::exchange(m_held, {});
     QDir().mkpath(QFileInfo(m_strPath).absolutePath());
-    QLockFile lock(m_strPath + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMs)) {
-        GiveUpFile("cannot be written (its lock file cannot be taken)");
-        return false;
-    }
+    const CFolderHold hold(m_folderLock, WriteWait);
     TakeIn();
     for (const Change& change : changes)
         change(*m_pSettings);
@@ -476,32 +486,15 @@ BOOL CSettingsStoreQt::DeleteValues(const std::string& key, const std::vector<st
 }
 
 // The settings file's folder is locked, whatever the key: the file itself is replaced at every write,
-// the folder stays, and nothing else is put there. The system lets the lock go with the copy that
-// held it, however that copy ended. The folder is made for it, as the first write would make it.
-// A file given up holds nothing: nothing of this copy's reaches it.
+// the folder stays. The folder is made for it, as the first write would make it. A file given up
+// holds nothing: nothing of this copy's reaches it.
 BOOL CSettingsStoreQt::LockValues(const std::string& key)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_bInMemory)
-            return FALSE;
-    }
-    const QString folder = QFileInfo(FilePath()).absolutePath();
-    QDir().mkpath(folder);
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!MakeFolderToLock() || !m_folderLock.Take(ValueHoldWait))
         return FALSE;
-    const auto deadline = std::chrono::steady_clock::now() + ValueHoldWait;
-    do {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            std::lock_guard lock(m_mutex);
-            m_valueHolds[key] = fd;
-            return TRUE;
-        }
-        std::this_thread::sleep_for(ValueHoldPoll);
-    } while ((errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < deadline);
-    ::close(fd);
-    return FALSE;
+    std::lock_guard lock(m_mutex);
+    m_valueHolds.insert(key);
+    return TRUE;
 }
 
 void CSettingsStoreQt::UnlockValues(const std::string& key)
@@ -510,6 +503,21 @@ void CSettingsStoreQt::UnlockValues(const std::string& key)
     const auto hold = m_valueHolds.find(key);
     if (hold == m_valueHolds.end())
         return;
-    ::close(hold->second);
     m_valueHolds.erase(hold);
+    m_folderLock.Let();
+}
+
+BOOL CSettingsStoreQt::AwaitValues(const std::string&, std::function<void()> whenFree)
+{
+    return !MakeFolderToLock() || m_folderLock.AwaitFree(ValueHoldWait, std::move(whenFree));
+}
+
+bool CSettingsStoreQt::MakeFolderToLock()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bInMemory)
+            return false;
+    }
+    return QDir().mkpath(QFileInfo(FilePath()).absolutePath());
 }

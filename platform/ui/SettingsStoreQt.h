@@ -21,8 +21,9 @@
 // before it is opened, it is opened without waiting and read whole (CRegularFile), and it is
 // replaced whole by a rename, never written in place. Qt's INI settings read and print it in a copy
 // of this store's own, in a private folder of the user's runtime folder, so that nothing of Qt's
-// ever opens the file itself, nor writes it when its event loop turns. Writes of several copies
-// take turns by the lock file Qt's INI settings take. A missing file is a first start. A file that
+// ever opens the file itself, nor writes it when its event loop turns. Writes of several copies,
+// and their holds of a key's values, take turns by one lock on the settings folder (CFolderLock):
+// no lock file stands beside the settings, so nothing put in its place can stop a write. A missing file is a first start. A file that
 // cannot be used (a pipe, a folder or a device in its place, a folder on its way that is a file, a
 // file that may not be read or written, or too large) is given up for the rest of the run, with one
 // line on standard error: the store goes on in memory from what it last read (nothing, when that
@@ -38,6 +39,7 @@
 // may not be in that form: ValueNames gives it as it reads unescaped, and DeleteValue and
 // DeleteValues remove every entry that reads as the name given.
 
+#include "platform/FolderLock.h"
 #include "platform/SettingsStore.h"
 
 #include <QSet>
@@ -49,6 +51,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -88,6 +91,7 @@ public:
     BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
     BOOL LockValues(const std::string& key) override;
     void UnlockValues(const std::string& key) override;
+    BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) override;
 
 private:
     // A change to the settings, made on Qt's settings object.
@@ -116,6 +120,8 @@ private:
     std::optional<QByteArray> PrintCopy();
     // Whether the file, or the nearest folder on its way, may be written.
     bool CouldWriteFile() const;
+    // The settings folder made, for a hold of it; FALSE once the file is given up.
+    bool MakeFolderToLock();
     void GiveUpFile(const std::string& why);
 
     // ---- Keys and names ----
@@ -150,6 +156,7 @@ private:
     // Whether writes are held, and the changes held.
     bool m_bHoldWrites = false;
     std::vector<Change> m_held;
-    // The holds of LockValues, by key: the settings file's folder, held open.
-    std::map<std::string, int> m_valueHolds;
+    // The lock of the settings folder, and the keys LockValues holds it for.
+    CFolderLock m_folderLock;
+    std::multiset<std::string> m_valueHolds;
 };

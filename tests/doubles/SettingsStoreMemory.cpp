@@ -106,10 +106,55 @@ BOOL CSettingsStoreMemory::DeleteValues(const std::string& key, const std::vecto
 BOOL CSettingsStoreMemory::LockValues(const std::string&)
 {
     m_valuesHold.lock();
-    return TRUE;
+    std::lock_guard lock(m_mutex);
+    return m_elsewhere == Elsewhere::Free;
 }
 
 void CSettingsStoreMemory::UnlockValues(const std::string&)
 {
     m_valuesHold.unlock();
+}
+
+BOOL CSettingsStoreMemory::AwaitValues(const std::string&, std::function<void()> whenFree)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_elsewhere != Elsewhere::Held)
+        return TRUE;
+    m_whenFree.push_back(std::move(whenFree));
+    return FALSE;
+}
+
+void CSettingsStoreMemory::HoldValuesElsewhere()
+{
+    std::lock_guard lock(m_mutex);
+    m_elsewhere = Elsewhere::Held;
+}
+
+void CSettingsStoreMemory::RunOutTheWait()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_elsewhere = Elsewhere::RanOut;
+    }
+    EndTheWait();
+}
+
+void CSettingsStoreMemory::LetGoElsewhere()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_elsewhere = Elsewhere::Free;
+    }
+    EndTheWait();
+}
+
+void CSettingsStoreMemory::EndTheWait()
+{
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(m_mutex);
+        calls.swap(m_whenFree);
+    }
+    for (const std::function<void()>& call : calls)
+        call();
 }

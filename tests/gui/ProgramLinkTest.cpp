@@ -3,6 +3,8 @@
 // start-up, says it is connected and then online, and the device's record of the frames it
 // received shows the opening dialogue in order.
 
+#include "tests/core/CaseNames.h"
+#include "tests/gui/FileInPlace.h"
 #include "tests/gui/ProgramRun.h"
 
 #include <QDir>
@@ -14,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+using casenames::PrintTo;
 
 constexpr int ConnectLimitMs = 60000;
 
@@ -129,5 +135,55 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
     settings.beginGroup(QStringLiteral("LeftOpen"));
     EXPECT_EQ(settings.childKeys(), QStringList{});
 }
+
+struct LockPlaceCase
+{
+    const char* name;
+    std::function<bool(const QString& path)> m_put; // puts the thing where a lock file would go
+};
+
+class ProgramLockPlaceTest : public ProgramLinkTest, public ::testing::WithParamInterface<LockPlaceCase>
+{
+};
+
+// The copies of the program take turns at the settings file by a lock on its folder: nothing
+// stands beside the file for them. So whatever is put where a lock file would go (a pipe, which
+// once held the window thread for good at the first write, a folder, a link to a device) is left
+// as it was, and nothing waits on it: the program comes up, goes online, writes its settings (its
+// defaults, and a value that is none of its entries dropped), and ends on the system's request
+// with status 0, without a word on its settings file.
+TEST_P(ProgramLockPlaceTest, IsLeftAsItWasAndNothingWaitsOnIt)
+{
+    CProgramRun program(VYJ_PROGRAM_PATH);
+    const QString lockPlace = program.SettingsFile() + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program.SettingsFile()).path()));
+    {
+        QFile file(program.SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[LeftOpen]\nUnit1=bracket=3\n");
+    }
+    ASSERT_TRUE(GetParam().m_put(lockPlace));
+    const QByteArray before = WhatStandsAt(lockPlace);
+    program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
+    ASSERT_TRUE(program.Start());
+    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
+    EndProcess(program.Process());
+    EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit) << program.Describe();
+    EXPECT_EQ(program.Process().exitCode(), 0) << program.Describe();
+    EndProcess(m_sim);
+
+    EXPECT_EQ(WhatStandsAt(lockPlace), before);
+    EXPECT_FALSE(program.ErrorOutput().contains(QFile::encodeName(program.SettingsFile()))) << program.Describe();
+    const QSettings settings(program.SettingsFile(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(QStringLiteral("LeftOpen/Unit1")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("DspMcu/Language")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockPlaces, ProgramLockPlaceTest,
+    ::testing::Values(LockPlaceCase{"Pipe", PutPipe}, LockPlaceCase{"Folder", PutFolder},
+                      LockPlaceCase{"LinkToADevice",
+                                    [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }}),
+    casenames::CaseName());
 
 } // namespace

@@ -217,6 +217,16 @@ protected:
     // The link given up: the queue dropped, and the notice's text.
     std::string Drop() { return m_record.Drop(m_engine.TakeQueue()); }
 
+    // A unit whose file load was cut before its first packet went out: its outputs may be off.
+    CUnitMarks CutALoadOn(const std::string& prefix)
+    {
+        const CUnitMarks unit = BecomeUnit(prefix);
+        Record(FileLoad(), TransferWork::PresetFileLoad);
+        Answer(1, Next::NotSent);
+        Drop();
+        return unit;
+    }
+
     // The entry a file load cut in its blocks leaves for the unit, as the settings file holds it.
     std::string EntryOfALoadCut()
     {
@@ -463,32 +473,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every unit cut is kept, one entry each: with every slot held the entry written longest ago gives
 // way, never the newest.
-TEST_F(TransferRecordTest, ANinthUnitTakesTheSlotOfTheOneCutLongestAgo)
+TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo)
 {
-    const auto cutALoadOn = [this](const std::string& prefix) {
-        const CUnitMarks unit = BecomeUnit(prefix);
-        Record(FileLoad(), TransferWork::PresetFileLoad);
-        Answer(1, Next::NotSent);
-        Drop();
-        return unit;
-    };
     std::vector<CUnitMarks> units;
     for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u)
-        units.push_back(cutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
+        units.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
     EXPECT_EQ(LeftOpenOn(units.front()), "") << "the first unit's gave way";
     for (size_t u = 1; u < units.size(); ++u)
         EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1;
     EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(CLeftOpenFile::SlotCount));
 
-    cutALoadOn("U2-");
-    cutALoadOn("U10-");
+    CutALoadOn("U2-");
+    CutALoadOn("U" + std::to_string(CLeftOpenFile::SlotCount + 2) + "-");
     EXPECT_EQ(LeftOpenOn(units[1]), "switch=01") << "cut again, the second unit's is among the newest";
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
 
 // Nothing read from the file goes to the device unless it is an undoing this program makes for a
-// unit it marks: anything else in the group is removed whole at the start, a repeat of another
-// entry too, and so is the earlier form.
+// unit it marks, whole in one of the two forms it has written: anything else in the group (the
+// earlier form's words in an entry of today's) is removed whole at the start, a repeat of another
+// entry too, and so is the first form.
 TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
 {
     const CUnitMarks unit = CUnitMarks::Read();
@@ -500,6 +504,10 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
     const std::string name1 = marks.substr(tagWord.size() + 1, marks.find(' ', tagWord.size() + 1) - tagWord.size() - 1);
     const std::string hex1 = name1.substr(name1.find('=') + 1);
     const std::string rest = marks.substr(tagWord.size() + 1 + name1.size());
+    // The earlier form's words for the source and the advanced item, and where they stood.
+    const size_t roles = marks.find(" sys6=");
+    const std::string earlierSource = " sys2=0102030405060708";
+    const std::string earlierAdvanced = " sys5=0000000000000000";
 
     const std::vector<std::string> damaged{
         "",
@@ -528,6 +536,9 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         tagWord + " " + name1 + "," + std::string(26, 'a') + "," + std::string(26, 'b') + "," + std::string(26, 'c') +
             rest + state,
         "tag=4d5051582d4856312e3030ff" + marks.substr(tagWord.size()) + " bracket=0",
+        marks.substr(0, roles) + earlierSource + earlierAdvanced + marks.substr(roles) + state + " seq=4",
+        marks.substr(0, roles) + earlierAdvanced + marks.substr(roles) + state + " seq=4",
+        marks.substr(0, roles) + earlierSource + marks.substr(roles) + state + " seq=4",
     };
     for (const std::string& value : damaged) {
         m_settings.CreateKey("LeftOpen");
@@ -537,7 +548,9 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         EXPECT_EQ(restarted.FindLeftOpen(unit)->first, 1) << value;
     }
     m_settings.WriteValue("LeftOpen", "Unit3", good);
-    for (const char* name : {"Unit0", "Unit9", "Unit01", "unit1", "Unit 2", "LeftOpen"})
+    const std::string pastTheLast = "Unit" + std::to_string(CLeftOpenFile::SlotCount + 1);
+    for (const std::string& name : {std::string("Unit0"), pastTheLast, std::string("Unit01"), std::string("unit1"),
+                                    std::string("Unit 2"), std::string("LeftOpen")})
         m_settings.WriteValue("LeftOpen", name, good);
     for (int i = 0; i < 10000; ++i)
         m_settings.WriteValue("LeftOpen", "Foreign" + std::to_string(i), "bracket=0");
@@ -589,18 +602,67 @@ TEST_F(TransferRecordTest, AnotherCopysEntryIsNeitherRewrittenNorRemoved)
     EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "switch=01") << "B's entry stands";
 }
 
+// Another copy holds the settings file while it picks its slot: the packet waits for it, the window
+// not with it, asks again once it is let go, and goes out once the unit's entry is written.
+TEST_F(TransferRecordTest, APacketWaitsForAnotherCopysHoldOfTheFileWithoutTheWindow)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    m_settings.HoldValuesElsewhere();
+    Record(Store());
+    const std::shared_ptr<CSendData> head = m_engine.GetHead();
+    ASSERT_TRUE(head->TakeClearanceAsk());
+    m_record.GiveClearance();
+    EXPECT_TRUE(head->AsksClearance()) << "held back while the other copy holds the file";
+    EXPECT_EQ(LeftOpenOn(unit), "");
+
+    m_settings.LetGoElsewhere();
+    ASSERT_TRUE(head->TakeClearanceAsk()) << "asks again once it is let go";
+    m_record.GiveClearance();
+    EXPECT_FALSE(head->IsHeldForClearance());
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=3");
+}
+
+// A copy stopped while it held the file: past the wait the entry is written unheld, and then never
+// over another unit's, which that copy may be writing; with every slot held the user is told.
+TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers)
+{
+    std::vector<CUnitMarks> others;
+    for (int u = 1; u <= CLeftOpenFile::SlotCount; ++u)
+        others.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
+    const CUnitMarks unit = BecomeUnit("A");
+    m_settings.HoldValuesElsewhere();
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    const std::shared_ptr<CSendData> head = m_engine.GetHead();
+    ASSERT_TRUE(head->TakeClearanceAsk());
+    m_record.GiveClearance();
+    ASSERT_TRUE(head->AsksClearance());
+
+    m_settings.RunOutTheWait();
+    ASSERT_TRUE(head->TakeClearanceAsk()) << "asks again once the wait has run out";
+    m_record.GiveClearance();
+    EXPECT_FALSE(head->IsHeldForClearance()) << "goes out unheld";
+    EXPECT_EQ(LeftOpenOn(unit), "");
+    EXPECT_EQ(LeftOpenOn(others.front()), "switch=01") << "the entry written longest ago stands";
+    EXPECT_TRUE(m_record.TakeUnkeptNotice());
+
+    m_settings.DeleteValue("LeftOpen", "Unit2");
+    Answer(1, Next::Sent);
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in the slot let go";
+}
+
 // Copies that keep a unit's entry at the same moment each take a slot of their own.
 TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
 {
     QTemporaryDir config;
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    std::vector<int> taken(size_t(CLeftOpenFile::SlotCount), 0);
+    constexpr int Copies = 8;
+    std::vector<int> taken(size_t(Copies), 0);
     const CUnitMarks unit = CUnitMarks::Read();
     {
         std::vector<std::thread> copies;
-        std::latch start(CLeftOpenFile::SlotCount);
-        for (int c = 0; c < CLeftOpenFile::SlotCount; ++c)
+        std::latch start(Copies);
+        for (int c = 0; c < Copies; ++c)
             copies.emplace_back([c, &taken, &unit, &start] {
                 CSettingsStoreQt store;
                 CLeftOpenFile file(store);
@@ -608,10 +670,9 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
                 CLeftOpenEntry entry{unit, {}, 0};
                 entry.m_state.m_nBracket = c % (MACHINE_PRESET_COUNT + 1);
                 entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
-                std::string written;
-                int slot = 0;
-                file.Keep(slot, "", entry, written);
-                taken[size_t(c)] = slot;
+                CHeldSlot held;
+                file.Keep(held, entry);
+                taken[size_t(c)] = held.m_nSlot;
             });
         for (std::thread& copy : copies)
             copy.join();
@@ -621,7 +682,7 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
     qputenv("XDG_CONFIG_HOME", oldConfig);
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "two copies took one slot";
-    EXPECT_EQ(kept, size_t(CLeftOpenFile::SlotCount));
+    EXPECT_EQ(kept, size_t(Copies));
 }
 
 // Where the settings file cannot be written, the user is told, once in a run; the store keeps the
