@@ -38,19 +38,19 @@ constexpr std::chrono::seconds WriteWait{5};
 constexpr std::chrono::seconds ValueHoldWait{10};
 
 // The private folder of the copy: in the user's runtime folder, which goes with the session, so
-// that a process ended at once (its display gone) leaves nothing behind for long.
-QString CopyFolderTemplate()
+// that a process ended at once (its display gone) leaves nothing behind for long; and what a
+// process killed before it removed its folder left there goes at the next start.
+QString CopyFolderParent()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString parent = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
-    return QDir(parent).filePath(QStringLiteral("vyj-w58t-settings-XXXXXX"));
+    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
 }
 
 // Where Qt's settings keep the copy: in the private folder, or, when none can be made, under
 // /dev/null, where no file can be made, so that the copy lives in Qt's memory alone.
-QString CopyPathIn(const QTemporaryDir& folder)
+QString CopyPathIn(const CPrivateFolder& folder)
 {
-    return folder.isValid() ? folder.filePath(QStringLiteral("copy.ini")) : QStringLiteral("/dev/null/copy.ini");
+    return folder.IsValid() ? folder.FilePath(QStringLiteral("copy.ini")) : QStringLiteral("/dev/null/copy.ini");
 }
 
 // The settings folder held for one write, where it can be: past the wait the write goes on unheld.
@@ -104,7 +104,7 @@ std::string ReadFault(CRegularFile::Fault fault)
 
 CSettingsStoreQt::CSettingsStoreQt()
     : m_strPath(DefaultFilePath()),
-      m_copyFolder(CopyFolderTemplate()),
+      m_copyFolder(CopyFolderParent(), QStringLiteral("vyj-w58t-settings-")),
       m_pSettings(std::make_unique<QSettings>(CopyPathIn(m_copyFolder), QSettings::IniFormat)),
       m_folderLock(QFile::encodeName(QFileInfo(m_strPath).absolutePath()).toStdString())
 {

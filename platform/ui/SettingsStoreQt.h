@@ -41,10 +41,10 @@
 
 #include "platform/FolderLock.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/PrivateFolder.h"
 
 #include <QSet>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -142,7 +142,7 @@ private:
     std::mutex m_mutex;
     QString m_strPath;
     // The private copy Qt's settings work on, and the count that stamps each load of it.
-    QTemporaryDir m_copyFolder;
+    CPrivateFolder m_copyFolder;
     std::unique_ptr<QSettings> m_pSettings;
     long m_nCopyLoads = 0;
     Seen m_seen;

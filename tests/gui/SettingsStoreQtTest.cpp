@@ -30,6 +30,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -698,3 +699,40 @@ TEST_F(SettingsStoreQtTest, MissingFileIsNoFault)
 }
 
 } // namespace
+
+// A copy killed before it removed its private folder in the runtime folder left it there: the next
+// store made removes it, but never the folder of a copy still running (it holds its folder's lock),
+// another store's of this process included, nor anything else; and its own goes with it.
+TEST_F(SettingsStoreQtTest, PrivateFoldersOfCopiesGoneAreRemovedAtTheNextStart)
+{
+    const QTemporaryDir runtime;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QDir folder(runtime.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("vyj-w58t-settings-killed")));
+    QFile left(folder.filePath(QStringLiteral("vyj-w58t-settings-killed/copy.ini")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("vyj-w58t-settings-running")));
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("another-program")));
+    const int running = ::open(QFile::encodeName(folder.filePath(QStringLiteral("vyj-w58t-settings-running"))).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+
+    QStringList whileItRuns;
+    {
+        CSettingsStoreQt store;
+        EXPECT_TRUE(store.CreateKey("DspMcu"));
+        EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+        const CSettingsStoreQt another;
+        whileItRuns = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    const QStringList after = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ::close(running);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+    EXPECT_FALSE(whileItRuns.contains(QStringLiteral("vyj-w58t-settings-killed"))) << whileItRuns.join(' ').toStdString();
+    EXPECT_EQ(whileItRuns.filter(QStringLiteral("vyj-w58t-settings-")).size(), 3)
+        << "the running copy's, and each store's own: " << whileItRuns.join(' ').toStdString();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("another-program"), QStringLiteral("vyj-w58t-settings-running")}));
+}
