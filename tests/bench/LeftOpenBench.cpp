@@ -1,6 +1,6 @@
 // What keeping the units' cuts in the settings file costs, through the settings file itself: a
 // start's look at the group (the clean-up and the entries read) and one record write, with the
-// group empty and with every slot held; and a store's record writes (its first packet's wait for
+// group empty, with as many slots held as before there were, and with every slot held; and a store's record writes (its first packet's wait for
 // the file, then the five packets the file is written for) beside a copy stopped while it held the
 // settings folder, against none. Medians of repeated runs, in milliseconds.
 
@@ -61,7 +61,8 @@ CLeftOpenEntry EntryOfUnit(int u)
     for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n) {
         BYTE* field = PresetImage(n) + IMAGE_NAME;
         std::memset(field, 0, IMAGE_NAME_LEN);
-        const std::string name = "U" + std::to_string(u) + "-" + std::to_string(n);
+        std::string name = "U";
+        name.append(std::to_string(u)).append("-").append(std::to_string(n));
         std::memcpy(field, name.data(), name.size());
     }
     CLeftOpenEntry entry{CUnitMarks::Read(), {}, 0};
@@ -80,8 +81,13 @@ void FillSlots(int count)
     }
 }
 
+// The group emptied, then held slots filled.
 void StartAndWrite(int held)
 {
+    {
+        CSettingsStoreQt store;
+        store.DeleteKey("LeftOpen");
+    }
     FillSlots(held);
     const double start = Time(20, [] {
         CSettingsStoreQt store;
@@ -148,8 +154,8 @@ int main(int argc, char** argv)
     const QTemporaryDir runtime;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    StartAndWrite(0);
-    StartAndWrite(CLeftOpenFile::SlotCount);
+    for (int held : {0, 8, CLeftOpenFile::SlotCount})
+        StartAndWrite(held);
     StoreBesideAStoppedCopy(config.path());
     return 0;
 }
