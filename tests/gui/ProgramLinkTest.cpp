@@ -14,9 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr int ConnectLimitMs = 60000;
+
+// Qt's strings compared as standard ones, so that a failure prints their texts: GoogleTest would
+// print a Qt string as the raw bytes of its characters.
+std::vector<std::string> Texts(const QStringList& list)
+{
+    std::vector<std::string> texts;
+    for (const QString& text : list)
+        texts.push_back(text.toStdString());
+    return texts;
+}
 
 // The simulated device's program, started before each test, recording what it receives.
 class ProgramLinkTest : public ::testing::Test
@@ -69,9 +82,9 @@ TEST_F(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
         expected << QByteArray("a2 0 3 ") + QByteArray::number(i) + " 119";
     for (int i = 0; i < 12; ++i)
         expected << QByteArray("a2 0 4 ") + QByteArray::number(i) + " 119";
-    ASSERT_GE(lines.size(), expected.size()) << file.fileName().toStdString();
+    ASSERT_GE(lines.size(), expected.size()) << file.fileName().toStdString() << ":\n" << lines.join('\n').toStdString();
     for (qsizetype k = 0; k < expected.size(); ++k)
-        EXPECT_EQ(lines[k].left(lines[k].lastIndexOf(' ')), expected[k]) << k;
+        EXPECT_EQ(lines[k].left(lines[k].lastIndexOf(' ')).toStdString(), expected[k].toStdString()) << k;
 }
 
 // The settings file holds what a program that ended mid-transfer may have left open on a unit. A
@@ -127,7 +140,7 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
     QSettings settings(program.SettingsFile(), QSettings::IniFormat);
     EXPECT_FALSE(settings.contains(QStringLiteral("Device/LeftOpen")));
     settings.beginGroup(QStringLiteral("LeftOpen"));
-    EXPECT_EQ(settings.childKeys(), QStringList{});
+    EXPECT_EQ(Texts(settings.childKeys()), std::vector<std::string>{});
 }
 
 } // namespace
