@@ -2,6 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build every test build and run them all
+# VYJ_JOBS sets how many compile jobs a build runs at once (every core by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,11 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           fonts-liberation fonts-wqy-microhei iputils-ping locales xvfb xauth openbox desktop-file-utils
           libxlsxwriter-dev poppler-utils unzip)
 JOBS=$(nproc)
+BUILD_JOBS=${VYJ_JOBS:-$JOBS}
+if ! [[ $BUILD_JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "VYJ_JOBS must be a whole number above 0, not '$BUILD_JOBS'" >&2
+  exit 2
+fi
 
 install_deps() {
   local missing=()
@@ -35,7 +41,7 @@ install_test_locale() {
 configure_and_build() { # dir, then cmake options
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  cmake --build "$dir" -j "$BUILD_JOBS"
 }
 
 # Runs a build's tests. A test runs in a process of its own, or, in a build configured with

@@ -286,8 +286,6 @@ namespace {
 // The level bytes of pc_source_set: byte 2 + source for the sources 0..5.
 constexpr int SourceLevelFirstByte = 2;
 constexpr int SourceCodeLast = 5;
-// system_data byte 6: the master switch, 0 muted.
-constexpr int MasterSwitchByte = 6;
 } // namespace
 
 // Under DataLock the engine lets go of the bar before the window goes.
@@ -346,7 +344,7 @@ void CTRN470View::RefreshGainStrip()
     const int source = pc_source_set[0];
     if (source <= SourceCodeLast)
         m_form.m_GainDlg.SetValue(pc_source_set[SourceLevelFirstByte + source]);
-    m_form.m_GainDlg.ShowMuted(system_data[MasterSwitchByte] == 0);
+    m_form.m_GainDlg.ShowMuted(system_data[SYSTEM_MASTER_SWITCH] == 0);
 }
 
 void CTRN470View::RefreshOutputStrips()
@@ -585,14 +583,14 @@ LRESULT CTRN470View::OnItemList(WPARAM, LPARAM)
         pc_source_set[0] = BYTE(ItemListValues[0]);
         SelectInputSource(pc_source_set[0], FALSE);
     }
-    bool changed = system_data[MasterSwitchByte] != ItemListValues[14];
+    bool changed = system_data[SYSTEM_MASTER_SWITCH] != ItemListValues[14];
     for (int b = 2; b <= 7; ++b)
         changed = changed || pc_source_set[b] != ItemListValues[b];
     if (!changed)
         return 0;
     for (int b = 2; b <= 7; ++b)
         pc_source_set[b] = BYTE(ItemListValues[b]);
-    system_data[MasterSwitchByte] = BYTE(ItemListValues[14]);
+    system_data[SYSTEM_MASTER_SWITCH] = BYTE(ItemListValues[14]);
     RefreshGainStrip();
     return 0;
 }
@@ -627,8 +625,8 @@ LRESULT CTRN470View::OnGainChanged(WPARAM, LPARAM)
             return 0;
         if (levelByte >= 0)
             pc_source_set[levelByte] = BYTE(value);
-        if (system_data[MasterSwitchByte] == 0)
-            system_data[MasterSwitchByte] = 1;
+        if (system_data[SYSTEM_MASTER_SWITCH] == 0)
+            system_data[SYSTEM_MASTER_SWITCH] = 1;
     }
     m_form.m_GainDlg.ShowMuted(FALSE);
     MarkAdvancedPending(TRUE);

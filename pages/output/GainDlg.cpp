@@ -45,9 +45,6 @@ constexpr UINT IDB_MUTE_ON = 1007, IDB_MUTE_ON_HOT = 1006, IDB_MUTE_OFF = 1008;
 constexpr UINT IDB_STEP_UP = 1208, IDB_STEP_UP_HOT = 1209;
 constexpr UINT IDB_STEP_DOWN = 1211, IDB_STEP_DOWN_HOT = 1212;
 
-// The byte of the advanced system block that holds the output switch: 1 sounding, 0 muted.
-constexpr int MasterSwitchByte = 6;
-
 } // namespace
 
 CGainDlg::CGainDlg() : CDialog(IDD)
@@ -272,7 +269,7 @@ void CGainDlg::OnMuteToggle()
     const int muted = m_btnMute.GetCheck() ? 0 : 1;
     {
         std::lock_guard<std::recursive_mutex> lock(DataLock);
-        system_data[MasterSwitchByte] = BYTE(muted ? 0 : 1);
+        system_data[SYSTEM_MASTER_SWITCH] = BYTE(muted ? 0 : 1);
     }
     if (m_pHost)
         m_pHost->MarkSystemPending();

@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,16 +88,27 @@ std::string Describe(const QRectF& r)
     return out.str();
 }
 
-// One caption as measured: where the font's metrics put the text in its room.
+// One caption as measured: where the font's metrics put the text in its room, and on a picture,
+// the drawing of the picture it was written in.
 struct Written
 {
     CaptionPlacement m_placement;
     QRectF m_box;
+    qint64 m_nDrawing = 0;
 };
 
 bool IsPicture(const QPaintDevice* surface)
 {
     return surface && surface->devType() == QInternal::Image;
+}
+
+// Tells one drawing of a picture from another. Not the picture's address: a picture freed and the
+// next one drawn may stand at the same address (they do in a build without AddressSanitizer's
+// quarantine), and two drawings would be measured as one. The image's key is never given to
+// another image, and a drawing does not change it.
+qint64 DrawingOf(const QPaintDevice* picture)
+{
+    return static_cast<const QImage*>(picture)->cacheKey();
 }
 
 // The roles a user can choose: the command ids of the role menu, in both languages.
@@ -155,7 +167,10 @@ protected:
         SetCaptionWatcher([this](const CaptionPlacement& p) {
             const QFontMetricsF metrics(p.m_font, const_cast<QPaintDevice*>(p.m_pSurface));
             const QRectF box = p.m_bMark ? p.m_room : metrics.boundingRect(p.m_room, p.m_nFlags, p.m_text);
-            (IsPicture(p.m_pSurface) ? m_pictures : m_controls).push_back({p, box});
+            if (IsPicture(p.m_pSurface))
+                m_pictures.push_back({p, box, DrawingOf(p.m_pSurface)});
+            else
+                m_controls.push_back({p, box});
             if (!p.m_bMark)
                 m_measured.insert(p.m_text.toStdString());
         });
@@ -270,16 +285,21 @@ protected:
             Report(where + " " + Describe(inWindow) + " touches the edge of its window " + Describe(window->rect()));
     }
 
-    // The pictures, one drawing at a time: each text inside its room and on the picture.
+    // The pictures, one drawing at a time, in the order they were drawn: each text inside its room
+    // and on the picture.
     void MeasurePictures()
     {
-        for (size_t first = 0; first < m_pictures.size();) {
-            size_t end = first;
-            while (end < m_pictures.size() && m_pictures[end].m_placement.m_pSurface == m_pictures[first].m_placement.m_pSurface)
-                ++end;
-            const std::vector<Written> drawing(m_pictures.begin() + long(first), m_pictures.begin() + long(end));
+        std::vector<qint64> order;
+        std::map<qint64, std::vector<Written>> drawings;
+        for (const Written& w : m_pictures) {
+            std::vector<Written>& drawing = drawings[w.m_nDrawing];
+            if (drawing.empty())
+                order.push_back(w.m_nDrawing);
+            drawing.push_back(w);
+        }
+        for (const qint64 key : order) {
+            const std::vector<Written>& drawing = drawings[key];
             Measure("picture " + Describe(drawing.front().m_placement.m_surface), drawing, drawing.front().m_placement.m_surface);
-            first = end;
         }
         m_pictures.clear();
     }

@@ -96,9 +96,10 @@ TEST_F(EqResetQuestion, IsAskedAtEveryClick)
 {
     for (std::size_t reset = 1; reset <= 2; ++reset) {
         ClickEqReset(true);
-        ASSERT_EQ(m_questions.size(), reset);
+        ASSERT_EQ(m_questions, std::vector<std::string>(reset, ResetQuestion)) << "questions by click " << reset;
         ASSERT_TRUE(WaitFor([&] { return CountFrames(IsBlockWrite) == reset && !m_pView->IsWorkInFlight(); }))
-            << "reset " << reset << " done";
+            << "reset " << reset << " done: " << CountFrames(IsBlockWrite) << " block writes, work in flight "
+            << m_pView->IsWorkInFlight();
     }
     ClickEqReset(false);
     EXPECT_EQ(m_questions, std::vector<std::string>(3, ResetQuestion));

@@ -5,6 +5,7 @@
 #include "ControlHarness.h"
 #include "ViewHarness.h"
 
+#include "model/DataDefine.h"
 #include "pages/output/GainHost.h"
 #include "platform/MessageBoxHook.h"
 #include "res/ResourceIds.h"
@@ -115,15 +116,15 @@ TEST_F(GainStrip, MuteToggleChangesItsByteAndMarksTheAdvancedItemWithoutTellingT
 {
     GoOnline();
     Start(40);
-    system_data[6] = 1;
+    system_data[SYSTEM_MASTER_SWITCH] = 1;
     AdvancedPending = 0;
     ClickOn(Strip().m_btnMute);
-    EXPECT_EQ(system_data[6], 0) << "muted";
+    EXPECT_EQ(system_data[SYSTEM_MASTER_SWITCH], 0) << "muted";
     EXPECT_EQ(Strip().m_btnMute.GetCheck(), 1);
     EXPECT_EQ(AdvancedPending, 1);
     AdvancedPending = 0;
     ClickOn(Strip().m_btnMute);
-    EXPECT_EQ(system_data[6], 1) << "sounding again";
+    EXPECT_EQ(system_data[SYSTEM_MASTER_SWITCH], 1) << "sounding again";
     EXPECT_EQ(Strip().m_btnMute.GetCheck(), 0);
     EXPECT_EQ(AdvancedPending, 1);
     QCoreApplication::processEvents();
@@ -134,12 +135,12 @@ TEST_F(GainStrip, MuteToggleChangesItsByteAndMarksTheAdvancedItemWithoutTellingT
 // the level, before any report of the device's could.
 TEST_F(GainStrip, LevelMovedWhileMutedSoundsTheOutputsAndTheToggleShowsIt)
 {
-    system_data[6] = 0;
+    system_data[SYSTEM_MASTER_SWITCH] = 0;
     Start(40);
     ASSERT_EQ(Strip().m_btnMute.GetCheck(), 1) << "muted";
     ClickOn(Strip().m_btnUp);
     ASSERT_TRUE(LevelIs(41));
-    EXPECT_EQ(system_data[6], 1);
+    EXPECT_EQ(system_data[SYSTEM_MASTER_SWITCH], 1);
     EXPECT_EQ(Strip().m_btnMute.GetCheck(), 0);
 }
 
@@ -199,7 +200,7 @@ public:
     void FocusHighPassField() override { Note("high-pass"); }
 
 private:
-    void Note(const char* what) { m_asked.push_back(std::string(what) + ":" + std::to_string(system_data[6])); }
+    void Note(const char* what) { m_asked.push_back(std::string(what) + ":" + std::to_string(system_data[SYSTEM_MASTER_SWITCH])); }
 };
 
 // The strip on its own: what it posts to its parent and asks of its host.
@@ -231,7 +232,7 @@ TEST_F(GainStripAlone, MuteToggleHoldsTheItemListBeforeItsByteChangesAndMarksThe
 {
     CRecordingGainHost host;
     m_strip.m_pHost = &host;
-    system_data[6] = 1;
+    system_data[SYSTEM_MASTER_SWITCH] = 1;
     ClickOn(m_strip.m_btnMute);
     EXPECT_EQ(host.m_asked, (std::vector<std::string>{"hold:1", "pending:0"}));
     host.m_asked.clear();
@@ -240,7 +241,7 @@ TEST_F(GainStripAlone, MuteToggleHoldsTheItemListBeforeItsByteChangesAndMarksThe
     EXPECT_TRUE(WaitFor([&host] { return !host.m_asked.empty(); }));
     EXPECT_EQ(host.m_asked, (std::vector<std::string>{"high-pass:0"})) << "Enter walks on to the output page";
     m_strip.m_pHost = nullptr;
-    system_data[6] = 1;
+    system_data[SYSTEM_MASTER_SWITCH] = 1;
 }
 
 TEST_F(GainStripAlone, LoadingPostsNothingAndStepsAtTheEndsReportTheUnchangedValue)

@@ -256,7 +256,7 @@ TEST_F(MainFormTest, GainStripFollowsTheSelectedSource)
     EXPECT_EQ(v.Form().m_GainDlg.GetValue(), levels[5]) << "no level byte: unchanged";
 
     for (const auto& [sw, checked] : {std::pair{0, 1}, std::pair{1, 0}}) {
-        system_data[6] = BYTE(sw);
+        system_data[SYSTEM_MASTER_SWITCH] = BYTE(sw);
         v.RefreshGainStrip();
         EXPECT_EQ(v.Form().m_GainDlg.m_btnMute.GetCheck(), checked) << "switch " << sw;
     }

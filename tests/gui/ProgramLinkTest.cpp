@@ -17,12 +17,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 using casenames::PrintTo;
 
 constexpr int ConnectLimitMs = 60000;
+
+// Qt's strings compared as standard ones, so that a failure prints their texts: GoogleTest would
+// print a Qt string as the raw bytes of its characters.
+std::vector<std::string> Texts(const QStringList& list)
+{
+    std::vector<std::string> texts;
+    for (const QString& text : list)
+        texts.push_back(text.toStdString());
+    return texts;
+}
 
 // The simulated device's program, started before each test, recording what it receives.
 class ProgramLinkTest : public ::testing::Test
@@ -49,9 +61,9 @@ TEST_F(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
     program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
     ASSERT_TRUE(program.Start());
     ASSERT_FALSE(program.WaitForLine("startup-report").isEmpty());
-    EXPECT_EQ(program.WaitForLine("link-report state=connected", ConnectLimitMs),
+    EXPECT_EQ(program.WaitForLine("link-report state=connected", ConnectLimitMs).toStdString(),
               "link-report state=connected interface=2");
-    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
+    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs).toStdString(), "link-report state=online interface=2");
     EndProcess(program.Process());
     EXPECT_EQ(program.Process().exitCode(), 0);
     EndProcess(m_sim);
@@ -75,9 +87,9 @@ TEST_F(ProgramLinkTest, ProgramConnectsToTheSimulatedDeviceOverTheNetwork)
         expected << QByteArray("a2 0 3 ") + QByteArray::number(i) + " 119";
     for (int i = 0; i < 12; ++i)
         expected << QByteArray("a2 0 4 ") + QByteArray::number(i) + " 119";
-    ASSERT_GE(lines.size(), expected.size()) << file.fileName().toStdString();
+    ASSERT_GE(lines.size(), expected.size()) << file.fileName().toStdString() << ":\n" << lines.join('\n').toStdString();
     for (qsizetype k = 0; k < expected.size(); ++k)
-        EXPECT_EQ(lines[k].left(lines[k].lastIndexOf(' ')), expected[k]) << k;
+        EXPECT_EQ(lines[k].left(lines[k].lastIndexOf(' ')).toStdString(), expected[k].toStdString()) << k;
 }
 
 // The settings file holds what a program that ended mid-transfer may have left open on a unit. A
@@ -118,7 +130,7 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
     }
     program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
     ASSERT_TRUE(program.Start());
-    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
+    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs).toStdString(), "link-report state=online interface=2");
     EndProcess(program.Process());
     EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.Process().exitCode(), 0);
@@ -133,7 +145,7 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
     QSettings settings(program.SettingsFile(), QSettings::IniFormat);
     EXPECT_FALSE(settings.contains(QStringLiteral("Device/LeftOpen")));
     settings.beginGroup(QStringLiteral("LeftOpen"));
-    EXPECT_EQ(settings.childKeys(), QStringList{});
+    EXPECT_EQ(Texts(settings.childKeys()), std::vector<std::string>{});
 }
 
 struct LockPlaceCase
@@ -166,7 +178,7 @@ TEST_P(ProgramLockPlaceTest, IsLeftAsItWasAndNothingWaitsOnIt)
     const QByteArray before = WhatStandsAt(lockPlace);
     program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
     ASSERT_TRUE(program.Start());
-    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs), "link-report state=online interface=2");
+    EXPECT_EQ(program.WaitForLine("link-report state=online", ConnectLimitMs).toStdString(), "link-report state=online interface=2");
     EndProcess(program.Process());
     EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit) << program.Describe();
     EXPECT_EQ(program.Process().exitCode(), 0) << program.Describe();

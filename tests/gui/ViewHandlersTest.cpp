@@ -4,6 +4,7 @@
 // tweeter, and a shutdown that runs once and ends the worker.
 
 #include "app/GlobalsWindows.h"
+#include "model/DataDefine.h"
 #include "tests/core/CaseNames.h"
 #include "tests/gui/ViewHarness.h"
 
@@ -131,7 +132,7 @@ TEST_F(ViewHandlers, ItemListWaitsForTheBusySecond)
     EXPECT_GE(clock.elapsed(), 900);
     m_pView->SendMessage(WM_ITEM_LIST, 0, 30);
     EXPECT_EQ(pc_source_set[2], 12);
-    EXPECT_EQ(system_data[6], 1);
+    EXPECT_EQ(system_data[SYSTEM_MASTER_SWITCH], 1);
     EXPECT_EQ(m_pView->Form().m_GainDlg.GetValue(), 12) << "the gain strip reloads";
 }
 
@@ -142,7 +143,7 @@ TEST_F(ViewHandlers, ItemListTakesTheDeviceSourceWithoutSending)
     ItemListValues[0] = 5;
     for (int b = 2; b <= 7; ++b)
         ItemListValues[b] = pc_source_set[b];
-    ItemListValues[14] = system_data[6];
+    ItemListValues[14] = system_data[SYSTEM_MASTER_SWITCH];
     m_pView->SendMessage(WM_ITEM_LIST, 0, 30);
     EXPECT_EQ(pc_source_set[0], 5);
     EXPECT_EQ(m_pView->Form().m_cbSource.GetCurSel(), 2) << "Player";
@@ -175,7 +176,7 @@ TEST_P(SourceLevel, LevelStoredSwitchesOnAndQueuesTheSource)
     pc_source_set[0] = BYTE(c.m_nSource);
     for (int b = 2; b <= 7; ++b)
         pc_source_set[b] = 20;
-    system_data[6] = 0;
+    system_data[SYSTEM_MASTER_SWITCH] = 0;
     AdvancedPending = 0;
     const std::vector<BYTE> before(pc_source_set, pc_source_set + 8);
 
@@ -186,7 +187,7 @@ TEST_P(SourceLevel, LevelStoredSwitchesOnAndQueuesTheSource)
     if (c.m_nLevelByte >= 0 && c.m_bQueues)
         expected[c.m_nLevelByte] = BYTE(c.m_nLevel);
     EXPECT_EQ(std::vector<BYTE>(pc_source_set, pc_source_set + 8), expected);
-    EXPECT_EQ(system_data[6], c.m_bQueues ? 1 : 0);
+    EXPECT_EQ(system_data[SYSTEM_MASTER_SWITCH], c.m_bQueues ? 1 : 0);
     EXPECT_EQ(AdvancedPending.load(), c.m_bQueues ? 1 : 0);
     const auto frames = TakeQueue();
     if (c.m_bQueues) {
@@ -267,7 +268,7 @@ TEST_F(ViewHandlers, PasteOntoATweeterQueuesHoldBlockRelease)
     open.m_byHpfSlope = 8;
     open.m_nLpfFreq = 15;
     Out(0).SetCrossover(open);
-    system_data[6] = 1;
+    system_data[SYSTEM_MASTER_SWITCH] = 1;
 
     m_pView->PasteChannelSettings(0, 2);
 
