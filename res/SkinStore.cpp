@@ -143,7 +143,7 @@ QImage CSkinStore::Image(UINT id, bool chinese)
 }
 
 // Drawn in the image that holds it, so that the painter's surface is the picture for as long as
-// the picture is held (a caption watcher tells pictures apart by their surfaces).
+// the picture is held (a caption watcher tells pictures apart by the image they are drawn in).
 void CSkinStore::Render(const SkinRecipe& recipe, bool chinese, QImage& image)
 {
     image = QImage(recipe.m_size, QImage::Format_ARGB32_Premultiplied);
