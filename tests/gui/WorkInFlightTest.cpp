@@ -372,17 +372,20 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 }
 
 // The file dialog is open when the device hangs up; the file is chosen while the device is read
-// afresh. It is refused with the word, as the menu's command is then, and the form shows what the
-// device holds, which the file never reached.
+// afresh, its answers to the read kept until the choice has been dealt with. It is refused with the
+// word, as the menu's command is then, and the form shows what the device holds, which the file
+// never reached.
 TEST_F(WorkInFlight, FileChosenWhileTheDeviceIsReadIsRefused)
 {
     ASSERT_TRUE(StartOnline());
     bool readingAtChoice = false;
     ChooseTheFixture([&] {
+        m_server.HoldAfterTheNextHandshake();
         m_server.DropClient();
-        readingAtChoice = WaitFor([this] { return Handshakes() == 2; }) && OnlineFlag == 0;
+        readingAtChoice = WaitFor([this] { return Handshakes() == 2 && m_server.IsHolding(); }) && OnlineFlag == 0;
     });
     m_pView->SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
+    m_server.ReleaseHeld();
 
     EXPECT_TRUE(readingAtChoice);
     ASSERT_TRUE(WaitFor([this] { return IsOnline() || m_notices.size() > 1; }));
