@@ -20,15 +20,19 @@ bool Installed = false;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the signal handler may only touch lock-free atomics");
 
-void SetDisposition(void (*handler)(int))
+// A request the program was started to ignore stays ignored: nohup starts it with SIGHUP ignored
+// so that it outlives its terminal, a shell's background job with SIGINT ignored so that the
+// terminal's interrupt is not its own.
+void TakeUnlessIgnored(int signal, void (*handler)(int))
 {
+    struct sigaction inherited = {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+        return;
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -39,7 +43,8 @@ bool CQuitSignal::Install()
         return true;
     if (PipeReadEnd() < 0)
         return false;
-    SetDisposition(&CQuitSignal::OnSignal);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        TakeUnlessIgnored(signal, &CQuitSignal::OnSignal);
     Installed = true;
     return true;
 }

@@ -9,6 +9,8 @@
 // process: a request that comes while the program starts is kept, so start-up can stop between
 // its steps and a watcher made later takes it at the first turn of the event loop. Were the
 // system's default left in place until then, such a request would kill the program by the signal.
+// A request the program was started with ignored (SIGHUP under nohup, SIGINT in a shell's
+// background job) is left ignored: whoever started it asked for it to outlive that request.
 // Once the watcher ends the program is ending, and the requests change nothing: it is already
 // doing what they ask.
 

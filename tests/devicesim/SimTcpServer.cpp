@@ -91,6 +91,22 @@ void CSimTcpServer::DropClient()
     Wake();
 }
 
+void CSimTcpServer::HoldAfterTheNextHandshake()
+{
+    m_bHoldNext = true;
+}
+
+void CSimTcpServer::ReleaseHeld()
+{
+    m_bRelease = true;
+    Wake();
+}
+
+bool CSimTcpServer::IsHolding() const
+{
+    return m_bHolding;
+}
+
 void CSimTcpServer::Wake()
 {
     std::uint64_t one = 1;
@@ -111,6 +127,8 @@ void CSimTcpServer::Serve()
         }
         if (m_bDropClient.exchange(false))
             CloseClient();
+        if (m_bRelease.exchange(false))
+            SendHeld();
         // What the current client sent, its hang-up included, is taken before the next client: a
         // program that reconnects at once has all its frames seen, however late this thread runs.
         if (m_nClientFd >= 0 && fds[2].revents)
@@ -130,6 +148,8 @@ void CSimTcpServer::Accept()
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     setsockopt(client, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     m_nClientFd = client;
+    m_nClientAnswers = 0;
+    m_bHolding = m_bHoldNext.exchange(false);
     ++m_nAccepted;
 }
 
@@ -145,14 +165,12 @@ void CSimTcpServer::ServeClient()
         return;
     }
     std::vector<SimBytes> pieces = m_device.Receive(buffer, std::size_t(n));
-    for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (!pieces.empty() && m_bHolding && m_nClientAnswers > 0)
+        m_held.insert(m_held.end(), pieces.begin(), pieces.end());
+    else if (!pieces.empty())
     {
-        if (i > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(PieceGapMs));
-        send(m_nClientFd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
-    }
-    if (!pieces.empty())
-    {
+        SendPieces(pieces);
+        ++m_nClientAnswers;
         std::lock_guard lock(m_delayMutex);
         m_answerDelays.push_back(std::chrono::system_clock::now() - came);
     }
@@ -221,9 +239,29 @@ void CSimTcpServer::ResetClient()
     CloseClient();
 }
 
+void CSimTcpServer::SendPieces(const std::vector<SimBytes>& pieces)
+{
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(PieceGapMs));
+        send(m_nClientFd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
+    }
+}
+
+void CSimTcpServer::SendHeld()
+{
+    m_bHolding = false;
+    if (m_nClientFd >= 0)
+        SendPieces(m_held);
+    m_held.clear();
+}
+
+// What was kept for a client goes with it.
 void CSimTcpServer::CloseClient()
 {
     if (m_nClientFd >= 0)
         close(m_nClientFd);
     m_nClientFd = -1;
+    m_held.clear();
 }

@@ -10,6 +10,8 @@
 // Each answer's delay is kept: from the moment its request reached the server's socket, as the
 // system stamped it, so that a server thread the machine held up counts, to its last piece sent.
 
+#include "tests/devicesim/SimFrame.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -47,6 +49,12 @@ public:
     void DropClient();
     // The answers sent so far that went out late or later after their request came.
     int AnswersSentAfter(std::chrono::milliseconds late) const;
+    // The next connection has its first answer (the handshake) sent and every later one kept
+    // unsent, as a device slow to answer the read that follows, until ReleaseHeld sends them in
+    // order; whether answers are kept now.
+    void HoldAfterTheNextHandshake();
+    void ReleaseHeld();
+    bool IsHolding() const;
 
 private:
     void Serve();
@@ -56,6 +64,8 @@ private:
     void CloseClient();
     void ResetClient();
     void StopListening(bool reset);
+    void SendPieces(const std::vector<SimBytes>& pieces);
+    void SendHeld();
     void Wake();
 
     CSimDevice& m_device;
@@ -68,6 +78,12 @@ private:
     std::atomic<int> m_nListenerClosed{0};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropClient{false};
+    std::atomic<bool> m_bHoldNext{false};
+    std::atomic<bool> m_bHolding{false};
+    std::atomic<bool> m_bRelease{false};
+    // The current client's answers so far, and those kept unsent; the server thread's alone.
+    int m_nClientAnswers = 0;
+    std::vector<SimBytes> m_held;
     mutable std::mutex m_delayMutex;
     std::vector<std::chrono::nanoseconds> m_answerDelays;
     std::thread m_thread;

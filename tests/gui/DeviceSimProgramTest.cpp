@@ -38,7 +38,7 @@ TEST_P(DeviceSimUsage, PrintsTheUsageAndMakesNoFile)
     const QTemporaryDir folder;
     QProcess sim;
     sim.setWorkingDirectory(folder.path());
-    sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), c.arguments);
+    StartWithEndSignalsAtDefault(sim, QStringLiteral(VYJ_DEVICESIM_PATH), c.arguments);
     QByteArray out;
     const bool served = !WaitForLine(sim, out, "listening on ", ProgramStartLimitMs).isEmpty();
     EndProcess(sim);
@@ -82,8 +82,8 @@ TEST(DeviceSimProgram, SaysInOneLineWhereItListensAndIsReachedThere)
     const QTemporaryDir folder;
     const QString record = folder.filePath(QStringLiteral("frames.txt"));
     QProcess sim;
-    sim.start(QStringLiteral(VYJ_DEVICESIM_PATH), {record, QStringLiteral("--factory-data")});
-    ASSERT_TRUE(sim.waitForStarted(ProgramStartLimitMs));
+    ASSERT_TRUE(StartWithEndSignalsAtDefault(sim, QStringLiteral(VYJ_DEVICESIM_PATH),
+                                             {record, QStringLiteral("--factory-data")}));
     QByteArray out;
     const QByteArray line = WaitForLine(sim, out, "listening on ", ProgramStartLimitMs);
     const QRegularExpressionMatch match =

@@ -93,8 +93,7 @@ protected:
 
     void ExpectCleanEnd()
     {
-        EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit)
-            << "ended by signal " << m_run.Process().exitCode();
+        EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
         EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
         EXPECT_EQ(Settings(), m_settingsBefore);
     }
@@ -169,7 +168,7 @@ struct EarlyEndCase
 
 // Every setting the program keeps, at values it keeps as they are: a start-up that runs on writes
 // nothing, so any change to the file is the end request's doing.
-class ProgramEarlyEndTest : public ProgramEndTest, public ::testing::WithParamInterface<EarlyEndCase>
+class ProgramKeptSettingsTest : public ProgramEndTest
 {
 protected:
     void SetUp() override
@@ -194,10 +193,14 @@ protected:
     QByteArray m_fileBefore;
 };
 
+class ProgramEarlyEndTest : public ProgramKeptSettingsTest, public ::testing::WithParamInterface<EarlyEndCase>
+{
+};
+
 // One end request at a moment of start-up, from the first the program names on, ends it with
 // status 0 as soon as it can, its settings file as it was. Before the handling is in place the
 // system's default would end it by the signal. A closed terminal's request is the system's too:
-// once before the main window is up, once taken by the window's watcher.
+// once before the main window is up, once taken by the window's watcher; and a terminal's interrupt.
 TEST_P(ProgramEarlyEndTest, OneRequestEndsWithStatusZero)
 {
     ASSERT_TRUE(m_run.Start());
@@ -219,7 +222,59 @@ INSTANTIATE_TEST_SUITE_P(Moments, ProgramEarlyEndTest,
                                            EarlyEndCase{"WindowMade", "startup-stage window", SIGTERM},
                                            EarlyEndCase{"FirstFramePainted", "startup-report", SIGTERM},
                                            EarlyEndCase{"HangUpHandlersInstalled", "startup-stage signals", SIGHUP},
-                                           EarlyEndCase{"HangUpFirstFramePainted", "startup-report", SIGHUP}),
+                                           EarlyEndCase{"HangUpFirstFramePainted", "startup-report", SIGHUP},
+                                           EarlyEndCase{"InterruptFirstFramePainted", "startup-report", SIGINT}),
+                         casenames::CaseName());
+
+struct IgnoredAtStartCase
+{
+    const char* name;
+    int m_nSignal; // ignored when the program is started
+};
+
+class ProgramIgnoredSignalTest : public ProgramKeptSettingsTest, public ::testing::WithParamInterface<IgnoredAtStartCase>
+{
+protected:
+    // Which of the signals the program ignores and which it catches, from the lines of its status
+    // the system keeps (SigIgn, SigCgt: a mask in hexadecimal, signal n at bit n - 1).
+    bool StatusMaskHas(const QByteArray& field, int signal)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_run.Process().processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return (line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
+        return false;
+    }
+};
+
+// Started as nohup starts it (SIGHUP ignored) or as a shell's background job (SIGINT ignored), the
+// program leaves that signal ignored once its handlers are in: one sent then is dropped by the
+// system without reaching it, and it still ends with status 0 on SIGTERM.
+TEST_P(ProgramIgnoredSignalTest, StaysIgnoredAndSigtermStillEndsWithStatusZero)
+{
+    const int ignored = GetParam().m_nSignal;
+    m_run.IgnoreAtStart(ignored);
+    ASSERT_TRUE(m_run.Start());
+    ASSERT_FALSE(m_run.WaitForLine("startup-report").isEmpty()) << m_run.Describe();
+    ASSERT_TRUE(StatusMaskHas("SigCgt", SIGTERM)) << "the program's handlers are not in";
+
+    EXPECT_TRUE(StatusMaskHas("SigIgn", ignored)) << "no longer ignored";
+    EXPECT_FALSE(StatusMaskHas("SigCgt", ignored)) << "caught by the program's handler";
+    ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), ignored), 0);
+    ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), SIGTERM), 0);
+
+    ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
+    EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
+    EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Describe();
+    EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
+    EXPECT_EQ(SettingsBytes(), m_fileBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ProgramIgnoredSignalTest,
+                         ::testing::Values(IgnoredAtStartCase{"UnderNohup", SIGHUP},
+                                           IgnoredAtStartCase{"AsABackgroundJob", SIGINT}),
                          casenames::CaseName());
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <QDirIterator>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
 {
@@ -43,6 +45,23 @@ void EndProcess(QProcess& process)
         process.kill();
 }
 
+bool StartWithEndSignalsAtDefault(QProcess& process, const QString& program, const QStringList& arguments,
+                                  const std::vector<int>& ignored)
+{
+    // The system's env sets them and runs the program in its own place, under the same process:
+    // code of the test's own between Qt's clone and exec crashes under the sanitizers with Qt 6.4.
+    QStringList atDefault;
+    QStringList toIgnore;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        (std::find(ignored.begin(), ignored.end(), signal) != ignored.end() ? toIgnore : atDefault)
+            << QString::number(signal);
+    QStringList envArguments{QStringLiteral("--default-signal=") + atDefault.join(u',')};
+    if (!toIgnore.isEmpty())
+        envArguments << QStringLiteral("--ignore-signal=") + toIgnore.join(u',');
+    process.start(QStringLiteral("env"), envArguments + QStringList{program} + arguments);
+    return process.waitForStarted(ProgramStartLimitMs);
+}
+
 CProgramRun::CProgramRun(const QString& program) : m_strProgram(program)
 {
     m_env.insert(QStringLiteral("HOME"), m_home.path());
@@ -74,8 +93,7 @@ bool CProgramRun::Start(const QStringList& arguments)
         return false;
     }
     m_program.setProcessEnvironment(m_env);
-    m_program.start(m_strProgram, arguments);
-    return m_program.waitForStarted(ProgramStartLimitMs);
+    return StartWithEndSignalsAtDefault(m_program, m_strProgram, arguments, m_ignoredAtStart);
 }
 
 // The port as the program reads it: plain decimal digits naming 1..65535; with anything else it
@@ -136,10 +154,12 @@ QByteArray CProgramRun::ErrorOutput()
 
 std::string CProgramRun::Describe()
 {
-    QByteArray state = m_program.state() == QProcess::NotRunning ? "ended" : "running";
-    if (m_program.state() == QProcess::NotRunning)
-        state += (m_program.exitStatus() == QProcess::CrashExit ? " by signal " : " with status ") +
-                 QByteArray::number(m_program.exitCode());
+    QByteArray state = "running";
+    if (m_program.state() == QProcess::NotRunning && m_program.exitStatus() == QProcess::CrashExit)
+        state = "killed by signal " + QByteArray::number(m_program.exitCode()) + " (" +
+                QByteArray(strsignal(m_program.exitCode())) + ")";
+    else if (m_program.state() == QProcess::NotRunning)
+        state = "exited with status " + QByteArray::number(m_program.exitCode());
     return (state + "; output:\n" + m_output + "error output:\n" + ErrorOutput()).toStdString();
 }
 

@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Generous limits: the program may run under the sanitizers on a busy machine.
 constexpr int ProgramStartLimitMs = 60000;
@@ -30,6 +31,12 @@ constexpr int ProgramExitLimitMs = 30000;
 QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs);
 // Asks a running process to end as the system asks a program to, and kills it when it does not.
 void EndProcess(QProcess& process);
+// Starts program in process with SIGTERM, SIGINT and SIGHUP at the system's default and unblocked,
+// whatever this test program was started with (a shell's background job ignores SIGINT, nohup
+// SIGHUP, and a child inherits that), but for those in ignored, which it starts ignored. False
+// when it did not start.
+bool StartWithEndSignalsAtDefault(QProcess& process, const QString& program, const QStringList& arguments,
+                                  const std::vector<int>& ignored = {});
 // The port the simulated device's program says it listens on, from its output kept in seen; empty
 // when it said nothing of it within waitMs.
 QString SimulatorPort(QProcess& sim, QByteArray& seen, int waitMs);
@@ -46,6 +53,8 @@ public:
     QProcessEnvironment& Env() { return m_env; }
     QProcess& Process() { return m_program; }
     const QTemporaryDir& Home() const { return m_home; }
+    // The program is to start with signal ignored, as nohup or a shell's background job starts it.
+    void IgnoreAtStart(int signal) { m_ignoredAtStart.push_back(signal); }
 
     // False, starting nothing, when the device address in the environment is not one of the
     // test's own: another address than 127.0.0.1, or the device's default port, where another
@@ -77,6 +86,7 @@ private:
     // Where the program looks for its device unless the test names a port of its own device.
     CRefusingPort m_noDevice;
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
+    std::vector<int> m_ignoredAtStart;
     QProcess m_program;
     QByteArray m_output;
     QByteArray m_errors;

@@ -338,6 +338,15 @@ INSTANTIATE_TEST_SUITE_P(Stores, EndRequestAtTheUnfinishedBox, ::testing::Values
 class HangUpMidStore : public ::testing::Test, protected RealBoxesRig
 {
 protected:
+    // Whether signal goes to the handler SIGTERM goes to, which is the program's own.
+    static bool TakenAsSigtermIs(int signal)
+    {
+        struct sigaction term = {};
+        struct sigaction other = {};
+        return sigaction(SIGTERM, nullptr, &term) == 0 && sigaction(signal, nullptr, &other) == 0 &&
+               term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN && other.sa_handler == term.sa_handler;
+    }
+
     void SetUp() override { StartOnline(); }
     void TearDown() override
     {
@@ -350,8 +359,13 @@ protected:
 // not finish, as for any end request of the system, rather than let the signal end the process.
 TEST_F(HangUpMidStore, ClosesOnceTheStoreEndedAndSaysWhatDidNotFinish)
 {
+    // The hang-up is the terminal's, which a program started from it has at the system's default,
+    // whatever this suite was started with (nohup ignores it).
+    ASSERT_NE(std::signal(SIGHUP, SIG_DFL), SIG_ERR);
     CQuitSignal watcher([this] { m_pFrame->CloseThen([this] { m_bEnded = true; }); });
     ASSERT_TRUE(watcher.IsWatching());
+    // Raised untaken, the signal would end this process rather than the test.
+    ASSERT_TRUE(TakenAsSigtermIs(SIGHUP)) << "the program was ended by SIGHUP: nothing takes it";
     ASSERT_NO_FATAL_FAILURE(StoreAndQuit(UnfinishedStores[0], nullptr, [] {}));
 
     ASSERT_EQ(::raise(SIGHUP), 0);

@@ -372,17 +372,20 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 }
 
 // The file dialog is open when the device hangs up; the file is chosen while the device is read
-// afresh. It is refused with the word, as the menu's command is then, and the form shows what the
-// device holds, which the file never reached.
+// afresh, its answers to the read kept until the choice has been dealt with. It is refused with the
+// word, as the menu's command is then, and the form shows what the device holds, which the file
+// never reached.
 TEST_F(WorkInFlight, FileChosenWhileTheDeviceIsReadIsRefused)
 {
     ASSERT_TRUE(StartOnline());
     bool readingAtChoice = false;
     ChooseTheFixture([&] {
+        m_server.HoldAfterTheNextHandshake();
         m_server.DropClient();
-        readingAtChoice = WaitFor([this] { return Handshakes() == 2; }) && OnlineFlag == 0;
+        readingAtChoice = WaitFor([this] { return Handshakes() == 2 && m_server.IsHolding(); }) && OnlineFlag == 0;
     });
     m_pView->SendMessage(WM_COMMAND, ID_LOAD_PRESET_FILE, 0);
+    m_server.ReleaseHeld();
 
     EXPECT_TRUE(readingAtChoice);
     ASSERT_TRUE(WaitFor([this] { return IsOnline() || m_notices.size() > 1; }));
@@ -454,7 +457,9 @@ TEST_F(WorkInFlight, AllPresetsFileLoadChosenAfterTheLinkIsGivenUpIsRefused)
 
 // The delete question of the preset bar is answered Yes while the device is read afresh: the empty
 // name is not written behind the read, which would put the old name back on the screen while the
-// device lost it. It is refused with the word, and the device and the form keep the name.
+// device lost it. It is refused with the word, and the device and the form keep the name. The
+// device keeps its answers to the read until the question has been dealt with, so that the read is
+// still going however fast the machine gets through it.
 TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
 {
     ASSERT_TRUE(StartOnline());
@@ -464,11 +469,13 @@ TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
         m_notices.push_back(text);
         if (text != "Are you delete No.3 preset?")
             return IDOK;
+        m_server.HoldAfterTheNextHandshake();
         m_server.DropClient();
-        readingAtAnswer = WaitFor([this] { return Handshakes() == 2; }) && OnlineFlag == 0;
+        readingAtAnswer = WaitFor([this] { return Handshakes() == 2 && m_server.IsHolding(); }) && OnlineFlag == 0;
         return IDYES;
     });
     m_pView->MachinePresets().DeleteMachinePreset("", StoredPreset);
+    m_server.ReleaseHeld();
 
     EXPECT_TRUE(readingAtAnswer);
     ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
@@ -477,8 +484,8 @@ TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
     EXPECT_NE(MachinePresets[StoredPreset][0], 0) << "the form shows the name the device holds";
 }
 
-// Each whole-set command of the preset menu pressed while the device is read afresh is refused
-// with the word before any file dialog opens.
+// Each whole-set command of the preset menu pressed while the device is read afresh (its answers to
+// the read kept meanwhile) is refused with the word before any file dialog opens.
 TEST_F(WorkInFlight, PresetMenuCommandsDuringAReadAreRefusedBeforeTheirDialog)
 {
     ASSERT_TRUE(StartOnline());
@@ -487,11 +494,13 @@ TEST_F(WorkInFlight, PresetMenuCommandsDuringAReadAreRefusedBeforeTheirDialog)
         ++dialogs;
         return IDCANCEL;
     });
+    m_server.HoldAfterTheNextHandshake();
     m_server.DropClient();
-    ASSERT_TRUE(WaitFor([this] { return Handshakes() == 2; }));
+    ASSERT_TRUE(WaitFor([this] { return Handshakes() == 2 && m_server.IsHolding(); }));
     ASSERT_EQ(OnlineFlag, 0);
     for (const UINT command : {ID_LOAD_PRESET_FILE, ID_LOAD_ALL_PRESETS_FILE, ID_SAVE_ALL_PRESETS_FILE})
         m_pView->SendMessage(WM_COMMAND, command, 0);
+    m_server.ReleaseHeld();
     EXPECT_EQ(m_notices, std::vector<std::string>(3, ReadingDeviceText));
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(WaitFor([this] { return IsOnline(); }));
