@@ -131,8 +131,9 @@ TEST_F(FolderLockTest, OnceAWaitRanOutTheSameHoldIsNotWaitedFor)
     ASSERT_TRUE(TakeElsewhere());
     CFolderLock lock(m_strFolder);
     CCalled ranOut;
-    EXPECT_FALSE(lock.AwaitFree(1ms, ranOut.Call()));
-    ranOut.Wait();
+    // A wait this short may have run out before the call is asked for: then it answers at once.
+    if (!lock.AwaitFree(1ms, ranOut.Call()))
+        ranOut.Wait();
     EXPECT_FALSE(lock.Take(Forever)) << "the hold the wait ran out on is not waited for";
     EXPECT_TRUE(lock.AwaitFree(Forever, [] { FAIL() << "not waited for"; }));
 
