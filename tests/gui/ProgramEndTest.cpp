@@ -190,6 +190,16 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The program ended by itself with status 0, no sanitizer's report, its settings file as it was.
+    void ExpectEndWithStatusZeroAndTheFileAsItWas()
+    {
+        ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
+        EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
+        EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Describe();
+        EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
+        EXPECT_EQ(SettingsBytes(), m_fileBefore);
+    }
+
     QByteArray m_fileBefore;
 };
 
@@ -208,11 +218,7 @@ TEST_P(ProgramEarlyEndTest, OneRequestEndsWithStatusZero)
 
     ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), GetParam().m_nSignal), 0);
 
-    ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
-    EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
-    EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Describe();
-    EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
-    EXPECT_EQ(SettingsBytes(), m_fileBefore);
+    ExpectEndWithStatusZeroAndTheFileAsItWas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ProgramEarlyEndTest,
@@ -265,11 +271,7 @@ TEST_P(ProgramIgnoredSignalTest, StaysIgnoredAndSigtermStillEndsWithStatusZero)
     ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), ignored), 0);
     ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), SIGTERM), 0);
 
-    ASSERT_TRUE(m_run.WaitForExit()) << m_run.Describe();
-    EXPECT_EQ(m_run.Process().exitStatus(), QProcess::NormalExit) << m_run.Describe();
-    EXPECT_EQ(m_run.Process().exitCode(), 0) << m_run.Describe();
-    EXPECT_EQ(m_run.SanitizerReport().toStdString(), "") << m_run.Describe();
-    EXPECT_EQ(SettingsBytes(), m_fileBefore);
+    ExpectEndWithStatusZeroAndTheFileAsItWas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ProgramIgnoredSignalTest,
