@@ -47,23 +47,6 @@ BOOL DecodeOrder(std::vector<std::string>& words, std::uint64_t& order)
     return TRUE;
 }
 
-// The other copies' changes of the group wait while one copy picks a slot and writes it.
-class CGroupHold
-{
-public:
-    explicit CGroupHold(CSettingsStore& settings) : m_settings(settings), m_bHeld(m_settings.LockValues(LeftOpenKey)) {}
-    ~CGroupHold() { m_settings.UnlockValues(LeftOpenKey); }
-    CGroupHold(const CGroupHold&) = delete;
-    CGroupHold& operator=(const CGroupHold&) = delete;
-
-    // Whether the other copies are held off: not when one of them holds the group past the wait.
-    bool IsHeld() const { return m_bHeld; }
-
-private:
-    CSettingsStore& m_settings;
-    bool m_bHeld;
-};
-
 } // namespace
 
 CLeftOpenFile::CLeftOpenFile(CSettingsStore& settings) : m_settings(settings)
@@ -77,6 +60,8 @@ std::string CLeftOpenFile::SlotName(int slot)
     return name;
 }
 
+// Decided again over what the file holds when it is written: a slot another copy has written a whole
+// entry into since is left to it.
 void CLeftOpenFile::DropDamaged()
 {
     for (const char* name : EarlierValues) {
@@ -84,32 +69,20 @@ void CLeftOpenFile::DropDamaged()
         if (m_settings.ReadValue(EarlierKey, name, text))
             m_settings.DeleteValue(EarlierKey, name);
     }
-    if (Damaged().empty())
-        return;
-    const CGroupHold hold(m_settings);
-    const std::vector<std::string> damaged = Damaged();
-    if (!damaged.empty())
-        m_settings.DeleteValues(LeftOpenKey, damaged);
+    m_settings.UpdateValues(LeftOpenKey, [](Values& values, bool) {
+        for (const std::string& name : DamagedIn(values))
+            values.erase(name);
+    });
 }
 
-// Looked at once without the other copies held off, so that a start that finds nothing to drop
-// holds nothing.
-std::vector<std::string> CLeftOpenFile::Damaged()
+std::vector<std::string> CLeftOpenFile::DamagedIn(const Values& values)
 {
-    std::vector<std::string> names;
-    if (!m_settings.ValueNames(LeftOpenKey, names))
-        return {};
-    std::vector<std::string> kept;
-    for (int slot : SlotsNamed(names)) {
-        std::string text;
-        CLeftOpenEntry entry;
-        if (m_settings.ReadValue(LeftOpenKey, SlotName(slot), text) && Decode(text, entry) &&
-            std::find(kept.begin(), kept.end(), text) == kept.end()) {
-            kept.push_back(text);
-            std::erase(names, SlotName(slot));
-        }
-    }
-    return names;
+    std::vector<std::string> damaged;
+    for (const auto& [name, text] : values)
+        damaged.push_back(name);
+    for (const CLeftOpenSlot& entry : EntriesIn(values))
+        std::erase(damaged, SlotName(entry.m_nSlot));
+    return damaged;
 }
 
 // Only the slots the group holds are read: a start or a write costs what the units cut cost.
@@ -142,34 +115,57 @@ int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool ot
            })->m_nSlot;
 }
 
-// Unheld, the entry written longest ago may be another copy's that it is rewriting: it is left.
+// The order is taken once, over what this copy holds; the slot is decided again over what the file
+// holds when the entry is written, where this copy's entry is known by its text, the one it held or
+// the one it writes.
 BOOL CLeftOpenFile::Keep(CHeldSlot& held, CLeftOpenEntry entry)
 {
-    const CGroupHold hold(m_settings);
-    const std::vector<CLeftOpenSlot> entries = Entries();
     entry.m_nOrder = 1;
-    for (const CLeftOpenSlot& other : entries)
+    for (const CLeftOpenSlot& other : Entries())
         entry.m_nOrder = std::max(entry.m_nOrder, other.m_entry.m_nOrder + 1);
-    const bool stillOurs = std::any_of(entries.begin(), entries.end(), [&held](const CLeftOpenSlot& e) {
-        return e.m_nSlot == held.m_nSlot && e.m_strText == held.m_strText;
+    const std::string text = Encode(entry);
+    const std::string previous = held.m_strText;
+    const BOOL reached = m_settings.UpdateValues(LeftOpenKey, [previous, text](Values& values, bool othersHeldOff) {
+        PlaceIn(values, previous, text, othersHeldOff);
     });
-    const int slot = stillOurs ? held.m_nSlot : SlotForNew(entries, hold.IsHeld());
-    if (slot == 0) {
-        held = {};
-        return FALSE;
+    held = {SlotHolding(text), text};
+    return reached && held.m_nSlot != 0;
+}
+
+// The entry goes where this copy's entry stands, and only there; else where SlotForNew says.
+void CLeftOpenFile::PlaceIn(Values& values, const std::string& previous, const std::string& text, bool othersHeldOff)
+{
+    const std::vector<CLeftOpenSlot> entries = EntriesIn(values);
+    int slot = 0;
+    for (const CLeftOpenSlot& entry : entries) {
+        if (entry.m_strText != text && (previous.empty() || entry.m_strText != previous))
+            continue;
+        if (slot == 0)
+            slot = entry.m_nSlot;
+        else
+            values.erase(SlotName(entry.m_nSlot));
     }
-    held = {slot, Encode(entry)};
-    m_settings.CreateKey(LeftOpenKey);
-    return m_settings.WriteValue(LeftOpenKey, SlotName(slot), held.m_strText);
+    if (slot == 0)
+        slot = SlotForNew(entries, othersHeldOff);
+    if (slot != 0)
+        values[SlotName(slot)] = text;
+}
+
+int CLeftOpenFile::SlotHolding(const std::string& text)
+{
+    for (const CLeftOpenSlot& entry : Entries())
+        if (entry.m_strText == text)
+            return entry.m_nSlot;
+    return 0;
 }
 
 BOOL CLeftOpenFile::Remove(const CHeldSlot& held)
 {
-    const CGroupHold hold(m_settings);
-    std::string text;
-    if (!m_settings.ReadValue(LeftOpenKey, SlotName(held.m_nSlot), text) || text != held.m_strText)
+    if (held.m_strText.empty())
         return TRUE;
-    return m_settings.DeleteValue(LeftOpenKey, SlotName(held.m_nSlot));
+    return m_settings.UpdateValues(LeftOpenKey, [text = held.m_strText](Values& values, bool) {
+        std::erase_if(values, [&text](const auto& value) { return value.second == text; });
+    });
 }
 
 BOOL CLeftOpenFile::AwaitTurn(std::function<void()> whenFree)
@@ -182,12 +178,26 @@ std::vector<CLeftOpenSlot> CLeftOpenFile::Entries()
     std::vector<std::string> names;
     if (!m_settings.ValueNames(LeftOpenKey, names))
         return {};
+    Values values;
+    for (const std::string& name : names)
+        m_settings.ReadValue(LeftOpenKey, name, values[name]);
+    return EntriesIn(values);
+}
+
+// A repeat of an earlier slot's text is no entry of its own.
+std::vector<CLeftOpenSlot> CLeftOpenFile::EntriesIn(const Values& values)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, text] : values)
+        names.push_back(name);
     std::vector<CLeftOpenSlot> entries;
     for (int slot : SlotsNamed(names)) {
         CLeftOpenSlot entry;
         entry.m_nSlot = slot;
-        if (m_settings.ReadValue(LeftOpenKey, SlotName(slot), entry.m_strText) &&
-            Decode(entry.m_strText, entry.m_entry))
+        entry.m_strText = values.at(SlotName(slot));
+        const bool repeat = std::any_of(entries.begin(), entries.end(),
+                                        [&entry](const CLeftOpenSlot& e) { return e.m_strText == entry.m_strText; });
+        if (!repeat && Decode(entry.m_strText, entry.m_entry))
             entries.push_back(std::move(entry));
     }
     return entries;

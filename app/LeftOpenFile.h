@@ -6,19 +6,19 @@
 // or as one of the earlier form; anything else in the group, a repeat of another entry, and the
 // values of the file's first form are removed whole and never sent. A working day's cuts fit: when
 // every slot is held, the entry written longest ago gives way, so the newest cut is never the one
-// lost. A copy picks and writes a slot with the other copies held off; where they cannot be (one
-// of them stopped while it held them), it writes only its own slot or a free one.
+// lost. A slot is picked again over what the file holds when the entry is written, with the other
+// copies held off; where they cannot be (one of them stopped while it held them), it writes only its
+// own slot or a free one. A copy knows its entry by the text it wrote, wherever it stands.
 
 #include "app/LeftOpenState.h"
 #include "app/UnitMarks.h"
+#include "platform/SettingsStore.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-class CSettingsStore;
 
 // One unit's entry: how it is known, what may be left open on it, and when it was written (later
 // entries count higher).
@@ -29,7 +29,8 @@ struct CLeftOpenEntry
     std::uint64_t m_nOrder = 0;
 };
 
-// The slot this copy wrote an entry to (0 for none), and the text it wrote there.
+// The slot this copy's entry stood in when it was written (0 for none), and the text it wrote, by
+// which it is known.
 struct CHeldSlot
 {
     int m_nSlot = 0;
@@ -55,13 +56,12 @@ public:
     // a repeat of an earlier slot's), and the earlier form's values.
     void DropDamaged();
 
-    // The unit's entry written, ordered after every other: into the slot held while it still holds
-    // what this copy wrote there, else into a slot no unit holds, else over the entry written longest
-    // ago; held becomes the slot and text written (none when no slot could be taken). FALSE when the
-    // write did not reach the file (a store that keeps it for the run holds it all the same).
+    // The unit's entry written, ordered after every other: where this copy's entry (held) stands,
+    // else into a slot no unit holds, else over the entry written longest ago; held becomes the
+    // slot and text written (slot 0 when none could be taken). FALSE when no slot could be taken or
+    // the write did not reach the file (a store that keeps it for the run holds it all the same).
     BOOL Keep(CHeldSlot& held, CLeftOpenEntry entry);
-    // The entry removed while its slot still holds what this copy wrote; FALSE when the file could
-    // not be written.
+    // This copy's entry removed wherever it stands; FALSE when the file could not be written.
     BOOL Remove(const CHeldSlot& held);
     // TRUE when an entry can be kept now without waiting for another copy; else whenFree is called
     // once, on another thread, when it can.
@@ -76,11 +76,18 @@ public:
     static BOOL Decode(const std::string& text, CLeftOpenEntry& entry);
 
 private:
+    using Values = CSettingsStore::Values;
+
     static std::string SlotName(int slot);
-    // The names in the group that are not an entry, a repeat of an earlier slot's included; and the
-    // slots among names, in order.
-    std::vector<std::string> Damaged();
+    // The entries among the group's values, in slot order, and the names that are none (another
+    // name, another form, a repeat of an earlier slot's); the slots among names, in order.
+    static std::vector<CLeftOpenSlot> EntriesIn(const Values& values);
+    static std::vector<std::string> DamagedIn(const Values& values);
     static std::vector<int> SlotsNamed(const std::vector<std::string>& names);
+    // The entry text put into the group's values, in place of previous or text where this copy's
+    // entry stands; and the slot that holds text now.
+    static void PlaceIn(Values& values, const std::string& previous, const std::string& text, bool othersHeldOff);
+    int SlotHolding(const std::string& text);
     // The slot a new entry goes to: one no unit holds, else, while the other copies are held off,
     // the one written longest ago; 0 for none.
     static int SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff);

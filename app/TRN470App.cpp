@@ -218,7 +218,7 @@ int CTRN470App::ExitInstance(int exitCode)
 {
     m_pStartupReport.reset();
     if (m_pSettings)
-        m_pSettings->WriteHeld();
+        m_pSettings->WriteBeforeTheEnd();
     m_pQuitSignal.reset();
     m_pMainFrame.reset();
     m_pDocument.reset();

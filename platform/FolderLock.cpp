@@ -28,8 +28,8 @@ struct CFolderLock::CWait
     bool IsOver() const { return m_bLetGo || m_bRanOut; }
     bool HoldLasts() const { return m_bRanOut && !m_bLetGo; }
 
-    // The hold let go or the bound run out; the calls asked for are made outside the lock.
-    void End(bool letGo)
+    // The hold let go or the bound run out: the calls asked for, to be made outside the lock.
+    Calls End(bool letGo)
     {
         Calls calls;
         {
@@ -38,6 +38,10 @@ struct CFolderLock::CWait
             calls = std::exchange(m_whenEnded, {});
         }
         m_ended.notify_all();
+        return calls;
+    }
+    static void Make(const Calls& calls)
+    {
         for (const std::function<void()>& call : calls)
             call();
     }
@@ -62,29 +66,25 @@ CFolderLock::~CFolderLock()
         ::close(m_nFd);
 }
 
-bool CFolderLock::Take(std::chrono::milliseconds bound)
+// A wait that ends between the try and the call asked of it is tried again: the lock is then
+// free, held anew by another copy, or held past the bound.
+CFolderLock::Turn CFolderLock::Take(std::chrono::milliseconds bound, std::function<void()> whenFree)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
         std::shared_ptr<CWait> wait;
         {
             std::lock_guard lock(m_mutex);
             switch (TryTake()) {
-            case Try::Held: return true;
-            case Try::NoFolder: return false;
+            case Try::Held: return Turn::Held;
+            case Try::NoFolder: return Turn::Unheld;
             case Try::Busy: break;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (HoldLasts() || left.count() <= 0)
-                return false;
-            wait = WaitUnderWay(left);
+            if (HoldLasts())
+                return Turn::Unheld;
+            wait = WaitUnderWay(bound);
         }
-        // Let go, another copy may take it first: the next try then waits for that one, within
-        // what is left of the bound.
-        std::unique_lock waiting(wait->m_mutex);
-        wait->m_ended.wait(waiting, [&wait] { return wait->IsOver(); });
-        if (wait->HoldLasts())
-            return false;
+        if (!whenFree || CallWhenOver(wait, whenFree))
+            return Turn::Later;
     }
 }
 
@@ -96,25 +96,31 @@ void CFolderLock::Let()
 
 bool CFolderLock::AwaitFree(std::chrono::milliseconds bound, std::function<void()> whenFree)
 {
-    std::shared_ptr<CWait> wait;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_nTakes > 0)
-            return true;
-        const Try tried = TryTake();
-        if (tried == Try::Held) {
-            m_nTakes = 1;
-            LetLocked();
+    for (;;) {
+        std::shared_ptr<CWait> wait;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_nTakes > 0)
+                return true;
+            const Try tried = TryTake();
+            if (tried == Try::Held)
+                LetLocked();
+            if (tried != Try::Busy || HoldLasts())
+                return true;
+            wait = WaitUnderWay(bound);
         }
-        if (tried != Try::Busy || HoldLasts())
-            return true;
-        wait = WaitUnderWay(bound);
+        if (CallWhenOver(wait, whenFree))
+            return false;
     }
+}
+
+bool CFolderLock::CallWhenOver(const std::shared_ptr<CWait>& wait, std::function<void()>& whenFree)
+{
     std::lock_guard waiting(wait->m_mutex);
     if (wait->IsOver())
-        return true;
+        return false;
     wait->m_whenEnded.push_back(std::move(whenFree));
-    return false;
+    return true;
 }
 
 // With m_mutex held.
@@ -170,22 +176,24 @@ std::shared_ptr<CFolderLock::CWait> CFolderLock::WaitUnderWay(std::chrono::milli
         std::thread(BlockUntilLetGo, m_strFolder, wait).detach();
         std::thread(MarkTheBound, wait).detach();
     } catch (const std::system_error&) {
-        wait->End(false);
+        CWait::Make(wait->End(false));
     }
     return wait;
 }
 
 // The lock taken as soon as the holder lets it go, and let go at once: the copy that waits takes it
 // then itself. The wait ends first, so that a take meeting this thread's moment of hold waits for
-// it rather than take it for the hold that outlasted the wait.
+// it rather than take it for the hold that outlasted the wait; those who asked are called once it
+// is let go, so that their take finds it free.
 void CFolderLock::BlockUntilLetGo(std::string folder, std::shared_ptr<CWait> wait)
 {
     const int fd = OpenFolder(folder);
     while (fd >= 0 && ::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    wait->End(true);
+    const CWait::Calls calls = wait->End(true);
     if (fd >= 0)
         ::close(fd);
+    CWait::Make(calls);
 }
 
 void CFolderLock::MarkTheBound(std::shared_ptr<CWait> wait)
@@ -195,5 +203,5 @@ void CFolderLock::MarkTheBound(std::shared_ptr<CWait> wait)
         if (wait->m_ended.wait_until(lock, wait->m_deadline, [&wait] { return wait->IsOver(); }))
             return;
     }
-    wait->End(false);
+    CWait::Make(wait->End(false));
 }

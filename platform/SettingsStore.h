@@ -5,13 +5,15 @@
 // the program share one store. Value names may hold any character, '/' and '\' included: an
 // implementation escapes what its storage cannot keep as it stands.
 //
-// A change answers whether it reached the store that outlives the run. One that could not (the
-// store refuses it, or can be kept in memory only) answers FALSE, yet is kept in memory where the
-// store can: the calls of this run read it back as if it had been written.
+// A change answers whether it reached the store that outlives the run, or waits to reach it (while
+// another copy holds the store). One that could not (the store refuses it, or can be kept in memory
+// only) answers FALSE, yet is kept in memory where the store can: the calls of this run read it
+// back as if it had been written.
 
 #include "platform/WinTypes.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,15 +41,21 @@ public:
     // FALSE when the key is missing or a removal did not reach the store that outlives the run.
     virtual BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) = 0;
 
-    // The other copies' changes of a key's values wait from LockValues to UnlockValues, so that a
-    // value read and then written is not changed by another copy in between. The wait for another
-    // copy's hold is short and bounded: past it, or where the store cannot hold, the change goes on
-    // unheld, and LockValues answers FALSE (UnlockValues is called all the same). Once a wait has
-    // run out, later ones do not wait for the same hold.
-    virtual BOOL LockValues(const std::string& key) = 0;
-    virtual void UnlockValues(const std::string& key) = 0;
-    // For a caller that must not block: TRUE when LockValues would not wait now; else FALSE, and
-    // whenFree is called once, on another thread, when the other copy lets the values go or the
-    // bounded wait has run out.
+    // A change of a key's values decided on what they are: update is given the key's values (each
+    // name with its text, a value that is not a text as an empty one) and whether the other copies'
+    // changes are held off, and changes them. It is made at once over what this copy holds, with the
+    // others not held off, and made again over what the file holds when it is written, held off
+    // where they can be: a change that waited for another copy's hold is decided again over what
+    // that copy wrote. update may run on another thread, and must give the same values made again
+    // over its own outcome. The key is made when missing. Answers as WriteValue, TRUE also while the
+    // change waits to be written; an update that changes nothing writes nothing.
+    using Values = std::map<std::string, std::string>;
+    using Update = std::function<void(Values& values, bool othersHeldOff)>;
+    virtual BOOL UpdateValues(const std::string& key, Update update) = 0;
+    // For a caller that must not send what depends on the key's values before they are written:
+    // TRUE when an update would be written now with the other copies held off and nothing of this
+    // copy's waits to be written; else FALSE, and whenFree is called once, on another thread, when
+    // the other copy lets the values go, or the bounded wait for it has run out, and what waited has
+    // been written.
     virtual BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) = 0;
 };

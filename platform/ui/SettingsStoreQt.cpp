@@ -3,7 +3,6 @@
 #include "platform/LogHook.h"
 #include "platform/RegularFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -31,11 +29,12 @@ constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 
 // A settings file larger than this is none of the program's.
 constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
-// How long a write waits for another copy's: a write takes a few milliseconds.
-constexpr std::chrono::seconds WriteWait{5};
-// How long another copy's hold of a key's values is waited for: a copy holds them only while it
-// reads and writes a few.
-constexpr std::chrono::seconds ValueHoldWait{10};
+// How long another copy's hold of the settings folder is waited for, off the calling thread: a
+// copy holds it only while it writes, or reads and writes a few values.
+constexpr std::chrono::seconds HoldWait{10};
+// How long the end of the run waits for a write that waits for another copy's hold: long enough for
+// a copy's write, short enough that an end asked for comes at once.
+constexpr std::chrono::seconds EndWait{1};
 
 // The private folder of the copy: in the user's runtime folder, which goes with the session, so
 // that a process ended at once (its display gone) leaves nothing behind for long; and what a
@@ -46,30 +45,12 @@ QString CopyFolderParent()
     return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
 }
 
-// Where Qt's settings keep the copy: in the private folder, or, when none can be made, under
-// /dev/null, where no file can be made, so that the copy lives in Qt's memory alone.
-QString CopyPathIn(const CPrivateFolder& folder)
+// Where Qt's settings keep a copy or a print: in the private folder, or, when none can be made,
+// under /dev/null, where no file can be made, so that the copy lives in Qt's memory alone.
+QString CopyPathIn(const CPrivateFolder& folder, const QString& name)
 {
-    return folder.IsValid() ? folder.FilePath(QStringLiteral("copy.ini")) : QStringLiteral("/dev/null/copy.ini");
+    return folder.IsValid() ? folder.FilePath(name) : QStringLiteral("/dev/null/") + name;
 }
-
-// The settings folder held for one write, where it can be: past the wait the write goes on unheld.
-class CFolderHold
-{
-public:
-    CFolderHold(CFolderLock& lock, std::chrono::milliseconds wait) : m_lock(lock), m_bHeld(lock.Take(wait)) {}
-    ~CFolderHold()
-    {
-        if (m_bHeld)
-            m_lock.Let();
-    }
-    CFolderHold(const CFolderHold&) = delete;
-    CFolderHold& operator=(const CFolderHold&) = delete;
-
-private:
-    CFolderLock& m_lock;
-    bool m_bHeld;
-};
 
 // A value that is not a plain text (a list, a typed value) counts as missing.
 bool IsText(const QVariant& stored)
@@ -102,15 +83,30 @@ std::string ReadFault(CRegularFile::Fault fault)
 
 } // namespace
 
+// A wait's call that comes once the store is gone does nothing; one under way holds the store's
+// end until it is done.
+struct CSettingsStoreQt::CWaitLink
+{
+    std::mutex m_mutex;
+    CSettingsStoreQt* m_pStore = nullptr;
+};
+
 CSettingsStoreQt::CSettingsStoreQt()
     : m_strPath(DefaultFilePath()),
       m_copyFolder(CopyFolderParent(), QStringLiteral("vyj-w58t-settings-")),
-      m_pSettings(std::make_unique<QSettings>(CopyPathIn(m_copyFolder), QSettings::IniFormat)),
-      m_folderLock(QFile::encodeName(QFileInfo(m_strPath).absolutePath()).toStdString())
+      m_pSettings(OpenCopy(CopyPathIn(m_copyFolder, QStringLiteral("copy.ini")))),
+      m_folderLock(QFile::encodeName(QFileInfo(m_strPath).absolutePath()).toStdString()),
+      m_pWaitLink(std::make_shared<CWaitLink>())
 {
+    m_pWaitLink->m_pStore = this;
 }
 
-CSettingsStoreQt::~CSettingsStoreQt() = default;
+CSettingsStoreQt::~CSettingsStoreQt()
+{
+    WriteBeforeTheEnd();
+    std::lock_guard lock(m_pWaitLink->m_mutex);
+    m_pWaitLink->m_pStore = nullptr;
+}
 
 QString CSettingsStoreQt::DefaultFilePath()
 {
@@ -185,7 +181,7 @@ bool CSettingsStoreQt::Sync()
 
 // The kind and the stamps are looked at without opening the file, so a pipe in its place is never
 // opened. A file that may not be written is read once, at the first look, and then given up.
-void CSettingsStoreQt::TakeIn()
+void CSettingsStoreQt::TakeIn(bool always)
 {
     const bool firstLook = !m_bLooked;
     m_bLooked = true;
@@ -195,10 +191,10 @@ void CSettingsStoreQt::TakeIn()
         if (errno != ENOENT)
             return GiveUpFile(std::string("cannot be reached (") + std::strerror(errno) + ")");
         // Missing: a first start, or another copy removed it.
-        if (m_seen.m_bThere && !LoadCopy({}))
+        if ((always || m_seen.m_bThere) && !LoadCopy({}))
             return GiveUpFile("cannot be taken in");
         m_seen = Seen{};
-    } else if (!m_seen.m_bThere || !SameFile(info, m_seen.m_info)) {
+    } else if (always || !m_seen.m_bThere || !SameFile(info, m_seen.m_info)) {
         std::string text;
         const CRegularFile::Fault fault =
             S_ISREG(info.st_mode) ? CRegularFile::Read(path, MaxFileBytes, text) : CRegularFile::Fault::NotRegular;
@@ -212,44 +208,107 @@ void CSettingsStoreQt::TakeIn()
         GiveUpFile("may not be written");
 }
 
-// Qt's settings read a file again only when its size or time stamp changed: each load of the copy
-// is stamped with a count of seconds of its own, a time that no earlier load and no write of the
-// copy gave it.
+// Each load is read by new settings from a file of its own, so that nothing Qt's settings held
+// before, and nothing of theirs left to write, is merged into it.
 bool CSettingsStoreQt::LoadCopy(const QByteArray& text)
 {
-    QFile copy(m_pSettings->fileName());
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(text) != text.size() ||
-        !copy.setFileTime(QDateTime::fromSecsSinceEpoch(++m_nCopyLoads, Qt::UTC), QFileDevice::FileModificationTime))
+    const QString path = CopyPathIn(m_copyFolder, QStringLiteral("copy-%1.ini").arg(++m_nCopyFiles));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(text) != text.size())
         return false;
     copy.close();
-    m_pSettings->sync();
+    const QString before = m_pSettings->fileName();
+    m_pSettings = OpenCopy(path);
+    QFile::remove(before);
+    for (const Change& change : m_held)
+        change(*m_pSettings);
     return true;
+}
+
+// Qt's settings write their file by themselves whenever the thread that made them turns its
+// event loop: with no thread of their own they never do, as the store's calls come from several
+// threads and the store decides what is written and when.
+std::unique_ptr<QSettings> CSettingsStoreQt::OpenCopy(const QString& path) const
+{
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->moveToThread(nullptr);
+    return settings;
 }
 
 // The change goes into Qt's settings at once, where the calls read it, whatever becomes of the file.
 bool CSettingsStoreQt::Commit(const Change& change)
 {
     change(*m_pSettings);
+    return Queue(change);
+}
+
+bool CSettingsStoreQt::Queue(const Change& change)
+{
     if (m_bInMemory)
         return false;
     m_held.push_back(change);
     if (m_bHoldWrites)
         return CouldWriteFile();
-    return WriteOut();
+    return WriteNowOrLater();
 }
 
-// Another copy may have written since this one took the file in: its changes are taken in under
-// the lock, and this copy's made again over them. A copy that holds the lock past the wait (one
-// stopped while it held it) is not waited for: the file is replaced whole all the same, so the
-// worst it can come to is that one of the two copies' changes is lost, never a broken file.
+// A change made while a write waits goes with it; a write that can be made now takes every change
+// not yet written with it, in order, and what the wait then finds is nothing.
+bool CSettingsStoreQt::WriteNowOrLater()
+{
+    QDir().mkpath(QFileInfo(m_strPath).absolutePath());
+    std::function<void()> whenFree;
+    if (!m_bWriteAwaited && !m_bNoWaits)
+        whenFree = [link = m_pWaitLink] {
+            std::lock_guard lock(link->m_mutex);
+            if (link->m_pStore)
+                link->m_pStore->FlushAwaited();
+        };
+    const CFolderLock::Turn turn = m_folderLock.Take(HoldWait, std::move(whenFree));
+    if (turn == CFolderLock::Turn::Later && !m_bNoWaits) {
+        m_bWriteAwaited = true;
+        return true;
+    }
+    m_bOthersHeldOff = turn == CFolderLock::Turn::Held;
+    const bool written = WriteOut();
+    m_bOthersHeldOff = false;
+    if (turn == CFolderLock::Turn::Held)
+        m_folderLock.Let();
+    return written;
+}
+
+void CSettingsStoreQt::FlushAwaited()
+{
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bWriteAwaited = false;
+        if (!m_bInMemory && !m_bHoldWrites && !m_held.empty())
+            WriteNowOrLater();
+        calls = TakeWhenWritten();
+    }
+    m_written.notify_all();
+    for (const std::function<void()>& call : calls)
+        call();
+}
+
+// With m_mutex held.
+std::vector<std::function<void()>> CSettingsStoreQt::TakeWhenWritten()
+{
+    if (m_bWriteAwaited)
+        return {};
+    return std::exchange(m_whenWritten, {});
+}
+
+// The file is taken in afresh and this copy's changes made again over it, so that another copy's
+// changes since are kept and a change decided on values is decided over them. A copy that holds the
+// lock past the wait (one stopped while it held it) is not waited for: the file is replaced whole
+// all the same, so the worst it can come to is that one of the two copies' changes is lost, never a
+// broken file.
 bool CSettingsStoreQt::WriteOut()
 {
-    const std::vector<Change> changes = std::exchange(m_held, {});
-    QDir().mkpath(QFileInfo(m_strPath).absolutePath());
-    const CFolderHold hold(m_folderLock, WriteWait);
-    TakeIn();
-    for (const Change& change : changes)
-        change(*m_pSettings);
+    TakeIn(true);
+    m_held.clear();
     for (const QString& group : std::as_const(m_staleMarkers))
         m_pSettings->remove(MarkerOf(group));
     m_staleMarkers.clear();
@@ -259,7 +318,7 @@ bool CSettingsStoreQt::WriteOut()
         GiveUpFile("may not be written");
         return false;
     }
-    const std::optional<QByteArray> text = PrintCopy();
+    const std::optional<QByteArray> text = Print();
     const std::string path = QFile::encodeName(m_strPath).toStdString();
     if (!text || CRegularFile::Replace(path, text->toStdString()) != CRegularFile::Fault::None) {
         GiveUpFile("cannot be written");
@@ -270,21 +329,27 @@ bool CSettingsStoreQt::WriteOut()
     return true;
 }
 
-// Qt's settings write the copy anew (a new file renamed over it) whenever they hold a change, as
-// they do here, a change having just been made; a copy left as it was is a write that failed.
-std::optional<QByteArray> CSettingsStoreQt::PrintCopy()
+// New settings on a new file hold every value as a change of theirs, which their sync writes:
+// what they print never depends on what the copy's own settings had left to write. Settings that
+// hold no value print nothing and make no file.
+std::optional<QByteArray> CSettingsStoreQt::Print()
 {
-    const QByteArray copyPath = QFile::encodeName(m_pSettings->fileName());
-    struct stat before{};
-    ::stat(copyPath.constData(), &before);
-    m_pSettings->sync();
-    struct stat after{};
-    if (::stat(copyPath.constData(), &after) != 0 || SameFile(before, after))
-        return std::nullopt;
-    QFile copy(m_pSettings->fileName());
-    if (!copy.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return copy.readAll();
+    const QString path = CopyPathIn(m_copyFolder, QStringLiteral("print-%1.ini").arg(++m_nCopyFiles));
+    const QStringList keys = m_pSettings->allKeys();
+    std::optional<QByteArray> text;
+    {
+        const std::unique_ptr<QSettings> printer = OpenCopy(path);
+        for (const QString& key : keys)
+            printer->setValue(key, m_pSettings->value(key));
+        printer->sync();
+        QFile printed(path);
+        if (printer->status() == QSettings::NoError && printed.open(QIODevice::ReadOnly))
+            text = printed.readAll();
+        else if (printer->status() == QSettings::NoError && keys.isEmpty())
+            text = QByteArray();
+    }
+    QFile::remove(path);
+    return text;
 }
 
 // The file itself and its folder, where its replacement is made; else the nearest folder that
@@ -325,7 +390,28 @@ bool CSettingsStoreQt::WriteHeld()
     m_bHoldWrites = false;
     if (m_bInMemory || m_held.empty())
         return !m_bInMemory;
-    return WriteOut();
+    return WriteNowOrLater();
+}
+
+// Another copy's write takes a few milliseconds: waited for, this copy's write is made with the
+// folder held. One stopped while it held it is not waited for beyond the short wait.
+void CSettingsStoreQt::WriteBeforeTheEnd()
+{
+    std::vector<std::function<void()>> calls;
+    {
+        std::unique_lock lock(m_mutex);
+        m_bHoldWrites = false;
+        if (!m_bInMemory && !m_held.empty() && !m_bWriteAwaited && !m_bNoWaits)
+            WriteNowOrLater();
+        m_written.wait_for(lock, EndWait, [this] { return !m_bWriteAwaited; });
+        m_bNoWaits = true;
+        m_bWriteAwaited = false;
+        if (!m_bInMemory && !m_held.empty())
+            WriteNowOrLater();
+        calls = TakeWhenWritten();
+    }
+    for (const std::function<void()>& call : calls)
+        call();
 }
 
 // ---- Keys and names ----
@@ -485,39 +571,70 @@ BOOL CSettingsStoreQt::DeleteValues(const std::string& key, const std::vector<st
     return entries.isEmpty() || RemoveEntries(group, entries);
 }
 
-// The settings file's folder is locked, whatever the key: the file itself is replaced at every write,
-// the folder stays. The folder is made for it, as the first write would make it. A file given up
-// holds nothing: nothing of this copy's reaches it.
-BOOL CSettingsStoreQt::LockValues(const std::string& key)
-{
-    if (!MakeFolderToLock() || !m_folderLock.Take(ValueHoldWait))
-        return FALSE;
-    std::lock_guard lock(m_mutex);
-    m_valueHolds.insert(key);
-    return TRUE;
-}
-
-void CSettingsStoreQt::UnlockValues(const std::string& key)
+// Made now with the other copies not held off, so that the calls read its outcome at once, and
+// decided again when it is written.
+BOOL CSettingsStoreQt::UpdateValues(const std::string& key, Update update)
 {
     std::lock_guard lock(m_mutex);
-    const auto hold = m_valueHolds.find(key);
-    if (hold == m_valueHolds.end())
-        return;
-    m_valueHolds.erase(hold);
-    m_folderLock.Let();
+    const QString group = GroupOf(key);
+    const bool reachable = Sync();
+    if (!HasKey(group))
+        m_emptyKeys.insert(group);
+    const Change change = [this, group, update](QSettings&) { ApplyUpdate(group, update); };
+    if (!ApplyUpdate(group, update))
+        return reachable && (!m_bHoldWrites || CouldWriteFile());
+    return Queue(change);
 }
 
+// A name whose value another program wrote in several forms is one value: set, it is written in
+// this store's form alone.
+bool CSettingsStoreQt::ApplyUpdate(const QString& group, const Update& update)
+{
+    const Values before = ValuesOf(group);
+    Values after = before;
+    update(after, m_bOthersHeldOff);
+    if (after == before)
+        return false;
+    const std::map<std::string, QStringList> entries = EntriesByName(group);
+    for (const auto& [name, stored] : entries)
+        if (!after.count(name) || after.at(name) != before.at(name))
+            for (const QString& entry : stored)
+                m_pSettings->remove(entry);
+    for (const auto& [name, text] : after)
+        if (!before.count(name) || before.at(name) != text)
+            m_pSettings->setValue(EntryOf(group, name), QString::fromStdString(text));
+    if (HoldsValues(group))
+        m_emptyKeys.remove(group);
+    else
+        m_emptyKeys.insert(group);
+    return true;
+}
+
+CSettingsStore::Values CSettingsStoreQt::ValuesOf(const QString& group)
+{
+    Values values;
+    for (const auto& [name, entries] : EntriesByName(group)) {
+        const QVariant stored = m_pSettings->value(entries.front());
+        values[name] = IsText(stored) ? stored.toString().toStdString() : std::string();
+    }
+    return values;
+}
+
+// A write that waits for another copy's hold is waited for with it.
 BOOL CSettingsStoreQt::AwaitValues(const std::string&, std::function<void()> whenFree)
 {
-    return !MakeFolderToLock() || m_folderLock.AwaitFree(ValueHoldWait, std::move(whenFree));
+    std::lock_guard lock(m_mutex);
+    if (!MakeFolderToLock())
+        return TRUE;
+    if (m_bWriteAwaited) {
+        m_whenWritten.push_back(std::move(whenFree));
+        return FALSE;
+    }
+    return m_folderLock.AwaitFree(HoldWait, std::move(whenFree));
 }
 
+// With m_mutex held.
 bool CSettingsStoreQt::MakeFolderToLock()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_bInMemory)
-            return false;
-    }
-    return QDir().mkpath(QFileInfo(FilePath()).absolutePath());
+    return !m_bInMemory && QDir().mkpath(QFileInfo(m_strPath).absolutePath());
 }

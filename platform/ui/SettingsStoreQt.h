@@ -17,6 +17,13 @@
 // them, and the file is neither read again nor written until WriteHeld writes them all in one
 // rewrite.
 //
+// No call waits for another copy: while one holds the settings folder (for the few milliseconds of
+// its write, or for long when it was stopped while it held it), this copy's changes are kept in
+// memory, where its calls read them, and written in the order they were made, off the calling
+// thread, once the hold is let go or its bound has run out (then without it, the file still
+// replaced whole). At the end of the run (WriteBeforeTheEnd, and the store's own end) what still
+// waits is written once the hold is let go, or after a short wait without it.
+//
 // The file is the program's own and is used only while it is a regular file: its kind is looked at
 // before it is opened, it is opened without waiting and read whole (CRegularFile), and it is
 // replaced whole by a rename, never written in place. Qt's INI settings read and print it in a copy
@@ -29,9 +36,11 @@
 // line on standard error: the store goes on in memory from what it last read (nothing, when that
 // was the first look), and the file is not touched again.
 //
-// A change (WriteValue, DeleteValue, DeleteValues) answers TRUE only when it reached the file:
-// FALSE once the file is given up, and FALSE when its write failed, which gives the file up.
-// While writes are held a change answers whether the file could be written then. A change that
+// A change (WriteValue, DeleteValue, DeleteValues) answers TRUE only when it reached the file, or
+// waits for another copy's hold to be written: FALSE once the file is given up, and FALSE when its
+// write failed, which gives the file up (a write made after the hold says so on standard error
+// alone). While writes are held a change answers whether the file could be written then. A write
+// is judged by what reached the file, never by whether Qt's copy changed. A change that
 // answered FALSE is kept in memory all the same, and the calls of the run read it back.
 //
 // Value names are escaped because a device path holds '/', which the INI layer reads as a group
@@ -46,12 +55,12 @@
 #include <QSet>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -75,10 +84,13 @@ public:
     static QString EscapeName(const std::string& name);
     static std::string UnescapeName(const QString& stored);
 
-    // Holding the writes; WriteHeld writes what was held and ends the hold (FALSE when the file
-    // cannot be written).
+    // Holding the writes; WriteHeld ends the hold and writes what was held, now or once another
+    // copy lets the file go (FALSE when the file cannot be written).
     void HoldWrites();
     bool WriteHeld();
+    // The end of the run: what waits for another copy's hold is written once it is let go, or past
+    // a short wait without it; every change from now on is written at once, held or not.
+    void WriteBeforeTheEnd();
 
     // CSettingsStore
     BOOL OpenKey(const std::string& key) override;
@@ -89,13 +101,14 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
     BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
-    BOOL LockValues(const std::string& key) override;
-    void UnlockValues(const std::string& key) override;
+    BOOL UpdateValues(const std::string& key, Update update) override;
     BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) override;
 
 private:
     // A change to the settings, made on Qt's settings object.
     using Change = std::function<void(QSettings&)>;
+    // What the calls of a wait for another copy's hold reach: the store while it lives.
+    struct CWaitLink;
     // What the file was when this copy last read or wrote it: nothing there, or its identity.
     struct Seen
     {
@@ -107,17 +120,28 @@ private:
     // Takes in what other copies wrote, unless writes are held after the first look; FALSE once
     // the file is given up.
     bool Sync();
-    // The file as it is now taken in when it changed; gives it up when it cannot be used.
-    void TakeIn();
-    // The text of the file into the copy, which Qt's settings then read anew.
+    // The file as it is now taken in when it changed, or always; gives it up when it cannot be used.
+    void TakeIn(bool always = false);
+    // The text of the file into a new copy, which new Qt settings read, with this copy's changes
+    // not yet written made again over it.
     bool LoadCopy(const QByteArray& text);
-    // Makes the change and writes it out, or holds it; whether it reached the file.
+    std::unique_ptr<QSettings> OpenCopy(const QString& path) const;
+    // Makes the change and writes it out, now or once another copy's hold ends, or holds it;
+    // whether it reached the file or waits to. Queue does the same for a change already made.
     bool Commit(const Change& change);
-    // Writes out what Qt's settings hold, under the lock, the file taken in and the held changes
-    // made again first; FALSE (the file given up) when it could not be written.
+    bool Queue(const Change& change);
+    // The changes not yet written, written with the folder held; when another copy holds it, once
+    // it is let go or the wait's bound has run out (FlushAwaited, on a thread of the wait's).
+    bool WriteNowOrLater();
+    void FlushAwaited();
+    // The calls of AwaitValues waiting for the write that waited, taken once it is done or given up.
+    std::vector<std::function<void()>> TakeWhenWritten();
+    // Writes out what Qt's settings hold, the file taken in and the changes not yet written made
+    // again over it first; FALSE (the file given up) when it could not be written.
     bool WriteOut();
-    // The copy printed by Qt's settings; empty when it could not be.
-    std::optional<QByteArray> PrintCopy();
+    // The settings printed as Qt's settings print them, by settings of their own in a new file;
+    // empty when they could not be.
+    std::optional<QByteArray> Print();
     // Whether the file, or the nearest folder on its way, may be written.
     bool CouldWriteFile() const;
     // The settings folder made, for a hold of it; FALSE once the file is given up.
@@ -133,18 +157,25 @@ private:
     QStringList EntriesNamed(const QString& group, const std::vector<std::string>& names);
     // Removes the group's entries as one change; whether it reached the file.
     bool RemoveEntries(const QString& group, const QStringList& entries);
+    // The group's values by name, as UpdateValues gives them; and an update made over them, with
+    // whether it changed any.
+    CSettingsStore::Values ValuesOf(const QString& group);
+    bool ApplyUpdate(const QString& group, const Update& update);
 
     static QString GroupOf(const std::string& key);
     static QString EntryOf(const QString& group, const std::string& name);
     static QString MarkerOf(const QString& group);
 
-    // The calls come from the user-interface thread and the firmware update's reconnect poller.
+    // The calls come from the user-interface thread, the firmware update's reconnect poller and the
+    // waits for another copy's hold.
     std::mutex m_mutex;
+    std::condition_variable m_written;
     QString m_strPath;
-    // The private copy Qt's settings work on, and the count that stamps each load of it.
+    // The private folder of the copies Qt's settings work on, and the count that names each copy
+    // and each print.
     CPrivateFolder m_copyFolder;
     std::unique_ptr<QSettings> m_pSettings;
-    long m_nCopyLoads = 0;
+    long m_nCopyFiles = 0;
     Seen m_seen;
     // Whether the file has been looked at, and whether it has been given up.
     bool m_bLooked = false;
@@ -153,10 +184,16 @@ private:
     QSet<QString> m_emptyKeys;
     // Groups seen holding an earlier version's marker, which no longer counts.
     QSet<QString> m_staleMarkers;
-    // Whether writes are held, and the changes held.
+    // Whether writes are held, and the changes not yet written, in order.
     bool m_bHoldWrites = false;
     std::vector<Change> m_held;
-    // The lock of the settings folder, and the keys LockValues holds it for.
+    // The lock of the settings folder, and whether the changes being made again over the file hold
+    // the other copies off; whether a write waits for another copy's hold, who waits for it to be
+    // written, and whether none may wait any more.
     CFolderLock m_folderLock;
-    std::multiset<std::string> m_valueHolds;
+    bool m_bOthersHeldOff = false;
+    bool m_bWriteAwaited = false;
+    std::vector<std::function<void()>> m_whenWritten;
+    bool m_bNoWaits = false;
+    std::shared_ptr<CWaitLink> m_pWaitLink;
 };

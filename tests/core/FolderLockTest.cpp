@@ -1,38 +1,48 @@
 // The lock the running copies take on the settings folder. Another copy is stood for by a second
 // open of the folder, which the system's lock tells apart from this copy's as it tells processes
-// apart. A hold of this copy's counts; another copy's is waited for within the bound, without
-// blocking a caller that asked to be called back; and once a wait has run out it is not waited for
-// again until it is let go.
+// apart. A hold of this copy's counts; another copy's is never waited for by the caller, which is
+// called back once it is let go or the bound has run out; and once a wait has run out the hold is
+// not waited for again until it is let go.
 
 #include "platform/FolderLock.h"
+#include "tests/core/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
+using Turn = CFolderLock::Turn;
 
-// Longer than any test runs: a take that waited for it would never end.
+// Longer than any test runs: a wait that must end by a let-go never ends by this bound.
 constexpr std::chrono::hours Forever{24};
+
+std::string TempParent()
+{
+    const char* dir = std::getenv("TEST_TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
 
 class FolderLockTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/folder-lock-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
+        std::string name = TempParent() + "/folder-lock-XXXXXX";
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
         m_strFolder = name;
     }
     void TearDown() override
@@ -55,6 +65,27 @@ protected:
         if (m_nOther >= 0)
             ::close(m_nOther);
         m_nOther = -1;
+    }
+
+    // Whether a lock of the folder is asked for and blocked behind another, as the system lists
+    // it ("->" before a waiting request in /proc/locks, the folder named by its inode).
+    bool SomeoneBlocksOnTheFolder() const
+    {
+        struct stat info{};
+        if (::stat(m_strFolder.c_str(), &info) != 0)
+            return false;
+        const std::string inode = ":" + std::to_string(info.st_ino);
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream words(line);
+            bool waiting = false;
+            for (std::string word; words >> word;) {
+                waiting = waiting || word == "->";
+                if (waiting && word.size() > inode.size() && word.compare(word.size() - inode.size(), inode.size(), inode) == 0)
+                    return true;
+            }
+        }
+        return false;
     }
 
     std::string m_strFolder;
@@ -93,11 +124,11 @@ private:
 TEST_F(FolderLockTest, AHoldInsideAnotherEndsWithTheOuterOne)
 {
     CFolderLock lock(m_strFolder);
-    ASSERT_TRUE(lock.Take(0ms));
-    ASSERT_TRUE(lock.Take(0ms)) << "taken inside the first";
+    ASSERT_EQ(lock.Take(0ms), Turn::Held);
+    ASSERT_EQ(lock.Take(0ms), Turn::Held) << "taken inside the first";
     lock.Let();
     EXPECT_FALSE(TakeElsewhere()) << "the outer hold lasts";
-    EXPECT_TRUE(lock.AwaitFree(Forever, [] { FAIL() << "this copy holds it"; }));
+    EXPECT_TRUE(lock.AwaitFree(Forever, [] { ADD_FAILURE() << "this copy holds it"; }));
     lock.Let();
     EXPECT_TRUE(TakeElsewhere());
 }
@@ -105,27 +136,33 @@ TEST_F(FolderLockTest, AHoldInsideAnotherEndsWithTheOuterOne)
 TEST_F(FolderLockTest, NoFolderHoldsNothingAndWaitsForNothing)
 {
     CFolderLock lock(m_strFolder + "/missing");
-    EXPECT_FALSE(lock.Take(Forever));
-    EXPECT_TRUE(lock.AwaitFree(Forever, [] { FAIL() << "nothing to wait for"; }));
+    EXPECT_EQ(lock.Take(Forever, [] { ADD_FAILURE() << "nothing to wait for"; }), Turn::Unheld);
+    EXPECT_TRUE(lock.AwaitFree(Forever, [] { ADD_FAILURE() << "nothing to wait for"; }));
 }
 
-// The window thread is not held: it is called back once the other copy lets go, and takes it then.
-TEST_F(FolderLockTest, ACallerThatMustNotBlockIsCalledWhenTheHoldIsLetGo)
+// A take that finds another copy's hold answers at once, and its caller is called back once the
+// other copy lets go: not before, while the wait's thread is blocked in the lock (which the system
+// lists), and then it takes the lock itself.
+TEST_F(FolderLockTest, ATakeThatFindsAnotherCopysHoldIsCalledBackWhenItIsLetGo)
 {
     ASSERT_TRUE(TakeElsewhere());
     CFolderLock lock(m_strFolder);
     CCalled called;
-    EXPECT_FALSE(lock.AwaitFree(Forever, called.Call()));
-    EXPECT_FALSE(called.IsCalled()) << "the other copy still holds it";
+    ASSERT_EQ(lock.Take(Forever, called.Call()), Turn::Later);
+    ASSERT_TRUE(WaitFor([&] { return SomeoneBlocksOnTheFolder() || called.IsCalled(); }, FactLimitMs));
+    EXPECT_FALSE(called.IsCalled()) << "called back while the other copy still holds the folder";
+    EXPECT_FALSE(lock.AwaitFree(Forever, [] {})) << "the other copy still holds it";
+
     LetGoElsewhere();
     called.Wait();
-    EXPECT_TRUE(lock.Take(Forever));
-    EXPECT_FALSE(TakeElsewhere());
+    ASSERT_TRUE(WaitFor([&] { return lock.Take(Forever) == Turn::Held; }, FactLimitMs));
+    EXPECT_FALSE(TakeElsewhere()) << "taken by this copy";
     lock.Let();
 }
 
-// A copy stopped while it held the lock: the first take waits the bound, later ones and callers
-// that must not block go on at once, until the copy lets go; then the lock is taken again.
+// A copy stopped while it held the lock: the wait runs out, and from then on takes and callers
+// that must not block go on without it at once, until the copy lets go; then the lock is taken
+// again. The wait ran out on the hold, not on a let-go it took for one.
 TEST_F(FolderLockTest, OnceAWaitRanOutTheSameHoldIsNotWaitedFor)
 {
     ASSERT_TRUE(TakeElsewhere());
@@ -134,13 +171,14 @@ TEST_F(FolderLockTest, OnceAWaitRanOutTheSameHoldIsNotWaitedFor)
     // A wait this short may have run out before the call is asked for: then it answers at once.
     if (!lock.AwaitFree(1ms, ranOut.Call()))
         ranOut.Wait();
-    EXPECT_FALSE(lock.Take(Forever)) << "the hold the wait ran out on is not waited for";
-    EXPECT_TRUE(lock.AwaitFree(Forever, [] { FAIL() << "not waited for"; }));
+    EXPECT_EQ(lock.Take(Forever, [] { ADD_FAILURE() << "a wait begun again"; }), Turn::Unheld)
+        << "the hold the wait ran out on is waited for again";
+    EXPECT_TRUE(lock.AwaitFree(Forever, [] { ADD_FAILURE() << "a wait begun again"; }))
+        << "the hold the wait ran out on is waited for again";
 
     LetGoElsewhere();
-    // The wait learns of the let-go on a thread of its own: a take goes on at once until then.
-    while (!lock.Take(Forever))
-        std::this_thread::yield();
+    // The wait learns of the let-go on a thread of its own: takes go on unheld until then.
+    ASSERT_TRUE(WaitFor([&] { return lock.Take(Forever) == Turn::Held; }, FactLimitMs));
     EXPECT_FALSE(TakeElsewhere()) << "taken by this copy";
     lock.Let();
 }

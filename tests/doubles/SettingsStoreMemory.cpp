@@ -103,16 +103,15 @@ BOOL CSettingsStoreMemory::DeleteValues(const std::string& key, const std::vecto
     return !removed || m_bWritable;
 }
 
-BOOL CSettingsStoreMemory::LockValues(const std::string&)
+BOOL CSettingsStoreMemory::UpdateValues(const std::string& key, Update update)
 {
-    m_valuesHold.lock();
     std::lock_guard lock(m_mutex);
-    return m_elsewhere == Elsewhere::Free;
-}
-
-void CSettingsStoreMemory::UnlockValues(const std::string&)
-{
-    m_valuesHold.unlock();
+    if (!m_bReachable)
+        return FALSE;
+    Values& values = m_keys[key];
+    const Values before = values;
+    update(values, m_elsewhere == Elsewhere::Free);
+    return values == before || m_bWritable;
 }
 
 BOOL CSettingsStoreMemory::AwaitValues(const std::string&, std::function<void()> whenFree)

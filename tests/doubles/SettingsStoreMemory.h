@@ -20,8 +20,8 @@ public:
     void SetWritable(bool writable);
     // The value names of a key, sorted; empty when the key is missing.
     std::vector<std::string> ValueNames(const std::string& key) const;
-    // Another copy holding the values, as the settings folder's lock: taken; the wait for it run
-    // out, and then LockValues going on unheld without a wait; let go. Those waiting are called
+    // Another copy holding the values, as the settings folder's lock: taken (updates then decide
+    // with the other copies not held off); the wait for it run out; let go. Those waiting are called
     // at the end of the wait.
     void HoldValuesElsewhere();
     void RunOutTheWait();
@@ -36,12 +36,10 @@ public:
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
     BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
-    BOOL LockValues(const std::string& key) override;
-    void UnlockValues(const std::string& key) override;
+    BOOL UpdateValues(const std::string& key, Update update) override;
     BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) override;
 
 private:
-    using Values = std::map<std::string, std::string>;
     // The key's values, or null when the key is missing or the store unreachable.
     Values* Find(const std::string& key);
     static std::vector<std::string> NamesOf(const Values& values);
@@ -49,8 +47,6 @@ private:
     void EndTheWait();
 
     mutable std::mutex m_mutex;
-    // Held by one caller from LockValues to UnlockValues, whatever the key.
-    std::recursive_mutex m_valuesHold;
     // Another copy's hold: none, held, or held past the wait; and who waits for its end.
     enum class Elsewhere
     {
@@ -60,7 +56,7 @@ private:
     };
     Elsewhere m_elsewhere = Elsewhere::Free;
     std::vector<std::function<void()>> m_whenFree;
-    std::map<std::string, Values> m_keys;
+    std::map<std::string, CSettingsStore::Values> m_keys;
     bool m_bReachable = true;
     bool m_bWritable = true;
 };

@@ -650,20 +650,21 @@ TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in the slot let go";
 }
 
-// Copies that keep a unit's entry at the same moment each take a slot of their own.
+// Copies that keep a unit's entry at the same moment each take a slot of their own: a copy that
+// found another's hold writes once it is let go, its slot decided then over what that copy wrote.
 TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
 {
     QTemporaryDir config;
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     constexpr int Copies = 8;
-    std::vector<int> taken(size_t(Copies), 0);
+    std::vector<std::string> written(static_cast<size_t>(Copies));
     const CUnitMarks unit = CUnitMarks::Read();
     {
         std::vector<std::thread> copies;
         std::latch start(Copies);
         for (int c = 0; c < Copies; ++c)
-            copies.emplace_back([c, &taken, &unit, &start] {
+            copies.emplace_back([c, &written, &unit, &start] {
                 CSettingsStoreQt store;
                 CLeftOpenFile file(store);
                 start.arrive_and_wait();
@@ -672,17 +673,19 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
                 entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
                 CHeldSlot held;
                 file.Keep(held, entry);
-                taken[size_t(c)] = held.m_nSlot;
+                written[size_t(c)] = held.m_strText;
             });
         for (std::thread& copy : copies)
             copy.join();
     }
     CSettingsStoreQt store;
-    const size_t kept = CLeftOpenFile(store).Entries().size();
+    std::vector<std::string> kept;
+    for (const CLeftOpenSlot& entry : CLeftOpenFile(store).Entries())
+        kept.push_back(entry.m_strText);
     qputenv("XDG_CONFIG_HOME", oldConfig);
-    std::sort(taken.begin(), taken.end());
-    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "two copies took one slot";
-    EXPECT_EQ(kept, size_t(Copies));
+    std::sort(written.begin(), written.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, written) << "a copy's entry was written over by another's";
 }
 
 // Where the settings file cannot be written, the user is told, once in a run; the store keeps the
