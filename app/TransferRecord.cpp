@@ -106,7 +106,7 @@ void CTransferRecord::QueuedWhole(int transfer)
     CTransfer* t = Find(transfer);
     if (!t || t->m_packets.empty())
         return;
-    const bool mayBeHeld = m_held.m_nSlot != 0 || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
+    const bool mayBeHeld = !m_held.m_strText.empty() || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
                                return &other != t && MayLeaveOpen(other);
                            });
     t->m_start = m_chainEnd;
@@ -170,7 +170,7 @@ void CTransferRecord::Done(int transfer)
     if (!Find(transfer))
         return;
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
-    if (m_inFlight.empty() && (m_held.m_nSlot != 0 || !m_chainEnd.IsEmpty())) {
+    if (m_inFlight.empty() && (!m_held.m_strText.empty() || !m_chainEnd.IsEmpty())) {
         TakeAnswered();
         WriteEntry(Unit(), m_chainEnd);
     }
@@ -207,7 +207,7 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
 {
     bool kept = true;
     if (state.IsEmpty()) {
-        if (m_held.m_nSlot != 0)
+        if (!m_held.m_strText.empty())
             kept = m_file.Remove(std::exchange(m_held, {}));
     } else {
         kept = m_file.Keep(m_held, {marks, state});
@@ -242,7 +242,7 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
                            [&t](const auto& packet) { return packet->GetTransfer() == t.m_nNumber; });
     });
     const CLeftOpenState state = active != m_inFlight.end() ? LeftOpen(*active, dropped) : m_chainEnd;
-    if (!state.IsEmpty() || m_held.m_nSlot != 0) {
+    if (!state.IsEmpty() || !m_held.m_strText.empty()) {
         const bool headWentOut = !dropped.empty() && WentOut(*dropped.front());
         TakeAnswered();
         WriteEntry(headWentOut ? MarksWith(*dropped.front()) : Unit(), state);

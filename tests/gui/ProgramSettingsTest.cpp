@@ -140,6 +140,55 @@ TEST_F(ProgramSettingsTest, FileWithKeyMarkerLinesKeepsItsValues)
     EXPECT_EQ(FileText(), text);
 }
 
+// A value the program drops from a file an earlier run of it wrote, every default in place: the
+// drop is the start's only change. It was once taken for a write that failed (the change had
+// reached Qt's copy by itself before the write), the file given up at every start for good, and
+// nothing of those runs kept. The program says nothing, drops the value from the file and keeps the
+// rest as it was.
+struct DroppedValueCase
+{
+    const char* name;
+    const char* m_key; // group/name of the value dropped
+    const char* m_value;
+};
+
+class ProgramDroppedValueTest : public ProgramSettingsTest, public ::testing::WithParamInterface<DroppedValueCase>
+{
+};
+
+TEST_P(ProgramDroppedValueTest, IsRemovedAndTheFileKeptInUse)
+{
+    CProgramRun earlier(VYJ_PROGRAM_PATH);
+    ASSERT_TRUE(earlier.Start());
+    ASSERT_TRUE(earlier.WaitForReport().has_value()) << earlier.Describe();
+    EndProcess(earlier.Process());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsPath()).absolutePath()));
+    ASSERT_TRUE(QFile::copy(earlier.SettingsFile(), SettingsPath()));
+    const std::string folder = Value("PC_File", "File_Path");
+    const std::string language = Value("DspMcu", "Language");
+    ASSERT_NE(folder, "-");
+    ASSERT_NE(language, "-");
+    {
+        QSettings settings(SettingsPath(), QSettings::IniFormat);
+        settings.setValue(QLatin1String(GetParam().m_key), QLatin1String(GetParam().m_value));
+    }
+
+    RunOnce();
+    EXPECT_EQ(LinesOnTheFile(m_run).join('\n').toStdString(), "") << m_run.Describe();
+    EXPECT_EQ(Value("LeftOpen", "Unit2"), "-");
+    EXPECT_EQ(Value("LeftOpen", "Other"), "-");
+    EXPECT_EQ(Value("Device", "LeftOpen"), "-");
+    EXPECT_EQ(Value("PC_File", "File_Path"), folder);
+    EXPECT_EQ(Value("DspMcu", "Language"), language);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ProgramDroppedValueTest,
+    ::testing::Values(DroppedValueCase{"DamagedEntry", "LeftOpen/Unit2", "garbage"},
+                      DroppedValueCase{"ForeignName", "LeftOpen/Other", "bracket=3"},
+                      DroppedValueCase{"EarlierForm", "Device/LeftOpen", "x"}),
+    casenames::CaseName());
+
 struct PlaceCase
 {
     const char* name;

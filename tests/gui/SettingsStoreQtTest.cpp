@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -387,6 +388,173 @@ TEST_F(SettingsStoreQtTest, HeldChangesReachTheFileInOneRewrite)
     EXPECT_EQ(FileValue("Line_Set/Line"), QVariant("3"));
     EXPECT_TRUE(store.WriteValue("Line_Set", "Line", "4"));
     EXPECT_EQ(FileValue("Line_Set/Line"), QVariant("4")) << "written at once after the hold";
+}
+
+// ---- Another copy's hold ----
+
+// The settings folder held as another copy holds it while it writes: a lock of a second open of
+// the folder, which the system tells apart from the store's as it tells processes apart.
+class CHeldFolder
+{
+public:
+    explicit CHeldFolder(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        m_nFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_nFd >= 0 && ::flock(m_nFd, LOCK_EX | LOCK_NB) != 0)
+            LetGo();
+    }
+    ~CHeldFolder() { LetGo(); }
+    CHeldFolder(const CHeldFolder&) = delete;
+    CHeldFolder& operator=(const CHeldFolder&) = delete;
+
+    bool IsHeld() const { return m_nFd >= 0; }
+    void LetGo()
+    {
+        if (m_nFd >= 0)
+            ::close(m_nFd);
+        m_nFd = -1;
+    }
+
+private:
+    int m_nFd = -1;
+};
+
+// A call from another thread, waited for by the test, with what the file held when it came.
+class CCalledWithFile
+{
+public:
+    std::function<void()> Call(std::function<QByteArray()> fileText)
+    {
+        return [this, fileText] {
+            const QByteArray text = fileText();
+            std::lock_guard lock(m_mutex);
+            m_text = text;
+            m_bCalled = true;
+        };
+    }
+    std::optional<QByteArray> FileWhenCalled()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bCalled ? std::optional<QByteArray>(m_text) : std::nullopt;
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_bCalled = false;
+    QByteArray m_text;
+};
+
+// While another copy holds the folder no change waits for it: each call returns with its change
+// read back at once and the file left as it was for the hold's length; once the hold is let go the
+// changes reach the file in the order they were made, off the calling thread, and a caller that
+// must not send before they are written is called then.
+TEST_F(SettingsStoreQtTest, ChangesMadeDuringAnotherCopysHoldReachTheFileInOrderOnceItEnds)
+{
+    PutFile("[DspMcu]\nLanguage=English\n");
+    const QByteArray before = FileText();
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.OpenKey("DspMcu"));
+    CHeldFolder other(m_config.filePath("VYJ-W58T"));
+    ASSERT_TRUE(other.IsHeld());
+
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Path", "/first"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "Chinese"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Path", "/second"));
+    EXPECT_TRUE(store.DeleteValue("DspMcu", "Language"));
+    std::string value;
+    EXPECT_TRUE(store.ReadValue("DspMcu", "Path", value));
+    EXPECT_EQ(value, "/second");
+    EXPECT_FALSE(store.ReadValue("DspMcu", "Language", value));
+    EXPECT_EQ(FileText().toStdString(), before.toStdString()) << "written while another copy holds the folder";
+    CCalledWithFile written;
+    EXPECT_FALSE(store.AwaitValues("LeftOpen", written.Call([this] { return FileText(); })))
+        << "a change waits to be written";
+
+    other.LetGo();
+    ASSERT_TRUE(WaitFor([&] { return written.FileWhenCalled().has_value(); }));
+    EXPECT_EQ(FileValue("DspMcu/Path"), QVariant("/second"));
+    EXPECT_FALSE(FileValue("DspMcu/Language").isValid());
+    EXPECT_TRUE(written.FileWhenCalled()->contains("Path=/second")) << "called before the write";
+    EXPECT_EQ(LinesOnTheFile(), std::vector<std::string>{});
+}
+
+// Start-up's held writes are let go without waiting for another copy's hold either.
+TEST_F(SettingsStoreQtTest, HeldChangesWaitForAnotherCopysHoldOffTheCallingThread)
+{
+    CSettingsStoreQt store;
+    store.HoldWrites();
+    ASSERT_TRUE(store.CreateKey("Line_Set"));
+    EXPECT_TRUE(store.WriteValue("Line_Set", "Line", "3"));
+    CHeldFolder other(m_config.filePath("VYJ-W58T"));
+    ASSERT_TRUE(other.IsHeld());
+
+    EXPECT_TRUE(store.WriteHeld());
+    EXPECT_FALSE(QFile::exists(SettingsPath())) << "written while another copy holds the folder";
+    other.LetGo();
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(SettingsPath()) && FileValue("Line_Set/Line") == QVariant("3"); }));
+}
+
+// A change decided on a key's values while another copy holds the folder is decided again over
+// what that copy wrote meanwhile: here the first free of three names, which the other copy took.
+TEST_F(SettingsStoreQtTest, AnUpdateThatWaitedIsDecidedAgainOverWhatTheOtherCopyWrote)
+{
+    PutFile("[LeftOpen]\nUnit3=c\n");
+    CSettingsStoreQt store;
+    CHeldFolder other(m_config.filePath("VYJ-W58T"));
+    ASSERT_TRUE(other.IsHeld());
+    const auto firstFree = [](CSettingsStore::Values& values, bool) {
+        for (const char* name : {"Unit1", "Unit2", "Unit3"})
+            if (!values.count(name)) {
+                values[name] = "mine";
+                return;
+            }
+    };
+    EXPECT_TRUE(store.UpdateValues("LeftOpen", firstFree));
+    std::string value;
+    EXPECT_TRUE(store.ReadValue("LeftOpen", "Unit1", value)) << "read back at once";
+
+    PutFile("[LeftOpen]\nUnit1=theirs\nUnit3=c\n");
+    other.LetGo();
+    ASSERT_TRUE(WaitFor([&] { return FileValue("LeftOpen/Unit2") == QVariant("mine"); })) << FileText().toStdString();
+    EXPECT_EQ(FileValue("LeftOpen/Unit1"), QVariant("theirs"));
+    EXPECT_EQ(FileValue("LeftOpen/Unit3"), QVariant("c"));
+    EXPECT_TRUE(store.ReadValue("LeftOpen", "Unit1", value));
+    EXPECT_EQ(value, "theirs");
+}
+
+// The end of the run does not wait for a copy stopped while it held the folder beyond a short wait:
+// what waits is written without the hold rather than lost.
+TEST_F(SettingsStoreQtTest, TheEndWritesWhatWaitsWithoutAHoldThatLasts)
+{
+    CHeldFolder other(m_config.filePath("VYJ-W58T"));
+    ASSERT_TRUE(other.IsHeld());
+    CSettingsStoreQt store;
+    ASSERT_TRUE(store.CreateKey("DspMcu"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "Chinese"));
+    EXPECT_FALSE(QFile::exists(SettingsPath())) << "written while another copy holds the folder";
+
+    store.WriteBeforeTheEnd();
+    EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("Chinese"));
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+    EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("English")) << "written at once after the end";
+}
+
+// A write is judged by what reached the file, not by whether Qt's settings had anything left to
+// write: a start that only drops a value, the event loop turning before the held writes go out,
+// keeps its file.
+TEST_F(SettingsStoreQtTest, AWriteThatFindsNothingLeftToWriteInQtsCopyIsNoFailure)
+{
+    PutFile("[DspMcu]\nLanguage=English\n\n[LeftOpen]\nUnit2=garbage\n");
+    CSettingsStoreQt store;
+    store.HoldWrites();
+    EXPECT_TRUE(store.DeleteValue("LeftOpen", "Unit2"));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_TRUE(store.WriteHeld());
+    EXPECT_FALSE(FileValue("LeftOpen/Unit2").isValid());
+    EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "Chinese"));
+    EXPECT_EQ(FileValue("DspMcu/Language"), QVariant("Chinese"));
+    EXPECT_EQ(LinesOnTheFile(), std::vector<std::string>{});
 }
 
 // ---- Values of any kind ----
