@@ -11,17 +11,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -283,6 +287,44 @@ TEST_F(PrivateFolderTest, AnotherUsersFolderStays)
     StartAndEndACopy();
 
     EXPECT_EQ(Everything(), before);
+}
+
+// The store's own folder, while it runs, and the folder of a copy still running (it holds its
+// folder's lock), another store's of this process included, stay; a folder a copy killed left
+// goes at the next start, and each store's own goes with it.
+TEST_F(PrivateFolderTest, PrivateFoldersOfCopiesGoneAreRemovedAtTheNextStart)
+{
+    const QDir folder(m_runtime.path());
+    const QString killed = MakeKindsFolder("killed", {"copy.ini"});
+    const QString running = MakeKindsFolder("running");
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("another-program")));
+    const int runningFd = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(runningFd, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+
+    // The stores' own folders are named by the system: shown as one name.
+    const QStringList planted = {QStringLiteral("another-program"), QFileInfo(killed).fileName(), QFileInfo(running).fileName()};
+    const auto names = [&folder, &planted] {
+        QStringList names = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (QString& name : names)
+            if (!planted.contains(name))
+                name = QString::fromLatin1(Kind) + QStringLiteral("<a store's own>");
+        names.sort();
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    std::string whileTheyRun;
+    {
+        CSettingsStoreQt store;
+        EXPECT_TRUE(store.CreateKey("DspMcu"));
+        EXPECT_TRUE(store.WriteValue("DspMcu", "Language", "English"));
+        const CSettingsStoreQt another;
+        whileTheyRun = names();
+    }
+    const std::string after = names();
+    ::close(runningFd);
+
+    EXPECT_EQ(whileTheyRun, "another-program vyj-w58t-settings-<a store's own> vyj-w58t-settings-<a store's own> "
+                            "vyj-w58t-settings-running");
+    EXPECT_EQ(after, "another-program vyj-w58t-settings-running");
 }
 
 } // namespace
