@@ -31,8 +31,8 @@ class FolderLockTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/folder-lock-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
+        std::string name = ::testing::TempDir() + "folder-lock-XXXXXX";
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
         m_strFolder = name;
     }
     void TearDown() override
