@@ -51,8 +51,8 @@ bool IsKindsFile(int fd, const QString& name, const QRegularExpression& files)
 }
 
 // Removes the folder at path, open as fd and locked, when it holds the kind's files alone. They go
-// by their names in fd, so that nothing is followed out of it; a folder that gained anything else
-// meanwhile is left, not empty.
+// by their names in fd, so that nothing is followed out of it; anything put in it after the look
+// keeps the folder there.
 void RemoveIfOnlyKindsFiles(int fd, const QString& path, const QRegularExpression& files)
 {
     QStringList names;
