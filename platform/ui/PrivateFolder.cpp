@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,11 +23,53 @@ int OpenFolder(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The names in the folder open as fd, read through an open of its own so that fd's stays as it
+// is; FALSE when they cannot be read.
+bool ReadNames(int fd, QStringList& names)
+{
+    const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = own < 0 ? nullptr : ::fdopendir(own);
+    if (!folder) {
+        if (own >= 0)
+            ::close(own);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+    ::closedir(folder);
+    return true;
+}
+
+// A regular file as the kind names its files, a link looked at as itself.
+bool IsKindsFile(int fd, const QString& name, const QRegularExpression& files)
+{
+    struct stat info{};
+    return files.match(name).hasMatch() &&
+           ::fstatat(fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+// Removes the folder at path, open as fd and locked, when it holds the kind's files alone. They go
+// by their names in fd, so that nothing is followed out of it; anything put in it after the look
+// keeps the folder there.
+void RemoveIfOnlyKindsFiles(int fd, const QString& path, const QRegularExpression& files)
+{
+    QStringList names;
+    if (!ReadNames(fd, names))
+        return;
+    if (!std::all_of(names.cbegin(), names.cend(), [&](const QString& name) { return IsKindsFile(fd, name, files); }))
+        return;
+    for (const QString& name : names)
+        ::unlinkat(fd, QFile::encodeName(name).constData(), 0);
+    ::rmdir(QFile::encodeName(path).constData());
+}
+
 } // namespace
 
-CPrivateFolder::CPrivateFolder(const QString& parent, const QString& prefix)
+CPrivateFolder::CPrivateFolder(const QString& parent, const QString& prefix, const QRegularExpression& files)
 {
-    RemoveLeftBehind(parent, prefix);
+    RemoveLeftBehind(parent, prefix, files);
     const QString pattern = QDir(parent).filePath(prefix + QStringLiteral("XXXXXX"));
     for (int make = 0; make < MostMakes && !TryMake(pattern); ++make) {
     }
@@ -66,10 +111,11 @@ bool CPrivateFolder::TryMake(const QString& pattern)
     return true;
 }
 
-// Only folders of the user's own are looked at; one whose lock is held belongs to a running process.
-void CPrivateFolder::RemoveLeftBehind(const QString& parent, const QString& prefix)
+// Only folders of the user's own are looked at, a link under the kind's name never followed (the
+// open refuses it); one whose lock is held belongs to a running process.
+void CPrivateFolder::RemoveLeftBehind(const QString& parent, const QString& prefix, const QRegularExpression& files)
 {
-    const QStringList names = QDir(parent).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    const QStringList names = QDir(parent).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
     for (const QString& name : names) {
         const QString path = QDir(parent).filePath(name);
         const int fd = OpenFolder(path);
@@ -77,7 +123,7 @@ void CPrivateFolder::RemoveLeftBehind(const QString& parent, const QString& pref
         if (fd < 0)
             continue;
         if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(path).removeRecursively();
+            RemoveIfOnlyKindsFiles(fd, path, files);
         ::close(fd);
     }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -43,6 +44,16 @@ QString CopyFolderParent()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+}
+
+// What the copy's folder may hold: copy.ini, copy-<n>.ini and print-<n>.ini, each with what Qt's
+// INI writer leaves beside a file when its process is killed while it writes: the new file before
+// its rename over the old ("<name>.XXXXXX", six letters), its lock ("<name>.lock") and the lock
+// taken to remove a stale one ("<name>.lock.rmlock", which a stale lock of its own may lengthen).
+QRegularExpression CopyFolderFiles()
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"((copy|(copy|print)-[0-9]+)\.ini(\.[A-Za-z]{6}|\.lock(\.rmlock)*)?)")));
 }
 
 // Where Qt's settings keep a copy or a print: in the private folder, or, when none can be made,
@@ -93,7 +104,7 @@ struct CSettingsStoreQt::CWaitLink
 
 CSettingsStoreQt::CSettingsStoreQt()
     : m_strPath(DefaultFilePath()),
-      m_copyFolder(CopyFolderParent(), QStringLiteral("vyj-w58t-settings-")),
+      m_copyFolder(CopyFolderParent(), QStringLiteral("vyj-w58t-settings-"), CopyFolderFiles()),
       m_pSettings(OpenCopy(CopyPathIn(m_copyFolder, QStringLiteral("copy.ini")))),
       m_folderLock(QFile::encodeName(QFileInfo(m_strPath).absolutePath()).toStdString()),
       m_pWaitLink(std::make_shared<CWaitLink>())

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -30,18 +29,12 @@ using Turn = CFolderLock::Turn;
 // Longer than any test runs: a wait that must end by a let-go never ends by this bound.
 constexpr std::chrono::hours Forever{24};
 
-std::string TempParent()
-{
-    const char* dir = std::getenv("TEST_TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-}
-
 class FolderLockTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::string name = TempParent() + "/folder-lock-XXXXXX";
+        std::string name = ::testing::TempDir() + "folder-lock-XXXXXX";
         ASSERT_NE(::mkdtemp(name.data()), nullptr);
         m_strFolder = name;
     }

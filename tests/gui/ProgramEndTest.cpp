@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -216,7 +217,10 @@ TEST_P(ProgramEarlyEndTest, OneRequestEndsWithStatusZero)
     ASSERT_TRUE(m_run.Start());
     ASSERT_FALSE(m_run.WaitForLine(GetParam().m_line).isEmpty()) << m_run.Describe();
 
-    ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), GetParam().m_nSignal), 0);
+    // A process that ended meanwhile has no id left: a kill of 0 would reach this test's own group.
+    const pid_t program = pid_t(m_run.Process().processId());
+    ASSERT_GT(program, 0) << m_run.Describe();
+    ASSERT_EQ(::kill(program, GetParam().m_nSignal), 0);
 
     ExpectEndWithStatusZeroAndTheFileAsItWas();
 }
@@ -253,22 +257,46 @@ protected:
                 return (line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
         return false;
     }
+
+    // Whether the program is "there", has "ended" (its state in /proc/<pid>/stat is Z until this
+    // test waits for it) or is "gone" (waited for: it has no number any more, which another process
+    // may be given, so that nothing may be sent to it then).
+    std::string Presence()
+    {
+        const qint64 pid = m_run.Process().processId();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+            return "gone";
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 1).trimmed().startsWith('Z') ? "ended" : "there";
+    }
 };
 
 // Started as nohup starts it (SIGHUP ignored) or as a shell's background job (SIGINT ignored), the
 // program leaves that signal ignored once its handlers are in: one sent then is dropped by the
-// system without reaching it, and it still ends with status 0 on SIGTERM.
+// system without reaching it, and it still ends with status 0 on SIGTERM. That the program took no
+// end request from it is shown by what it does after it: the device hangs up, and the program takes
+// the device in again and says it is online, which needs its event loop to turn again and again
+// after the turn that would have taken a request from the signal in and closed the program; and it
+// is still there when SIGTERM comes.
 TEST_P(ProgramIgnoredSignalTest, StaysIgnoredAndSigtermStillEndsWithStatusZero)
 {
     const int ignored = GetParam().m_nSignal;
     m_run.IgnoreAtStart(ignored);
     ASSERT_TRUE(m_run.Start());
     ASSERT_FALSE(m_run.WaitForLine("startup-report").isEmpty()) << m_run.Describe();
+    ASSERT_FALSE(m_run.WaitForLine("link-report state=online").isEmpty()) << m_run.Describe();
     ASSERT_TRUE(StatusMaskHas("SigCgt", SIGTERM)) << "the program's handlers are not in";
 
     EXPECT_TRUE(StatusMaskHas("SigIgn", ignored)) << "no longer ignored";
     EXPECT_FALSE(StatusMaskHas("SigCgt", ignored)) << "caught by the program's handler";
+    ASSERT_EQ(Presence(), "there") << m_run.Describe();
     ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), ignored), 0);
+    m_server.DropClient();
+
+    EXPECT_FALSE(m_run.WaitForLineAfter("link-report state=reading-again", "link-report state=online").isEmpty())
+        << "the device was not taken in again after the ignored signal; " << m_run.Describe();
+    ASSERT_EQ(Presence(), "there") << m_run.Describe();
     ASSERT_EQ(::kill(pid_t(m_run.Process().processId()), SIGTERM), 0);
 
     ExpectEndWithStatusZeroAndTheFileAsItWas();

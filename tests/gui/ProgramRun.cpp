@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs)
+QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs, const QByteArray& after)
 {
     // A wait for output may end without any (a busy machine, output on the other channel), so only
     // the program's end or the limit ends the search.
@@ -21,9 +21,12 @@ QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& pr
     for (;;) {
         seen += process.readAllStandardOutput();
         const QByteArray complete = seen.left(seen.lastIndexOf('\n') + 1);
-        for (const QByteArray& line : complete.split('\n'))
-            if (line.startsWith(prefix))
+        bool past = after.isEmpty();
+        for (const QByteArray& line : complete.split('\n')) {
+            if (past && line.startsWith(prefix))
                 return line;
+            past = past || line.startsWith(after);
+        }
         if (limit.hasExpired() || process.state() == QProcess::NotRunning)
             return {};
         process.waitForReadyRead(int(qMin<qint64>(limit.remainingTime(), WaitSliceMs)));
@@ -111,6 +114,11 @@ bool CProgramRun::LooksForTheTestsOwnDevice() const
 QByteArray CProgramRun::WaitForLine(const QByteArray& prefix, int waitMs)
 {
     return ::WaitForLine(m_program, m_output, prefix, waitMs);
+}
+
+QByteArray CProgramRun::WaitForLineAfter(const QByteArray& after, const QByteArray& prefix, int waitMs)
+{
+    return ::WaitForLine(m_program, m_output, prefix, waitMs, after);
 }
 
 std::optional<QMap<QString, QString>> CProgramRun::WaitForReport()

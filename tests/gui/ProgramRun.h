@@ -26,9 +26,10 @@
 constexpr int ProgramStartLimitMs = 60000;
 constexpr int ProgramExitLimitMs = 30000;
 
-// Reads a process's output, kept in seen, until a line starting with prefix has come; that line,
-// or empty when none came within waitMs.
-QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs);
+// Reads a process's output, kept in seen, until a line starting with prefix has come, after a line
+// starting with after when one is named; that line, or empty when none came within waitMs.
+QByteArray WaitForLine(QProcess& process, QByteArray& seen, const QByteArray& prefix, int waitMs,
+                       const QByteArray& after = {});
 // Asks a running process to end as the system asks a program to, and kills it when it does not.
 void EndProcess(QProcess& process);
 // Starts program in process with SIGTERM, SIGINT and SIGHUP at the system's default and unblocked,
@@ -60,8 +61,10 @@ public:
     // test's own: another address than 127.0.0.1, or the device's default port, where another
     // test's device or anything else on the machine may answer.
     bool Start(const QStringList& arguments = {});
-    // A line of the program's output starting with prefix, as WaitForLine gives it.
+    // A line of the program's output starting with prefix, as WaitForLine gives it; the first
+    // such line after one starting with after.
     QByteArray WaitForLine(const QByteArray& prefix, int waitMs = ProgramStartLimitMs);
+    QByteArray WaitForLineAfter(const QByteArray& after, const QByteArray& prefix, int waitMs = ProgramStartLimitMs);
     // The start-up report's fields; nothing if the program ended or stayed silent.
     std::optional<QMap<QString, QString>> WaitForReport();
     // Waits for the end; false when it did not end in time.
