@@ -471,20 +471,21 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     casenames::CaseName());
 
-// Every unit cut is kept, one entry each: with every slot held the entry written longest ago gives
-// way, never the newest.
+// Every unit cut is kept, one entry each, for as many units as the README promises: with every slot
+// held the entry written longest ago gives way, never the newest.
 TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo)
 {
+    constexpr int UnitsKept = 64;
     std::vector<CUnitMarks> units;
-    for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u)
+    for (int u = 1; u <= UnitsKept + 1; ++u)
         units.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
     EXPECT_EQ(LeftOpenOn(units.front()), "") << "the first unit's gave way";
     for (size_t u = 1; u < units.size(); ++u)
-        EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1;
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(CLeftOpenFile::SlotCount));
+        EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1 << " of the " << UnitsKept + 1 << " cut";
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(UnitsKept));
 
     CutALoadOn("U2-");
-    CutALoadOn("U" + std::to_string(CLeftOpenFile::SlotCount + 2) + "-");
+    CutALoadOn("U" + std::to_string(UnitsKept + 2) + "-");
     EXPECT_EQ(LeftOpenOn(units[1]), "switch=01") << "cut again, the second unit's is among the newest";
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
