@@ -9,8 +9,10 @@ namespace {
 constexpr char LeftOpenKey[] = "LeftOpen";
 constexpr char SlotPrefix[] = "Unit";
 constexpr char OrderWord[] = "seq=";
-// Enough digits for any count of writes, and never one that overflows.
+// Enough digits for any count of writes, and never one that overflows; the group is numbered
+// afresh before a new entry's number would pass the last.
 constexpr size_t MostOrderDigits = 18;
+constexpr std::uint64_t LastOrder = 999'999'999'999'999'999;
 
 // The file's earlier form kept one list of closings for every unit of a tag: never read again.
 constexpr char EarlierKey[] = "Device";
@@ -142,16 +144,18 @@ int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool ot
            })->m_nSlot;
 }
 
-// Unheld, the entry written longest ago may be another copy's that it is rewriting: it is left.
+// Unheld, the entry written longest ago may be another copy's that it is rewriting: it is left; and
+// the others' numbers are left as they are, the new entry taking the last number where the next
+// would pass it, which reads back and is ordered with the newest.
 BOOL CLeftOpenFile::Keep(CHeldSlot& held, CLeftOpenEntry entry)
 {
     const CGroupHold hold(m_settings);
-    const std::vector<CLeftOpenSlot> entries = Entries();
-    entry.m_nOrder = 1;
-    for (const CLeftOpenSlot& other : entries)
-        entry.m_nOrder = std::max(entry.m_nOrder, other.m_entry.m_nOrder + 1);
+    std::vector<CLeftOpenSlot> entries = Entries();
+    if (hold.IsHeld() && NextOrder(entries) > LastOrder)
+        Renumber(entries);
+    entry.m_nOrder = std::min(NextOrder(entries), LastOrder);
     const bool stillOurs = std::any_of(entries.begin(), entries.end(), [&held](const CLeftOpenSlot& e) {
-        return e.m_nSlot == held.m_nSlot && e.m_strText == held.m_strText;
+        return e.m_nSlot == held.m_nSlot && IsSameEntry(e.m_strText, held.m_strText);
     });
     const int slot = stillOurs ? held.m_nSlot : SlotForNew(entries, hold.IsHeld());
     if (slot == 0) {
@@ -163,11 +167,44 @@ BOOL CLeftOpenFile::Keep(CHeldSlot& held, CLeftOpenEntry entry)
     return m_settings.WriteValue(LeftOpenKey, SlotName(slot), held.m_strText);
 }
 
+std::uint64_t CLeftOpenFile::NextOrder(const std::vector<CLeftOpenSlot>& entries)
+{
+    std::uint64_t next = 1;
+    for (const CLeftOpenSlot& other : entries)
+        next = std::max(next, other.m_entry.m_nOrder + 1);
+    return next;
+}
+
+// The entries numbered 1 upwards in the order they were written (in slot order where two carry
+// one number), each slot rewritten with its own unit and state.
+void CLeftOpenFile::Renumber(std::vector<CLeftOpenSlot>& entries)
+{
+    std::vector<CLeftOpenSlot*> byOrder;
+    for (CLeftOpenSlot& entry : entries)
+        byOrder.push_back(&entry);
+    std::stable_sort(byOrder.begin(), byOrder.end(), [](const CLeftOpenSlot* a, const CLeftOpenSlot* b) {
+        return a->m_entry.m_nOrder < b->m_entry.m_nOrder;
+    });
+    std::uint64_t order = 0;
+    for (CLeftOpenSlot* entry : byOrder) {
+        entry->m_entry.m_nOrder = ++order;
+        entry->m_strText = Encode(entry->m_entry);
+        m_settings.WriteValue(LeftOpenKey, SlotName(entry->m_nSlot), entry->m_strText);
+    }
+}
+
+// An entry renumbered by another copy is still the one written: its unit and state are.
+bool CLeftOpenFile::IsSameEntry(const std::string& text, const std::string& written)
+{
+    const std::string order = std::string(" ") + OrderWord;
+    return text.substr(0, text.rfind(order)) == written.substr(0, written.rfind(order));
+}
+
 BOOL CLeftOpenFile::Remove(const CHeldSlot& held)
 {
     const CGroupHold hold(m_settings);
     std::string text;
-    if (!m_settings.ReadValue(LeftOpenKey, SlotName(held.m_nSlot), text) || text != held.m_strText)
+    if (!m_settings.ReadValue(LeftOpenKey, SlotName(held.m_nSlot), text) || !IsSameEntry(text, held.m_strText))
         return TRUE;
     return m_settings.DeleteValue(LeftOpenKey, SlotName(held.m_nSlot));
 }

@@ -7,7 +7,8 @@
 // values of the file's first form are removed whole and never sent. A working day's cuts fit: when
 // every slot is held, the entry written longest ago gives way, so the newest cut is never the one
 // lost. A copy picks and writes a slot with the other copies held off; where they cannot be (one
-// of them stopped while it held them), it writes only its own slot or a free one.
+// of them stopped while it held them), it writes only its own slot or a free one. Order numbers stay
+// within what is read back: before the next would pass the last, the group is numbered afresh.
 
 #include "app/LeftOpenState.h"
 #include "app/UnitMarks.h"
@@ -56,12 +57,12 @@ public:
     void DropDamaged();
 
     // The unit's entry written, ordered after every other: into the slot held while it still holds
-    // what this copy wrote there, else into a slot no unit holds, else over the entry written longest
+    // what this copy wrote there (numbered afresh or not), else into a slot no unit holds, else over the entry written longest
     // ago; held becomes the slot and text written (none when no slot could be taken). FALSE when the
     // write did not reach the file (a store that keeps it for the run holds it all the same).
     BOOL Keep(CHeldSlot& held, CLeftOpenEntry entry);
-    // The entry removed while its slot still holds what this copy wrote; FALSE when the file could
-    // not be written.
+    // The entry removed while its slot still holds what this copy wrote (numbered afresh or not);
+    // FALSE when the file could not be written.
     BOOL Remove(const CHeldSlot& held);
     // TRUE when an entry can be kept now without waiting for another copy; else whenFree is called
     // once, on another thread, when it can.
@@ -84,6 +85,11 @@ private:
     // The slot a new entry goes to: one no unit holds, else, while the other copies are held off,
     // the one written longest ago; 0 for none.
     static int SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff);
+    // The number after every entry's; the entries numbered afresh from 1 in their order, rewritten;
+    // and whether a slot's text is the entry written there, whatever number it carries now.
+    static std::uint64_t NextOrder(const std::vector<CLeftOpenSlot>& entries);
+    void Renumber(std::vector<CLeftOpenSlot>& entries);
+    static bool IsSameEntry(const std::string& text, const std::string& written);
 
     CSettingsStore& m_settings;
 };

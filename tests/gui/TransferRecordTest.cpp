@@ -24,9 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -649,6 +651,75 @@ TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers
     m_settings.DeleteValue("LeftOpen", "Unit2");
     Answer(1, Next::Sent);
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in the slot let go";
+}
+
+// A group as earlier runs and other copies left it, written straight into the store: each entry
+// told apart by the switch value it would put back.
+class LeftOpenGroup : public ::testing::Test
+{
+protected:
+    static constexpr std::uint64_t LastReadBack = 999'999'999'999'999'999;
+
+    static CLeftOpenEntry Entry(BYTE on, std::uint64_t order = 0)
+    {
+        CLeftOpenEntry entry{CUnitMarks::Read(), {}, order};
+        entry.m_state.m_bySwitch = on;
+        return entry;
+    }
+    std::string Put(int slot, BYTE on, std::uint64_t order)
+    {
+        const std::string text = CLeftOpenFile::Encode(Entry(on, order));
+        m_settings.CreateKey("LeftOpen");
+        m_settings.WriteValue("LeftOpen", "Unit" + std::to_string(slot), text);
+        return text;
+    }
+    // What a start reads back: each entry's number by the switch value it carries.
+    std::map<BYTE, std::uint64_t> OrdersReadBack()
+    {
+        std::map<BYTE, std::uint64_t> orders;
+        for (const CLeftOpenSlot& slot : CLeftOpenFile(m_settings).Entries())
+            orders[slot.m_entry.m_state.m_bySwitch] = slot.m_entry.m_nOrder;
+        return orders;
+    }
+
+    CSettingsStoreMemory m_settings;
+    CLeftOpenFile m_file{m_settings};
+};
+
+// However large the numbers grew, the next cut is one a start reads back, after every other, and
+// the others keep their order; the copy that wrote an entry renumbered meanwhile still removes it.
+TEST_F(LeftOpenGroup, TheCutAfterTheLastNumberIsReadBackAfterTheOthers)
+{
+    Put(1, 1, 5);
+    const std::string atTheLast = Put(2, 2, LastReadBack);
+    Put(3, 3, 7);
+    CHeldSlot held;
+    EXPECT_TRUE(m_file.Keep(held, Entry(4)));
+    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
+    ASSERT_EQ(orders.size(), 4u) << "the new entry is read back: " << held.m_strText;
+    EXPECT_LT(orders.at(1), orders.at(3));
+    EXPECT_LT(orders.at(3), orders.at(2));
+    EXPECT_LT(orders.at(2), orders.at(4)) << "the newest is ordered after the others";
+
+    EXPECT_TRUE(m_file.Remove({2, atTheLast}));
+    EXPECT_EQ(OrdersReadBack().count(2), 0u) << "removed by the copy that wrote it";
+}
+
+// Another copy holding the file, the group is not renumbered under it: the cut takes the last
+// number, is read back and is ordered with the newest, and the others stand as they were.
+TEST_F(LeftOpenGroup, UnheldTheCutAfterTheLastNumberIsReadBackWithTheNewest)
+{
+    const std::string older = Put(1, 1, 5);
+    const std::string atTheLast = Put(2, 2, LastReadBack);
+    m_settings.HoldValuesElsewhere();
+    CHeldSlot held;
+    EXPECT_TRUE(m_file.Keep(held, Entry(4)));
+    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
+    ASSERT_EQ(orders.size(), 3u) << "the new entry is read back: " << held.m_strText;
+    EXPECT_GE(orders.at(4), orders.at(2));
+    std::string text;
+    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", text) && text == older);
+    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit2", text) && text == atTheLast);
 }
 
 // Copies that keep a unit's entry at the same moment each take a slot of their own.
