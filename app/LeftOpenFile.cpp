@@ -132,13 +132,25 @@ std::vector<int> CLeftOpenFile::SlotsNamed(const std::vector<std::string>& names
     return named;
 }
 
-int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff)
+std::vector<int> CLeftOpenFile::FreeSlots(const std::vector<CLeftOpenSlot>& entries)
 {
+    std::vector<int> free;
     for (int slot = 1; slot <= SlotCount; ++slot)
         if (std::none_of(entries.begin(), entries.end(), [slot](const CLeftOpenSlot& e) { return e.m_nSlot == slot; }))
-            return slot;
+            free.push_back(slot);
+    return free;
+}
+
+// A copy that holds the others off picks the lowest free slot, and may be stopped between its pick
+// and its write: unheld, a copy takes the highest free slot, and only while another is free too, so
+// that it never writes the slot the holder is about to.
+int CLeftOpenFile::SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff)
+{
+    const std::vector<int> free = FreeSlots(entries);
     if (!othersHeldOff)
-        return 0;
+        return free.size() >= 2 ? free.back() : 0;
+    if (!free.empty())
+        return free.front();
     return std::min_element(entries.begin(), entries.end(), [](const CLeftOpenSlot& a, const CLeftOpenSlot& b) {
                return a.m_entry.m_nOrder < b.m_entry.m_nOrder;
            })->m_nSlot;

@@ -7,7 +7,8 @@
 // values of the file's first form are removed whole and never sent. A working day's cuts fit: when
 // every slot is held, the entry written longest ago gives way, so the newest cut is never the one
 // lost. A copy picks and writes a slot with the other copies held off; where they cannot be (one
-// of them stopped while it held them), it writes only its own slot or a free one. Order numbers stay
+// of them stopped while it held them), it writes only its own slot or a free one that the stopped
+// copy would not pick. Order numbers stay
 // within what is read back: before the next would pass the last, the group is numbered afresh.
 
 #include "app/LeftOpenState.h"
@@ -82,8 +83,10 @@ private:
     // slots among names, in order.
     std::vector<std::string> Damaged();
     static std::vector<int> SlotsNamed(const std::vector<std::string>& names);
-    // The slot a new entry goes to: one no unit holds, else, while the other copies are held off,
-    // the one written longest ago; 0 for none.
+    // The slots no unit holds, lowest first; and the slot a new entry goes to: while the other copies
+    // are held off, the lowest free, else the one written longest ago; unheld, the highest free while
+    // another is free besides; 0 for none.
+    static std::vector<int> FreeSlots(const std::vector<CLeftOpenSlot>& entries);
     static int SlotForNew(const std::vector<CLeftOpenSlot>& entries, bool othersHeldOff);
     // The number after every entry's; the entries numbered afresh from 1 in their order, rewritten;
     // and whether a slot's text is the entry written there, whatever number it carries now.

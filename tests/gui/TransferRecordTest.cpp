@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -649,8 +650,11 @@ TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers
     EXPECT_TRUE(m_record.TakeUnkeptNotice());
 
     m_settings.DeleteValue("LeftOpen", "Unit2");
+    m_settings.DeleteValue("LeftOpen", "Unit3");
     Answer(1, Next::Sent);
-    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in the slot let go";
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in a slot let go";
+    std::string kept;
+    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit3", kept)) << "the highest, not the one the stopped copy picks";
 }
 
 // A group as earlier runs and other copies left it, written straight into the store: each entry
@@ -721,6 +725,61 @@ TEST_F(LeftOpenGroup, UnheldTheCutAfterTheLastNumberIsReadBackWithTheNewest)
     EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", text) && text == older);
     EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit2", text) && text == atTheLast);
 }
+
+// A copy stopped between picking a free slot under its hold and writing it, and this copy keeping
+// its cut meanwhile unheld: when the stopped copy resumes and writes the slot it picked (the lowest
+// free), both cuts are kept, or, with no slot but that one free, this copy's is not and says so.
+struct StoppedCopyCase
+{
+    const char* name;
+    std::vector<int> m_held;
+    bool m_bBothKept;
+};
+
+std::vector<int> AllSlotsBut(const std::vector<int>& free)
+{
+    std::vector<int> held;
+    for (int slot = 1; slot <= CLeftOpenFile::SlotCount; ++slot)
+        if (std::find(free.begin(), free.end(), slot) == free.end())
+            held.push_back(slot);
+    return held;
+}
+
+class AStoppedCopysSlot : public LeftOpenGroup, public ::testing::WithParamInterface<StoppedCopyCase>
+{
+};
+
+TEST_P(AStoppedCopysSlot, IsNeverWrittenUnheld)
+{
+    constexpr BYTE Ours = 0xA0;
+    constexpr BYTE Stopped = 0xB0;
+    const std::vector<int>& held = GetParam().m_held;
+    for (int slot : held)
+        Put(slot, static_cast<BYTE>(slot), std::uint64_t(slot));
+    int picked = 1;
+    while (std::find(held.begin(), held.end(), picked) != held.end())
+        ++picked;
+    m_settings.HoldValuesElsewhere();
+
+    CHeldSlot ours;
+    const BOOL kept = m_file.Keep(ours, Entry(Ours));
+    Put(picked, Stopped, std::uint64_t(CLeftOpenFile::SlotCount + 1));
+
+    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
+    EXPECT_EQ(orders.count(Stopped), 1u) << "the stopped copy's cut in slot " << picked;
+    EXPECT_EQ(orders.count(Ours), GetParam().m_bBothKept ? 1u : 0u)
+        << "this copy's cut, written to slot " << ours.m_nSlot;
+    EXPECT_EQ(kept != FALSE, GetParam().m_bBothKept);
+    EXPECT_EQ(ours.m_nSlot != 0, GetParam().m_bBothKept) << "a cut not kept holds no slot";
+    EXPECT_EQ(orders.size(), held.size() + (GetParam().m_bBothKept ? 2u : 1u)) << "no other unit's cut is lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, AStoppedCopysSlot,
+                         ::testing::Values(StoppedCopyCase{"Empty", {}, true},
+                                           StoppedCopyCase{"WithGaps", {1, 2, 4, 7, 8, 30}, true},
+                                           StoppedCopyCase{"TwoSlotsFree", AllSlotsBut({10, 50}), true},
+                                           StoppedCopyCase{"OneSlotFree", AllSlotsBut({33}), false}),
+                         casenames::CaseName());
 
 // Copies that keep a unit's entry at the same moment each take a slot of their own.
 TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
