@@ -203,6 +203,8 @@ CUnitMarks CTransferRecord::MarksWith(const CSendData& packet)
 
 // One entry for the unit: taken when there is first something to keep, rewritten as it changes, and
 // given up when nothing is left.
+// An entry that holds no slot after its write found none it could take: every slot is another
+// unit's while another copy holds the file.
 void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state)
 {
     bool kept = true;
@@ -212,14 +214,25 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
     } else {
         kept = m_file.Keep(m_held, {marks, state});
     }
-    if (!kept && !m_bUnkeptTold)
-        m_bUnkeptNotice = m_bUnkeptTold = true;
+    if (!kept)
+        NoteOnce(m_held.m_nSlot == 0 && !state.IsEmpty() ? m_noSlot : m_unwritten);
     m_bHeldInFile = !m_file.Entries().empty();
+}
+
+void CTransferRecord::NoteOnce(CNotice& notice)
+{
+    if (!notice.m_bTold)
+        notice.m_bPending = notice.m_bTold = true;
 }
 
 bool CTransferRecord::TakeUnkeptNotice()
 {
-    return std::exchange(m_bUnkeptNotice, false);
+    return std::exchange(m_unwritten.m_bPending, false);
+}
+
+bool CTransferRecord::TakeNoSlotNotice()
+{
+    return std::exchange(m_noSlot.m_bPending, false);
 }
 
 bool CTransferRecord::AwaitsDevice() const

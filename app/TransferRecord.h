@@ -21,7 +21,7 @@
 // keeps them), whoever queued it. The next connection to a unit, in this run or the next, finds its
 // entry by what the unit holds once it is read (CUnitMarks), and undoes it before anything else is
 // written; another unit is never sent an undoing not its own. Where the file cannot be written,
-// the user is told once.
+// or every slot is another unit's while another copy holds it, the user is told once of each.
 //
 // Runs on the user-interface thread.
 
@@ -79,9 +79,11 @@ public:
     // the settings file holds anything left open, on any unit.
     bool AwaitsDevice() const;
     bool HoldsLeftOpen() const;
-    // Whether what may be left open could not be written to the settings file, answered TRUE once
+    // Whether what may be left open could not be written to the settings file, and whether it found
+    // no slot (every one another unit's while another copy holds the file): each answered TRUE once
     // in a run, so that the user is told once.
     bool TakeUnkeptNotice();
+    bool TakeNoSlotNotice();
 
     // The queue gone: every transfer on it ends. What the dropped packets leave open is kept; the
     // answer is the notice's text in the interface language, one line for each transfer of the
@@ -131,8 +133,16 @@ private:
     CUnitMarks& Unit();
     void TakeAnswered();
     CUnitMarks MarksWith(const CSendData& packet);
-    // The unit's entry written as state (removed when nothing is open).
+    // A notice of an entry not kept: waiting to be told, and told already in this run.
+    struct CNotice
+    {
+        bool m_bPending = false;
+        bool m_bTold = false;
+    };
+
+    // The unit's entry written as state (removed when nothing is open); a notice taken once.
     void WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state);
+    static void NoteOnce(CNotice& notice);
 
     CLeftOpenFile m_file;
     CKTVCommand& m_engine;
@@ -145,7 +155,7 @@ private:
     CLeftOpenState m_chainEnd;
     CLeftOpenSlot m_found;
     bool m_bHeldInFile = false;
-    // A write that failed, not told yet; and whether it was told.
-    bool m_bUnkeptNotice = false;
-    bool m_bUnkeptTold = false;
+    // A write that failed, and one that found no slot.
+    CNotice m_unwritten;
+    CNotice m_noSlot;
 };

@@ -647,7 +647,8 @@ TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers
     EXPECT_FALSE(head->IsHeldForClearance()) << "goes out unheld";
     EXPECT_EQ(LeftOpenOn(unit), "");
     EXPECT_EQ(LeftOpenOn(others.front()), "switch=01") << "the entry written longest ago stands";
-    EXPECT_TRUE(m_record.TakeUnkeptNotice());
+    EXPECT_TRUE(m_record.TakeNoSlotNotice());
+    EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "the file can be written";
 
     m_settings.DeleteValue("LeftOpen", "Unit2");
     m_settings.DeleteValue("LeftOpen", "Unit3");
