@@ -1,6 +1,7 @@
 #include "app/LeftOpenFile.h"
 
 #include "platform/SettingsStore.h"
+#include "protocol/ImageLayout.h"
 
 #include <algorithm>
 
@@ -13,6 +14,26 @@ constexpr char OrderWord[] = "seq=";
 // afresh before a new entry's number would pass the last.
 constexpr size_t MostOrderDigits = 18;
 constexpr std::uint64_t LastOrder = 999'999'999'999'999'999;
+
+constexpr char WorkWord[] = "work=";
+
+// The work an entry names, as a word of its own, and the most its number may be (-1: it has none).
+struct WorkName
+{
+    TransferWork m_work;
+    const char* m_pName;
+    int m_nMost;
+};
+constexpr WorkName WorkNames[] = {
+    {TransferWork::PresetStore, "store", MACHINE_PRESET_COUNT},
+    {TransferWork::PresetRecall, "recall", MACHINE_PRESET_COUNT},
+    {TransferWork::PresetFileLoad, "file", -1},
+    {TransferWork::AllPresetsFileLoad, "allfile", -1},
+    {TransferWork::AllPresetsFileSave, "allsave", -1},
+    {TransferWork::FactoryOutputs, "factory", -1},
+    {TransferWork::OutputEqReset, "eqreset", -1},
+    {TransferWork::OutputChannelWrite, "output", OUT_CHANNEL_COUNT - 1},
+};
 
 // The file's earlier form kept one list of closings for every unit of a tag: never read again.
 constexpr char EarlierKey[] = "Device";
@@ -47,6 +68,41 @@ BOOL DecodeOrder(std::vector<std::string>& words, std::uint64_t& order)
         return FALSE;
     order = std::stoull(digits);
     return TRUE;
+}
+
+// "work=<name>" with ":<number>" for a work that has one; empty for work no entry names.
+std::string EncodeWork(const CUnfinishedWork& work)
+{
+    for (const WorkName& name : WorkNames)
+        if (name.m_work == work.m_work)
+            return std::string(WorkWord) + name.m_pName + (name.m_nMost >= 0 ? ":" + std::to_string(work.m_nPreset) : "");
+    return "";
+}
+
+// The work word, when the last word is one, read back only as EncodeWork writes it.
+BOOL DecodeWork(std::vector<std::string>& words, std::optional<CUnfinishedWork>& work)
+{
+    work.reset();
+    const std::string prefix(WorkWord);
+    if (words.empty() || words.back().compare(0, prefix.size(), prefix) != 0)
+        return TRUE;
+    const std::string word = words.back();
+    words.pop_back();
+    const size_t colon = word.find(':');
+    const std::string name = word.substr(prefix.size(), colon == std::string::npos ? colon : colon - prefix.size());
+    const std::string digits = colon == std::string::npos ? "" : word.substr(colon + 1);
+    for (const WorkName& known : WorkNames) {
+        if (name != known.m_pName)
+            continue;
+        const bool numbered = !digits.empty() && digits.size() <= 2 &&
+                              std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const CUnfinishedWork read{known.m_work, numbered ? std::stoi(digits) : 0};
+        if (read.m_nPreset > std::max(known.m_nMost, 0) || EncodeWork(read) != word)
+            return FALSE;
+        work = read;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // The other copies' changes of the group wait while one copy picks a slot and writes it.
@@ -247,6 +303,10 @@ std::string CLeftOpenFile::Encode(const CLeftOpenEntry& entry)
     std::string text = entry.m_marks.Encode();
     text += ' ';
     text += entry.m_state.Encode();
+    if (entry.m_work && !EncodeWork(*entry.m_work).empty()) {
+        text += ' ';
+        text += EncodeWork(*entry.m_work);
+    }
     text += ' ';
     text += OrderWord;
     text += std::to_string(entry.m_nOrder);
@@ -256,7 +316,8 @@ std::string CLeftOpenFile::Encode(const CLeftOpenEntry& entry)
 BOOL CLeftOpenFile::Decode(const std::string& text, CLeftOpenEntry& entry)
 {
     std::vector<std::string> words = Words(text);
-    if (!DecodeOrder(words, entry.m_nOrder))
+    entry.m_work.reset();
+    if (!DecodeOrder(words, entry.m_nOrder) || (entry.m_nOrder != 0 && !DecodeWork(words, entry.m_work)))
         return FALSE;
     const CUnitMarks::Form form = entry.m_nOrder != 0 ? CUnitMarks::Form::Current : CUnitMarks::Form::Earlier;
     const size_t marks = CUnitMarks::Decode(words, form, entry.m_marks);

@@ -2,8 +2,9 @@
 // What transfers cut short left open, unit by unit, in the settings file: one value for each unit
 // ("[LeftOpen] Unit1" to "Unit64"), written and removed alone, so that copies of the program sharing
 // the file never rewrite or remove each other's units. A value is read only whole as an entry this
-// program writes (the unit's marks, what may be left open on it, and the order it was written in)
-// or as one of the earlier form; anything else in the group, a repeat of another entry, and the
+// program writes (the unit's marks, what may be left open on it, the work that was cut, and the
+// order it was written in), as this program wrote it before it kept the work, or as one of the
+// earlier form; anything else in the group, a repeat of another entry, and the
 // values of the file's first form are removed whole and never sent. A working day's cuts fit: when
 // every slot is held, the entry written longest ago gives way, so the newest cut is never the one
 // lost. A copy picks and writes a slot with the other copies held off; where they cannot be (one
@@ -12,23 +13,27 @@
 // within what is read back: before the next would pass the last, the group is numbered afresh.
 
 #include "app/LeftOpenState.h"
+#include "app/TransferWork.h"
 #include "app/UnitMarks.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CSettingsStore;
 
-// One unit's entry: how it is known, what may be left open on it, and when it was written (later
-// entries count higher).
+// One unit's entry: how it is known, what may be left open on it, when it was written (later
+// entries count higher), and the user's work that was cut (none in an entry written before the
+// work was kept, or for work that is not the user's).
 struct CLeftOpenEntry
 {
     CUnitMarks m_marks;
     CLeftOpenState m_state;
     std::uint64_t m_nOrder = 0;
+    std::optional<CUnfinishedWork> m_work;
 };
 
 // The slot this copy wrote an entry to (0 for none), and the text it wrote there.
@@ -72,8 +77,8 @@ public:
     // The entries held now, in slot order.
     std::vector<CLeftOpenSlot> Entries();
 
-    // The value's text, and reading it back: FALSE for anything but exactly Encode's text or an
-    // entry of the earlier form whole.
+    // The value's text, and reading it back: FALSE for anything but exactly Encode's text (with the
+    // work or, as written before it was kept, without) or an entry of the earlier form whole.
     static std::string Encode(const CLeftOpenEntry& entry);
     static BOOL Decode(const std::string& text, CLeftOpenEntry& entry);
 

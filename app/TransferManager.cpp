@@ -104,7 +104,10 @@ BOOL CTransferManager::WorkInFlight() const
     return m_link.m_bConnected && (m_record.AwaitsDevice() || (m_record.HoldsLeftOpen() && !OnlineFlag));
 }
 
-// The unit is known by what the read just returned, before anything is written to it.
+// The unit is known by what the read just returned, before anything is written to it. A cut found
+// on it is told, whatever is still open: the work it stopped is not on the unit whole, and after a
+// kill or a power loss nothing told the user of it then; the entry goes once the unit has answered,
+// so a later connection tells nothing.
 void CTransferManager::CloseLeftOpen()
 {
     std::lock_guard lock(DataLock);
@@ -113,6 +116,7 @@ void CTransferManager::CloseLeftOpen()
     const auto found = m_record.FindLeftOpen(unit);
     if (!found)
         return;
+    m_host.TellUser(m_record.FoundUnfinished());
     const CLeftOpenState open = StillOpen(found->second);
     if (open.IsEmpty()) {
         m_record.ForgetLeftOpen(found->first);

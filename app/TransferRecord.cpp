@@ -13,6 +13,9 @@
 namespace {
 
 constexpr TextPair UnfinishedHeading{"以下操作未完成,请重新操作:", "This did not finish, please do it again:"};
+constexpr TextPair UnfinishedOnUnitHeading{"此设备上以下操作未完成,请重新操作:",
+                                           "This did not finish on this unit, please do it again:"};
+constexpr TextPair UnnamedWorkText{"向设备的一次传输", "A transfer to the device"};
 
 const char* WorkText(TransferWork work)
 {
@@ -83,6 +86,8 @@ int CTransferRecord::Begin(TransferWork work, int preset)
     transfer.m_nNumber = ++m_nLastNumber;
     transfer.m_work = work;
     transfer.m_nPreset = preset;
+    if (IsUsersWork(work))
+        transfer.m_named = CUnfinishedWork{work, preset};
     m_inFlight.push_back(std::move(transfer));
     return m_nLastNumber;
 }
@@ -158,6 +163,7 @@ void CTransferRecord::GiveClearance()
             const std::shared_ptr<CSendData>& packet = transfer.m_packets[i].m_packet;
             if (!packet->AsksClearance() || !m_file.AwaitTurn([packet] { packet->AskClearanceAgain(); }))
                 continue;
+            m_entryWork = transfer.m_named;
             WriteEntry(MarksWith(*packet), transfer.m_mayBeOpen[i]);
             packet->GiveClearance();
         }
@@ -212,7 +218,7 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
         if (m_held.m_nSlot != 0)
             kept = m_file.Remove(std::exchange(m_held, {}));
     } else {
-        kept = m_file.Keep(m_held, {marks, state});
+        kept = m_file.Keep(m_held, {marks, state, 0, m_entryWork});
     }
     if (!kept)
         NoteOnce(m_held.m_nSlot == 0 && !state.IsEmpty() ? m_noSlot : m_unwritten);
@@ -255,6 +261,8 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
                            [&t](const auto& packet) { return packet->GetTransfer() == t.m_nNumber; });
     });
     const CLeftOpenState state = active != m_inFlight.end() ? LeftOpen(*active, dropped) : m_chainEnd;
+    if (active != m_inFlight.end())
+        m_entryWork = active->m_named;
     if (!state.IsEmpty() || m_held.m_nSlot != 0) {
         const bool headWentOut = !dropped.empty() && WentOut(*dropped.front());
         TakeAnswered();
@@ -264,11 +272,12 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
     for (const CTransfer& transfer : m_inFlight)
         if (IsUsersWork(transfer.m_work)) {
             text += '\n';
-            text += Describe(transfer);
+            text += Describe({transfer.m_work, transfer.m_nPreset});
         }
     m_inFlight.clear();
     m_unit.reset();
     m_held = {};
+    m_entryWork.reset();
     m_chainEnd = {};
     m_engine.TakeAnsweredWrites();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;
@@ -312,6 +321,7 @@ void CTransferRecord::UnitRead(const CUnitMarks& unit)
     m_unit = unit;
     m_held = {};
     m_chainEnd = {};
+    m_entryWork.reset();
 }
 
 // The first entry whose marks the unit bears; the others, another unit's or one this unit cannot be
@@ -328,11 +338,21 @@ std::optional<std::pair<int, CLeftOpenState>> CTransferRecord::FindLeftOpen(cons
     return std::nullopt;
 }
 
+// An undoing cut short in its turn leaves the entry naming the work the first cut stopped.
 int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
 {
     m_held = {slot, slot == m_found.m_nSlot ? m_found.m_strText : std::string()};
     m_chainEnd = open;
-    return Begin(TransferWork::LeftOpenUndo);
+    const int undo = Begin(TransferWork::LeftOpenUndo);
+    if (slot == m_found.m_nSlot)
+        Find(undo)->m_named = m_found.m_entry.m_work;
+    return undo;
+}
+
+std::string CTransferRecord::FoundUnfinished() const
+{
+    const std::optional<CUnfinishedWork>& work = m_found.m_entry.m_work;
+    return std::string(UiText(UnfinishedOnUnitHeading)) + '\n' + (work ? Describe(*work) : UiText(UnnamedWorkText));
 }
 
 void CTransferRecord::ForgetLeftOpen(int slot)
@@ -342,14 +362,14 @@ void CTransferRecord::ForgetLeftOpen(int slot)
     m_bHeldInFile = !m_file.Entries().empty();
 }
 
-std::string CTransferRecord::Describe(const CTransfer& transfer)
+std::string CTransferRecord::Describe(const CUnfinishedWork& work)
 {
-    std::string line = WorkText(transfer.m_work);
-    if (transfer.m_work == TransferWork::OutputChannelWrite) {
+    std::string line = WorkText(work.m_work);
+    if (work.m_work == TransferWork::OutputChannelWrite) {
         line += "CH";
-        line += std::to_string(transfer.m_nPreset + 1);
-    } else if (transfer.m_nPreset != 0) {
-        line += std::to_string(transfer.m_nPreset);
+        line += std::to_string(work.m_nPreset + 1);
+    } else if (work.m_nPreset != 0) {
+        line += std::to_string(work.m_nPreset);
     }
     return line;
 }

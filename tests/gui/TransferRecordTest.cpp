@@ -504,6 +504,7 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
     ASSERT_NE(good, "");
     const std::string marks = good.substr(0, good.find(" bracket="));
     const std::string state = good.substr(marks.size(), good.find(" seq=") - marks.size());
+    const std::string undoings = state.substr(0, state.find(" work="));
     const std::string tagWord = marks.substr(0, marks.find(' '));
     const std::string name1 = marks.substr(tagWord.size() + 1, marks.find(' ', tagWord.size() + 1) - tagWord.size() - 1);
     const std::string hex1 = name1.substr(name1.find('=') + 1);
@@ -535,6 +536,16 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         marks + state + " seq=1x",
         marks + state + " seq=1000000000000000000",
         marks + state + " seq=3 seq=4",
+        marks + undoings + " work=store:03 seq=4",
+        marks + undoings + " work=store seq=4",
+        marks + undoings + " work=store:7 seq=4",
+        marks + undoings + " work=file:1 seq=4",
+        marks + undoings + " work=output:12 seq=4",
+        marks + undoings + " work=outputs:1 seq=4",
+        marks + undoings + " work= seq=4",
+        marks + undoings + " work=file work=file seq=4",
+        marks + undoings + " work=file",
+        marks + " work=file" + undoings + " seq=4",
         tagWord + " bracket=0",
         tagWord + " " + name1 + "," + hex1 + rest + state,
         tagWord + " " + name1 + "," + std::string(26, 'a') + "," + std::string(26, 'b') + "," + std::string(26, 'c') +
@@ -576,7 +587,7 @@ TEST_F(TransferRecordTest, AnEntryOfTheEarlierFormIsUndoneAsItWas)
     ASSERT_NE(good.find(" sys6="), std::string::npos);
     const size_t roles = good.find(" sys6=");
     std::string earlier = good.substr(0, roles) + " sys2=0102030405060708 sys5=0000000000000000" +
-                          good.substr(roles, good.find(" seq=") - roles);
+                          good.substr(roles, good.find(" work=") - roles);
     m_settings.WriteValue("LeftOpen", "Unit1", earlier);
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01");
 }
@@ -667,7 +678,7 @@ protected:
 
     static CLeftOpenEntry Entry(BYTE on, std::uint64_t order = 0)
     {
-        CLeftOpenEntry entry{CUnitMarks::Read(), {}, order};
+        CLeftOpenEntry entry{CUnitMarks::Read(), {}, order, {}};
         entry.m_state.m_bySwitch = on;
         return entry;
     }
@@ -799,7 +810,7 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
                 CSettingsStoreQt store;
                 CLeftOpenFile file(store);
                 start.arrive_and_wait();
-                CLeftOpenEntry entry{unit, {}, 0};
+                CLeftOpenEntry entry{unit, {}, 0, {}};
                 entry.m_state.m_nBracket = c % (MACHINE_PRESET_COUNT + 1);
                 entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
                 CHeldSlot held;
@@ -860,6 +871,11 @@ TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
     EXPECT_EQ(Drop(), "") << "undoing what was left open is not the user's work";
     EXPECT_EQ(LeftOpenOn(unit), "switch=01");
     EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u) << "in the slot it was found in";
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine);
+    ASSERT_TRUE(restarted.FindLeftOpen(unit).has_value());
+    EXPECT_EQ(restarted.FoundUnfinished(), "This did not finish on this unit, please do it again:\nLoading the preset file")
+        << "still naming the work the first cut stopped";
 }
 
 TEST_F(TransferRecordTest, EachIsDoneByItsOwnNumberAndTheDevicesReadIsNeverTold)
