@@ -488,7 +488,7 @@ TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo
     EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(UnitsKept));
 
     CutALoadOn("U2-");
-    CutALoadOn("U" + std::to_string(UnitsKept + 2) + "-");
+    CutALoadOn(std::string("U").append(std::to_string(UnitsKept + 2)).append("-"));
     EXPECT_EQ(LeftOpenOn(units[1]), "switch=01") << "cut again, the second unit's is among the newest";
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
