@@ -4,6 +4,7 @@
 #include "protocol/ImageLayout.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -73,10 +74,17 @@ BOOL DecodeOrder(std::vector<std::string>& words, std::uint64_t& order)
 // "work=<name>" with ":<number>" for a work that has one; empty for work no entry names.
 std::string EncodeWork(const CUnfinishedWork& work)
 {
-    for (const WorkName& name : WorkNames)
-        if (name.m_work == work.m_work)
-            return std::string(WorkWord) + name.m_pName + (name.m_nMost >= 0 ? ":" + std::to_string(work.m_nPreset) : "");
-    return "";
+    const auto name = std::find_if(std::begin(WorkNames), std::end(WorkNames),
+                                   [&work](const WorkName& known) { return known.m_work == work.m_work; });
+    if (name == std::end(WorkNames))
+        return "";
+    std::string word = WorkWord;
+    word += name->m_pName;
+    if (name->m_nMost >= 0) {
+        word += ':';
+        word += std::to_string(work.m_nPreset);
+    }
+    return word;
 }
 
 // The work word, when the last word is one, read back only as EncodeWork writes it.

@@ -105,9 +105,9 @@ BOOL CTransferManager::WorkInFlight() const
 }
 
 // The unit is known by what the read just returned, before anything is written to it. A cut found
-// on it is told, whatever is still open: the work it stopped is not on the unit whole, and after a
-// kill or a power loss nothing told the user of it then; the entry goes once the unit has answered,
-// so a later connection tells nothing.
+// on it is told, whatever is still open, unless this run told it as the link went: the work it
+// stopped is not on the unit whole, and after a kill or a power loss nothing told the user of it
+// then; the entry goes once the unit has answered, so a later connection tells nothing.
 void CTransferManager::CloseLeftOpen()
 {
     std::lock_guard lock(DataLock);
@@ -116,7 +116,9 @@ void CTransferManager::CloseLeftOpen()
     const auto found = m_record.FindLeftOpen(unit);
     if (!found)
         return;
-    m_host.TellUser(m_record.FoundUnfinished());
+    const std::string unfinished = m_record.FoundUnfinished();
+    if (!unfinished.empty())
+        m_host.TellUser(unfinished);
     const CLeftOpenState open = StillOpen(found->second);
     if (open.IsEmpty()) {
         m_record.ForgetLeftOpen(found->first);

@@ -274,6 +274,8 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
             text += '\n';
             text += Describe({transfer.m_work, transfer.m_nPreset});
         }
+    if (!text.empty() && m_held.m_nSlot != 0)
+        m_toldEntries.push_back(m_held);
     m_inFlight.clear();
     m_unit.reset();
     m_held = {};
@@ -349,8 +351,13 @@ int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
     return undo;
 }
 
+// A cut this run told the user of as the link went is not told again.
 std::string CTransferRecord::FoundUnfinished() const
 {
+    if (std::any_of(m_toldEntries.begin(), m_toldEntries.end(), [this](const CHeldSlot& told) {
+            return told.m_nSlot == m_found.m_nSlot && told.m_strText == m_found.m_strText;
+        }))
+        return "";
     const std::optional<CUnfinishedWork>& work = m_found.m_entry.m_work;
     return std::string(UiText(UnfinishedOnUnitHeading)) + '\n' + (work ? Describe(*work) : UiText(UnnamedWorkText));
 }

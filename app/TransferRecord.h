@@ -84,7 +84,8 @@ public:
     int BeginUndo(int slot, const CLeftOpenState& open);
     void ForgetLeftOpen(int slot);
     // The notice's text, in the interface language, of the work the cut whose entry was just found
-    // did not finish on the unit (one the entry does not name, worded as a transfer to the device).
+    // did not finish on the unit (one the entry does not name, worded as a transfer to the device);
+    // empty for an entry this run kept as it told the user of its cut.
     std::string FoundUnfinished() const;
 
 private:
@@ -146,8 +147,10 @@ private:
     CHeldSlot m_held;
     CLeftOpenState m_chainEnd;
     CLeftOpenSlot m_found;
-    // The work the unit's entry names: the transfer's whose packet last wrote it.
+    // The work the unit's entry names: the transfer's whose packet last wrote it; and the entries
+    // dropped queues left as the user was told of them.
     std::optional<CUnfinishedWork> m_entryWork;
+    std::vector<CHeldSlot> m_toldEntries;
     bool m_bHeldInFile = false;
     // A write that failed, and one that found no slot.
     CNotice m_unwritten;
