@@ -33,6 +33,12 @@ constexpr TextPair LeftOpenUnkeptText{
     "无法写入设置文件:传输中断时,设备上未完成的场景写入或静音在下次连接时将无法自动恢复。",
     "The settings file cannot be written: should a transfer be cut short, a preset write or a mute it "
     "leaves on the device cannot be undone at the next connection."};
+constexpr TextPair LeftOpenNoSlotText{
+    "无法记录传输中断时设备上留下的状态:记录位置均被其他设备的中断占用,而程序的另一个副本正在使用设置文件;"
+    "传输中断时,设备上未完成的场景写入或静音在下次连接时将无法自动恢复。",
+    "What a cut may leave on this unit cannot be recorded: the slots for cuts are held by other units' cuts "
+    "while another copy of the program holds the settings file; should a transfer be cut short, a preset write "
+    "or a mute it leaves on the device cannot be undone at the next connection."};
 
 std::function<void(int)> QueuedHook;
 
@@ -70,6 +76,8 @@ void CTransferManager::TellIfUnkept()
 {
     if (m_record.TakeUnkeptNotice())
         m_host.TellUser(UiText(LeftOpenUnkeptText));
+    if (m_record.TakeNoSlotNotice())
+        m_host.TellUser(UiText(LeftOpenNoSlotText));
 }
 
 BOOL CTransferManager::RefusesTransfer() const
@@ -96,7 +104,10 @@ BOOL CTransferManager::WorkInFlight() const
     return m_link.m_bConnected && (m_record.AwaitsDevice() || (m_record.HoldsLeftOpen() && !OnlineFlag));
 }
 
-// The unit is known by what the read just returned, before anything is written to it.
+// The unit is known by what the read just returned, before anything is written to it. A cut found
+// on it is told, whatever is still open, unless this run told it as the link went: the work it
+// stopped is not on the unit whole, and after a kill or a power loss nothing told the user of it
+// then; the entry goes once the unit has answered, so a later connection tells nothing.
 void CTransferManager::CloseLeftOpen()
 {
     std::lock_guard lock(DataLock);
@@ -105,6 +116,9 @@ void CTransferManager::CloseLeftOpen()
     const auto found = m_record.FindLeftOpen(unit);
     if (!found)
         return;
+    const std::string unfinished = m_record.FoundUnfinished();
+    if (!unfinished.empty())
+        m_host.TellUser(unfinished);
     const CLeftOpenState open = StillOpen(found->second);
     if (open.IsEmpty()) {
         m_record.ForgetLeftOpen(found->first);

@@ -73,7 +73,8 @@ public:
     BOOL RefuseWhileReading() const;
     // What a transfer cut short left open on the unit just read (a bracket, the outputs silenced, a
     // channel muted), undone once the connection's read is done, before anything else is written,
-    // over the values the unit has just returned; nothing for a unit that is not the one.
+    // over the values the unit has just returned, and the user told which work did not finish on
+    // it; nothing for a unit that is not the one.
     void CloseLeftOpen();
     // The worker asked to send a packet that waits until the settings file says what it may leave
     // open (WM_PACKET_CLEARANCE).

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr TextPair UnfinishedHeading{"以下操作未完成,请重新操作:", "This did not finish, please do it again:"};
+constexpr TextPair UnfinishedOnUnitHeading{"此设备上以下操作未完成,请重新操作:",
+                                           "This did not finish on this unit, please do it again:"};
+constexpr TextPair UnnamedWorkText{"向设备的一次传输", "A transfer to the device"};
 
 const char* WorkText(TransferWork work)
 {
@@ -83,6 +86,8 @@ int CTransferRecord::Begin(TransferWork work, int preset)
     transfer.m_nNumber = ++m_nLastNumber;
     transfer.m_work = work;
     transfer.m_nPreset = preset;
+    if (IsUsersWork(work))
+        transfer.m_named = CUnfinishedWork{work, preset};
     m_inFlight.push_back(std::move(transfer));
     return m_nLastNumber;
 }
@@ -158,6 +163,7 @@ void CTransferRecord::GiveClearance()
             const std::shared_ptr<CSendData>& packet = transfer.m_packets[i].m_packet;
             if (!packet->AsksClearance() || !m_file.AwaitTurn([packet] { packet->AskClearanceAgain(); }))
                 continue;
+            m_entryWork = transfer.m_named;
             WriteEntry(MarksWith(*packet), transfer.m_mayBeOpen[i]);
             packet->GiveClearance();
         }
@@ -203,6 +209,8 @@ CUnitMarks CTransferRecord::MarksWith(const CSendData& packet)
 
 // One entry for the unit: taken when there is first something to keep, rewritten as it changes, and
 // given up when nothing is left.
+// An entry that holds no slot after its write found none it could take: every slot is another
+// unit's while another copy holds the file.
 void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state)
 {
     bool kept = true;
@@ -210,16 +218,27 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
         if (!m_held.m_strText.empty())
             kept = m_file.Remove(std::exchange(m_held, {}));
     } else {
-        kept = m_file.Keep(m_held, {marks, state});
+        kept = m_file.Keep(m_held, {marks, state, 0, m_entryWork});
     }
-    if (!kept && !m_bUnkeptTold)
-        m_bUnkeptNotice = m_bUnkeptTold = true;
+    if (!kept)
+        NoteOnce(m_held.m_nSlot == 0 && !state.IsEmpty() ? m_noSlot : m_unwritten);
     m_bHeldInFile = !m_file.Entries().empty();
+}
+
+void CTransferRecord::NoteOnce(CNotice& notice)
+{
+    if (!notice.m_bTold)
+        notice.m_bPending = notice.m_bTold = true;
 }
 
 bool CTransferRecord::TakeUnkeptNotice()
 {
-    return std::exchange(m_bUnkeptNotice, false);
+    return std::exchange(m_unwritten.m_bPending, false);
+}
+
+bool CTransferRecord::TakeNoSlotNotice()
+{
+    return std::exchange(m_noSlot.m_bPending, false);
 }
 
 bool CTransferRecord::AwaitsDevice() const
@@ -242,6 +261,8 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
                            [&t](const auto& packet) { return packet->GetTransfer() == t.m_nNumber; });
     });
     const CLeftOpenState state = active != m_inFlight.end() ? LeftOpen(*active, dropped) : m_chainEnd;
+    if (active != m_inFlight.end())
+        m_entryWork = active->m_named;
     if (!state.IsEmpty() || !m_held.m_strText.empty()) {
         const bool headWentOut = !dropped.empty() && WentOut(*dropped.front());
         TakeAnswered();
@@ -251,11 +272,14 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
     for (const CTransfer& transfer : m_inFlight)
         if (IsUsersWork(transfer.m_work)) {
             text += '\n';
-            text += Describe(transfer);
+            text += Describe({transfer.m_work, transfer.m_nPreset});
         }
+    if (!text.empty() && m_held.m_nSlot != 0)
+        m_toldEntries.push_back(m_held);
     m_inFlight.clear();
     m_unit.reset();
     m_held = {};
+    m_entryWork.reset();
     m_chainEnd = {};
     m_engine.TakeAnsweredWrites();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;
@@ -299,6 +323,7 @@ void CTransferRecord::UnitRead(const CUnitMarks& unit)
     m_unit = unit;
     m_held = {};
     m_chainEnd = {};
+    m_entryWork.reset();
 }
 
 // The first entry whose marks the unit bears; the others, another unit's or one this unit cannot be
@@ -315,11 +340,26 @@ std::optional<std::pair<int, CLeftOpenState>> CTransferRecord::FindLeftOpen(cons
     return std::nullopt;
 }
 
+// An undoing cut short in its turn leaves the entry naming the work the first cut stopped.
 int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
 {
     m_held = {slot, slot == m_found.m_nSlot ? m_found.m_strText : std::string()};
     m_chainEnd = open;
-    return Begin(TransferWork::LeftOpenUndo);
+    const int undo = Begin(TransferWork::LeftOpenUndo);
+    if (slot == m_found.m_nSlot)
+        Find(undo)->m_named = m_found.m_entry.m_work;
+    return undo;
+}
+
+// A cut this run told the user of as the link went is not told again.
+std::string CTransferRecord::FoundUnfinished() const
+{
+    if (std::any_of(m_toldEntries.begin(), m_toldEntries.end(), [this](const CHeldSlot& told) {
+            return told.m_nSlot == m_found.m_nSlot && told.m_strText == m_found.m_strText;
+        }))
+        return "";
+    const std::optional<CUnfinishedWork>& work = m_found.m_entry.m_work;
+    return std::string(UiText(UnfinishedOnUnitHeading)) + '\n' + (work ? Describe(*work) : UiText(UnnamedWorkText));
 }
 
 void CTransferRecord::ForgetLeftOpen(int slot)
@@ -329,14 +369,14 @@ void CTransferRecord::ForgetLeftOpen(int slot)
     m_bHeldInFile = !m_file.Entries().empty();
 }
 
-std::string CTransferRecord::Describe(const CTransfer& transfer)
+std::string CTransferRecord::Describe(const CUnfinishedWork& work)
 {
-    std::string line = WorkText(transfer.m_work);
-    if (transfer.m_work == TransferWork::OutputChannelWrite) {
+    std::string line = WorkText(work.m_work);
+    if (work.m_work == TransferWork::OutputChannelWrite) {
         line += "CH";
-        line += std::to_string(transfer.m_nPreset + 1);
-    } else if (transfer.m_nPreset != 0) {
-        line += std::to_string(transfer.m_nPreset);
+        line += std::to_string(work.m_nPreset + 1);
+    } else if (work.m_nPreset != 0) {
+        line += std::to_string(work.m_nPreset);
     }
     return line;
 }

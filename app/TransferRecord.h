@@ -20,13 +20,15 @@
 // writes. What the unit holds follows every write of a name or a role it answered (the engine
 // keeps them), whoever queued it. The next connection to a unit, in this run or the next, finds its
 // entry by what the unit holds once it is read (CUnitMarks), and undoes it before anything else is
-// written; another unit is never sent an undoing not its own. Where the file cannot be written,
-// the user is told once.
+// written, the user told which work the cut stopped (the entry names it); another unit is never
+// sent an undoing not its own. Where the file cannot be written,
+// or every slot is another unit's while another copy holds it, the user is told once of each.
 //
 // Runs on the user-interface thread.
 
 #include "app/LeftOpenFile.h"
 #include "app/LeftOpenState.h"
+#include "app/TransferWork.h"
 #include "app/UnitMarks.h"
 #include "link/KTVCommand.h"
 #include "platform/WinTypes.h"
@@ -40,22 +42,6 @@
 
 class CSendData;
 class CSettingsStore;
-
-// What a transfer does for the user; the device's own read at a connection, and the undoing of what
-// a transfer cut short left open, are not the user's work and are never told of.
-enum class TransferWork
-{
-    DeviceRead,
-    LeftOpenUndo,
-    PresetStore,
-    PresetRecall,
-    PresetFileLoad,
-    AllPresetsFileLoad,
-    AllPresetsFileSave,
-    FactoryOutputs,
-    OutputEqReset,
-    OutputChannelWrite,
-};
 
 class CTransferRecord
 {
@@ -79,9 +65,11 @@ public:
     // the settings file holds anything left open, on any unit.
     bool AwaitsDevice() const;
     bool HoldsLeftOpen() const;
-    // Whether what may be left open could not be written to the settings file, answered TRUE once
+    // Whether what may be left open could not be written to the settings file, and whether it found
+    // no slot (every one another unit's while another copy holds the file): each answered TRUE once
     // in a run, so that the user is told once.
     bool TakeUnkeptNotice();
+    bool TakeNoSlotNotice();
 
     // The queue gone: every transfer on it ends. What the dropped packets leave open is kept; the
     // answer is the notice's text in the interface language, one line for each transfer of the
@@ -95,6 +83,10 @@ public:
     std::optional<std::pair<int, CLeftOpenState>> FindLeftOpen(const CUnitMarks& unit);
     int BeginUndo(int slot, const CLeftOpenState& open);
     void ForgetLeftOpen(int slot);
+    // The notice's text, in the interface language, of the work the cut whose entry was just found
+    // did not finish on the unit (one the entry does not name, worded as a transfer to the device);
+    // empty for an entry this run kept as it told the user of its cut.
+    std::string FoundUnfinished() const;
 
 private:
     struct CPacket
@@ -107,6 +99,9 @@ private:
         int m_nNumber = 0;
         TransferWork m_work = TransferWork::DeviceRead;
         int m_nPreset = 0;
+        // The user's work as the unit's entry names it: its own, or for an undoing the work the
+        // cut it undoes stopped.
+        std::optional<CUnfinishedWork> m_named;
         std::vector<CPacket> m_packets;
         // What was open before the transfer, and for each packet what may be open once it may have
         // reached the device.
@@ -115,7 +110,7 @@ private:
     };
 
     CTransfer* Find(int transfer);
-    static std::string Describe(const CTransfer& transfer);
+    static std::string Describe(const CUnfinishedWork& work);
 
     // The states of a transfer recorded whole, and the packets that wait for the file.
     void TakeStates(CTransfer& transfer);
@@ -131,8 +126,16 @@ private:
     CUnitMarks& Unit();
     void TakeAnswered();
     CUnitMarks MarksWith(const CSendData& packet);
-    // The unit's entry written as state (removed when nothing is open).
+    // A notice of an entry not kept: waiting to be told, and told already in this run.
+    struct CNotice
+    {
+        bool m_bPending = false;
+        bool m_bTold = false;
+    };
+
+    // The unit's entry written as state (removed when nothing is open); a notice taken once.
     void WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state);
+    static void NoteOnce(CNotice& notice);
 
     CLeftOpenFile m_file;
     CKTVCommand& m_engine;
@@ -144,8 +147,12 @@ private:
     CHeldSlot m_held;
     CLeftOpenState m_chainEnd;
     CLeftOpenSlot m_found;
+    // The work the unit's entry names: the transfer's whose packet last wrote it; and the entries
+    // dropped queues left as the user was told of them.
+    std::optional<CUnfinishedWork> m_entryWork;
+    std::vector<CHeldSlot> m_toldEntries;
     bool m_bHeldInFile = false;
-    // A write that failed, not told yet; and whether it was told.
-    bool m_bUnkeptNotice = false;
-    bool m_bUnkeptTold = false;
+    // A write that failed, and one that found no slot.
+    CNotice m_unwritten;
+    CNotice m_noSlot;
 };

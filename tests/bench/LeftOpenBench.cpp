@@ -65,7 +65,7 @@ CLeftOpenEntry EntryOfUnit(int u)
         name.append(std::to_string(u)).append("-").append(std::to_string(n));
         std::memcpy(field, name.data(), name.size());
     }
-    CLeftOpenEntry entry{CUnitMarks::Read(), {}, 0};
+    CLeftOpenEntry entry{CUnitMarks::Read(), {}, 0, {}};
     entry.m_state.m_nBracket = 0;
     entry.m_state.m_bySwitch = 1;
     return entry;

@@ -23,10 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -471,20 +474,21 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     casenames::CaseName());
 
-// Every unit cut is kept, one entry each: with every slot held the entry written longest ago gives
-// way, never the newest.
+// Every unit cut is kept, one entry each, for as many units as the README promises: with every slot
+// held the entry written longest ago gives way, never the newest.
 TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo)
 {
+    constexpr int UnitsKept = 64;
     std::vector<CUnitMarks> units;
-    for (int u = 1; u <= CLeftOpenFile::SlotCount + 1; ++u)
+    for (int u = 1; u <= UnitsKept + 1; ++u)
         units.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
     EXPECT_EQ(LeftOpenOn(units.front()), "") << "the first unit's gave way";
     for (size_t u = 1; u < units.size(); ++u)
-        EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1;
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(CLeftOpenFile::SlotCount));
+        EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1 << " of the " << UnitsKept + 1 << " cut";
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(UnitsKept));
 
     CutALoadOn("U2-");
-    CutALoadOn("U" + std::to_string(CLeftOpenFile::SlotCount + 2) + "-");
+    CutALoadOn(std::string("U").append(std::to_string(UnitsKept + 2)).append("-"));
     EXPECT_EQ(LeftOpenOn(units[1]), "switch=01") << "cut again, the second unit's is among the newest";
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
@@ -500,6 +504,7 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
     ASSERT_NE(good, "");
     const std::string marks = good.substr(0, good.find(" bracket="));
     const std::string state = good.substr(marks.size(), good.find(" seq=") - marks.size());
+    const std::string undoings = state.substr(0, state.find(" work="));
     const std::string tagWord = marks.substr(0, marks.find(' '));
     const std::string name1 = marks.substr(tagWord.size() + 1, marks.find(' ', tagWord.size() + 1) - tagWord.size() - 1);
     const std::string hex1 = name1.substr(name1.find('=') + 1);
@@ -531,6 +536,16 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         marks + state + " seq=1x",
         marks + state + " seq=1000000000000000000",
         marks + state + " seq=3 seq=4",
+        marks + undoings + " work=store:03 seq=4",
+        marks + undoings + " work=store seq=4",
+        marks + undoings + " work=store:7 seq=4",
+        marks + undoings + " work=file:1 seq=4",
+        marks + undoings + " work=output:12 seq=4",
+        marks + undoings + " work=outputs:1 seq=4",
+        marks + undoings + " work= seq=4",
+        marks + undoings + " work=file work=file seq=4",
+        marks + undoings + " work=file",
+        marks + " work=file" + undoings + " seq=4",
         tagWord + " bracket=0",
         tagWord + " " + name1 + "," + hex1 + rest + state,
         tagWord + " " + name1 + "," + std::string(26, 'a') + "," + std::string(26, 'b') + "," + std::string(26, 'c') +
@@ -572,7 +587,7 @@ TEST_F(TransferRecordTest, AnEntryOfTheEarlierFormIsUndoneAsItWas)
     ASSERT_NE(good.find(" sys6="), std::string::npos);
     const size_t roles = good.find(" sys6=");
     std::string earlier = good.substr(0, roles) + " sys2=0102030405060708 sys5=0000000000000000" +
-                          good.substr(roles, good.find(" seq=") - roles);
+                          good.substr(roles, good.find(" work=") - roles);
     m_settings.WriteValue("LeftOpen", "Unit1", earlier);
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01");
 }
@@ -643,15 +658,149 @@ TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers
     EXPECT_FALSE(head->IsHeldForClearance()) << "goes out unheld";
     EXPECT_EQ(LeftOpenOn(unit), "");
     EXPECT_EQ(LeftOpenOn(others.front()), "switch=01") << "the entry written longest ago stands";
-    EXPECT_TRUE(m_record.TakeUnkeptNotice());
+    EXPECT_TRUE(m_record.TakeNoSlotNotice());
+    EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "the file can be written";
 
     m_settings.DeleteValue("LeftOpen", "Unit2");
+    m_settings.DeleteValue("LeftOpen", "Unit3");
     Answer(1, Next::Sent);
-    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in the slot let go";
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in a slot let go";
+    std::string kept;
+    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit3", kept)) << "the highest, not the one the stopped copy picks";
 }
 
+// A group as earlier runs and other copies left it, written straight into the store: each entry
+// told apart by the switch value it would put back.
+class LeftOpenGroup : public ::testing::Test
+{
+protected:
+    static constexpr std::uint64_t LastReadBack = 999'999'999'999'999'999;
+
+    static CLeftOpenEntry Entry(BYTE on, std::uint64_t order = 0)
+    {
+        CLeftOpenEntry entry{CUnitMarks::Read(), {}, order, {}};
+        entry.m_state.m_bySwitch = on;
+        return entry;
+    }
+    std::string Put(int slot, BYTE on, std::uint64_t order)
+    {
+        const std::string text = CLeftOpenFile::Encode(Entry(on, order));
+        m_settings.CreateKey("LeftOpen");
+        m_settings.WriteValue("LeftOpen", "Unit" + std::to_string(slot), text);
+        return text;
+    }
+    // What a start reads back: each entry's number by the switch value it carries.
+    std::map<BYTE, std::uint64_t> OrdersReadBack()
+    {
+        std::map<BYTE, std::uint64_t> orders;
+        for (const CLeftOpenSlot& slot : CLeftOpenFile(m_settings).Entries())
+            orders[slot.m_entry.m_state.m_bySwitch] = slot.m_entry.m_nOrder;
+        return orders;
+    }
+
+    CSettingsStoreMemory m_settings;
+    CLeftOpenFile m_file{m_settings};
+};
+
+// However large the numbers grew, the next cut is one a start reads back, after every other, and
+// the others keep their order; the copy that wrote an entry renumbered meanwhile still removes it.
+TEST_F(LeftOpenGroup, TheCutAfterTheLastNumberIsReadBackAfterTheOthers)
+{
+    Put(1, 1, 5);
+    const std::string atTheLast = Put(2, 2, LastReadBack);
+    Put(3, 3, 7);
+    CHeldSlot held;
+    EXPECT_TRUE(m_file.Keep(held, Entry(4)));
+    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
+    ASSERT_EQ(orders.size(), 4u) << "the new entry is read back: " << held.m_strText;
+    EXPECT_LT(orders.at(1), orders.at(3));
+    EXPECT_LT(orders.at(3), orders.at(2));
+    EXPECT_LT(orders.at(2), orders.at(4)) << "the newest is ordered after the others";
+
+    EXPECT_TRUE(m_file.Remove({2, atTheLast}));
+    EXPECT_EQ(OrdersReadBack().count(2), 0u) << "removed by the copy that wrote it";
+}
+
+// Another copy holding the file, the group is not renumbered under it: the cut takes the last
+// number, is read back and is ordered with the newest, and the others stand as they were.
+TEST_F(LeftOpenGroup, UnheldTheCutAfterTheLastNumberIsReadBackWithTheNewest)
+{
+    const std::string older = Put(1, 1, 5);
+    const std::string atTheLast = Put(2, 2, LastReadBack);
+    m_settings.HoldValuesElsewhere();
+    CHeldSlot held;
+    EXPECT_TRUE(m_file.Keep(held, Entry(4)));
+    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
+    ASSERT_EQ(orders.size(), 3u) << "the new entry is read back: " << held.m_strText;
+    EXPECT_GE(orders.at(4), orders.at(2));
+    std::string text;
+    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", text) && text == older);
+    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit2", text) && text == atTheLast);
+}
+
+// A copy stopped between picking a free slot under its hold and writing it, and this copy keeping
+// its cut meanwhile unheld: when the stopped copy resumes and writes the slot it picked (the lowest
+// free), both cuts are kept, or, with no slot but that one free, this copy's is not and says so.
+struct StoppedCopyCase
+{
+    const char* name;
+    std::vector<int> m_held;
+    bool m_bBothKept;
+};
+
+std::vector<int> AllSlotsBut(const std::vector<int>& free)
+{
+    std::vector<int> held;
+    for (int slot = 1; slot <= CLeftOpenFile::SlotCount; ++slot)
+        if (std::find(free.begin(), free.end(), slot) == free.end())
+            held.push_back(slot);
+    return held;
+}
+
+class AStoppedCopysSlot : public LeftOpenGroup, public ::testing::WithParamInterface<StoppedCopyCase>
+{
+};
+
+TEST_P(AStoppedCopysSlot, IsNeverWrittenUnheld)
+{
+    constexpr BYTE Ours = 0xA0;
+    constexpr BYTE Stopped = 0xB0;
+    const std::vector<int>& held = GetParam().m_held;
+    for (int slot : held)
+        Put(slot, static_cast<BYTE>(slot), std::uint64_t(slot));
+    int picked = 1;
+    while (std::find(held.begin(), held.end(), picked) != held.end())
+        ++picked;
+    m_settings.HoldValuesElsewhere();
+
+    CHeldSlot ours;
+    const BOOL kept = m_file.Keep(ours, Entry(Ours));
+    Put(picked, Stopped, std::uint64_t(CLeftOpenFile::SlotCount + 1));
+
+    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
+    EXPECT_EQ(orders.count(Stopped), 1u) << "the stopped copy's cut in slot " << picked;
+    EXPECT_EQ(orders.count(Ours), GetParam().m_bBothKept ? 1u : 0u)
+        << "this copy's cut, written to slot " << ours.m_nSlot;
+    EXPECT_EQ(kept != FALSE, GetParam().m_bBothKept);
+    EXPECT_EQ(ours.m_nSlot != 0, GetParam().m_bBothKept) << "a cut not kept holds no slot";
+    EXPECT_EQ(orders.size(), held.size() + (GetParam().m_bBothKept ? 2u : 1u)) << "no other unit's cut is lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, AStoppedCopysSlot,
+                         ::testing::Values(StoppedCopyCase{"Empty", {}, true},
+                                           StoppedCopyCase{"WithGaps", {1, 2, 4, 7, 8, 30}, true},
+                                           StoppedCopyCase{"TwoSlotsFree", AllSlotsBut({10, 50}), true},
+                                           StoppedCopyCase{"OneSlotFree", AllSlotsBut({33}), false}),
+                         casenames::CaseName());
+
 // Copies that keep a unit's entry at the same moment each take a slot of their own: a copy that
-// found another's hold writes once it is let go, its slot decided then over what that copy wrote.
+// found another's hold writes once it is let go, its slot and number decided then over what that
+// copy wrote.
+std::string WithoutOrder(const std::string& text)
+{
+    return text.substr(0, text.rfind(" seq="));
+}
+
 TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
 {
     QTemporaryDir config;
@@ -668,12 +817,12 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
                 CSettingsStoreQt store;
                 CLeftOpenFile file(store);
                 start.arrive_and_wait();
-                CLeftOpenEntry entry{unit, {}, 0};
+                CLeftOpenEntry entry{unit, {}, 0, {}};
                 entry.m_state.m_nBracket = c % (MACHINE_PRESET_COUNT + 1);
                 entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
                 CHeldSlot held;
                 file.Keep(held, entry);
-                written[size_t(c)] = held.m_strText;
+                written[size_t(c)] = WithoutOrder(held.m_strText);
             });
         for (std::thread& copy : copies)
             copy.join();
@@ -681,7 +830,7 @@ TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
     CSettingsStoreQt store;
     std::vector<std::string> kept;
     for (const CLeftOpenSlot& entry : CLeftOpenFile(store).Entries())
-        kept.push_back(entry.m_strText);
+        kept.push_back(WithoutOrder(entry.m_strText));
     qputenv("XDG_CONFIG_HOME", oldConfig);
     std::sort(written.begin(), written.end());
     std::sort(kept.begin(), kept.end());
@@ -731,6 +880,11 @@ TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
     EXPECT_EQ(Drop(), "") << "undoing what was left open is not the user's work";
     EXPECT_EQ(LeftOpenOn(unit), "switch=01");
     EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u) << "in the slot it was found in";
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine);
+    ASSERT_TRUE(restarted.FindLeftOpen(unit).has_value());
+    EXPECT_EQ(restarted.FoundUnfinished(), "This did not finish on this unit, please do it again:\nLoading the preset file")
+        << "still naming the work the first cut stopped";
 }
 
 TEST_F(TransferRecordTest, EachIsDoneByItsOwnNumberAndTheDevicesReadIsNeverTold)

@@ -368,7 +368,10 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
     EXPECT_TRUE(FirstWriteAfterTheTagCloses(StoredPreset));
     EXPECT_TRUE(WaitFor([this] { return m_store.ValueNames("LeftOpen").empty(); }))
         << "forgotten once the device closed it";
-    EXPECT_EQ(m_notices, std::vector<std::string>{});
+    EXPECT_TRUE(WaitFor([this] { return !m_pView->Connections().IsUnfinishedToTell(); }));
+    EXPECT_EQ(m_notices, std::vector<std::string>{"This did not finish on this unit, please do it again:\n"
+                                                  "Storing to preset 3"})
+        << "nothing told the cut when the program was killed";
 }
 
 // The file dialog is open when the device hangs up; the file is chosen while the device is read
