@@ -74,6 +74,15 @@ bool CFormOnSimDevice::StartOnline()
     return Start(true) && WaitFor([this] { return IsOnline(); });
 }
 
+void CFormOnSimDevice::EndAsKilled()
+{
+    m_pFrame.reset();
+    InterfaceType = 0;
+    OnlineFlag = 0;
+    LinkUp = 0;
+    TransferActive = 0;
+}
+
 bool CFormOnSimDevice::IsOnline()
 {
     return OnlineFlag == 1 && TransferActive == 0 && m_pView->Link().m_KTVCommand.GetCount() == 0 &&

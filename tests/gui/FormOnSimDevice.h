@@ -35,6 +35,9 @@ protected:
     // read and idle after it.
     bool Start(bool pingAnswers);
     bool StartOnline();
+    // The program ended as when it is killed: the form gone with nothing of it let run after, and
+    // the link's state as a new process starts with it; the model stays, as the device holds it.
+    void EndAsKilled();
 
     // What the user sees: the transfer window, the state field, a device read and idle, a link
     // given up with its notice.

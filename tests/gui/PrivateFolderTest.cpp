@@ -8,6 +8,8 @@
 #include "platform/ui/SettingsStoreQt.h"
 #include "tests/core/CaseNames.h"
 
+#include "tests/gui/FileInPlace.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,9 +28,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -73,17 +73,10 @@ bool MakeFile(const QString& path)
 // A socket left at path, as a program that bound it and ended leaves it.
 bool MakeSocket(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (std::size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int fd = BoundSocket(path);
     if (fd >= 0)
         ::close(fd);
-    return bound;
+    return fd >= 0;
 }
 
 // What a folder holds, a line each, every entry under it by its path there: a folder marked with

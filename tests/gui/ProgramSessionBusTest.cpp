@@ -7,6 +7,7 @@
 // stands for it and hangs up at once, and the program carries on without it.
 
 #include "tests/core/CaseNames.h"
+#include "tests/gui/FileInPlace.h"
 #include "tests/gui/ProgramRun.h"
 #include "tests/gui/Xvfb.h"
 
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -25,7 +25,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -129,16 +128,9 @@ public:
 
     bool Listen(const QString& path)
     {
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address{};
-        if (std::size_t(name.size()) >= sizeof address.sun_path)
-            return false;
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        m_path = name;
-        return m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-               ::listen(m_fd, 4) == 0;
+        m_fd = BoundSocket(path);
+        m_path = QFile::encodeName(path);
+        return m_fd >= 0 && ::listen(m_fd, 4) == 0;
     }
     // Whether a caller came within waitMs.
     bool WaitForCaller(int waitMs)

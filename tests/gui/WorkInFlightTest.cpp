@@ -354,13 +354,8 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
     m_device.LoseWriteWhere(BlockWrite(StoredPreset, 5), 2);
     StorePreset(StoredPreset, StoredName);
     ASSERT_TRUE(WaitFor([this] { return CountFrames(BlockWrite(StoredPreset, 5)) > 0; }));
-    m_pFrame.reset();
+    EndAsKilled();
     m_device.LoseWriteWhere({}, 0);
-    // What a new process starts with of the link's state; the model stays, as the device holds it.
-    InterfaceType = 0;
-    OnlineFlag = 0;
-    LinkUp = 0;
-    TransferActive = 0;
     ASSERT_EQ(m_device.Item(SYS_PRESET_WRITE).at(0), 1) << "the store is left open";
 
     ASSERT_TRUE(StartOnline());
