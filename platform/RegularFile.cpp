@@ -1,8 +1,9 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileSteps.h"
+
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <csignal>
 #include <dirent.h>
@@ -171,24 +172,6 @@ int CreateNamed(const std::string& folder, const std::string& name, std::string&
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 // The old file's owner (where the system lets us give it) and permission bits; a new file keeps
 // what the user's file-creation mask gave it.
 bool TakeOldAccess(int fd, const struct stat& old)
@@ -222,8 +205,8 @@ Fault WriteTemp(const std::string& folder, const std::string& name, const std::s
         fd = CreateNamed(folder, name, tempPath);
     if (fd < 0)
         return CRegularFile::FromErrno(errno);
-    bool ok = (old == nullptr || TakeOldAccess(fd, *old)) && WriteAll(fd, bytes) && ::fsync(fd) == 0 &&
-              (!unnamed || NameUnnamed(fd, folder, name, tempPath));
+    bool ok = (old == nullptr || TakeOldAccess(fd, *old)) && CFileSteps::WriteAll(fd, bytes) &&
+              ::fsync(fd) == 0 && (!unnamed || NameUnnamed(fd, folder, name, tempPath));
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -239,14 +222,6 @@ Fault WriteTemp(const std::string& folder, const std::string& name, const std::s
 
 // ---- Leftovers of writers that were killed ----
 
-// A number written as std::to_string writes it, or false.
-bool ParseCount(std::string_view text, unsigned long& value)
-{
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && at == end && std::to_string(value) == text;
-}
-
 // Whether entry is a temporary name TempName gives a replacement of name in a folder whose names
 // are at most nameMax long, and the process number of its writer.
 bool IsTempNameOf(std::string_view entry, const std::string& name, std::size_t nameMax, pid_t& pid)
@@ -260,8 +235,9 @@ bool IsTempNameOf(std::string_view entry, const std::string& name, std::size_t n
         return false;
     unsigned long number = 0;
     unsigned long count = 0;
-    if (!ParseCount(stem.substr(dot + 1, dash - dot - 1), number) || !ParseCount(stem.substr(dash + 1), count) ||
-        number == 0 || number > static_cast<unsigned long>(INT_MAX))
+    if (!CFileSteps::ParseNumber(stem.substr(dot + 1, dash - dot - 1), number) ||
+        !CFileSteps::ParseNumber(stem.substr(dash + 1), count) || number == 0 ||
+        number > static_cast<unsigned long>(INT_MAX))
         return false;
     pid = pid_t(number);
     return entry == HiddenTempName(name, TempSuffix(long(number), count), nameMax);
@@ -271,15 +247,6 @@ bool IsTempNameOf(std::string_view entry, const std::string& name, std::size_t n
 bool IsGone(pid_t pid)
 {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// A plain file of the saving user's own. In a shared folder such as /tmp another user may leave a
-// file under a copy's name; root could remove it, but it is not ours to remove.
-bool IsOwnFile(int dirFd, const char* entry)
-{
-    struct stat info{};
-    return ::fstatat(dirFd, entry, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-           info.st_uid == ::geteuid();
 }
 
 // A writer killed after naming its temporary file and before the rename leaves a complete copy
@@ -293,7 +260,8 @@ void RemoveLeftovers(const std::string& folder, const std::string& name)
     const std::size_t nameMax = NameMax(folder);
     while (const dirent* entry = ::readdir(dir)) {
         pid_t pid = 0;
-        if (IsTempNameOf(entry->d_name, name, nameMax, pid) && IsGone(pid) && IsOwnFile(::dirfd(dir), entry->d_name))
+        if (IsTempNameOf(entry->d_name, name, nameMax, pid) && IsGone(pid) &&
+            CFileSteps::IsOwnRegular(::dirfd(dir), entry->d_name))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
