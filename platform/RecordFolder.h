@@ -10,9 +10,10 @@
 // and the folder is flushed after; a temporary file whose writer is gone (no process of that id and
 // start time) is removed at the next sweep. A reader sees a record whole or not at all.
 //
-// Only what is the program's is read or removed: a regular file of this user's, named exactly as
-// records are named, opened without following a link and without waiting (a FIFO of the name is
-// never opened). Anything else in the folder is left alone.
+// Only what is the program's is read, replaced or removed: a regular file of this user's, named
+// exactly as records are named, opened without following a link and without waiting (a FIFO of the
+// name is never opened), in a folder of this user's that is no link. Anything else in the folder is
+// left alone.
 
 #include <cstddef>
 #include <functional>
@@ -25,19 +26,20 @@ public:
     // The most a record may hold; a longer file of a record's name reads as damaged.
     static constexpr std::size_t MostBytes = 4096;
 
-    // The folder the environment names now.
+    // The folder the environment names now; "" when the user has no home folder and no state home.
     static std::string DefaultPath();
     explicit CRecordFolder(std::string path = DefaultPath());
 
     const std::string& Path() const;
 
-    // A name for a new record of this process's, never given before by any process; and whether a
-    // name is formed exactly as those are.
+    // A name for a new record of this process's, never given before by any process (the count is
+    // the process's, shared by every folder object); and whether a name is formed exactly as those
+    // are: "record-<pid>-<start>-<count>", each number as std::to_string writes it.
     std::string NewName();
     static bool IsRecordName(const std::string& name);
 
     // A record as read: its name, its text, and whether it was read whole (FALSE: longer than
-    // MostBytes, or it could not be read).
+    // MostBytes, or it could not be read; its text is empty then).
     struct CRecord
     {
         std::string m_strName;
@@ -51,12 +53,18 @@ public:
 
     // The record written whole under name, the folder made (for this user alone) when missing;
     // FALSE when the folder cannot be made or written (a file in its place, no permission, a
-    // read-only file system, a full disk), with nothing of the record left behind.
+    // read-only file system, a full disk), with nothing of the record left behind. Refused too: a
+    // name not formed as a record's, a text longer than MostBytes (it would read as damaged), and
+    // a name something not the program's stands under, which stays as it is.
     bool Write(const std::string& name, const std::string& text);
-    // The record removed, when it is the program's; TRUE when no record of the name is left.
+    // The record removed, when it is the program's; TRUE when no record of the name is left, as
+    // Records would find it: what stands under the name but is not the program's (a link, a FIFO,
+    // a folder, another user's file) is no record, so it is left alone and the answer is TRUE.
+    // FALSE only when the program's record stays (the folder refused the removal).
     bool Remove(const std::string& name);
 
-    // Removes the temporary files of writers that are gone.
+    // Removes the temporary files of writers that are gone, the user's own regular files alone; a
+    // stopped writer is not gone. Without /proc no writer can be told gone, and none is removed.
     void SweepTemporary();
 
     // The steps of a write, for a test to stop a writer at: before its temporary file is made, once
@@ -68,9 +76,9 @@ public:
         BeforeRename,
     };
     using StepHook = std::function<void(Step)>;
+    // One hook for the whole process, every folder object's writes calling it.
     static void SetStepHook(StepHook hook);
 
 private:
     std::string m_strPath;
-    unsigned long m_nCount = 0;
 };
