@@ -34,6 +34,12 @@ std::string FileTitle(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
 }
 
+// The file as a notice names it: its name without its folder.
+std::string FileName(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
 // A path whose extension is not exactly ext (letter case counts) gets ".ext" appended.
 std::string WithExtension(const std::string& path, const char* ext)
 {
@@ -167,7 +173,7 @@ int CPresetFileCommands::LoadPresetFile()
     m_roles.ApplySpeakerRoles(FALSE);
     m_commands.SelectInputSource(pc_source_set[0], FALSE);
     m_name.ApplyPresetTitle(FileTitle(path));
-    m_transfers.SendAllToDevice(0, FALSE);
+    m_transfers.SendAllToDevice(0, FALSE, TransferWork::PresetFileLoad, FileName(path));
     m_outputPage.CheckRoleView();
     ChannelSlotSet.Reset();
     m_window.PostMessage(WM_PRESET_FILE_LOADED, 0, 0);
@@ -191,7 +197,7 @@ int CPresetFileCommands::LoadAllPresetsFile()
     m_roles.ApplySpeakerRoles(FALSE);
     {
         std::lock_guard lock(DataLock);
-        m_transfers.SendAllPresetsToDevice();
+        m_transfers.SendAllPresetsToDevice(FileName(path));
     }
     m_commands.RefreshOutputStrips();
     m_outputPage.CheckRoleView();

@@ -30,22 +30,17 @@ constexpr DWORD PromptMs = 2000;
 
 constexpr TextPair ReadingDeviceText{"正在读取设备数据,请稍后再试!", "Reading the device, please try again when it is done!"};
 constexpr TextPair LeftOpenUnkeptText{
-    "无法写入设置文件:传输中断时,设备上未完成的场景写入或静音在下次连接时将无法自动恢复。",
-    "The settings file cannot be written: should a transfer be cut short, a preset write or a mute it "
+    "无法写入程序的状态文件夹:传输中断时,设备上未完成的场景写入或静音在下次连接时将无法自动恢复。",
+    "The program's state folder cannot be written: should a transfer be cut short, a preset write or a mute it "
     "leaves on the device cannot be undone at the next connection."};
-constexpr TextPair LeftOpenNoSlotText{
-    "无法记录传输中断时设备上留下的状态:记录位置均被其他设备的中断占用,而程序的另一个副本正在使用设置文件;"
-    "传输中断时,设备上未完成的场景写入或静音在下次连接时将无法自动恢复。",
-    "What a cut may leave on this unit cannot be recorded: the slots for cuts are held by other units' cuts "
-    "while another copy of the program holds the settings file; should a transfer be cut short, a preset write "
-    "or a mute it leaves on the device cannot be undone at the next connection."};
 
 std::function<void(int)> QueuedHook;
 
 } // namespace
 
-CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings)
-    : m_link(link), m_linkData(data), m_host(host), m_record(settings, link.m_KTVCommand)
+CTransferManager::CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings,
+                                   const std::string& recordFolder)
+    : m_link(link), m_linkData(data), m_host(host), m_record(settings, link.m_KTVCommand, recordFolder)
 {
 }
 
@@ -76,8 +71,6 @@ void CTransferManager::TellIfUnkept()
 {
     if (m_record.TakeUnkeptNotice())
         m_host.TellUser(UiText(LeftOpenUnkeptText));
-    if (m_record.TakeNoSlotNotice())
-        m_host.TellUser(UiText(LeftOpenNoSlotText));
 }
 
 BOOL CTransferManager::RefusesTransfer() const
@@ -119,12 +112,12 @@ void CTransferManager::CloseLeftOpen()
     const std::string unfinished = m_record.FoundUnfinished();
     if (!unfinished.empty())
         m_host.TellUser(unfinished);
-    const CLeftOpenState open = StillOpen(found->second);
+    const CLeftOpenState open = StillOpen(*found);
     if (open.IsEmpty()) {
-        m_record.ForgetLeftOpen(found->first);
+        m_record.ForgetLeftOpen();
         return;
     }
-    m_nRecording = m_record.BeginUndo(found->first, open);
+    m_nRecording = m_record.BeginUndo(open);
     QueueUndoings(open);
     EndRecording();
 }
@@ -167,12 +160,12 @@ void CTransferManager::QueueUndoings(const CLeftOpenState& open)
     }
 }
 
-void CTransferManager::BeginRecording(TransferWork work, int preset)
+void CTransferManager::BeginRecording(TransferWork work, int preset, const std::string& file)
 {
-    m_nRecording = m_record.Begin(work, preset);
+    m_nRecording = m_record.Begin(work, preset, file);
 }
 
-// The settings file learns what the transfer may leave open before any of it is queued; its end is
+// The record learns what the transfer may leave open before any of it is queued; its end is
 // marked once it is queued, which may find it answered whole already.
 void CTransferManager::EndRecording()
 {
@@ -282,7 +275,7 @@ void CTransferManager::QueuePendingEdits()
 
 // The whole step holds DataLock, so the scan never sees the set half written or PresetModified
 // still set from the edits it replaces.
-void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work)
+void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work, const std::string& file)
 {
     if (!m_link.m_bConnected) {
         if (n != 0)
@@ -291,7 +284,7 @@ void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work)
     }
     m_nPacketSeq = 0;
     DataGuard lock(DataLock);
-    BeginRecording(n != 0 ? TransferWork::PresetStore : work, n);
+    BeginRecording(n != 0 ? TransferWork::PresetStore : work, n, file);
     if (full) {
         QueuePendingEdits();
         m_linkData.WriteToImage();
@@ -325,12 +318,12 @@ void CTransferManager::SendAllToDevice(int n, BOOL full, TransferWork work)
 
 // The bar's range ends one past the last value, and the transfer's end is announced before the
 // last three packets are answered: the device takes them as it takes any other.
-void CTransferManager::SendAllPresetsToDevice()
+void CTransferManager::SendAllPresetsToDevice(const std::string& file)
 {
     if (!m_link.m_bConnected)
         return;
     m_nPacketSeq = 0;
-    BeginRecording(TransferWork::AllPresetsFileLoad);
+    BeginRecording(TransferWork::AllPresetsFileLoad, 0, file);
     const BYTE master = system_data[SYSTEM_MASTER_SWITCH];
     HoldMasterVolume(FALSE);
 

@@ -12,6 +12,7 @@
 
 #include "app/TransferRecord.h"
 #include "link/KTVCommand.h"
+#include "platform/RecordFolder.h"
 #include "platform/WinTypes.h"
 
 #include <functional>
@@ -28,14 +29,18 @@ class CTransferHost;
 class CTransferManager
 {
 public:
-    CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings);
+    // What a cut leaves is recorded in recordFolder (the state folder the environment names, unless
+    // said otherwise).
+    CTransferManager(CDeviceLink& link, CKTV_Data& data, CTransferHost& host, CSettingsStore& settings,
+                     const std::string& recordFolder = CRecordFolder::DefaultPath());
     CTransferManager(const CTransferManager&) = delete;
     CTransferManager& operator=(const CTransferManager&) = delete;
 
     // The bulk transfers. Writing the live set (n 0) is the user's work named by work: a preset
-    // file loaded, unless said otherwise; writing into preset n is always a store.
-    void SendAllToDevice(int n, BOOL full, TransferWork work = TransferWork::PresetFileLoad);
-    void SendAllPresetsToDevice();
+    // file loaded (file: its name), unless said otherwise; writing into preset n is always a store.
+    // All six presets are written as the all-presets file named file is loaded.
+    void SendAllToDevice(int n, BOOL full, TransferWork work = TransferWork::PresetFileLoad, const std::string& file = {});
+    void SendAllPresetsToDevice(const std::string& file = {});
     void ReadPresetFromDevice(int n, int unused = 0);
     BOOL ReadAllPresetsFromDevice();
 
@@ -76,7 +81,7 @@ public:
     // over the values the unit has just returned, and the user told which work did not finish on
     // it; nothing for a unit that is not the one.
     void CloseLeftOpen();
-    // The worker asked to send a packet that waits until the settings file says what it may leave
+    // The worker asked to send a packet that waits until its unit's record says what it may leave
     // open (WM_PACKET_CLEARANCE).
     void GiveClearance();
 
@@ -101,7 +106,7 @@ public:
 private:
     // A transfer recorded from its first packet to its end: every packet queued meanwhile carries
     // its number, and all go to the link's queue at its end.
-    void BeginRecording(TransferWork work, int preset = 0);
+    void BeginRecording(TransferWork work, int preset = 0, const std::string& file = {});
     void EndRecording();
     // The undoings of what is still open on the unit just read.
     CLeftOpenState StillOpen(const CLeftOpenState& left) const;

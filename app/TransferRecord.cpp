@@ -73,21 +73,22 @@ bool WentOut(const CSendData& packet)
 
 } // namespace
 
-CTransferRecord::CTransferRecord(CSettingsStore& settings, CKTVCommand& engine) : m_file(settings), m_engine(engine)
+CTransferRecord::CTransferRecord(CSettingsStore& settings, CKTVCommand& engine, const std::string& recordFolder)
+    : m_records(settings, recordFolder), m_engine(engine)
 {
     m_engine.FollowWrites(CUnitMarks::WrittenItems());
-    m_file.DropDamaged();
-    m_bHeldInFile = !m_file.Entries().empty();
+    m_records.TakeIn();
+    m_bHeldInRecords = m_records.HoldsAny();
 }
 
-int CTransferRecord::Begin(TransferWork work, int preset)
+int CTransferRecord::Begin(TransferWork work, int preset, const std::string& file)
 {
     CTransfer transfer;
     transfer.m_nNumber = ++m_nLastNumber;
     transfer.m_work = work;
     transfer.m_nPreset = preset;
     if (IsUsersWork(work))
-        transfer.m_named = CUnfinishedWork{work, preset};
+        transfer.m_named = CUnfinishedWork{work, preset, file};
     m_inFlight.push_back(std::move(transfer));
     return m_nLastNumber;
 }
@@ -111,13 +112,13 @@ void CTransferRecord::QueuedWhole(int transfer)
     CTransfer* t = Find(transfer);
     if (!t || t->m_packets.empty())
         return;
-    const bool mayBeHeld = !m_held.m_strText.empty() || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
+    const bool mayBeHeld = !m_strRecord.empty() || !m_takenOver.IsNowhere() || std::any_of(m_inFlight.begin(), m_inFlight.end(), [this, t](const CTransfer& other) {
                                return &other != t && MayLeaveOpen(other);
                            });
     t->m_start = m_chainEnd;
     TakeStates(*t);
     m_chainEnd = Answered(*t, t->m_packets.size());
-    HoldForFile(*t, mayBeHeld);
+    HoldForRecord(*t, mayBeHeld);
 }
 
 bool CTransferRecord::MayLeaveOpen(const CTransfer& transfer) const
@@ -138,11 +139,11 @@ void CTransferRecord::TakeStates(CTransfer& transfer)
     }
 }
 
-// The file is written for the first packet, once every packet queued before it (another
-// transfer's, a name the user deleted) was answered, whenever the file may hold anything then; and
-// again for each packet that changes what may be open, or that writes a name or a role while
-// anything may be open.
-void CTransferRecord::HoldForFile(CTransfer& transfer, bool mayBeHeld)
+// The record is written for the first packet, once every packet queued before it (another
+// transfer's, a name the user deleted) was answered, whenever it may hold anything then; and again
+// for each packet that changes what may be open, or that writes a name or a role while anything may
+// be open.
+void CTransferRecord::HoldForRecord(CTransfer& transfer, bool mayBeHeld)
 {
     for (size_t i = 0; i < transfer.m_packets.size(); ++i) {
         const CLeftOpenState& state = transfer.m_mayBeOpen[i];
@@ -154,14 +155,13 @@ void CTransferRecord::HoldForFile(CTransfer& transfer, bool mayBeHeld)
     }
 }
 
-// Another copy picking its slot holds the file for a few milliseconds: the packet waits for it
-// without the window waiting, and asks again when it is let go or the wait has run out.
+// The record is this copy's alone: writing it never waits for another copy.
 void CTransferRecord::GiveClearance()
 {
     for (CTransfer& transfer : m_inFlight)
         for (size_t i = 0; i < transfer.m_packets.size(); ++i) {
             const std::shared_ptr<CSendData>& packet = transfer.m_packets[i].m_packet;
-            if (!packet->AsksClearance() || !m_file.AwaitTurn([packet] { packet->AskClearanceAgain(); }))
+            if (!packet->AsksClearance())
                 continue;
             m_entryWork = transfer.m_named;
             WriteEntry(MarksWith(*packet), transfer.m_mayBeOpen[i]);
@@ -170,13 +170,13 @@ void CTransferRecord::GiveClearance()
 }
 
 // A transfer done after the record was taken belongs to nothing in it. With others still in flight
-// the file is theirs: the next one's first packet writes it.
+// the record is theirs: the next one's first packet writes it.
 void CTransferRecord::Done(int transfer)
 {
     if (!Find(transfer))
         return;
     std::erase_if(m_inFlight, [transfer](const CTransfer& t) { return t.m_nNumber == transfer; });
-    if (m_inFlight.empty() && (!m_held.m_strText.empty() || !m_chainEnd.IsEmpty())) {
+    if (m_inFlight.empty() && (!m_strRecord.empty() || !m_takenOver.IsNowhere() || !m_chainEnd.IsEmpty())) {
         TakeAnswered();
         WriteEntry(Unit(), m_chainEnd);
     }
@@ -208,21 +208,39 @@ CUnitMarks CTransferRecord::MarksWith(const CSendData& packet)
 }
 
 // One entry for the unit: taken when there is first something to keep, rewritten as it changes, and
-// given up when nothing is left.
-// An entry that holds no slot after its write found none it could take: every slot is another
-// unit's while another copy holds the file.
+// given up when nothing is left. An entry found at the connection is taken over once this copy's
+// own record holds what its undoing leaves open, and goes then; until then it stands as it was.
 void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& state)
 {
     bool kept = true;
     if (state.IsEmpty()) {
-        if (!m_held.m_strText.empty())
-            kept = m_file.Remove(std::exchange(m_held, {}));
+        if (!m_strRecord.empty())
+            kept = m_records.Remove({std::exchange(m_strRecord, {}), {}});
+        if (!m_takenOver.IsNowhere())
+            kept = m_records.Remove(std::exchange(m_takenOver, {})) && kept;
     } else {
-        kept = m_file.Keep(m_held, {marks, state, 0, m_entryWork});
+        kept = m_records.Keep(m_strRecord, {MarksOfEntry(marks, state), state, 0, m_entryWork});
+        if (kept && !m_takenOver.IsNowhere())
+            m_records.Remove(std::exchange(m_takenOver, {}));
     }
     if (!kept)
-        NoteOnce(m_held.m_nSlot == 0 && !state.IsEmpty() ? m_noSlot : m_unwritten);
-    m_bHeldInFile = !m_file.Entries().empty();
+        NoteOnce(m_unwritten);
+    m_bHeldInRecords = m_records.HoldsAny();
+}
+
+// A write the unit answered inside a bracket is not yet its own: it may come back from a power loss
+// without it, holding the names it held as the bracket opened.
+CUnitMarks CTransferRecord::MarksOfEntry(const CUnitMarks& marks, const CLeftOpenState& state)
+{
+    if (state.m_nBracket != m_nMarkedBracket) {
+        m_nMarkedBracket = state.m_nBracket;
+        m_bracketMarks = marks;
+    }
+    if (state.m_nBracket == CLeftOpenState::NoBracket)
+        return marks;
+    CUnitMarks both = m_bracketMarks;
+    both.Accept(marks);
+    return both;
 }
 
 void CTransferRecord::NoteOnce(CNotice& notice)
@@ -236,11 +254,6 @@ bool CTransferRecord::TakeUnkeptNotice()
     return std::exchange(m_unwritten.m_bPending, false);
 }
 
-bool CTransferRecord::TakeNoSlotNotice()
-{
-    return std::exchange(m_noSlot.m_bPending, false);
-}
-
 bool CTransferRecord::AwaitsDevice() const
 {
     return std::any_of(m_inFlight.begin(), m_inFlight.end(),
@@ -249,7 +262,7 @@ bool CTransferRecord::AwaitsDevice() const
 
 bool CTransferRecord::HoldsLeftOpen() const
 {
-    return m_bHeldInFile;
+    return m_bHeldInRecords;
 }
 
 // What is left open is what the first transfer still in the queue leaves, or, with every packet
@@ -263,7 +276,7 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
     const CLeftOpenState state = active != m_inFlight.end() ? LeftOpen(*active, dropped) : m_chainEnd;
     if (active != m_inFlight.end())
         m_entryWork = active->m_named;
-    if (!state.IsEmpty() || !m_held.m_strText.empty()) {
+    if (!state.IsEmpty() || !m_strRecord.empty() || !m_takenOver.IsNowhere()) {
         const bool headWentOut = !dropped.empty() && WentOut(*dropped.front());
         TakeAnswered();
         WriteEntry(headWentOut ? MarksWith(*dropped.front()) : Unit(), state);
@@ -272,15 +285,13 @@ std::string CTransferRecord::Drop(const CSendDataQueue& dropped)
     for (const CTransfer& transfer : m_inFlight)
         if (IsUsersWork(transfer.m_work)) {
             text += '\n';
-            text += Describe({transfer.m_work, transfer.m_nPreset});
+            text += Describe(*transfer.m_named);
         }
-    if (!text.empty() && m_held.m_nSlot != 0)
-        m_toldEntries.push_back(m_held);
+    if (!text.empty() && !m_strRecord.empty())
+        m_toldRecords.push_back(m_strRecord);
     m_inFlight.clear();
     m_unit.reset();
-    m_held = {};
-    m_entryWork.reset();
-    m_chainEnd = {};
+    ForgetUnitsEntry();
     m_engine.TakeAnsweredWrites();
     return text.empty() ? text : UiText(UnfinishedHeading) + text;
 }
@@ -321,52 +332,63 @@ void CTransferRecord::UnitRead(const CUnitMarks& unit)
 {
     m_engine.TakeAnsweredWrites();
     m_unit = unit;
-    m_held = {};
-    m_chainEnd = {};
-    m_entryWork.reset();
+    ForgetUnitsEntry();
 }
 
-// The first entry whose marks the unit bears; the others, another unit's or one this unit cannot be
-// told from, are left as they are.
-std::optional<std::pair<int, CLeftOpenState>> CTransferRecord::FindLeftOpen(const CUnitMarks& unit)
+// The next unit's entry starts afresh: this one's records stand as they were written.
+void CTransferRecord::ForgetUnitsEntry()
 {
-    const std::vector<CLeftOpenSlot> entries = m_file.Entries();
-    m_bHeldInFile = !entries.empty();
-    for (const CLeftOpenSlot& entry : entries)
+    m_strRecord.clear();
+    m_takenOver = {};
+    m_chainEnd = {};
+    m_entryWork.reset();
+    m_nMarkedBracket = CLeftOpenState::NoBracket;
+}
+
+// The newest entry whose marks the unit bears; the others, another unit's or one this unit cannot be
+// told from, are left as they are.
+std::optional<CLeftOpenState> CTransferRecord::FindLeftOpen(const CUnitMarks& unit)
+{
+    const std::vector<CLeftOpenFound> entries = m_records.Entries();
+    m_bHeldInRecords = !entries.empty();
+    m_found = {};
+    for (const CLeftOpenFound& entry : entries)
         if (entry.m_entry.m_marks.Matches(unit)) {
             m_found = entry;
-            return std::make_pair(entry.m_nSlot, entry.m_entry.m_state);
+            return entry.m_entry.m_state;
         }
     return std::nullopt;
 }
 
-// An undoing cut short in its turn leaves the entry naming the work the first cut stopped.
-int CTransferRecord::BeginUndo(int slot, const CLeftOpenState& open)
+// An undoing cut short in its turn leaves the entry naming the work the first cut stopped, and
+// marking the unit as the first did while its bracket stays open.
+int CTransferRecord::BeginUndo(const CLeftOpenState& open)
 {
-    m_held = {slot, slot == m_found.m_nSlot ? m_found.m_strText : std::string()};
+    m_takenOver = m_found.m_place;
     m_chainEnd = open;
+    if (open.m_nBracket != CLeftOpenState::NoBracket) {
+        m_nMarkedBracket = open.m_nBracket;
+        m_bracketMarks = m_found.m_entry.m_marks;
+    }
     const int undo = Begin(TransferWork::LeftOpenUndo);
-    if (slot == m_found.m_nSlot)
-        Find(undo)->m_named = m_found.m_entry.m_work;
+    Find(undo)->m_named = m_found.m_entry.m_work;
     return undo;
 }
 
 // A cut this run told the user of as the link went is not told again.
 std::string CTransferRecord::FoundUnfinished() const
 {
-    if (std::any_of(m_toldEntries.begin(), m_toldEntries.end(), [this](const CHeldSlot& told) {
-            return told.m_nSlot == m_found.m_nSlot && told.m_strText == m_found.m_strText;
-        }))
+    const std::string& record = m_found.m_place.m_strRecord;
+    if (!record.empty() && std::find(m_toldRecords.begin(), m_toldRecords.end(), record) != m_toldRecords.end())
         return "";
     const std::optional<CUnfinishedWork>& work = m_found.m_entry.m_work;
     return std::string(UiText(UnfinishedOnUnitHeading)) + '\n' + (work ? Describe(*work) : UiText(UnnamedWorkText));
 }
 
-void CTransferRecord::ForgetLeftOpen(int slot)
+void CTransferRecord::ForgetLeftOpen()
 {
-    if (slot == m_found.m_nSlot)
-        m_file.Remove({slot, m_found.m_strText});
-    m_bHeldInFile = !m_file.Entries().empty();
+    m_records.Remove(std::exchange(m_found, {}).m_place);
+    m_bHeldInRecords = m_records.HoldsAny();
 }
 
 std::string CTransferRecord::Describe(const CUnfinishedWork& work)
@@ -377,6 +399,9 @@ std::string CTransferRecord::Describe(const CUnfinishedWork& work)
         line += std::to_string(work.m_nPreset + 1);
     } else if (work.m_nPreset != 0) {
         line += std::to_string(work.m_nPreset);
+    } else if (!work.m_strFile.empty()) {
+        line += ' ';
+        line += work.m_strFile;
     }
     return line;
 }

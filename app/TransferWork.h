@@ -18,12 +18,15 @@ enum class TransferWork
     OutputChannelWrite,
 };
 
+#include <string>
+
 // The user's work a cut stopped: the work and the machine preset it stores or recalls, or the
-// output channel it writes (else 0).
+// output channel it writes (else 0), and the name of the file a load sends (else empty).
 struct CUnfinishedWork
 {
     TransferWork m_work = TransferWork::PresetFileLoad;
     int m_nPreset = 0;
+    std::string m_strFile;
 
     bool operator==(const CUnfinishedWork&) const = default;
 };

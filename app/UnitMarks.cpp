@@ -157,6 +157,17 @@ void CUnitMarks::AcceptName(int preset, const Name& name)
         names.push_back(name);
 }
 
+void CUnitMarks::Accept(const CUnitMarks& other)
+{
+    for (int n = 1; n <= MACHINE_PRESET_COUNT; ++n)
+        for (const Name& name : other.m_names[static_cast<size_t>(n - 1)])
+            AcceptName(n, name);
+    std::erase_if(m_roles, [&other](const auto& role) {
+        const auto theirs = other.m_roles.find(role.first);
+        return theirs == other.m_roles.end() || theirs->second != role.second;
+    });
+}
+
 const CUnitMarks::Name& CUnitMarks::NameOf(int preset) const
 {
     return m_names.at(static_cast<size_t>(preset - 1)).at(0);

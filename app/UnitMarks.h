@@ -48,6 +48,10 @@ public:
     void TakeWrite(int item, int preset, const BYTE* payload);
     void AcceptWrite(int item, int preset, const BYTE* payload);
 
+    // The marks of the same unit at another moment taken in: the names they hold are more the
+    // presets may hold, and a role the two do not agree on is not asked.
+    void Accept(const CUnitMarks& other);
+
     // A preset's name as read (one name each).
     const Name& NameOf(int preset) const;
 

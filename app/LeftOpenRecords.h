@@ -1,0 +1,107 @@
+#pragma once
+// What transfers cut short left open, unit by unit: one record for each unit, a file of its own in
+// the program's state folder (CRecordFolder), named as its writer's own. Only the copy that wrote a
+// record rewrites it, while its transfer lasts; the copy whose connection undoes it removes it. No
+// lock, slot or number is shared between copies, so a copy stopped, stalled or killed at any step
+// can never remove, replace or shadow another's record.
+//
+// A record holds one entry: the unit's marks, what may be left open on it, the work that was cut,
+// and when it was written (later entries count higher). It is read only whole as this program
+// writes it, as it wrote it before it kept the work, or as one of the earlier form. A working day's
+// cuts fit: past the most kept, the records written longest ago give way to a new unit's, so the
+// newest cut is never the one lost.
+//
+// Earlier versions kept the entries under "[LeftOpen] Unit1" to "Unit64" of the settings file.
+// They are moved into records at the first start that can write the state folder, each removed
+// from the settings file only once its record is on disk; where none can be written they stay
+// there and are still found and undone. Anything else in that group, and the values of the file's
+// first form, are removed whole and never sent.
+
+#include "app/LeftOpenState.h"
+#include "app/TransferWork.h"
+#include "app/UnitMarks.h"
+#include "platform/RecordFolder.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CSettingsStore;
+
+// One unit's entry: how it is known, what may be left open on it, when it was written (later
+// entries count higher), and the user's work that was cut (none in an entry written before the
+// work was kept, or for work that is not the user's).
+struct CLeftOpenEntry
+{
+    CUnitMarks m_marks;
+    CLeftOpenState m_state;
+    std::uint64_t m_nOrder = 0;
+    std::optional<CUnfinishedWork> m_work;
+};
+
+// Where an entry stands: the record holding it, and the settings value an earlier version kept it
+// in, while it is there (both empty: nowhere).
+struct CLeftOpenPlace
+{
+    std::string m_strRecord;
+    std::string m_strSetting;
+
+    bool IsNowhere() const;
+};
+
+// An entry as found: where it stands, and what it says.
+struct CLeftOpenFound
+{
+    CLeftOpenPlace m_place;
+    CLeftOpenEntry m_entry;
+};
+
+class CLeftOpenRecords
+{
+public:
+    // The records kept at most: at least the 64 units the README promises.
+    static constexpr int MostKept = 64;
+
+    CLeftOpenRecords(CSettingsStore& settings, const std::string& folder);
+
+    // At start: the damaged records of the program's removed, each named in a line on standard
+    // error; the temporary files of writers gone removed; the settings file's entries moved.
+    void TakeIn();
+
+    // The unit's entry written into this copy's record (a new one when record is empty, which is
+    // then named), ordered after every entry this copy wrote; FALSE when it did not reach the disk.
+    BOOL Keep(std::string& record, CLeftOpenEntry entry);
+    // The entry removed wherever it stands; FALSE when it could not be.
+    BOOL Remove(const CLeftOpenPlace& place);
+
+    // The entries held now, the newest first; and whether any is, without reading one.
+    std::vector<CLeftOpenFound> Entries();
+    bool HoldsAny();
+
+    // The entry's text, and reading it back: FALSE for anything but exactly Encode's text (with the
+    // work or, as written before it was kept, without) or an entry of the earlier form whole.
+    static std::string Encode(const CLeftOpenEntry& entry);
+    static BOOL Decode(const std::string& text, CLeftOpenEntry& entry);
+
+private:
+    // A record's bytes: the entry's text and a line end; and the entry back from them.
+    static std::string RecordText(const std::string& entryText);
+    static BOOL DecodeRecord(const CRecordFolder::CRecord& record, CLeftOpenEntry& entry);
+
+    // The records read whole, and the settings file's entries by value name.
+    std::vector<CLeftOpenFound> RecordEntries() const;
+    std::vector<CLeftOpenFound> SettingEntries(std::vector<std::string>* damaged = nullptr);
+    // The damaged records removed; the settings file's entries moved into records.
+    void DropDamagedRecords();
+    void MoveFromSettings();
+    // Before a new record is written: the oldest records give way until one more fits.
+    void GiveWay();
+    // The next entry's order: after every one this copy wrote, and after the time it is written.
+    std::uint64_t NextOrder();
+
+    CSettingsStore& m_settings;
+    CRecordFolder m_folder;
+    std::uint64_t m_nLastOrder = 0;
+};
