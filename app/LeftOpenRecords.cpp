@@ -284,20 +284,12 @@ std::vector<CLeftOpenFound> CLeftOpenRecords::RecordEntries() const
     return entries;
 }
 
-// An entry both in a record and still in the settings file (its removal there did not reach the
-// file) is one entry, which stands in both places.
+// The settings file holds entries only where the start could not move them.
 std::vector<CLeftOpenFound> CLeftOpenRecords::Entries()
 {
     std::vector<CLeftOpenFound> entries = RecordEntries();
-    for (CLeftOpenFound& setting : SettingEntries()) {
-        const auto same = std::find_if(entries.begin(), entries.end(), [&setting](const CLeftOpenFound& record) {
-            return Encode(record.m_entry) == Encode(setting.m_entry);
-        });
-        if (same != entries.end())
-            same->m_place.m_strSetting = setting.m_place.m_strSetting;
-        else
-            entries.push_back(std::move(setting));
-    }
+    for (CLeftOpenFound& setting : SettingEntries())
+        entries.push_back(std::move(setting));
     NewestFirst(entries);
     return entries;
 }

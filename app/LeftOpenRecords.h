@@ -41,8 +41,8 @@ struct CLeftOpenEntry
     std::optional<CUnfinishedWork> m_work;
 };
 
-// Where an entry stands: the record holding it, and the settings value an earlier version kept it
-// in, while it is there (both empty: nowhere).
+// Where an entry stands: the record holding it, or the settings value an earlier version kept it in
+// (both empty: nowhere).
 struct CLeftOpenPlace
 {
     std::string m_strRecord;

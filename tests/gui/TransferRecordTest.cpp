@@ -1,11 +1,11 @@
 // The work the device has not finished as the view records it: each transfer done by its own
 // number, however often or late that comes, the device's own read never told of; what a dropped
 // queue leaves open on a unit (a preset write's bracket, the outputs silenced, a channel muted), by
-// how far the transfer got; the settings file's copy of it while the transfers go out, one entry for
-// the unit and one bracket at most, written before a packet that changes it can go; and the unit it
-// is kept for, known again by what only this program writes to it, as far as the unit answered.
+// how far the transfer got; the unit's record of it while the transfers go out, one entry for the
+// unit and one bracket at most, written before a packet that changes it can go; and the unit it is
+// kept for, known again by what only this program writes to it, as far as the unit answered.
 
-#include "app/LeftOpenFile.h"
+#include "app/LeftOpenRecords.h"
 #include "app/TransferRecord.h"
 #include "link/KTVCommand.h"
 #include "model/DataDefine.h"
@@ -15,20 +15,22 @@
 #include "protocol/FrameFormat.h"
 #include "protocol/ImageLayout.h"
 #include "protocol/SendData.h"
+#include "platform/RecordFolder.h"
 #include "tests/core/CaseNames.h"
-#include "platform/ui/SettingsStoreQt.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <latch>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +71,11 @@ Step ChannelSwitch(BYTE on)
 {
     return {MakeBlockPacket(0, TYPE_OUTPUT, Channel, TRUE, FALSE),
             on != 0 ? CDeviceHold::SoundsChannel() : CDeviceHold::MutesChannel(Channel, SavedSwitch)};
+}
+
+Step Roles()
+{
+    return {MakeSystemPacket(SYS_SPEAKER_ROLES_1, 0), {}};
 }
 
 Step Block(int n)
@@ -230,32 +237,50 @@ protected:
         return unit;
     }
 
-    // The entry a file load cut in its blocks leaves for the unit, as the settings file holds it.
+    // The entry a file load cut in its blocks leaves for the unit, as its record holds it.
     std::string EntryOfALoadCut()
     {
         Record(FileLoad(), TransferWork::PresetFileLoad);
         Answer(2, Next::Sent);
         Drop();
-        std::string entry;
-        return m_settings.ReadValue("LeftOpen", "Unit1", entry) ? entry : "";
+        const std::vector<std::string> texts = RecordTexts();
+        return texts.size() == 1 ? texts.front() : "";
     }
 
-    // What the settings file holds for unit, as a program started afresh finds it ("" for nothing).
+    // What the records hold for unit, as a program started afresh finds it ("" for nothing).
     std::string LeftOpenOn(const CUnitMarks& unit)
     {
         CKTVCommand engine;
-        CTransferRecord restarted(m_settings, engine);
+        CTransferRecord restarted(m_settings, engine, RecordPath());
         const auto found = restarted.FindLeftOpen(unit);
-        return found ? found->second.Encode() : "";
+        return found ? found->Encode() : "";
+    }
+
+    // The state folder's records: their names, and each one's entry without its line end.
+    std::string RecordPath() const { return m_state.filePath(QStringLiteral("VYJ-W58T")).toStdString(); }
+    std::vector<std::string> RecordNames() const { return CRecordFolder(RecordPath()).Names(); }
+    std::vector<std::string> RecordTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const CRecordFolder::CRecord& record : CRecordFolder(RecordPath()).Records())
+            texts.push_back(record.m_strText.substr(0, record.m_strText.find('\n')));
+        return texts;
+    }
+    void RemoveRecords() const
+    {
+        CRecordFolder folder(RecordPath());
+        for (const std::string& name : folder.Names())
+            folder.Remove(name);
     }
 
     BYTE m_oldTag[DEVICE_TAG_LEN] = {};
     BYTE m_oldSystem[8] = {};
     BYTE m_oldRoles[16] = {};
     std::array<std::array<BYTE, IMAGE_NAME_LEN>, MACHINE_PRESET_COUNT> m_oldNames{};
+    QTemporaryDir m_state;
     CSettingsStoreMemory m_settings;
     CKTVCommand m_engine;
-    CTransferRecord m_record{m_settings, m_engine};
+    CTransferRecord m_record{m_settings, m_engine, RecordPath()};
 };
 
 struct DropCase
@@ -310,10 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
     casenames::CaseName());
 
 // The worker sends each packet in turn, asking for the clearance of one held back; a program killed
-// while the device holds any packet unanswered finds in its file exactly what may be open then. No
-// packet goes out before the file says what it may leave open: the transfer is recorded whole before
-// any of it is queued.
-TEST_F(TransferRecordTest, TheFileNamesWhatMayBeOpenBeforeEachPacketGoes)
+// while the device holds any packet unanswered finds in its record exactly what may be open then. No
+// packet goes out before the record says what it may leave open: the transfer is recorded whole
+// before any of it is queued.
+TEST_F(TransferRecordTest, TheRecordNamesWhatMayBeOpenBeforeEachPacketGoes)
 {
     const CUnitMarks unit = CUnitMarks::Read();
     const int transfer = Record(AllPresetsLoad(), TransferWork::AllPresetsFileLoad);
@@ -325,7 +350,7 @@ TEST_F(TransferRecordTest, TheFileNamesWhatMayBeOpenBeforeEachPacketGoes)
         const std::shared_ptr<CSendData> head = m_engine.GetHead();
         const std::string before = LeftOpenOn(unit);
         if (before != whileSent[i]) {
-            ASSERT_TRUE(head->IsHeldForClearance()) << "packet " << i << " would go out with the file saying " << before;
+            ASSERT_TRUE(head->IsHeldForClearance()) << "packet " << i << " would go out with the record saying " << before;
             ASSERT_TRUE(head->TakeClearanceAsk());
             m_record.GiveClearance();
         }
@@ -335,15 +360,16 @@ TEST_F(TransferRecordTest, TheFileNamesWhatMayBeOpenBeforeEachPacketGoes)
     }
     m_record.Done(transfer);
     EXPECT_EQ(LeftOpenOn(unit), "");
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{});
+    EXPECT_EQ(RecordNames(), std::vector<std::string>{});
 }
 
 // A store that renames the preset it writes, the program killed while the unit holds any of its
-// packets unanswered: the file's entry accepts the name the unit holds then, the old one until the
-// name's write may have reached it, and the new one from then on.
-TEST_F(TransferRecordTest, TheFileKnowsTheUnitByTheNameItMayHoldAtEachPacket)
+// packets unanswered: the record's entry accepts the name the unit holds then: the old one while the
+// preset's write is open (the unit may lose what it did not finish with its power), and the new one
+// once the name's write may have reached it.
+TEST_F(TransferRecordTest, TheRecordKnowsTheUnitByTheNameItMayHoldAtEachPacket)
 {
-    const std::vector<Step> steps{Bracket(1, 3), Name(3, "Renamed3"), Block(3), Bracket(0, 3)};
+    const std::vector<Step> steps{Bracket(1, 3), Name(3, "Renamed3"), Roles(), Block(3), Bracket(0, 3)};
     SetName(3, "A3");
     Record(steps);
     for (size_t i = 0; i + 1 < steps.size(); ++i) {
@@ -352,12 +378,18 @@ TEST_F(TransferRecordTest, TheFileKnowsTheUnitByTheNameItMayHoldAtEachPacket)
         const bool nameAnswered = i > 1;
         SetName(3, nameAnswered ? "Renamed3" : "A3");
         EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "bracket=3") << "packet " << i << ", the name answered so far";
+        SetName(3, "A3");
+        EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "bracket=3") << "packet " << i << ", the name from before the write";
         if (nameOnItsWay) {
             SetName(3, "Renamed3");
             EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "bracket=3") << "the name on its way";
         }
         m_engine.RemoveHead();
     }
+    SendHead(m_record, m_engine);
+    Drop();
+    SetName(3, "A3");
+    EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "bracket=3") << "cut as the write's end went out, the unit without the write";
 }
 
 // Transfers queued one behind another on one unit (a file loaded, then channels written as a linked
@@ -376,13 +408,13 @@ TEST_F(TransferRecordTest, OneEntryForTheUnitWhateverIsInFlight)
     for (size_t i = 0; i < whileSent.size(); ++i) {
         SendHead(m_record, m_engine);
         EXPECT_EQ(LeftOpenOn(unit), whileSent[i]) << "packet " << i;
-        EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u) << "packet " << i;
+        EXPECT_EQ(RecordNames().size(), 1u) << "packet " << i;
         const std::shared_ptr<CSendData> head = m_engine.GetHead();
         m_engine.RemoveHead();
         if (head->EndsTransfer())
             m_record.Done(head->GetTransfer());
     }
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{});
+    EXPECT_EQ(RecordNames(), std::vector<std::string>{});
 }
 
 // What the unit holds follows every write of a name or a role it answered, whoever queued it: a
@@ -428,7 +460,7 @@ TEST_F(TransferRecordTest, EachUnitFindsItsOwnEntryAlone)
 
     EXPECT_EQ(LeftOpenOn(unitA), "bracket=0 switch=01");
     EXPECT_EQ(LeftOpenOn(unitB), "bracket=3");
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), (std::vector<std::string>{"Unit1", "Unit2"}));
+    EXPECT_EQ(RecordNames().size(), 2u);
 }
 
 // A unit is its own while every name is one it may hold after the cut and every role the transfer
@@ -474,9 +506,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     casenames::CaseName());
 
-// Every unit cut is kept, one entry each, for as many units as the README promises: with every slot
-// held the entry written longest ago gives way, never the newest.
-TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo)
+// Every unit cut is kept, one record each, for as many units as the README promises: past them the
+// record written longest ago gives way, never the newest.
+TEST_F(TransferRecordTest, AUnitPastTheMostKeptTakesThePlaceOfTheOneCutLongestAgo)
 {
     constexpr int UnitsKept = 64;
     std::vector<CUnitMarks> units;
@@ -485,7 +517,7 @@ TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo
     EXPECT_EQ(LeftOpenOn(units.front()), "") << "the first unit's gave way";
     for (size_t u = 1; u < units.size(); ++u)
         EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1 << " of the " << UnitsKept + 1 << " cut";
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), size_t(UnitsKept));
+    EXPECT_EQ(RecordNames().size(), size_t(UnitsKept));
 
     CutALoadOn("U2-");
     CutALoadOn(std::string("U").append(std::to_string(UnitsKept + 2)).append("-"));
@@ -493,15 +525,10 @@ TEST_F(TransferRecordTest, AUnitPastTheLastSlotTakesTheSlotOfTheOneCutLongestAgo
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
 
-// Nothing read from the file goes to the device unless it is an undoing this program makes for a
-// unit it marks, whole in one of the two forms it has written: anything else in the group (the
-// earlier form's words in an entry of today's) is removed whole at the start, a repeat of another
-// entry too, and so is the first form.
-TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
+// Values a record or an earlier version's settings entry must never be read from: anything but an
+// undoing this program makes for a unit it marks, whole in one of the forms it has written.
+std::vector<std::string> DamagedEntries(const std::string& good)
 {
-    const CUnitMarks unit = CUnitMarks::Read();
-    const std::string good = EntryOfALoadCut();
-    ASSERT_NE(good, "");
     const std::string marks = good.substr(0, good.find(" bracket="));
     const std::string state = good.substr(marks.size(), good.find(" seq=") - marks.size());
     const std::string undoings = state.substr(0, state.find(" work="));
@@ -513,8 +540,7 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
     const size_t roles = marks.find(" sys6=");
     const std::string earlierSource = " sys2=0102030405060708";
     const std::string earlierAdvanced = " sys5=0000000000000000";
-
-    const std::vector<std::string> damaged{
+    return {
         "",
         "61:0103000000000000",
         "05:0000000000000000",
@@ -540,6 +566,13 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         marks + undoings + " work=store seq=4",
         marks + undoings + " work=store:7 seq=4",
         marks + undoings + " work=file:1 seq=4",
+        marks + undoings + " work=file:6162/63 seq=4",
+        marks + undoings + " work=file:6162 seq=4" + " ",
+        marks + undoings + " work=file:2f seq=4",
+        marks + undoings + " work=file:00 seq=4",
+        marks + undoings + " work=file:4A seq=4",
+        marks + undoings + " work=file: seq=4",
+        marks + undoings + " work=store:6162 seq=4",
         marks + undoings + " work=output:12 seq=4",
         marks + undoings + " work=outputs:1 seq=4",
         marks + undoings + " work= seq=4",
@@ -555,15 +588,59 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         marks.substr(0, roles) + earlierAdvanced + marks.substr(roles) + state + " seq=4",
         marks.substr(0, roles) + earlierSource + marks.substr(roles) + state + " seq=4",
     };
-    for (const std::string& value : damaged) {
-        m_settings.CreateKey("LeftOpen");
-        m_settings.WriteValue("LeftOpen", "Unit2", value);
-        CTransferRecord restarted(m_settings, m_engine);
-        EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{"Unit1"}) << value;
-        EXPECT_EQ(restarted.FindLeftOpen(unit)->first, 1) << value;
+}
+
+// A record of the program's name that does not read whole is removed at the start, named on
+// standard error, and nothing is sent from it; the good one beside it stands.
+TEST_F(TransferRecordTest, ADamagedRecordIsRemovedAtTheStartAndNamed)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    const std::string good = EntryOfALoadCut();
+    ASSERT_NE(good, "");
+    std::vector<std::string> damaged;
+    for (const std::string& entry : DamagedEntries(good))
+        damaged.push_back(entry + '\n');
+    damaged.insert(damaged.end(), {good, good + "\n\n", good + "\n" + good + "\n", "\n" + good + "\n",
+                                   good + std::string(CRecordFolder::MostBytes, ' ') + "\n"});
+    CRecordFolder folder(RecordPath());
+    for (const std::string& text : damaged) {
+        const std::string name = folder.NewName();
+        QFile file(QString::fromStdString(RecordPath() + "/" + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()));
+        file.close();
+        ::testing::internal::CaptureStderr();
+        CKTVCommand engine;
+        CTransferRecord restarted(m_settings, engine, RecordPath());
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RecordTexts(), std::vector<std::string>{good}) << text;
+        EXPECT_NE(told.find(name), std::string::npos) << "the line names the record: " << told;
+        EXPECT_EQ(restarted.FindLeftOpen(unit)->Encode(), "bracket=0 switch=01") << text;
     }
+}
+
+// Nothing an earlier version kept in the settings file goes to the device unless it is an entry in
+// its slot, whole in one of the forms that version wrote: anything else in the group (another name,
+// a repeat of another entry) is removed whole at the start, and so is the first form.
+TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    const std::string good = EntryOfALoadCut();
+    ASSERT_NE(good, "");
+    RemoveRecords();
+    m_settings.CreateKey("LeftOpen");
+    for (const std::string& value : DamagedEntries(good)) {
+        m_settings.WriteValue("LeftOpen", "Unit1", good);
+        m_settings.WriteValue("LeftOpen", "Unit2", value);
+        CKTVCommand engine;
+        CTransferRecord restarted(m_settings, engine, RecordPath());
+        EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{}) << value;
+        EXPECT_EQ(RecordTexts(), std::vector<std::string>{good}) << "moved once: " << value;
+        EXPECT_EQ(restarted.FindLeftOpen(unit)->Encode(), "bracket=0 switch=01") << value;
+    }
+    RemoveRecords();
+    m_settings.WriteValue("LeftOpen", "Unit1", good);
     m_settings.WriteValue("LeftOpen", "Unit3", good);
-    const std::string pastTheLast = "Unit" + std::to_string(CLeftOpenFile::SlotCount + 1);
+    const std::string pastTheLast = "Unit" + std::to_string(CLeftOpenRecords::MostKept + 1);
     for (const std::string& name : {std::string("Unit0"), pastTheLast, std::string("Unit01"), std::string("unit1"),
                                     std::string("Unit 2"), std::string("LeftOpen")})
         m_settings.WriteValue("LeftOpen", name, good);
@@ -572,10 +649,90 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
     m_settings.CreateKey("Device");
     m_settings.WriteValue("Device", "LeftOpen", "61:0003000000000000");
     m_settings.WriteValue("Device", "LeftOpenTag", std::string(22, '4'));
-    CTransferRecord restarted(m_settings, m_engine);
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{"Unit1"})
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{})
         << "a repeat and every value of another name are dropped";
+    EXPECT_EQ(RecordTexts(), std::vector<std::string>{good});
     EXPECT_EQ(m_settings.ValueNames("Device"), std::vector<std::string>{}) << "the earlier form is dropped";
+}
+
+// Entries each earlier version left in the settings file, each on a unit of its own: moved into
+// records at the first start that can write the state folder and removed from the settings file;
+// where the folder cannot be written they stay where they are, and each is still undone on its own
+// unit, and goes from the settings file then.
+struct UpgradeCase
+{
+    const char* name;
+    bool m_bFolderWritable;
+};
+
+class Upgrading : public TransferRecordTest, public ::testing::WithParamInterface<UpgradeCase>
+{
+};
+
+TEST_P(Upgrading, KeepsEveryCutUndoneOnItsOwnUnit)
+{
+    const CUnitMarks unitA = BecomeUnit("A");
+    const std::string withWork = EntryOfALoadCut();
+    ASSERT_NE(withWork.find(" work=file"), std::string::npos);
+    RemoveRecords();
+    const CUnitMarks unitB = BecomeUnit("B");
+    const std::string current = EntryOfALoadCut();
+    RemoveRecords();
+    const CUnitMarks unitC = BecomeUnit("C");
+    const std::string earlier = EntryOfALoadCut();
+    RemoveRecords();
+    const size_t roles = earlier.find(" sys6=");
+    const std::vector<std::string> entries{
+        withWork, current.substr(0, current.find(" work=")) + current.substr(current.find(" seq=")),
+        earlier.substr(0, roles) + " sys2=0102030405060708 sys5=0000000000000000" +
+            earlier.substr(roles, earlier.find(" work=") - roles)};
+    m_settings.CreateKey("LeftOpen");
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_settings.WriteValue("LeftOpen", "Unit" + std::to_string(i + 1), entries[i]);
+    if (!GetParam().m_bFolderWritable) {
+        ASSERT_TRUE(QDir(QString::fromStdString(RecordPath())).removeRecursively());
+        ASSERT_TRUE(QFile(QString::fromStdString(RecordPath())).open(QIODevice::WriteOnly)) << "a file in its place";
+    }
+
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), GetParam().m_bFolderWritable ? 0u : 3u);
+    EXPECT_EQ(RecordNames().size(), GetParam().m_bFolderWritable ? 3u : 0u);
+    const std::vector<std::pair<CUnitMarks, std::string>> told{
+        {unitA, "This did not finish on this unit, please do it again:\nLoading the preset file"},
+        {unitB, "This did not finish on this unit, please do it again:\nA transfer to the device"},
+        {unitC, "This did not finish on this unit, please do it again:\nA transfer to the device"}};
+    for (const auto& [unit, notice] : told) {
+        restarted.UnitRead(unit);
+        ASSERT_TRUE(restarted.FindLeftOpen(unit).has_value());
+        EXPECT_EQ(restarted.FindLeftOpen(unit)->Encode(), "bracket=0 switch=01");
+        EXPECT_EQ(restarted.FoundUnfinished(), notice);
+        restarted.ForgetLeftOpen();
+        EXPECT_FALSE(restarted.FindLeftOpen(unit).has_value()) << "gone once undone";
+    }
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{});
+    EXPECT_FALSE(restarted.HoldsLeftOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, Upgrading,
+                         ::testing::Values(UpgradeCase{"FolderWritable", true}, UpgradeCase{"FolderUnwritable", false}),
+                         casenames::CaseName());
+
+// An entry already moved by a start whose removal from the settings file did not reach the file is
+// moved once: its record is not written twice, and its value goes.
+TEST_F(TransferRecordTest, AnEntryMovedButLeftInTheSettingsIsMovedOnce)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    const std::string good = EntryOfALoadCut();
+    m_settings.CreateKey("LeftOpen");
+    m_settings.WriteValue("LeftOpen", "Unit5", good);
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    EXPECT_EQ(RecordTexts(), std::vector<std::string>{good}) << "not written twice";
+    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), std::vector<std::string>{});
+    ASSERT_TRUE(restarted.FindLeftOpen(unit).has_value());
 }
 
 // The entries the earlier form wrote still name what was left open: the source and the advanced
@@ -585,15 +742,17 @@ TEST_F(TransferRecordTest, AnEntryOfTheEarlierFormIsUndoneAsItWas)
     const CUnitMarks unit = CUnitMarks::Read();
     const std::string good = EntryOfALoadCut();
     ASSERT_NE(good.find(" sys6="), std::string::npos);
+    RemoveRecords();
     const size_t roles = good.find(" sys6=");
     std::string earlier = good.substr(0, roles) + " sys2=0102030405060708 sys5=0000000000000000" +
                           good.substr(roles, good.find(" work=") - roles);
+    m_settings.CreateKey("LeftOpen");
     m_settings.WriteValue("LeftOpen", "Unit1", earlier);
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01");
 }
 
-// Several running copies share the file: one rewrites and removes only the entries it holds or
-// found on the unit it is connected to.
+// Several running copies share the state folder: one rewrites and removes only its own record, or
+// the one it found on the unit it is connected to.
 TEST_F(TransferRecordTest, AnotherCopysEntryIsNeitherRewrittenNorRemoved)
 {
     const CUnitMarks unitA = CUnitMarks::Read();
@@ -602,12 +761,12 @@ TEST_F(TransferRecordTest, AnotherCopysEntryIsNeitherRewrittenNorRemoved)
     ASSERT_EQ(LeftOpenOn(unitA), "bracket=3") << "the store going out";
 
     CKTVCommand otherEngine;
-    CTransferRecord otherCopy(m_settings, otherEngine);
+    CTransferRecord otherCopy(m_settings, otherEngine, RecordPath());
     otherCopy.UnitRead(ReadUnit("B"));
     Record(otherCopy, otherEngine, FileLoad(), TransferWork::PresetFileLoad);
     Answer(otherCopy, otherEngine, 1, Next::NotSent);
     otherCopy.Drop(otherEngine.TakeQueue());
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen"), (std::vector<std::string>{"Unit1", "Unit2"}));
+    EXPECT_EQ(RecordNames().size(), 2u);
     EXPECT_EQ(LeftOpenOn(unitA), "bracket=3") << "A's entry as the first copy wrote it";
 
     Answer(4, Next::NotSent);
@@ -617,241 +776,85 @@ TEST_F(TransferRecordTest, AnotherCopysEntryIsNeitherRewrittenNorRemoved)
     EXPECT_EQ(LeftOpenOn(CUnitMarks::Read()), "switch=01") << "B's entry stands";
 }
 
-// Another copy holds the settings file while it picks its slot: the packet waits for it, the window
-// not with it, asks again once it is let go, and goes out once the unit's entry is written.
-TEST_F(TransferRecordTest, APacketWaitsForAnotherCopysHoldOfTheFileWithoutTheWindow)
+// Copies recording and removing cuts of units of their own at the same moments, round after round:
+// each one's cut is kept whole, whatever the others write or remove meanwhile.
+TEST(LeftOpenRecordsTest, CopiesRecordingAtOnceKeepEveryCut)
 {
-    const CUnitMarks unit = CUnitMarks::Read();
-    m_settings.HoldValuesElsewhere();
-    Record(Store());
-    const std::shared_ptr<CSendData> head = m_engine.GetHead();
-    ASSERT_TRUE(head->TakeClearanceAsk());
-    m_record.GiveClearance();
-    EXPECT_TRUE(head->AsksClearance()) << "held back while the other copy holds the file";
-    EXPECT_EQ(LeftOpenOn(unit), "");
-
-    m_settings.LetGoElsewhere();
-    ASSERT_TRUE(head->TakeClearanceAsk()) << "asks again once it is let go";
-    m_record.GiveClearance();
-    EXPECT_FALSE(head->IsHeldForClearance());
-    EXPECT_EQ(LeftOpenOn(unit), "bracket=3");
-}
-
-// A copy stopped while it held the file: past the wait the entry is written unheld, and then never
-// over another unit's, which that copy may be writing; with every slot held the user is told.
-TEST_F(TransferRecordTest, PastTheWaitAnEntryIsWrittenUnheldAndNeverOverAnothers)
-{
-    std::vector<CUnitMarks> others;
-    for (int u = 1; u <= CLeftOpenFile::SlotCount; ++u)
-        others.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
-    const CUnitMarks unit = BecomeUnit("A");
-    m_settings.HoldValuesElsewhere();
-    Record(FileLoad(), TransferWork::PresetFileLoad);
-    const std::shared_ptr<CSendData> head = m_engine.GetHead();
-    ASSERT_TRUE(head->TakeClearanceAsk());
-    m_record.GiveClearance();
-    ASSERT_TRUE(head->AsksClearance());
-
-    m_settings.RunOutTheWait();
-    ASSERT_TRUE(head->TakeClearanceAsk()) << "asks again once the wait has run out";
-    m_record.GiveClearance();
-    EXPECT_FALSE(head->IsHeldForClearance()) << "goes out unheld";
-    EXPECT_EQ(LeftOpenOn(unit), "");
-    EXPECT_EQ(LeftOpenOn(others.front()), "switch=01") << "the entry written longest ago stands";
-    EXPECT_TRUE(m_record.TakeNoSlotNotice());
-    EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "the file can be written";
-
-    m_settings.DeleteValue("LeftOpen", "Unit2");
-    m_settings.DeleteValue("LeftOpen", "Unit3");
-    Answer(1, Next::Sent);
-    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept in a slot let go";
-    std::string kept;
-    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit3", kept)) << "the highest, not the one the stopped copy picks";
-}
-
-// A group as earlier runs and other copies left it, written straight into the store: each entry
-// told apart by the switch value it would put back.
-class LeftOpenGroup : public ::testing::Test
-{
-protected:
-    static constexpr std::uint64_t LastReadBack = 999'999'999'999'999'999;
-
-    static CLeftOpenEntry Entry(BYTE on, std::uint64_t order = 0)
-    {
-        CLeftOpenEntry entry{CUnitMarks::Read(), {}, order, {}};
-        entry.m_state.m_bySwitch = on;
-        return entry;
-    }
-    std::string Put(int slot, BYTE on, std::uint64_t order)
-    {
-        const std::string text = CLeftOpenFile::Encode(Entry(on, order));
-        m_settings.CreateKey("LeftOpen");
-        m_settings.WriteValue("LeftOpen", "Unit" + std::to_string(slot), text);
-        return text;
-    }
-    // What a start reads back: each entry's number by the switch value it carries.
-    std::map<BYTE, std::uint64_t> OrdersReadBack()
-    {
-        std::map<BYTE, std::uint64_t> orders;
-        for (const CLeftOpenSlot& slot : CLeftOpenFile(m_settings).Entries())
-            orders[slot.m_entry.m_state.m_bySwitch] = slot.m_entry.m_nOrder;
-        return orders;
-    }
-
-    CSettingsStoreMemory m_settings;
-    CLeftOpenFile m_file{m_settings};
-};
-
-// However large the numbers grew, the next cut is one a start reads back, after every other, and
-// the others keep their order; the copy that wrote an entry renumbered meanwhile still removes it.
-TEST_F(LeftOpenGroup, TheCutAfterTheLastNumberIsReadBackAfterTheOthers)
-{
-    Put(1, 1, 5);
-    const std::string atTheLast = Put(2, 2, LastReadBack);
-    Put(3, 3, 7);
-    CHeldSlot held;
-    EXPECT_TRUE(m_file.Keep(held, Entry(4)));
-    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
-    ASSERT_EQ(orders.size(), 4u) << "the new entry is read back: " << held.m_strText;
-    EXPECT_LT(orders.at(1), orders.at(3));
-    EXPECT_LT(orders.at(3), orders.at(2));
-    EXPECT_LT(orders.at(2), orders.at(4)) << "the newest is ordered after the others";
-
-    EXPECT_TRUE(m_file.Remove({2, atTheLast}));
-    EXPECT_EQ(OrdersReadBack().count(2), 0u) << "removed by the copy that wrote it";
-}
-
-// Another copy holding the file, the group is not renumbered under it: the cut takes the last
-// number, is read back and is ordered with the newest, and the others stand as they were.
-TEST_F(LeftOpenGroup, UnheldTheCutAfterTheLastNumberIsReadBackWithTheNewest)
-{
-    const std::string older = Put(1, 1, 5);
-    const std::string atTheLast = Put(2, 2, LastReadBack);
-    m_settings.HoldValuesElsewhere();
-    CHeldSlot held;
-    EXPECT_TRUE(m_file.Keep(held, Entry(4)));
-    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
-    ASSERT_EQ(orders.size(), 3u) << "the new entry is read back: " << held.m_strText;
-    EXPECT_GE(orders.at(4), orders.at(2));
-    std::string text;
-    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit1", text) && text == older);
-    EXPECT_TRUE(m_settings.ReadValue("LeftOpen", "Unit2", text) && text == atTheLast);
-}
-
-// A copy stopped between picking a free slot under its hold and writing it, and this copy keeping
-// its cut meanwhile unheld: when the stopped copy resumes and writes the slot it picked (the lowest
-// free), both cuts are kept, or, with no slot but that one free, this copy's is not and says so.
-struct StoppedCopyCase
-{
-    const char* name;
-    std::vector<int> m_held;
-    bool m_bBothKept;
-};
-
-std::vector<int> AllSlotsBut(const std::vector<int>& free)
-{
-    std::vector<int> held;
-    for (int slot = 1; slot <= CLeftOpenFile::SlotCount; ++slot)
-        if (std::find(free.begin(), free.end(), slot) == free.end())
-            held.push_back(slot);
-    return held;
-}
-
-class AStoppedCopysSlot : public LeftOpenGroup, public ::testing::WithParamInterface<StoppedCopyCase>
-{
-};
-
-TEST_P(AStoppedCopysSlot, IsNeverWrittenUnheld)
-{
-    constexpr BYTE Ours = 0xA0;
-    constexpr BYTE Stopped = 0xB0;
-    const std::vector<int>& held = GetParam().m_held;
-    for (int slot : held)
-        Put(slot, static_cast<BYTE>(slot), std::uint64_t(slot));
-    int picked = 1;
-    while (std::find(held.begin(), held.end(), picked) != held.end())
-        ++picked;
-    m_settings.HoldValuesElsewhere();
-
-    CHeldSlot ours;
-    const BOOL kept = m_file.Keep(ours, Entry(Ours));
-    Put(picked, Stopped, std::uint64_t(CLeftOpenFile::SlotCount + 1));
-
-    const std::map<BYTE, std::uint64_t> orders = OrdersReadBack();
-    EXPECT_EQ(orders.count(Stopped), 1u) << "the stopped copy's cut in slot " << picked;
-    EXPECT_EQ(orders.count(Ours), GetParam().m_bBothKept ? 1u : 0u)
-        << "this copy's cut, written to slot " << ours.m_nSlot;
-    EXPECT_EQ(kept != FALSE, GetParam().m_bBothKept);
-    EXPECT_EQ(ours.m_nSlot != 0, GetParam().m_bBothKept) << "a cut not kept holds no slot";
-    EXPECT_EQ(orders.size(), held.size() + (GetParam().m_bBothKept ? 2u : 1u)) << "no other unit's cut is lost";
-}
-
-INSTANTIATE_TEST_SUITE_P(Groups, AStoppedCopysSlot,
-                         ::testing::Values(StoppedCopyCase{"Empty", {}, true},
-                                           StoppedCopyCase{"WithGaps", {1, 2, 4, 7, 8, 30}, true},
-                                           StoppedCopyCase{"TwoSlotsFree", AllSlotsBut({10, 50}), true},
-                                           StoppedCopyCase{"OneSlotFree", AllSlotsBut({33}), false}),
-                         casenames::CaseName());
-
-// Copies that keep a unit's entry at the same moment each take a slot of their own: a copy that
-// found another's hold writes once it is let go, its slot and number decided then over what that
-// copy wrote.
-std::string WithoutOrder(const std::string& text)
-{
-    return text.substr(0, text.rfind(" seq="));
-}
-
-TEST(LeftOpenFileTest, CopiesKeepingEntriesAtOnceNeverShareASlot)
-{
-    QTemporaryDir config;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     constexpr int Copies = 8;
-    std::vector<std::string> written(static_cast<size_t>(Copies));
+    constexpr int Rounds = 20;
+    QTemporaryDir state;
+    const std::string path = state.filePath(QStringLiteral("VYJ-W58T")).toStdString();
     const CUnitMarks unit = CUnitMarks::Read();
-    {
-        std::vector<std::thread> copies;
-        std::latch start(Copies);
-        for (int c = 0; c < Copies; ++c)
-            copies.emplace_back([c, &written, &unit, &start] {
-                CSettingsStoreQt store;
-                CLeftOpenFile file(store);
-                start.arrive_and_wait();
-                CLeftOpenEntry entry{unit, {}, 0, {}};
-                entry.m_state.m_nBracket = c % (MACHINE_PRESET_COUNT + 1);
+    std::vector<std::string> last(Copies);
+    std::barrier together(Copies);
+    std::vector<std::thread> copies;
+    for (int c = 0; c < Copies; ++c)
+        copies.emplace_back([&, c] {
+            CSettingsStoreMemory settings;
+            CLeftOpenRecords records(settings, path);
+            std::string ours;
+            for (int round = 0; round < Rounds; ++round) {
+                CLeftOpenEntry entry;
+                entry.m_marks = unit;
                 entry.m_state.m_bySwitch = static_cast<BYTE>(c + 1);
-                CHeldSlot held;
-                file.Keep(held, entry);
-                written[size_t(c)] = WithoutOrder(held.m_strText);
-            });
-        for (std::thread& copy : copies)
-            copy.join();
-    }
-    CSettingsStoreQt store;
+                entry.m_state.m_nChannel = round % OUT_CHANNEL_COUNT;
+                entry.m_state.m_byChannelOn = 1;
+                together.arrive_and_wait();
+                if (round % 3 == 2) {
+                    records.Remove({std::exchange(ours, {}), {}});
+                    continue;
+                }
+                if (records.Keep(ours, entry))
+                    last[static_cast<size_t>(c)] = entry.m_state.Encode();
+            }
+        });
+    for (std::thread& copy : copies)
+        copy.join();
+    CSettingsStoreMemory settings;
     std::vector<std::string> kept;
-    for (const CLeftOpenSlot& entry : CLeftOpenFile(store).Entries())
-        kept.push_back(WithoutOrder(entry.m_strText));
-    qputenv("XDG_CONFIG_HOME", oldConfig);
-    std::sort(written.begin(), written.end());
+    for (const CLeftOpenFound& found : CLeftOpenRecords(settings, path).Entries())
+        kept.push_back(found.m_entry.m_state.Encode());
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, written) << "a copy's entry was written over by another's";
+    std::sort(last.begin(), last.end());
+    EXPECT_EQ(kept, last) << "a copy's record was lost or written over by another's";
 }
 
-// Where the settings file cannot be written, the user is told, once in a run; the store keeps the
-// unit's one entry for the run all the same.
-TEST_F(TransferRecordTest, AFileThatCannotBeWrittenIsToldOnce)
+// Where the state folder cannot be written (a file stands in its place), the user is told, once in
+// a run; the transfers go on.
+TEST_F(TransferRecordTest, AFolderThatCannotBeWrittenIsToldOnce)
 {
-    m_settings.SetWritable(false);
+    ASSERT_TRUE(QFile(QString::fromStdString(RecordPath())).open(QIODevice::WriteOnly));
     Record(FileLoad(), TransferWork::PresetFileLoad);
     EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "nothing written yet";
     Answer(1, Next::Sent);
     EXPECT_TRUE(m_record.TakeUnkeptNotice());
+    EXPECT_FALSE(m_engine.GetHead()->IsHeldForClearance()) << "the packet goes out all the same";
     Answer(2, Next::Sent);
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u);
     Drop();
     Record(Store());
     Answer(1, Next::Sent);
     EXPECT_FALSE(m_record.TakeUnkeptNotice()) << "told once";
+}
+
+// The file a load sends is named at the cut and at the connection that undoes it.
+TEST_F(TransferRecordTest, TheFileALoadSendsIsNamedAtTheCutAndAtTheReturn)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    const int load = m_record.Begin(TransferWork::PresetFileLoad, 0, "shoptune.qxhs");
+    for (const Step& step : FileLoad()) {
+        step.m_packet->SetTransfer(load);
+        m_record.Queued(load, step.m_packet, step.m_hold);
+        m_engine.AddPacket(step.m_packet);
+    }
+    m_record.QueuedWhole(load);
+    Answer(1, Next::Sent);
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    restarted.UnitRead(unit);
+    ASSERT_TRUE(restarted.FindLeftOpen(unit).has_value()) << "killed in its blocks";
+    EXPECT_EQ(restarted.FoundUnfinished(),
+              "This did not finish on this unit, please do it again:\nLoading the preset file shoptune.qxhs");
+    EXPECT_EQ(Drop(), "This did not finish, please do it again:\nLoading the preset file shoptune.qxhs");
 }
 
 // The undoing is a transfer of its own that starts from what was open: its entry is rewritten as
@@ -866,7 +869,7 @@ TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
     m_record.UnitRead(unit);
     const auto found = m_record.FindLeftOpen(unit);
     ASSERT_TRUE(found.has_value());
-    const int undo = m_record.BeginUndo(found->first, found->second);
+    const int undo = m_record.BeginUndo(*found);
     std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
     for (Step& step : closings) {
         step.m_packet->SetTransfer(undo);
@@ -879,9 +882,9 @@ TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
     Answer(1, Next::NotSent);
     EXPECT_EQ(Drop(), "") << "undoing what was left open is not the user's work";
     EXPECT_EQ(LeftOpenOn(unit), "switch=01");
-    EXPECT_EQ(m_settings.ValueNames("LeftOpen").size(), 1u) << "in the slot it was found in";
+    EXPECT_EQ(RecordNames().size(), 1u) << "the record found taken over by the undoing's";
     CKTVCommand engine;
-    CTransferRecord restarted(m_settings, engine);
+    CTransferRecord restarted(m_settings, engine, RecordPath());
     ASSERT_TRUE(restarted.FindLeftOpen(unit).has_value());
     EXPECT_EQ(restarted.FoundUnfinished(), "This did not finish on this unit, please do it again:\nLoading the preset file")
         << "still naming the work the first cut stopped";
@@ -912,7 +915,8 @@ TEST_F(TransferRecordTest, NoticeIsInTheInterfaceLanguage)
     m_record.Begin(TransferWork::PresetRecall, 6);
     m_record.Begin(TransferWork::AllPresetsFileSave);
     m_record.Begin(TransferWork::OutputChannelWrite, 4);
-    EXPECT_EQ(m_record.Drop({}), "以下操作未完成,请重新操作:\n调用场景 6\n保存整机场景文件\n写入输出 CH5");
+    m_record.Begin(TransferWork::PresetFileLoad, 0, "店内调音.qxhs");
+    EXPECT_EQ(m_record.Drop({}), "以下操作未完成,请重新操作:\n调用场景 6\n保存整机场景文件\n写入输出 CH5\n加载场景文件 店内调音.qxhs");
 }
 
 } // namespace
