@@ -1,10 +1,11 @@
-// What keeping the units' cuts in the settings file costs, through the settings file itself: a
-// start's look at the group (the clean-up and the entries read) and one record write, with the
-// group empty, with as many slots held as before there were, and with every slot held; and a store's record writes (its first packet's wait for
-// the file, then the five packets the file is written for) beside a copy stopped while it held the
-// settings folder, against none. Medians of repeated runs, in milliseconds.
+// What keeping the units' cuts in records of their own costs, through the state folder itself: a
+// start's look (the sweep, the damaged records and the settings file's group looked at) and a
+// connection's look at the entries, and one record write, with no record, with 8, and with as many
+// as are kept; and a store's record writes (the five packets the record is written for, and its
+// removal) beside a copy stopped while it held the settings folder, against none. Medians of
+// repeated runs, in milliseconds.
 
-#include "app/LeftOpenFile.h"
+#include "app/LeftOpenRecords.h"
 #include "model/DataDefine.h"
 #include "protocol/ImageLayout.h"
 #include "platform/ui/SettingsStoreQt.h"
@@ -17,11 +18,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,76 +70,60 @@ CLeftOpenEntry EntryOfUnit(int u)
     return entry;
 }
 
-void FillSlots(int count)
+// The folder emptied, then count units' records written.
+void FillRecords(const std::string& folder, int count)
 {
+    CRecordFolder records(folder);
+    for (const std::string& name : records.Names())
+        records.Remove(name);
     CSettingsStoreQt store;
-    CLeftOpenFile file(store);
+    CLeftOpenRecords kept(store, folder);
     for (int u = 1; u <= count; ++u) {
-        CHeldSlot held;
-        file.Keep(held, EntryOfUnit(u));
+        std::string record;
+        kept.Keep(record, EntryOfUnit(u));
     }
 }
 
-// The group emptied, then held slots filled.
-void StartAndWrite(int held)
+void StartAndWrite(const std::string& folder, int held)
 {
-    {
-        CSettingsStoreQt store;
-        store.DeleteKey("LeftOpen");
-    }
-    FillSlots(held);
-    const double start = Time(20, [] {
-        CSettingsStoreQt store;
-        CLeftOpenFile file(store);
-        file.DropDamaged();
-        file.Entries();
-    });
+    FillRecords(folder, held);
     CSettingsStoreQt store;
-    CLeftOpenFile file(store);
-    CHeldSlot mine;
+    const double start = Time(20, [&] { CLeftOpenRecords(store, folder).TakeIn(); });
+    CLeftOpenRecords records(store, folder);
+    const double look = Time(20, [&] { records.Entries(); });
+    std::string mine;
     const CLeftOpenEntry entry = EntryOfUnit(1000);
-    const double write = Time(50, [&] { file.Keep(mine, entry); });
-    std::printf("%2d slots held: a start's look %.2f ms, a record write %.2f ms\n", held, start, write);
+    const double write = Time(50, [&] { records.Keep(mine, entry); });
+    records.Remove({mine, {}});
+    std::printf("%2d records: a start's look %.2f ms, a connection's look %.2f ms, a record write %.2f ms\n", held,
+                start, look, write);
 }
 
-// The first packet waits for the file as the window does, called back; the others find the wait
-// run out and write at once.
-double StoreRecordWrites(CSettingsStoreQt& store)
+double StoreRecordWrites(CSettingsStoreQt& store, const std::string& folder)
 {
-    CLeftOpenFile file(store);
+    CLeftOpenRecords records(store, folder);
     const auto start = Clock::now();
-    std::mutex mutex;
-    std::condition_variable called;
-    bool ended = false;
-    if (!file.AwaitTurn([&] {
-            std::lock_guard lock(mutex);
-            ended = true;
-            called.notify_all();
-        })) {
-        std::unique_lock lock(mutex);
-        called.wait(lock, [&] { return ended; });
-    }
-    CHeldSlot mine;
+    std::string mine;
     for (int packet = 0; packet < 5; ++packet)
-        file.Keep(mine, EntryOfUnit(2000 + packet));
-    file.Remove(mine);
+        records.Keep(mine, EntryOfUnit(2000 + packet));
+    records.Remove({mine, {}});
     return Ms(Clock::now() - start);
 }
 
-void StoreBesideAStoppedCopy(const QString& config)
+void StoreBesideAStoppedCopy(const QString& config, const std::string& folder)
 {
     {
         CSettingsStoreQt store;
-        std::printf("a store's record writes, no other copy: %.1f ms\n", StoreRecordWrites(store));
+        std::printf("a store's record writes, no other copy: %.1f ms\n", StoreRecordWrites(store, folder));
     }
-    const QString folder = QDir(config).filePath(QStringLiteral("VYJ-W58T"));
-    const int stopped = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString settings = QDir(config).filePath(QStringLiteral("VYJ-W58T"));
+    QDir().mkpath(settings);
+    const int stopped = ::open(QFile::encodeName(settings).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ::flock(stopped, LOCK_EX);
     {
         CSettingsStoreQt store;
-        std::printf("a store's record writes beside a copy stopped holding the folder: %.1f ms\n",
-                    StoreRecordWrites(store));
-        std::printf("  the next store's, the hold still there: %.1f ms\n", StoreRecordWrites(store));
+        std::printf("a store's record writes beside a copy stopped holding the settings folder: %.1f ms\n",
+                    StoreRecordWrites(store, folder));
     }
     ::close(stopped);
 }
@@ -152,10 +135,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QTemporaryDir config;
     const QTemporaryDir runtime;
+    const QTemporaryDir state;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    for (int held : {0, 8, CLeftOpenFile::SlotCount})
-        StartAndWrite(held);
-    StoreBesideAStoppedCopy(config.path());
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    const std::string folder = CRecordFolder::DefaultPath();
+    for (int held : {0, 8, CLeftOpenRecords::MostKept})
+        StartAndWrite(folder, held);
+    StoreBesideAStoppedCopy(config.path(), folder);
     return 0;
 }
