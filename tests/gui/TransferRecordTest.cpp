@@ -27,12 +27,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -818,6 +821,82 @@ TEST(LeftOpenRecordsTest, CopiesRecordingAtOnceKeepEveryCut)
     std::sort(last.begin(), last.end());
     EXPECT_EQ(kept, last) << "a copy's record was lost or written over by another's";
 }
+
+// Another copy held at a step of its record's write (stopped under a debugger, stalled on a slow
+// disk) while this copy records a cut and is then killed: this copy's record is found and undone at
+// the next start, and the other's is never seen half written, and is whole once that copy goes on.
+struct PausedStepCase
+{
+    const char* name;
+    CRecordFolder::Step m_step;
+};
+
+class AnotherCopyPaused : public TransferRecordTest, public ::testing::WithParamInterface<PausedStepCase>
+{
+protected:
+    void TearDown() override
+    {
+        CRecordFolder::SetStepHook({});
+        TransferRecordTest::TearDown();
+    }
+};
+
+TEST_P(AnotherCopyPaused, AtAStepOfItsWriteLosesNothingOfOurs)
+{
+    CLeftOpenEntry theirs{ReadUnit("B"), {}, 0, {}};
+    theirs.m_state.m_bySwitch = 2;
+    const CUnitMarks unit = BecomeUnit("A");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool paused = false;
+    bool goOn = false;
+    std::atomic<std::thread::id> writer;
+    CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
+        if (std::this_thread::get_id() != writer.load() || step != GetParam().m_step)
+            return;
+        std::unique_lock lock(mutex);
+        paused = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return goOn; });
+    });
+    std::thread otherCopy([&] {
+        writer = std::this_thread::get_id();
+        CSettingsStoreMemory settings;
+        CLeftOpenRecords records(settings, RecordPath());
+        std::string record;
+        records.Keep(record, theirs);
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return paused; });
+    }
+    Record(Store());
+    Answer(1, Next::Sent);
+    const std::vector<std::string> whilePaused = RecordTexts();
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    restarted.UnitRead(unit);
+    const auto found = restarted.FindLeftOpen(unit);
+    {
+        std::lock_guard lock(mutex);
+        goOn = true;
+        changed.notify_all();
+    }
+    otherCopy.join();
+    ASSERT_TRUE(found.has_value()) << "our cut lost beside the paused copy";
+    EXPECT_EQ(found->Encode(), "bracket=3");
+    EXPECT_EQ(whilePaused.size(), 1u) << "only our record, nothing of the paused copy's";
+    restarted.ForgetLeftOpen();
+    EXPECT_EQ(LeftOpenOn(unit), "") << "undone";
+    EXPECT_EQ(LeftOpenOn(theirs.m_marks), "switch=02") << "the other copy's record whole once it went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AnotherCopyPaused,
+    ::testing::Values(PausedStepCase{"BeforeItsTemporaryFile", CRecordFolder::Step::BeforeTemporary},
+                      PausedStepCase{"ItsTemporaryFileWritten", CRecordFolder::Step::TemporaryWritten},
+                      PausedStepCase{"BeforeItsRename", CRecordFolder::Step::BeforeRename}),
+    casenames::CaseName());
 
 // Where the state folder cannot be written (a file stands in its place), the user is told, once in
 // a run; the transfers go on.
