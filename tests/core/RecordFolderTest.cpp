@@ -325,6 +325,10 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
         EXPECT_EQ(Look(watched), watchedBefore);
     }
     EXPECT_EQ(records.Names(), std::vector<std::string>{mine});
+    std::set<std::string> entries{mine};
+    if (!c.programs)
+        entries.insert(name);
+    EXPECT_EQ(StateEntries(), entries) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RecordFolderStandTest,
