@@ -776,6 +776,8 @@ enum class Leftover
     OwnIdOtherStartsTemp,
     GoneWritersRecord,
     NotHidden,
+    OtherMark,
+    OtherEnding,
     EndingFollowed,
     LinkUnderGoneWritersTemp,
     FifoUnderGoneWritersTemp,
@@ -837,6 +839,8 @@ protected:
         }
         case Leftover::GoneWritersRecord: return File(gone);
         case Leftover::NotHidden: return File(gone + ".tmp");
+        case Leftover::OtherMark: return File("~" + gone + ".tmp");
+        case Leftover::OtherEnding: return File("." + gone + ".bak");
         case Leftover::EndingFollowed: return File(goneTemp + ".bak");
         case Leftover::LinkUnderGoneWritersTemp:
             WriteFile(m_root / "target", "a file elsewhere");
@@ -892,6 +896,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"OwnIdOtherStartsTemp", Leftover::OwnIdOtherStartsTemp, true},
                       SweepCase{"GoneWritersRecord", Leftover::GoneWritersRecord, false},
                       SweepCase{"NotHidden", Leftover::NotHidden, false},
+                      SweepCase{"OtherMark", Leftover::OtherMark, false},
+                      SweepCase{"OtherEnding", Leftover::OtherEnding, false},
                       SweepCase{"EndingFollowed", Leftover::EndingFollowed, false},
                       SweepCase{"LinkUnderGoneWritersTemp", Leftover::LinkUnderGoneWritersTemp, false},
                       SweepCase{"FifoUnderGoneWritersTemp", Leftover::FifoUnderGoneWritersTemp, false},
