@@ -1,0 +1,908 @@
+// The state folder's records. Only the program's own are read, replaced or removed, whatever else
+// stands in the folder, and none of it is ever waited on; a folder that cannot be written takes
+// nothing and keeps nothing of a write. Copies of the program writing and removing at the same
+// moments lose none of each other's records, a copy stopped at any step of its write neither
+// harms another's record nor shows half of its own, and the sweep removes the temporary files of
+// writers that are gone and nothing else. Other processes are forked children; a copy stopped at a
+// step is stopped by the step hook and waited for as stopped.
+
+#include "platform/RecordFolder.h"
+#include "tests/core/CaseNames.h"
+#include "tests/core/NonRegularFileTestSupport.h"
+#include "tests/core/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <pwd.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using casenames::PrintTo;
+using Step = CRecordFolder::Step;
+
+// A user other than root, the owner of another user's file: nobody.
+constexpr uid_t AnotherUser = 65534;
+
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Entries(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// What stands at a path, told as text: its kind, owner and bytes, or where a link points.
+std::string Look(const fs::path& path)
+{
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0)
+        return "nothing";
+    std::string look = "mode " + std::to_string(info.st_mode) + " uid " + std::to_string(info.st_uid);
+    if (S_ISREG(info.st_mode))
+        look += " bytes " + ReadFile(path);
+    if (S_ISLNK(info.st_mode))
+        look += " to " + fs::read_symlink(path).string();
+    return look;
+}
+
+// The names of every file and folder under root, links not followed.
+std::set<std::string> Tree(const fs::path& root)
+{
+    std::set<std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        tree.insert(entry.path().lexically_relative(root).string() + " " + Look(entry.path()));
+    return tree;
+}
+
+// A process id no process can have: at or past the system's limit.
+long DeadProcess()
+{
+    std::ifstream limit("/proc/sys/kernel/pid_max");
+    long max = 0;
+    limit >> max;
+    return max > 0 ? max : 4194304;
+}
+
+// The start time a name of this process's carries, "record-<pid>-<start>-<count>".
+unsigned long OwnStartTime()
+{
+    const std::string name = CRecordFolder().NewName();
+    const std::size_t first = name.find('-', name.find('-') + 1);
+    return std::stoul(name.substr(first + 1, name.rfind('-') - first - 1));
+}
+
+// ---- Other processes ----
+
+// A forked child running body, which exits 0 when body answers true. It ends itself once the
+// limit of a fact has passed, so that a child stuck by a fault fails the test instead of holding
+// it; a stopped child's alarm waits for it to go on.
+pid_t Child(const std::function<bool()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(FactLimitMs / 1000);
+        ::_exit(body() ? 0 : 1);
+    }
+    return pid;
+}
+
+// How a child ended, as a message: "exit 0" when it answered true.
+std::string Ending(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return std::string("not waited for: ") + std::strerror(errno);
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "unknown";
+}
+
+// Whether the child stopped (rather than ended).
+bool StopsByItself(pid_t pid)
+{
+    int status = 0;
+    return ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
+// A pipe a child tells a name through, a line at a time.
+class CNamePipe
+{
+public:
+    CNamePipe() { m_bOpen = ::pipe2(m_fds, O_CLOEXEC) == 0; }
+    ~CNamePipe()
+    {
+        if (m_bOpen) {
+            ::close(m_fds[0]);
+            ::close(m_fds[1]);
+        }
+    }
+    CNamePipe(const CNamePipe&) = delete;
+    CNamePipe& operator=(const CNamePipe&) = delete;
+
+    bool IsOpen() const { return m_bOpen; }
+    void Tell(const std::string& name) const
+    {
+        const std::string line = name + "\n";
+        [[maybe_unused]] const ssize_t n = ::write(m_fds[1], line.data(), line.size());
+    }
+    // The next line; "" when the writer is gone without one.
+    std::string Heard() const
+    {
+        std::string line;
+        char c = 0;
+        while (::read(m_fds[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+private:
+    int m_fds[2] = {-1, -1};
+    bool m_bOpen = false;
+};
+
+// A child that writes a record under a name of its own, told through pipe first, and stops at
+// step (when given) by the step hook.
+pid_t Writer(const std::string& folder, const std::string& text, std::optional<Step> stopAt, const CNamePipe& pipe)
+{
+    return Child([&] {
+        CRecordFolder::SetStepHook([stopAt](Step step) {
+            if (step == stopAt)
+                ::raise(SIGSTOP);
+        });
+        CRecordFolder records(folder);
+        const std::string name = records.NewName();
+        pipe.Tell(name);
+        return records.Write(name, text);
+    });
+}
+
+// A text as long as a record may hold, the writer's mark spread through it so that a half or a
+// mix of two shows.
+std::string RecordText(const std::string& mark)
+{
+    std::string text;
+    while (text.size() + mark.size() + 1 <= CRecordFolder::MostBytes)
+        text += mark + ";";
+    return text;
+}
+
+// ---- A folder of the test's own ----
+
+class RecordFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string name = ::testing::TempDir() + "record-folder-XXXXXX";
+        ASSERT_NE(::mkdtemp(name.data()), nullptr) << std::strerror(errno);
+        m_root = name;
+        m_state = m_root / "state";
+    }
+    void TearDown() override
+    {
+        CRecordFolder::SetStepHook({});
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, error))
+            if (entry.is_directory() && !entry.is_symlink())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(m_root, error);
+    }
+
+    // The names in the state folder, the program's or not.
+    std::set<std::string> StateEntries() const { return Entries(m_state); }
+
+    fs::path m_root;
+    fs::path m_state;
+};
+
+// ---- What may stand in the folder ----
+
+enum class Stand
+{
+    LongRecord,
+    ForeignName,
+    LinkToFile,
+    Fifo,
+    Folder,
+    AnotherUsersFile,
+};
+
+struct StandCase
+{
+    const char* name;
+    Stand stand;
+    bool programs;
+};
+
+class RecordFolderStandTest : public RecordFolderTest, public ::testing::WithParamInterface<StandCase>
+{
+protected:
+    // Makes what the case puts under name; the path whose opening would show it was looked into.
+    fs::path Make(const std::string& name) const
+    {
+        const fs::path path = m_state / name;
+        switch (GetParam().stand) {
+        case Stand::LongRecord: WriteFile(path, std::string(CRecordFolder::MostBytes + 1, 'x')); return path;
+        case Stand::ForeignName: WriteFile(path, "the user's notes"); return path;
+        case Stand::LinkToFile:
+            WriteFile(m_root / "target", RecordText("a file elsewhere"));
+            fs::create_symlink(m_root / "target", path);
+            return m_root / "target";
+        case Stand::Fifo: ::mkfifo(path.c_str(), 0600); return path;
+        case Stand::Folder: fs::create_directory(path); return path;
+        case Stand::AnotherUsersFile:
+            WriteFile(path, RecordText("another user's"));
+            if (::chown(path.c_str(), AnotherUser, AnotherUser) != 0)
+                ADD_FAILURE() << std::strerror(errno);
+            return path;
+        }
+        return path;
+    }
+};
+
+TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
+{
+    const StandCase& c = GetParam();
+    if (c.stand == Stand::AnotherUsersFile && !IsRoot())
+        GTEST_SKIP() << "giving a file to another user takes root";
+    CRecordFolder records(m_state.string());
+    const std::string mine = records.NewName();
+    ASSERT_TRUE(records.Write(mine, "mine"));
+    const std::string name = c.stand == Stand::ForeignName ? "notes.txt" : records.NewName();
+    const fs::path watched = Make(name);
+    const std::string before = Look(m_state / name);
+    const std::string watchedBefore = Look(watched);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, watched.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY), 0) << std::strerror(errno);
+
+    std::vector<CRecordFolder::CRecord> read;
+    EXPECT_TRUE(specialfiles::ReturnsByItself((m_state / name).string(), [&] { read = records.Records(); }))
+        << "the read waited in the open of a FIFO";
+    std::map<std::string, std::pair<std::string, bool>> expected{{mine, {"mine", true}}};
+    if (c.programs)
+        expected[name] = {"", false}; // longer than a record may be: damaged
+    std::map<std::string, std::pair<std::string, bool>> got;
+    for (const CRecordFolder::CRecord& record : read)
+        got[record.m_strName] = {record.m_strText, record.m_bWhole};
+    EXPECT_EQ(got, expected);
+    std::vector<std::string> names;
+    for (const auto& [listed, text] : expected)
+        names.push_back(listed);
+    EXPECT_EQ(records.Names(), names);
+
+    EXPECT_EQ(records.Write(name, "over"), c.programs);
+    const bool replacedLeft = c.programs && Look(m_state / name) != before;
+    EXPECT_TRUE(records.Remove(name));
+
+    char events[4096];
+    const ssize_t seen = ::read(watch, events, sizeof events);
+    ::close(watch);
+    EXPECT_TRUE(c.programs || seen < 0) << "what is not the program's was opened";
+    if (c.programs) {
+        EXPECT_TRUE(replacedLeft);
+        EXPECT_EQ(Look(m_state / name), "nothing");
+    } else {
+        EXPECT_EQ(Look(m_state / name), before);
+        EXPECT_EQ(Look(watched), watchedBefore);
+    }
+    EXPECT_EQ(records.Names(), std::vector<std::string>{mine});
+    std::set<std::string> entries{mine};
+    if (!c.programs)
+        entries.insert(name);
+    EXPECT_EQ(StateEntries(), entries) << "a temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RecordFolderStandTest,
+                         ::testing::Values(StandCase{"LongRecord", Stand::LongRecord, true},
+                                           StandCase{"ForeignName", Stand::ForeignName, false},
+                                           StandCase{"LinkToFile", Stand::LinkToFile, false},
+                                           StandCase{"Fifo", Stand::Fifo, false},
+                                           StandCase{"Folder", Stand::Folder, false},
+                                           StandCase{"AnotherUsersFile", Stand::AnotherUsersFile, false}),
+                         casenames::CaseName());
+
+// ---- Writing and reading back ----
+
+TEST_F(RecordFolderTest, RecordsWrittenReadBackWholeInNameOrderInAFolderMadeForTheUserAlone)
+{
+    const fs::path deep = m_state / "deeper" / "VYJ-W58T";
+    CRecordFolder records(deep.string());
+    std::map<std::string, std::string> written;
+    for (const std::string& text : {std::string(), std::string("a line\nand another"), RecordText("full")}) {
+        const std::string name = records.NewName();
+        ASSERT_TRUE(records.Write(name, text));
+        written[name] = text;
+    }
+    EXPECT_FALSE(records.Write(records.NewName(), RecordText("full") + std::string(CRecordFolder::MostBytes, 'x')))
+        << "a text that would read as damaged is refused";
+
+    std::map<std::string, std::string> read;
+    for (const CRecordFolder::CRecord& record : records.Records()) {
+        EXPECT_TRUE(record.m_bWhole) << record.m_strName;
+        read[record.m_strName] = record.m_strText;
+    }
+    EXPECT_EQ(read, written);
+    std::vector<std::string> names;
+    for (const auto& [name, text] : written)
+        names.push_back(name);
+    EXPECT_EQ(records.Names(), names);
+    std::set<std::string> entries(names.begin(), names.end());
+    EXPECT_EQ(Entries(deep), entries) << "a temporary file was left behind";
+    struct stat info{};
+    ASSERT_EQ(::stat(deep.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+TEST_F(RecordFolderTest, ARewriteUnderTheSameNameReplacesTheWholeRecord)
+{
+    CRecordFolder records(m_state.string());
+    const std::string name = records.NewName();
+    ASSERT_TRUE(records.Write(name, RecordText("long first text")));
+    ASSERT_TRUE(records.Write(name, "short"));
+
+    const std::vector<CRecordFolder::CRecord> read = records.Records();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].m_strText, "short");
+    EXPECT_TRUE(read[0].m_bWhole);
+    EXPECT_EQ(StateEntries(), std::set<std::string>{name});
+}
+
+TEST_F(RecordFolderTest, NewNamesNeverRepeatAcrossFolderObjectsAndAreRecordNames)
+{
+    CRecordFolder one(m_state.string());
+    CRecordFolder other(m_state.string());
+    std::set<std::string> names;
+    for (int i = 0; i < 500; ++i) {
+        for (CRecordFolder* records : {&one, &other}) {
+            const std::string name = records->NewName();
+            EXPECT_TRUE(CRecordFolder::IsRecordName(name)) << name;
+            names.insert(name);
+        }
+    }
+    EXPECT_EQ(names.size(), 1000u);
+}
+
+// A forked child counts on from where its parent's count stood: only its process id tells its
+// names apart.
+TEST_F(RecordFolderTest, AForkedChildsNameIsNotItsParents)
+{
+    CNamePipe pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    const pid_t child = Child([&] {
+        pipe.Tell(CRecordFolder(m_state.string()).NewName());
+        return true;
+    });
+    ASSERT_GT(child, 0);
+    const std::string childs = pipe.Heard();
+    EXPECT_EQ(Ending(child), "exit 0");
+    EXPECT_TRUE(CRecordFolder::IsRecordName(childs)) << childs;
+    EXPECT_NE(childs, CRecordFolder(m_state.string()).NewName());
+}
+
+struct NameCase
+{
+    const char* name;
+    const char* text;
+    bool record;
+};
+
+class RecordNameTest : public RecordFolderTest, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(RecordNameTest, OnlyANameFormedAsTheProgramFormsThemIsARecordName)
+{
+    const NameCase& c = GetParam();
+    CRecordFolder records(m_state.string());
+
+    EXPECT_EQ(CRecordFolder::IsRecordName(c.text), c.record);
+    EXPECT_EQ(records.Write(c.text, "text"), c.record);
+    const std::set<std::string> expected = c.record ? std::set<std::string>{c.text} : std::set<std::string>{};
+    EXPECT_EQ(StateEntries(), expected);
+    EXPECT_EQ(Entries(m_root), c.record ? std::set<std::string>{"state"} : std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecordNameTest,
+    ::testing::Values(NameCase{"Formed", "record-1-0-0", true},
+                      NameCase{"LargestNumbers", "record-2147483647-18446744073709551615-18446744073709551615", true},
+                      NameCase{"Empty", "", false}, NameCase{"PrefixAlone", "record-", false},
+                      NameCase{"NoCount", "record-1-2", false}, NameCase{"FourNumbers", "record-1-2-3-4", false},
+                      NameCase{"LeadingZeroInId", "record-01-2-3", false},
+                      NameCase{"LeadingZeroInStart", "record-1-02-3", false},
+                      NameCase{"LeadingZeroInCount", "record-1-2-03", false},
+                      NameCase{"ProcessIdZero", "record-0-2-3", false},
+                      NameCase{"ProcessIdPastAnyProcess", "record-2147483648-2-3", false},
+                      NameCase{"CountPastItsSize", "record-1-2-18446744073709551616", false},
+                      NameCase{"SignedId", "record-+1-2-3", false}, NameCase{"NegativeId", "record--1-2-3", false},
+                      NameCase{"LetterInCount", "record-1-2-3x", false},
+                      NameCase{"OtherCase", "Record-1-2-3", false},
+                      NameCase{"SpaceAfter", "record-1-2-3 ", false}, NameCase{"LineAfter", "record-1-2-3\n", false},
+                      NameCase{"SpaceBefore", " record-1-2-3", false},
+                      NameCase{"Hidden", ".record-1-2-3", false},
+                      NameCase{"TemporaryName", ".record-1-2-3.tmp", false},
+                      NameCase{"OutOfTheFolder", "../record-1-2-3", false},
+                      NameCase{"InASubfolder", "sub/record-1-2-3", false}),
+    casenames::CaseName());
+
+// ---- Where the folder is ----
+
+struct PathCase
+{
+    const char* name;
+    const char* stateHome; // nullptr: unset
+    const char* home;      // nullptr: unset
+    const char* expected;  // {state}, {home} and {user} stand for the state home, the home set and
+                           // the user's home in the user database
+};
+
+class RecordFolderPathTest : public ::testing::TestWithParam<PathCase>
+{
+protected:
+    void SetUp() override
+    {
+        Save("XDG_STATE_HOME", m_stateHome);
+        Save("HOME", m_home);
+    }
+    void TearDown() override
+    {
+        Restore("XDG_STATE_HOME", m_stateHome);
+        Restore("HOME", m_home);
+    }
+
+    static void Save(const char* name, std::optional<std::string>& value)
+    {
+        if (const char* set = std::getenv(name))
+            value = set;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    static void Set(const char* name, const char* value)
+    {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+
+    std::optional<std::string> m_stateHome;
+    std::optional<std::string> m_home;
+};
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& by)
+{
+    const std::size_t at = text.find(mark);
+    return at == std::string::npos ? text : text.replace(at, mark.size(), by);
+}
+
+TEST_P(RecordFolderPathTest, TheStateHomeWhenSetAbsoluteElseTheHomesStateFolder)
+{
+    const PathCase& c = GetParam();
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    Set("XDG_STATE_HOME", c.stateHome);
+    Set("HOME", c.home);
+
+    std::string expected = Replaced(c.expected, "{state}", c.stateHome ? c.stateHome : "");
+    expected = Replaced(expected, "{home}", c.home ? c.home : "");
+    expected = Replaced(expected, "{user}", user->pw_dir);
+    EXPECT_EQ(CRecordFolder::DefaultPath(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, RecordFolderPathTest,
+    ::testing::Values(PathCase{"StateHome", "/st/ate", "/ho/me", "{state}/VYJ-W58T"},
+                      PathCase{"RelativeStateHome", "st/ate", "/ho/me", "{home}/.local/state/VYJ-W58T"},
+                      PathCase{"EmptyStateHome", "", "/ho/me", "{home}/.local/state/VYJ-W58T"},
+                      PathCase{"NoStateHome", nullptr, "/ho/me", "{home}/.local/state/VYJ-W58T"},
+                      PathCase{"NoHome", nullptr, nullptr, "{user}/.local/state/VYJ-W58T"}),
+    casenames::CaseName());
+
+// ---- A folder that cannot be written ----
+
+enum class Blocked
+{
+    FileInPlace,
+    UnderAFile,
+    ReadOnly,
+    LinkInPlace,
+    AnotherUsersFolder,
+};
+
+struct BlockedCase
+{
+    const char* name;
+    Blocked blocked;
+    bool listed; // the record already there is listed
+};
+
+class RecordFolderBlockedTest : public RecordFolderTest, public ::testing::WithParamInterface<BlockedCase>
+{
+protected:
+    // Makes what stands in the folder's way, a record of the program's kind where there is a
+    // folder to hold it; the folder to use.
+    fs::path Make(const std::string& record) const
+    {
+        switch (GetParam().blocked) {
+        case Blocked::FileInPlace: WriteFile(m_state, "not a folder"); return m_state;
+        case Blocked::UnderAFile: WriteFile(m_state, "not a folder"); return m_state / "VYJ-W58T";
+        case Blocked::ReadOnly:
+            Folder(m_state, record);
+            fs::permissions(m_state, fs::perms::owner_read | fs::perms::owner_exec);
+            return m_state;
+        case Blocked::LinkInPlace:
+            Folder(m_root / "real", record);
+            fs::create_directory_symlink(m_root / "real", m_state);
+            return m_state;
+        case Blocked::AnotherUsersFolder:
+            Folder(m_state, record);
+            if (::chown(m_state.c_str(), AnotherUser, AnotherUser) != 0)
+                ADD_FAILURE() << std::strerror(errno);
+            return m_state;
+        }
+        return m_state;
+    }
+    static void Folder(const fs::path& path, const std::string& record)
+    {
+        fs::create_directory(path);
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+        WriteFile(path / record, "kept");
+    }
+};
+
+TEST_P(RecordFolderBlockedTest, AWriteIsRefusedAndLeavesNothingBehind)
+{
+    const BlockedCase& c = GetParam();
+    if (c.blocked == Blocked::ReadOnly && IsRoot())
+        GTEST_SKIP() << "a folder's permission bits do not stop root";
+    if (c.blocked == Blocked::AnotherUsersFolder && !IsRoot())
+        GTEST_SKIP() << "giving a folder to another user takes root";
+    const std::string record = CRecordFolder().NewName();
+    CRecordFolder records(Make(record).string());
+    const std::set<std::string> before = Tree(m_root);
+
+    EXPECT_FALSE(records.Write(records.NewName(), "text"));
+    EXPECT_FALSE(records.Write(record, "text"));
+
+    EXPECT_EQ(Tree(m_root), before);
+    EXPECT_EQ(records.Names(), c.listed ? std::vector<std::string>{record} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RecordFolderBlockedTest,
+                         ::testing::Values(BlockedCase{"FileInPlace", Blocked::FileInPlace, false},
+                                           BlockedCase{"UnderAFile", Blocked::UnderAFile, false},
+                                           BlockedCase{"ReadOnly", Blocked::ReadOnly, true},
+                                           BlockedCase{"LinkInPlace", Blocked::LinkInPlace, false},
+                                           BlockedCase{"AnotherUsersFolder", Blocked::AnotherUsersFolder, false}),
+                         casenames::CaseName());
+
+// ---- Copies at work at once ----
+
+constexpr int Copies = 8;
+constexpr int Rounds = 20;
+
+// A barrier the copies meet at before each round, in memory they share.
+class CSharedBarrier
+{
+public:
+    explicit CSharedBarrier(unsigned count)
+    {
+        void* memory = ::mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                              -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        m_pBarrier = static_cast<pthread_barrier_t*>(memory);
+        pthread_barrierattr_t attr;
+        ::pthread_barrierattr_init(&attr);
+        ::pthread_barrierattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+        ::pthread_barrier_init(m_pBarrier, &attr, count);
+        ::pthread_barrierattr_destroy(&attr);
+    }
+    ~CSharedBarrier()
+    {
+        if (!m_pBarrier)
+            return;
+        ::pthread_barrier_destroy(m_pBarrier);
+        ::munmap(m_pBarrier, sizeof(pthread_barrier_t));
+    }
+    CSharedBarrier(const CSharedBarrier&) = delete;
+    CSharedBarrier& operator=(const CSharedBarrier&) = delete;
+
+    bool IsValid() const { return m_pBarrier != nullptr; }
+    void Meet() const { ::pthread_barrier_wait(m_pBarrier); }
+
+private:
+    pthread_barrier_t* m_pBarrier = nullptr;
+};
+
+std::string CopyText(int copy, int round)
+{
+    return RecordText("copy " + std::to_string(copy) + " round " + std::to_string(round));
+}
+
+// Each copy writes a record each round, removes the one of the round before every other round, and
+// sweeps; the records of the odd rounds are the ones it keeps.
+TEST_F(RecordFolderTest, CopiesWritingAndRemovingAtOnceLoseNoneOfEachOthersRecords)
+{
+    CSharedBarrier barrier(Copies);
+    ASSERT_TRUE(barrier.IsValid());
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < Copies; ++copy) {
+        children.push_back(Child([&, copy] {
+            CRecordFolder records(m_state.string());
+            std::string last;
+            bool ok = true;
+            for (int round = 0; round < Rounds; ++round) {
+                barrier.Meet();
+                const std::string name = records.NewName();
+                ok = records.Write(name, CopyText(copy, round)) && ok;
+                if (round % 2 == 1)
+                    ok = records.Remove(last) && ok;
+                records.SweepTemporary();
+                last = name;
+            }
+            return ok;
+        }));
+        ASSERT_GT(children.back(), 0);
+    }
+    for (pid_t child : children)
+        EXPECT_EQ(Ending(child), "exit 0") << "a copy's write or removal failed";
+
+    std::multiset<std::string> kept;
+    for (int copy = 0; copy < Copies; ++copy)
+        for (int round = 1; round < Rounds; round += 2)
+            kept.insert(CopyText(copy, round));
+    std::multiset<std::string> read;
+    std::set<std::string> names;
+    for (const CRecordFolder::CRecord& record : CRecordFolder(m_state.string()).Records()) {
+        EXPECT_TRUE(record.m_bWhole) << record.m_strName;
+        read.insert(record.m_strText);
+        names.insert(record.m_strName);
+    }
+    EXPECT_EQ(read, kept);
+    EXPECT_EQ(StateEntries(), names) << "a temporary file was left behind";
+}
+
+// ---- A copy stopped at a step ----
+
+struct StepCase
+{
+    const char* name;
+    Step step;
+};
+
+class RecordFolderStoppedTest : public RecordFolderTest, public ::testing::WithParamInterface<StepCase>
+{
+};
+
+// While one copy is stopped in its write, another writes its own record and is killed, and the
+// sweep runs; the stopped copy then goes on and finishes its write.
+TEST_P(RecordFolderStoppedTest, AStoppedWriterNeitherHarmsAnothersRecordNorShowsHalfOfItsOwn)
+{
+    CNamePipe pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    const std::string stoppedText = RecordText("stopped");
+    const pid_t stopped = Writer(m_state.string(), stoppedText, GetParam().step, pipe);
+    ASSERT_GT(stopped, 0);
+    const std::string stoppedName = pipe.Heard();
+    ASSERT_TRUE(StopsByItself(stopped)) << Ending(stopped);
+
+    const std::string killedText = RecordText("killed");
+    const pid_t killed = Child([&] {
+        CRecordFolder records(m_state.string());
+        const std::string name = records.NewName();
+        pipe.Tell(name);
+        const bool written = records.Write(name, killedText);
+        ::raise(SIGSTOP);
+        return written;
+    });
+    ASSERT_GT(killed, 0);
+    const std::string killedName = pipe.Heard();
+    ASSERT_TRUE(StopsByItself(killed)) << Ending(killed);
+    ::kill(killed, SIGKILL);
+    EXPECT_EQ(Ending(killed), "signal " + std::to_string(SIGKILL));
+    CRecordFolder records(m_state.string());
+    records.SweepTemporary();
+
+    EXPECT_EQ(records.Names(), std::vector<std::string>{killedName}) << "the stopped copy's record shows";
+    ::kill(stopped, SIGCONT);
+    EXPECT_EQ(Ending(stopped), "exit 0");
+
+    std::map<std::string, std::string> read;
+    for (const CRecordFolder::CRecord& record : records.Records()) {
+        EXPECT_TRUE(record.m_bWhole) << record.m_strName;
+        read[record.m_strName] = record.m_strText;
+    }
+    EXPECT_EQ(read, (std::map<std::string, std::string>{{stoppedName, stoppedText}, {killedName, killedText}}));
+    EXPECT_EQ(StateEntries(), (std::set<std::string>{stoppedName, killedName}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordFolderStoppedTest,
+                         ::testing::Values(StepCase{"BeforeTemporary", Step::BeforeTemporary},
+                                           StepCase{"TemporaryWritten", Step::TemporaryWritten},
+                                           StepCase{"BeforeRename", Step::BeforeRename}),
+                         casenames::CaseName());
+
+// ---- The sweep ----
+
+enum class Leftover
+{
+    KilledWritersTemp,
+    StoppedWritersTemp,
+    OwnIdOtherStartsTemp,
+    GoneWritersRecord,
+    NotHidden,
+    OtherMark,
+    OtherEnding,
+    EndingFollowed,
+    LinkUnderGoneWritersTemp,
+    FifoUnderGoneWritersTemp,
+    FolderUnderGoneWritersTemp,
+    AnotherUsersTemp,
+};
+
+struct SweepCase
+{
+    const char* name;
+    Leftover leftover;
+    bool removed;
+};
+
+class RecordFolderSweepTest : public RecordFolderTest, public ::testing::WithParamInterface<SweepCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_stopped > 0) {
+            ::kill(m_stopped, SIGKILL);
+            Ending(m_stopped);
+        }
+        RecordFolderTest::TearDown();
+    }
+
+    // A writer stopped once its temporary file is written, and that file's name.
+    std::string StoppedWritersTemp()
+    {
+        CNamePipe pipe;
+        m_stopped = Writer(m_state.string(), "text", Step::TemporaryWritten, pipe);
+        if (m_stopped <= 0 || !StopsByItself(m_stopped))
+            return {};
+        for (const std::string& entry : StateEntries())
+            if (entry.front() == '.')
+                return entry;
+        return {};
+    }
+
+    // Makes the case's leftover; its name.
+    std::string Make()
+    {
+        const std::string gone = "record-" + std::to_string(DeadProcess()) + "-5-0";
+        const std::string goneTemp = "." + gone + ".tmp";
+        fs::create_directory(m_state);
+        switch (GetParam().leftover) {
+        case Leftover::KilledWritersTemp: {
+            const std::string temp = StoppedWritersTemp();
+            ::kill(m_stopped, SIGKILL);
+            Ending(m_stopped);
+            m_stopped = 0;
+            return temp;
+        }
+        case Leftover::StoppedWritersTemp: return StoppedWritersTemp();
+        case Leftover::OwnIdOtherStartsTemp: {
+            const std::string temp = ".record-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(OwnStartTime() + 1) + "-0.tmp";
+            return File(temp);
+        }
+        case Leftover::GoneWritersRecord: return File(gone);
+        case Leftover::NotHidden: return File(gone + ".tmp");
+        case Leftover::OtherMark: return File("~" + gone + ".tmp");
+        case Leftover::OtherEnding: return File("." + gone + ".bak");
+        case Leftover::EndingFollowed: return File(goneTemp + ".bak");
+        case Leftover::LinkUnderGoneWritersTemp:
+            WriteFile(m_root / "target", "a file elsewhere");
+            fs::create_symlink(m_root / "target", m_state / goneTemp);
+            return goneTemp;
+        case Leftover::FifoUnderGoneWritersTemp: ::mkfifo((m_state / goneTemp).c_str(), 0600); return goneTemp;
+        case Leftover::FolderUnderGoneWritersTemp: fs::create_directory(m_state / goneTemp); return goneTemp;
+        case Leftover::AnotherUsersTemp:
+            File(goneTemp);
+            if (::chown((m_state / goneTemp).c_str(), AnotherUser, AnotherUser) != 0)
+                ADD_FAILURE() << std::strerror(errno);
+            return goneTemp;
+        }
+        return {};
+    }
+    std::string File(const std::string& name) const
+    {
+        WriteFile(m_state / name, "a whole copy");
+        return name;
+    }
+
+    pid_t m_stopped = 0;
+};
+
+TEST_P(RecordFolderSweepTest, TheSweepRemovesTheTemporaryFilesOfWritersThatAreGoneAndNothingElse)
+{
+    const SweepCase& c = GetParam();
+    if (c.leftover == Leftover::AnotherUsersTemp && !IsRoot())
+        GTEST_SKIP() << "giving a file to another user takes root";
+    const std::string leftover = Make();
+    ASSERT_FALSE(leftover.empty());
+    const std::string before = Look(m_state / leftover);
+    const std::string targetBefore = Look(m_root / "target");
+    CRecordFolder records(m_state.string());
+
+    records.SweepTemporary();
+
+    EXPECT_EQ(Look(m_state / leftover), c.removed ? "nothing" : before) << leftover;
+    EXPECT_EQ(Look(m_root / "target"), targetBefore);
+    if (m_stopped > 0) {
+        ::kill(m_stopped, SIGCONT);
+        EXPECT_EQ(Ending(m_stopped), "exit 0") << "the stopped writer could not finish";
+        m_stopped = 0;
+        ASSERT_EQ(records.Records().size(), 1u);
+        EXPECT_EQ(records.Records()[0].m_strText, "text");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, RecordFolderSweepTest,
+    ::testing::Values(SweepCase{"KilledWritersTemp", Leftover::KilledWritersTemp, true},
+                      SweepCase{"StoppedWritersTemp", Leftover::StoppedWritersTemp, false},
+                      SweepCase{"OwnIdOtherStartsTemp", Leftover::OwnIdOtherStartsTemp, true},
+                      SweepCase{"GoneWritersRecord", Leftover::GoneWritersRecord, false},
+                      SweepCase{"NotHidden", Leftover::NotHidden, false},
+                      SweepCase{"OtherMark", Leftover::OtherMark, false},
+                      SweepCase{"OtherEnding", Leftover::OtherEnding, false},
+                      SweepCase{"EndingFollowed", Leftover::EndingFollowed, false},
+                      SweepCase{"LinkUnderGoneWritersTemp", Leftover::LinkUnderGoneWritersTemp, false},
+                      SweepCase{"FifoUnderGoneWritersTemp", Leftover::FifoUnderGoneWritersTemp, false},
+                      SweepCase{"FolderUnderGoneWritersTemp", Leftover::FolderUnderGoneWritersTemp, false},
+                      SweepCase{"AnotherUsersTemp", Leftover::AnotherUsersTemp, false}),
+    casenames::CaseName());
+
+} // namespace
