@@ -94,26 +94,6 @@ void CFolderLock::Let()
     LetLocked();
 }
 
-bool CFolderLock::AwaitFree(std::chrono::milliseconds bound, std::function<void()> whenFree)
-{
-    for (;;) {
-        std::shared_ptr<CWait> wait;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_nTakes > 0)
-                return true;
-            const Try tried = TryTake();
-            if (tried == Try::Held)
-                LetLocked();
-            if (tried != Try::Busy || HoldLasts())
-                return true;
-            wait = WaitUnderWay(bound);
-        }
-        if (CallWhenOver(wait, whenFree))
-            return false;
-    }
-}
-
 bool CFolderLock::CallWhenOver(const std::shared_ptr<CWait>& wait, std::function<void()>& whenFree)
 {
     std::lock_guard waiting(wait->m_mutex);

@@ -43,9 +43,6 @@ public:
     Turn Take(std::chrono::milliseconds bound, std::function<void()> whenFree = {});
     void Let();
 
-    // Whether a take would not find another copy's hold now; else as Take's Later, nothing taken.
-    bool AwaitFree(std::chrono::milliseconds bound, std::function<void()> whenFree);
-
 private:
     struct CWait;
     enum class Try

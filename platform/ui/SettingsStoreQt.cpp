@@ -31,7 +31,7 @@ constexpr char SettingsFileName[] = "VYJ-W58T.ini";
 // A settings file larger than this is none of the program's.
 constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
 // How long another copy's hold of the settings folder is waited for, off the calling thread: a
-// copy holds it only while it writes, or reads and writes a few values.
+// copy holds it only while it writes.
 constexpr std::chrono::seconds HoldWait{10};
 // How long the end of the run waits for a write that waits for another copy's hold: long enough for
 // a copy's write, short enough that an end asked for comes at once.
@@ -250,11 +250,6 @@ std::unique_ptr<QSettings> CSettingsStoreQt::OpenCopy(const QString& path) const
 bool CSettingsStoreQt::Commit(const Change& change)
 {
     change(*m_pSettings);
-    return Queue(change);
-}
-
-bool CSettingsStoreQt::Queue(const Change& change)
-{
     if (m_bInMemory)
         return false;
     m_held.push_back(change);
@@ -280,9 +275,7 @@ bool CSettingsStoreQt::WriteNowOrLater()
         m_bWriteAwaited = true;
         return true;
     }
-    m_bOthersHeldOff = turn == CFolderLock::Turn::Held;
     const bool written = WriteOut();
-    m_bOthersHeldOff = false;
     if (turn == CFolderLock::Turn::Held)
         m_folderLock.Let();
     return written;
@@ -290,29 +283,17 @@ bool CSettingsStoreQt::WriteNowOrLater()
 
 void CSettingsStoreQt::FlushAwaited()
 {
-    std::vector<std::function<void()>> calls;
     {
         std::lock_guard lock(m_mutex);
         m_bWriteAwaited = false;
         if (!m_bInMemory && !m_bHoldWrites && !m_held.empty())
             WriteNowOrLater();
-        calls = TakeWhenWritten();
     }
     m_written.notify_all();
-    for (const std::function<void()>& call : calls)
-        call();
-}
-
-// With m_mutex held.
-std::vector<std::function<void()>> CSettingsStoreQt::TakeWhenWritten()
-{
-    if (m_bWriteAwaited)
-        return {};
-    return std::exchange(m_whenWritten, {});
 }
 
 // The file is taken in afresh and this copy's changes made again over it, so that another copy's
-// changes since are kept and a change decided on values is decided over them. A copy that holds the
+// changes since are kept. A copy that holds the
 // lock past the wait (one stopped while it held it) is not waited for: the file is replaced whole
 // all the same, so the worst it can come to is that one of the two copies' changes is lost, never a
 // broken file.
@@ -408,21 +389,15 @@ bool CSettingsStoreQt::WriteHeld()
 // folder held. One stopped while it held it is not waited for beyond the short wait.
 void CSettingsStoreQt::WriteBeforeTheEnd()
 {
-    std::vector<std::function<void()>> calls;
-    {
-        std::unique_lock lock(m_mutex);
-        m_bHoldWrites = false;
-        if (!m_bInMemory && !m_held.empty() && !m_bWriteAwaited && !m_bNoWaits)
-            WriteNowOrLater();
-        m_written.wait_for(lock, EndWait, [this] { return !m_bWriteAwaited; });
-        m_bNoWaits = true;
-        m_bWriteAwaited = false;
-        if (!m_bInMemory && !m_held.empty())
-            WriteNowOrLater();
-        calls = TakeWhenWritten();
-    }
-    for (const std::function<void()>& call : calls)
-        call();
+    std::unique_lock lock(m_mutex);
+    m_bHoldWrites = false;
+    if (!m_bInMemory && !m_held.empty() && !m_bWriteAwaited && !m_bNoWaits)
+        WriteNowOrLater();
+    m_written.wait_for(lock, EndWait, [this] { return !m_bWriteAwaited; });
+    m_bNoWaits = true;
+    m_bWriteAwaited = false;
+    if (!m_bInMemory && !m_held.empty())
+        WriteNowOrLater();
 }
 
 // ---- Keys and names ----
@@ -461,14 +436,11 @@ std::map<std::string, QStringList> CSettingsStoreQt::EntriesByName(const QString
     return entries;
 }
 
-QStringList CSettingsStoreQt::EntriesNamed(const QString& group, const std::vector<std::string>& names)
+QStringList CSettingsStoreQt::EntriesNamed(const QString& group, const std::string& name)
 {
     const std::map<std::string, QStringList> byName = EntriesByName(group);
-    QStringList entries;
-    for (const std::string& name : names)
-        if (const auto found = byName.find(name); found != byName.end())
-            entries += found->second;
-    return entries;
+    const auto found = byName.find(name);
+    return found != byName.end() ? found->second : QStringList();
 }
 
 // A key emptied here goes on existing here.
@@ -554,7 +526,7 @@ BOOL CSettingsStoreQt::DeleteValue(const std::string& key, const std::string& na
     Sync();
     if (!HasKey(group))
         return FALSE;
-    const QStringList entries = EntriesNamed(group, {name});
+    const QStringList entries = EntriesNamed(group, name);
     return !entries.isEmpty() && RemoveEntries(group, entries);
 }
 
@@ -569,83 +541,4 @@ BOOL CSettingsStoreQt::ValueNames(const std::string& key, std::vector<std::strin
     for (const auto& [name, entries] : EntriesByName(group))
         names.push_back(name);
     return TRUE;
-}
-
-BOOL CSettingsStoreQt::DeleteValues(const std::string& key, const std::vector<std::string>& names)
-{
-    std::lock_guard lock(m_mutex);
-    const QString group = GroupOf(key);
-    Sync();
-    if (!HasKey(group))
-        return FALSE;
-    const QStringList entries = EntriesNamed(group, names);
-    return entries.isEmpty() || RemoveEntries(group, entries);
-}
-
-// Made now with the other copies not held off, so that the calls read its outcome at once, and
-// decided again when it is written.
-BOOL CSettingsStoreQt::UpdateValues(const std::string& key, Update update)
-{
-    std::lock_guard lock(m_mutex);
-    const QString group = GroupOf(key);
-    const bool reachable = Sync();
-    if (!HasKey(group))
-        m_emptyKeys.insert(group);
-    const Change change = [this, group, update](QSettings&) { ApplyUpdate(group, update); };
-    if (!ApplyUpdate(group, update))
-        return reachable && (!m_bHoldWrites || CouldWriteFile());
-    return Queue(change);
-}
-
-// A name whose value another program wrote in several forms is one value: set, it is written in
-// this store's form alone.
-bool CSettingsStoreQt::ApplyUpdate(const QString& group, const Update& update)
-{
-    const Values before = ValuesOf(group);
-    Values after = before;
-    update(after, m_bOthersHeldOff);
-    if (after == before)
-        return false;
-    const std::map<std::string, QStringList> entries = EntriesByName(group);
-    for (const auto& [name, stored] : entries)
-        if (!after.count(name) || after.at(name) != before.at(name))
-            for (const QString& entry : stored)
-                m_pSettings->remove(entry);
-    for (const auto& [name, text] : after)
-        if (!before.count(name) || before.at(name) != text)
-            m_pSettings->setValue(EntryOf(group, name), QString::fromStdString(text));
-    if (HoldsValues(group))
-        m_emptyKeys.remove(group);
-    else
-        m_emptyKeys.insert(group);
-    return true;
-}
-
-CSettingsStore::Values CSettingsStoreQt::ValuesOf(const QString& group)
-{
-    Values values;
-    for (const auto& [name, entries] : EntriesByName(group)) {
-        const QVariant stored = m_pSettings->value(entries.front());
-        values[name] = IsText(stored) ? stored.toString().toStdString() : std::string();
-    }
-    return values;
-}
-
-// A write that waits for another copy's hold is waited for with it.
-BOOL CSettingsStoreQt::AwaitValues(const std::string&, std::function<void()> whenFree)
-{
-    std::lock_guard lock(m_mutex);
-    if (!MakeFolderToLock())
-        return TRUE;
-    if (m_bWriteAwaited) {
-        m_whenWritten.push_back(std::move(whenFree));
-        return FALSE;
-    }
-    return m_folderLock.AwaitFree(HoldWait, std::move(whenFree));
-}
-
-// With m_mutex held.
-bool CSettingsStoreQt::MakeFolderToLock()
-{
-    return !m_bInMemory && QDir().mkpath(QFileInfo(m_strPath).absolutePath());
 }

@@ -28,15 +28,15 @@
 // before it is opened, it is opened without waiting and read whole (CRegularFile), and it is
 // replaced whole by a rename, never written in place. Qt's INI settings read and print it in a copy
 // of this store's own, in a private folder of the user's runtime folder, so that nothing of Qt's
-// ever opens the file itself, nor writes it when its event loop turns. Writes of several copies,
-// and their holds of a key's values, take turns by one lock on the settings folder (CFolderLock):
-// no lock file stands beside the settings, so nothing put in its place can stop a write. A missing file is a first start. A file that
-// cannot be used (a pipe, a folder or a device in its place, a folder on its way that is a file, a
-// file that may not be read or written, or too large) is given up for the rest of the run, with one
-// line on standard error: the store goes on in memory from what it last read (nothing, when that
-// was the first look), and the file is not touched again.
+// ever opens the file itself, nor writes it when its event loop turns. Writes of several copies
+// take turns by one lock on the settings folder (CFolderLock): no lock file stands beside the
+// settings, so nothing put in its place can stop a write. A missing file is a first start. A file
+// that cannot be used (a pipe, a folder or a device in its place, a folder on its way that is a
+// file, a file that may not be read or written, or too large) is given up for the rest of the run,
+// with one line on standard error: the store goes on in memory from what it last read (nothing,
+// when that was the first look), and the file is not touched again.
 //
-// A change (WriteValue, DeleteValue, DeleteValues) answers TRUE only when it reached the file, or
+// A change (WriteValue, DeleteValue, DeleteKey) answers TRUE only when it reached the file, or
 // waits for another copy's hold to be written: FALSE once the file is given up, and FALSE when its
 // write failed, which gives the file up (a write made after the hold says so on standard error
 // alone). While writes are held a change answers whether the file could be written then. A write
@@ -45,8 +45,8 @@
 //
 // Value names are escaped because a device path holds '/', which the INI layer reads as a group
 // separator, and because it turns '\' into '/'. A name read from a file another program wrote
-// may not be in that form: ValueNames gives it as it reads unescaped, and DeleteValue and
-// DeleteValues remove every entry that reads as the name given.
+// may not be in that form: ValueNames gives it as it reads unescaped, and DeleteValue removes every
+// entry that reads as the name given.
 
 #include "platform/FolderLock.h"
 #include "platform/SettingsStore.h"
@@ -100,9 +100,6 @@ public:
     BOOL WriteValue(const std::string& key, const std::string& name, const std::string& value) override;
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
-    BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
-    BOOL UpdateValues(const std::string& key, Update update) override;
-    BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) override;
 
 private:
     // A change to the settings, made on Qt's settings object.
@@ -127,15 +124,12 @@ private:
     bool LoadCopy(const QByteArray& text);
     std::unique_ptr<QSettings> OpenCopy(const QString& path) const;
     // Makes the change and writes it out, now or once another copy's hold ends, or holds it;
-    // whether it reached the file or waits to. Queue does the same for a change already made.
+    // whether it reached the file or waits to.
     bool Commit(const Change& change);
-    bool Queue(const Change& change);
     // The changes not yet written, written with the folder held; when another copy holds it, once
     // it is let go or the wait's bound has run out (FlushAwaited, on a thread of the wait's).
     bool WriteNowOrLater();
     void FlushAwaited();
-    // The calls of AwaitValues waiting for the write that waited, taken once it is done or given up.
-    std::vector<std::function<void()>> TakeWhenWritten();
     // Writes out what Qt's settings hold, the file taken in and the changes not yet written made
     // again over it first; FALSE (the file given up) when it could not be written.
     bool WriteOut();
@@ -144,23 +138,17 @@ private:
     std::optional<QByteArray> Print();
     // Whether the file, or the nearest folder on its way, may be written.
     bool CouldWriteFile() const;
-    // The settings folder made, for a hold of it; FALSE once the file is given up.
-    bool MakeFolderToLock();
     void GiveUpFile(const std::string& why);
 
     // ---- Keys and names ----
     bool HasKey(const QString& group);
     bool HoldsValues(const QString& group);
-    // The group's entries by the names they read as, and those that read as one of names: an
-    // entry this store wrote, and any written in another form.
+    // The group's entries by the names they read as, and those that read as name: an entry this
+    // store wrote, and any written in another form.
     std::map<std::string, QStringList> EntriesByName(const QString& group);
-    QStringList EntriesNamed(const QString& group, const std::vector<std::string>& names);
+    QStringList EntriesNamed(const QString& group, const std::string& name);
     // Removes the group's entries as one change; whether it reached the file.
     bool RemoveEntries(const QString& group, const QStringList& entries);
-    // The group's values by name, as UpdateValues gives them; and an update made over them, with
-    // whether it changed any.
-    CSettingsStore::Values ValuesOf(const QString& group);
-    bool ApplyUpdate(const QString& group, const Update& update);
 
     static QString GroupOf(const std::string& key);
     static QString EntryOf(const QString& group, const std::string& name);
@@ -187,13 +175,10 @@ private:
     // Whether writes are held, and the changes not yet written, in order.
     bool m_bHoldWrites = false;
     std::vector<Change> m_held;
-    // The lock of the settings folder, and whether the changes being made again over the file hold
-    // the other copies off; whether a write waits for another copy's hold, who waits for it to be
-    // written, and whether none may wait any more.
+    // The lock of the settings folder; whether a write waits for another copy's hold, and whether
+    // none may wait any more.
     CFolderLock m_folderLock;
-    bool m_bOthersHeldOff = false;
     bool m_bWriteAwaited = false;
-    std::vector<std::function<void()>> m_whenWritten;
     bool m_bNoWaits = false;
     std::shared_ptr<CWaitLink> m_pWaitLink;
 };

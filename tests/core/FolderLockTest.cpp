@@ -121,7 +121,6 @@ TEST_F(FolderLockTest, AHoldInsideAnotherEndsWithTheOuterOne)
     ASSERT_EQ(lock.Take(0ms), Turn::Held) << "taken inside the first";
     lock.Let();
     EXPECT_FALSE(TakeElsewhere()) << "the outer hold lasts";
-    EXPECT_TRUE(lock.AwaitFree(Forever, [] { ADD_FAILURE() << "this copy holds it"; }));
     lock.Let();
     EXPECT_TRUE(TakeElsewhere());
 }
@@ -130,12 +129,11 @@ TEST_F(FolderLockTest, NoFolderHoldsNothingAndWaitsForNothing)
 {
     CFolderLock lock(m_strFolder + "/missing");
     EXPECT_EQ(lock.Take(Forever, [] { ADD_FAILURE() << "nothing to wait for"; }), Turn::Unheld);
-    EXPECT_TRUE(lock.AwaitFree(Forever, [] { ADD_FAILURE() << "nothing to wait for"; }));
 }
 
 // A take that finds another copy's hold answers at once, and its caller is called back once the
 // other copy lets go: not before, while the wait's thread is blocked in the lock (which the system
-// lists), and then it takes the lock itself.
+// lists), nor for a second take, which joins the wait; and then it takes the lock itself.
 TEST_F(FolderLockTest, ATakeThatFindsAnotherCopysHoldIsCalledBackWhenItIsLetGo)
 {
     ASSERT_TRUE(TakeElsewhere());
@@ -144,29 +142,32 @@ TEST_F(FolderLockTest, ATakeThatFindsAnotherCopysHoldIsCalledBackWhenItIsLetGo)
     ASSERT_EQ(lock.Take(Forever, called.Call()), Turn::Later);
     ASSERT_TRUE(WaitFor([&] { return SomeoneBlocksOnTheFolder() || called.IsCalled(); }, FactLimitMs));
     EXPECT_FALSE(called.IsCalled()) << "called back while the other copy still holds the folder";
-    EXPECT_FALSE(lock.AwaitFree(Forever, [] {})) << "the other copy still holds it";
+    CCalled joined;
+    EXPECT_EQ(lock.Take(Forever, joined.Call()), Turn::Later) << "the other copy still holds it";
 
     LetGoElsewhere();
     called.Wait();
+    joined.Wait();
     ASSERT_TRUE(WaitFor([&] { return lock.Take(Forever) == Turn::Held; }, FactLimitMs));
     EXPECT_FALSE(TakeElsewhere()) << "taken by this copy";
     lock.Let();
 }
 
-// A copy stopped while it held the lock: the wait runs out, and from then on takes and callers
-// that must not block go on without it at once, until the copy lets go; then the lock is taken
-// again. The wait ran out on the hold, not on a let-go it took for one.
+// A copy stopped while it held the lock: the wait runs out, and from then on takes go on without it
+// at once, until the copy lets go; then the lock is taken again. The wait ran out on the hold, not
+// on a let-go it took for one.
 TEST_F(FolderLockTest, OnceAWaitRanOutTheSameHoldIsNotWaitedFor)
 {
     ASSERT_TRUE(TakeElsewhere());
     CFolderLock lock(m_strFolder);
     CCalled ranOut;
-    // A wait this short may have run out before the call is asked for: then it answers at once.
-    if (!lock.AwaitFree(1ms, ranOut.Call()))
+    // A wait this short may have run out before the call is asked for: then the take goes on
+    // without the lock at once.
+    const Turn first = lock.Take(1ms, ranOut.Call());
+    ASSERT_NE(first, Turn::Held) << "the other copy holds it";
+    if (first == Turn::Later)
         ranOut.Wait();
     EXPECT_EQ(lock.Take(Forever, [] { ADD_FAILURE() << "a wait begun again"; }), Turn::Unheld)
-        << "the hold the wait ran out on is waited for again";
-    EXPECT_TRUE(lock.AwaitFree(Forever, [] { ADD_FAILURE() << "a wait begun again"; }))
         << "the hold the wait ran out on is waited for again";
 
     LetGoElsewhere();

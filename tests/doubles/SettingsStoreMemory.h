@@ -6,7 +6,6 @@
 
 #include "platform/SettingsStore.h"
 
-#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -20,12 +19,6 @@ public:
     void SetWritable(bool writable);
     // The value names of a key, sorted; empty when the key is missing.
     std::vector<std::string> ValueNames(const std::string& key) const;
-    // Another copy holding the values, as the settings folder's lock: taken (updates then decide
-    // with the other copies not held off); the wait for it run out; let go. Those waiting are called
-    // at the end of the wait.
-    void HoldValuesElsewhere();
-    void RunOutTheWait();
-    void LetGoElsewhere();
 
     // CSettingsStore
     BOOL OpenKey(const std::string& key) override;
@@ -35,27 +28,14 @@ public:
     BOOL WriteValue(const std::string& key, const std::string& name, const std::string& value) override;
     BOOL DeleteValue(const std::string& key, const std::string& name) override;
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
-    BOOL DeleteValues(const std::string& key, const std::vector<std::string>& names) override;
-    BOOL UpdateValues(const std::string& key, Update update) override;
-    BOOL AwaitValues(const std::string& key, std::function<void()> whenFree) override;
 
 private:
     // The key's values, or null when the key is missing or the store unreachable.
     Values* Find(const std::string& key);
     static std::vector<std::string> NamesOf(const Values& values);
-    // Calls those waiting for another copy's hold.
-    void EndTheWait();
 
+    // The calls come from the transports' threads as well as the test's.
     mutable std::mutex m_mutex;
-    // Another copy's hold: none, held, or held past the wait; and who waits for its end.
-    enum class Elsewhere
-    {
-        Free,
-        Held,
-        RanOut,
-    };
-    Elsewhere m_elsewhere = Elsewhere::Free;
-    std::vector<std::function<void()>> m_whenFree;
     std::map<std::string, CSettingsStore::Values> m_keys;
     bool m_bReachable = true;
     bool m_bWritable = true;

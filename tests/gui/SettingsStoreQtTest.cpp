@@ -26,7 +26,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -420,35 +419,10 @@ private:
     int m_nFd = -1;
 };
 
-// A call from another thread, waited for by the test, with what the file held when it came.
-class CCalledWithFile
-{
-public:
-    std::function<void()> Call(std::function<QByteArray()> fileText)
-    {
-        return [this, fileText] {
-            const QByteArray text = fileText();
-            std::lock_guard lock(m_mutex);
-            m_text = text;
-            m_bCalled = true;
-        };
-    }
-    std::optional<QByteArray> FileWhenCalled()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_bCalled ? std::optional<QByteArray>(m_text) : std::nullopt;
-    }
-
-private:
-    std::mutex m_mutex;
-    bool m_bCalled = false;
-    QByteArray m_text;
-};
-
 // While another copy holds the folder no change waits for it: each call returns with its change
 // read back at once and the file left as it was for the hold's length; once the hold is let go the
-// changes reach the file in the order they were made, off the calling thread, and a caller that
-// must not send before they are written is called then.
+// changes reach the file in the order they were made, off the calling thread: the test makes no
+// call of the store's after the let-go.
 TEST_F(SettingsStoreQtTest, ChangesMadeDuringAnotherCopysHoldReachTheFileInOrderOnceItEnds)
 {
     PutFile("[DspMcu]\nLanguage=English\n");
@@ -467,15 +441,11 @@ TEST_F(SettingsStoreQtTest, ChangesMadeDuringAnotherCopysHoldReachTheFileInOrder
     EXPECT_EQ(value, "/second");
     EXPECT_FALSE(store.ReadValue("DspMcu", "Language", value));
     EXPECT_EQ(FileText().toStdString(), before.toStdString()) << "written while another copy holds the folder";
-    CCalledWithFile written;
-    EXPECT_FALSE(store.AwaitValues("LeftOpen", written.Call([this] { return FileText(); })))
-        << "a change waits to be written";
 
     other.LetGo();
-    ASSERT_TRUE(WaitFor([&] { return written.FileWhenCalled().has_value(); }));
-    EXPECT_EQ(FileValue("DspMcu/Path"), QVariant("/second"));
-    EXPECT_FALSE(FileValue("DspMcu/Language").isValid());
-    EXPECT_TRUE(written.FileWhenCalled()->contains("Path=/second")) << "called before the write";
+    ASSERT_TRUE(WaitFor([&] { return FileText() != before; }));
+    EXPECT_EQ(FileValue("DspMcu/Path"), QVariant("/second")) << FileText().toStdString();
+    EXPECT_FALSE(FileValue("DspMcu/Language").isValid()) << FileText().toStdString();
     EXPECT_EQ(LinesOnTheFile(), std::vector<std::string>{});
 }
 
@@ -493,34 +463,6 @@ TEST_F(SettingsStoreQtTest, HeldChangesWaitForAnotherCopysHoldOffTheCallingThrea
     EXPECT_FALSE(QFile::exists(SettingsPath())) << "written while another copy holds the folder";
     other.LetGo();
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(SettingsPath()) && FileValue("Line_Set/Line") == QVariant("3"); }));
-}
-
-// A change decided on a key's values while another copy holds the folder is decided again over
-// what that copy wrote meanwhile: here the first free of three names, which the other copy took.
-TEST_F(SettingsStoreQtTest, AnUpdateThatWaitedIsDecidedAgainOverWhatTheOtherCopyWrote)
-{
-    PutFile("[LeftOpen]\nUnit3=c\n");
-    CSettingsStoreQt store;
-    CHeldFolder other(m_config.filePath("VYJ-W58T"));
-    ASSERT_TRUE(other.IsHeld());
-    const auto firstFree = [](CSettingsStore::Values& values, bool) {
-        for (const char* name : {"Unit1", "Unit2", "Unit3"})
-            if (!values.count(name)) {
-                values[name] = "mine";
-                return;
-            }
-    };
-    EXPECT_TRUE(store.UpdateValues("LeftOpen", firstFree));
-    std::string value;
-    EXPECT_TRUE(store.ReadValue("LeftOpen", "Unit1", value)) << "read back at once";
-
-    PutFile("[LeftOpen]\nUnit1=theirs\nUnit3=c\n");
-    other.LetGo();
-    ASSERT_TRUE(WaitFor([&] { return FileValue("LeftOpen/Unit2") == QVariant("mine"); })) << FileText().toStdString();
-    EXPECT_EQ(FileValue("LeftOpen/Unit1"), QVariant("theirs"));
-    EXPECT_EQ(FileValue("LeftOpen/Unit3"), QVariant("c"));
-    EXPECT_TRUE(store.ReadValue("LeftOpen", "Unit1", value));
-    EXPECT_EQ(value, "theirs");
 }
 
 // The end of the run does not wait for a copy stopped while it held the folder beyond a short wait:
@@ -604,39 +546,6 @@ INSTANTIATE_TEST_SUITE_P(Names, ForeignValueTest, ::testing::ValuesIn(ForeignNam
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
-
-// Many values removed at once take one rewrite of the file; names the key does not hold are passed
-// over, and a key emptied so goes on existing here.
-TEST_F(SettingsStoreQtTest, DeleteValuesRemovesManyInOneRewrite)
-{
-    QByteArray text = ForeignGroup + "\n[LeftOpen]\n";
-    std::vector<std::string> names = ForeignNames;
-    for (int i = 0; i < 2000; ++i) {
-        names.push_back("Unit" + std::to_string(i + 10));
-        text += QByteArray::fromStdString(names.back()) + "=x\n";
-    }
-    names.push_back("not there");
-    PutFile(text);
-    CSettingsStoreQt store;
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(m_config.filePath("VYJ-W58T")).constData(),
-                                IN_CREATE | IN_MOVED_TO),
-              0);
-
-    EXPECT_TRUE(store.DeleteValues("LeftOpen", names));
-
-    const int rewrites = Rewrites(watch, "VYJ-W58T.ini");
-    close(watch);
-    EXPECT_EQ(rewrites, 1);
-    std::vector<std::string> left;
-    EXPECT_TRUE(store.ValueNames("LeftOpen", left));
-    EXPECT_EQ(left, std::vector<std::string>{});
-    EXPECT_FALSE(CSettingsStoreQt().OpenKey("LeftOpen"));
-    EXPECT_EQ(FileLines(), (QList<QByteArray>{"Language=English", "[DspMcu]"})) << FileText().toStdString();
-    EXPECT_TRUE(store.DeleteValues("LeftOpen", {"not there"})) << "nothing to remove";
-    EXPECT_FALSE(store.DeleteValues("PC_File", {"x"})) << "a missing key";
-}
 
 // ---- A file the program cannot use ----
 
@@ -736,7 +645,6 @@ protected:
         EXPECT_TRUE(store.ValueNames("DspMcu", names));
         EXPECT_EQ(std::count(names.begin(), names.end(), "Language"), 1);
         EXPECT_EQ(std::count(names.begin(), names.end(), "Name"), 0);
-        EXPECT_FALSE(store.DeleteValues("DspMcu", {"Language"}));
         EXPECT_TRUE(store.OpenKey("DspMcu"));
         EXPECT_FALSE(store.WriteHeld());
         ASSERT_EQ(LinesOnTheFile().size(), 1u);
