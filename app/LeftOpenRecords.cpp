@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -144,6 +145,9 @@ BOOL DecodeWork(std::vector<std::string>& words, std::optional<CUnfinishedWork>&
 
 // ---- The settings file's group an earlier version kept ----
 
+// The group's values, each name with its text.
+using GroupValuesMap = std::map<std::string, std::string>;
+
 std::string SlotName(int slot)
 {
     std::string name(SlotPrefix);
@@ -152,7 +156,7 @@ std::string SlotName(int slot)
 }
 
 // The slots among the group's names, in order.
-std::vector<int> SlotsNamed(const CSettingsStore::Values& values)
+std::vector<int> SlotsNamed(const GroupValuesMap& values)
 {
     const std::string prefix(SlotPrefix);
     std::vector<int> named;
@@ -169,10 +173,9 @@ std::vector<int> SlotsNamed(const CSettingsStore::Values& values)
     return named;
 }
 
-// The group's values, each name with its text.
-CSettingsStore::Values GroupValues(CSettingsStore& settings)
+GroupValuesMap GroupValues(CSettingsStore& settings)
 {
-    CSettingsStore::Values values;
+    GroupValuesMap values;
     std::vector<std::string> names;
     if (settings.ValueNames(LeftOpenKey, names))
         for (const std::string& name : names)
@@ -251,7 +254,7 @@ void CLeftOpenRecords::MoveFromSettings()
 
 std::vector<CLeftOpenFound> CLeftOpenRecords::SettingEntries(std::vector<std::string>* damaged)
 {
-    const CSettingsStore::Values values = GroupValues(m_settings);
+    const GroupValuesMap values = GroupValues(m_settings);
     std::vector<CLeftOpenFound> entries;
     std::vector<std::string> texts;
     for (int slot : SlotsNamed(values)) {

@@ -12,7 +12,6 @@
 
 #include "platform/WinTypes.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,4 @@ public:
     // The names of every value the key holds, whatever the value (one ReadValue cannot read
     // included), each as DeleteValue takes it; FALSE when the key is missing.
     virtual BOOL ValueNames(const std::string& key, std::vector<std::string>& names) = 0;
-
-    // A key's values as a caller gathers them from ValueNames and ReadValue: each name with its text.
-    using Values = std::map<std::string, std::string>;
 };

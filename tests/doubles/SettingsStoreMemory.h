@@ -30,13 +30,16 @@ public:
     BOOL ValueNames(const std::string& key, std::vector<std::string>& names) override;
 
 private:
+    // A key's values, each name with its text.
+    using Values = std::map<std::string, std::string>;
+
     // The key's values, or null when the key is missing or the store unreachable.
     Values* Find(const std::string& key);
     static std::vector<std::string> NamesOf(const Values& values);
 
     // The calls come from the transports' threads as well as the test's.
     mutable std::mutex m_mutex;
-    std::map<std::string, CSettingsStore::Values> m_keys;
+    std::map<std::string, Values> m_keys;
     bool m_bReachable = true;
     bool m_bWritable = true;
 };
