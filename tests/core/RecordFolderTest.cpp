@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -618,6 +619,85 @@ INSTANTIATE_TEST_SUITE_P(Folders, RecordFolderBlockedTest,
                                            BlockedCase{"ReadOnly", Blocked::ReadOnly, true},
                                            BlockedCase{"LinkInPlace", Blocked::LinkInPlace, false},
                                            BlockedCase{"AnotherUsersFolder", Blocked::AnotherUsersFolder, false}),
+                         casenames::CaseName());
+
+// ---- A name that changes between the look and the open ----
+
+enum class Swapped
+{
+    Fifo,
+    LinkToFile,
+    AnotherUsersFile,
+};
+
+struct SwapCase
+{
+    const char* name;
+    Swapped swapped;
+};
+
+// The reads a copy makes while the record's name flips.
+constexpr int SwapReads = 2000;
+
+class RecordFolderSwapTest : public RecordFolderTest, public ::testing::WithParamInterface<SwapCase>
+{
+protected:
+    // Makes what the record is exchanged with at spare.
+    void Make(const fs::path& spare) const
+    {
+        switch (GetParam().swapped) {
+        case Swapped::Fifo: ::mkfifo(spare.c_str(), 0600); break;
+        case Swapped::LinkToFile:
+            WriteFile(m_root / "target", "elsewhere");
+            fs::create_symlink(m_root / "target", spare);
+            break;
+        case Swapped::AnotherUsersFile:
+            WriteFile(spare, "elsewhere");
+            if (::chown(spare.c_str(), AnotherUser, AnotherUser) != 0)
+                ADD_FAILURE() << std::strerror(errno);
+            break;
+        }
+    }
+};
+
+// What the record's name stands for flips between the record and something else as fast as the
+// system exchanges them, while a copy reads the folder over and over, so that the flips land
+// between a read's look at the name and its open many times: a read that meets the other thing at
+// its open neither waits on it nor takes its bytes. A read that waits on the FIFO holds its copy
+// until the copy's alarm ends it.
+TEST_P(RecordFolderSwapTest, ARecordSwappedAfterTheLookIsNeitherWaitedOnNorTakenFromElsewhere)
+{
+    if (GetParam().swapped == Swapped::AnotherUsersFile && !IsRoot())
+        GTEST_SKIP() << "giving a file to another user takes root";
+    CRecordFolder records(m_state.string());
+    const std::string name = records.NewName();
+    ASSERT_TRUE(records.Write(name, "mine"));
+    const fs::path record = m_state / name;
+    const fs::path spare = m_state / "spare";
+    Make(spare);
+    if (::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE) != 0)
+        GTEST_SKIP() << "the file system exchanges no names: " << std::strerror(errno);
+
+    const pid_t reader = Child([&] {
+        for (int read = 0; read < SwapReads; ++read)
+            for (const CRecordFolder::CRecord& found : records.Records())
+                if (found.m_bWhole && found.m_strText != "mine")
+                    return false;
+        return true;
+    });
+    ASSERT_GT(reader, 0);
+    int status = 0;
+    while (::waitpid(reader, &status, WNOHANG) == 0)
+        ::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "the reader waited on what was swapped in, and its alarm ended it"
+                                : "a read took the bytes of what was swapped in");
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, RecordFolderSwapTest,
+                         ::testing::Values(SwapCase{"Fifo", Swapped::Fifo}, SwapCase{"LinkToFile", Swapped::LinkToFile},
+                                           SwapCase{"AnotherUsersFile", Swapped::AnotherUsersFile}),
                          casenames::CaseName());
 
 // ---- Copies at work at once ----
