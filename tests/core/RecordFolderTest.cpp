@@ -127,14 +127,19 @@ pid_t Child(const std::function<bool()>& body)
 }
 
 // How a child ended, as a message: "exit 0" when it answered true.
+std::string Described(int status)
+{
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "unknown";
+}
+
 std::string Ending(pid_t pid)
 {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid)
         return std::string("not waited for: ") + std::strerror(errno);
-    if (WIFEXITED(status))
-        return "exit " + std::to_string(WEXITSTATUS(status));
-    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "unknown";
+    return Described(status);
 }
 
 // Whether the child stopped (rather than ended).
@@ -690,9 +695,8 @@ TEST_P(RecordFolderSwapTest, ARecordSwappedAfterTheLookIsNeitherWaitedOnNorTaken
     while (::waitpid(reader, &status, WNOHANG) == 0)
         ::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFSIGNALED(status) ? "the reader waited on what was swapped in, and its alarm ended it"
-                                : "a read took the bytes of what was swapped in");
+    EXPECT_EQ(Described(status), "exit 0") << "exit 1: a read took the bytes of what was swapped in; signal "
+                                           << SIGALRM << ": the reader waited on it, and its alarm ended it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, RecordFolderSwapTest,
