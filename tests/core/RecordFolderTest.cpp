@@ -24,13 +24,13 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <pwd.h>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -316,7 +316,7 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
     EXPECT_EQ(records.Names(), names);
 
     EXPECT_EQ(records.Write(name, "over"), c.programs);
-    const bool replacedLeft = c.programs && Look(m_state / name) != before;
+    const bool replaced = c.programs && Look(m_state / name) != before;
     EXPECT_TRUE(records.Remove(name));
 
     char events[4096];
@@ -324,7 +324,7 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
     ::close(watch);
     EXPECT_TRUE(c.programs || seen < 0) << "what is not the program's was opened";
     if (c.programs) {
-        EXPECT_TRUE(replacedLeft);
+        EXPECT_TRUE(replaced);
         EXPECT_EQ(Look(m_state / name), "nothing");
     } else {
         EXPECT_EQ(Look(m_state / name), before);
