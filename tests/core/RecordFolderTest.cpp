@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,22 @@ TEST_F(RecordFolderTest, NewNamesNeverRepeatAcrossFolderObjectsAndAreRecordNames
         }
     }
     EXPECT_EQ(names.size(), 1000u);
+}
+
+// The sweep tells a writer's temporary file by the id and start time its name carries, so the name
+// must carry what the system says of the process: its id and the 22nd field of its stat.
+TEST_F(RecordFolderTest, ANewNameCarriesTheProcessIdAndTheStartTimeTheSystemGives)
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int number = 3; number <= 22; ++number)
+        fields >> field;
+
+    const std::string name = CRecordFolder(m_state.string()).NewName();
+    const std::string expected = "record-" + std::to_string(::getpid()) + "-" + field + "-";
+    EXPECT_EQ(name.substr(0, expected.size()), expected);
 }
 
 // A forked child counts on from where its parent's count stood: only its process id tells its
