@@ -60,35 +60,47 @@ bool ParseTempName(std::string_view name, CWriter& writer)
            ParseRecordName(name.substr(1, name.size() - 1 - TempEnding.size()), writer);
 }
 
-// The start time of a process in clock ticks since boot, the 22nd field of its stat, read from
-// path ("/proc/<pid>/stat"); FALSE with errno set when the file cannot be read, or with errno 0
-// when it holds no such field. The process's own name (the second field, in parentheses) may hold
-// spaces and parentheses itself, so the fields are counted from the last parenthesis.
-bool ReadStartTime(const std::string& path, unsigned long& start)
+// The text of a process's stat file ("/proc/<pid>/stat"); FALSE with errno set when it cannot be
+// read.
+bool ReadStat(const std::string& path, std::string& text)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::string text;
     char chunk[512];
     ssize_t n = 0;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-        text.append(chunk, std::size_t(std::max<ssize_t>(n, 0)));
-    const int error = n < 0 ? errno : 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            text.append(chunk, std::size_t(n));
+    }
+    const int error = errno;
     ::close(fd);
     errno = error;
-    const std::size_t paren = text.rfind(')');
-    if (n < 0 || paren == std::string::npos)
-        return false;
-    // After the parenthesis come the fields from the third on, one space before each.
-    std::size_t at = paren + 1;
-    for (int field = 3; field < 22 && at != std::string::npos; ++field)
+    return n == 0;
+}
+
+// The process's start time in clock ticks since boot, the 22nd field of its stat. The process's
+// own name (the second field, in parentheses) may hold spaces and parentheses itself, so the
+// fields are counted from the last parenthesis, one space before each.
+bool ParseStartTime(const std::string& text, unsigned long& start)
+{
+    std::size_t at = text.rfind(')');
+    for (int field = 2; field < 22 && at != std::string::npos; ++field)
         at = text.find(' ', at + 1);
     if (at == std::string::npos)
         return false;
     const std::size_t end = text.find_first_of(" \n", at + 1);
-    return CFileSteps::ParseNumber(std::string_view(text).substr(at + 1, end == std::string::npos ? end : end - at - 1),
-                                   start);
+    const std::size_t length = end == std::string::npos ? end : end - at - 1;
+    return CFileSteps::ParseNumber(std::string_view(text).substr(at + 1, length), start);
+}
+
+// This process's start time; FALSE without /proc.
+bool OwnStartTime(unsigned long& start)
+{
+    std::string text;
+    return ReadStat("/proc/self/stat", text) && ParseStartTime(text, start);
 }
 
 // A name of the record kind for this process, with the next count; the start time reads as 0 where
@@ -97,7 +109,7 @@ std::string OwnName()
 {
     static std::atomic<unsigned long> nextCount{0};
     unsigned long start = 0;
-    if (!ReadStartTime("/proc/self/stat", start))
+    if (!OwnStartTime(start))
         start = 0;
     std::string name(RecordPrefix);
     name += std::to_string(::getpid());
@@ -113,10 +125,11 @@ std::string OwnName()
 // taken as there.
 bool IsGone(const CWriter& writer)
 {
-    unsigned long start = 0;
-    if (!ReadStartTime("/proc/" + std::to_string(writer.m_nPid) + "/stat", start))
+    std::string text;
+    if (!ReadStat("/proc/" + std::to_string(writer.m_nPid) + "/stat", text))
         return errno == ENOENT;
-    return start != writer.m_nStart;
+    unsigned long start = 0;
+    return ParseStartTime(text, start) && start != writer.m_nStart;
 }
 
 // ---- The folder ----
@@ -381,7 +394,7 @@ bool CRecordFolder::Remove(const std::string& name)
 void CRecordFolder::SweepTemporary()
 {
     unsigned long ownStart = 0;
-    if (!ReadStartTime("/proc/self/stat", ownStart))
+    if (!OwnStartTime(ownStart))
         return;
     const int folderFd = OpenOwnFolder(m_strPath);
     if (folderFd < 0)

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,13 +24,14 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <pwd.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -126,14 +128,19 @@ pid_t Child(const std::function<bool()>& body)
 }
 
 // How a child ended, as a message: "exit 0" when it answered true.
+std::string Described(int status)
+{
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "unknown";
+}
+
 std::string Ending(pid_t pid)
 {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid)
         return std::string("not waited for: ") + std::strerror(errno);
-    if (WIFEXITED(status))
-        return "exit " + std::to_string(WEXITSTATUS(status));
-    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "unknown";
+    return Described(status);
 }
 
 // Whether the child stopped (rather than ended).
@@ -310,7 +317,7 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
     EXPECT_EQ(records.Names(), names);
 
     EXPECT_EQ(records.Write(name, "over"), c.programs);
-    const bool replacedLeft = c.programs && Look(m_state / name) != before;
+    const bool replaced = c.programs && Look(m_state / name) != before;
     EXPECT_TRUE(records.Remove(name));
 
     char events[4096];
@@ -318,7 +325,7 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
     ::close(watch);
     EXPECT_TRUE(c.programs || seen < 0) << "what is not the program's was opened";
     if (c.programs) {
-        EXPECT_TRUE(replacedLeft);
+        EXPECT_TRUE(replaced);
         EXPECT_EQ(Look(m_state / name), "nothing");
     } else {
         EXPECT_EQ(Look(m_state / name), before);
@@ -399,6 +406,22 @@ TEST_F(RecordFolderTest, NewNamesNeverRepeatAcrossFolderObjectsAndAreRecordNames
         }
     }
     EXPECT_EQ(names.size(), 1000u);
+}
+
+// The sweep tells a writer's temporary file by the id and start time its name carries, so the name
+// must carry what the system says of the process: its id and the 22nd field of its stat.
+TEST_F(RecordFolderTest, ANewNameCarriesTheProcessIdAndTheStartTimeTheSystemGives)
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int number = 3; number <= 22; ++number)
+        fields >> field;
+
+    const std::string name = CRecordFolder(m_state.string()).NewName();
+    const std::string expected = "record-" + std::to_string(::getpid()) + "-" + field + "-";
+    EXPECT_EQ(name.substr(0, expected.size()), expected);
 }
 
 // A forked child counts on from where its parent's count stood: only its process id tells its
@@ -618,6 +641,84 @@ INSTANTIATE_TEST_SUITE_P(Folders, RecordFolderBlockedTest,
                                            BlockedCase{"ReadOnly", Blocked::ReadOnly, true},
                                            BlockedCase{"LinkInPlace", Blocked::LinkInPlace, false},
                                            BlockedCase{"AnotherUsersFolder", Blocked::AnotherUsersFolder, false}),
+                         casenames::CaseName());
+
+// ---- A name that changes between the look and the open ----
+
+enum class Swapped
+{
+    Fifo,
+    LinkToFile,
+    AnotherUsersFile,
+};
+
+struct SwapCase
+{
+    const char* name;
+    Swapped swapped;
+};
+
+// The reads a copy makes while the record's name flips.
+constexpr int SwapReads = 2000;
+
+class RecordFolderSwapTest : public RecordFolderTest, public ::testing::WithParamInterface<SwapCase>
+{
+protected:
+    // Makes what the record is exchanged with at spare.
+    void Make(const fs::path& spare) const
+    {
+        switch (GetParam().swapped) {
+        case Swapped::Fifo: ::mkfifo(spare.c_str(), 0600); break;
+        case Swapped::LinkToFile:
+            WriteFile(m_root / "target", "elsewhere");
+            fs::create_symlink(m_root / "target", spare);
+            break;
+        case Swapped::AnotherUsersFile:
+            WriteFile(spare, "elsewhere");
+            if (::chown(spare.c_str(), AnotherUser, AnotherUser) != 0)
+                ADD_FAILURE() << std::strerror(errno);
+            break;
+        }
+    }
+};
+
+// What the record's name stands for flips between the record and something else as fast as the
+// system exchanges them, while a copy reads the folder over and over, so that the flips land
+// between a read's look at the name and its open many times: a read that meets the other thing at
+// its open neither waits on it nor takes its bytes. A read that waits on the FIFO holds its copy
+// until the copy's alarm ends it.
+TEST_P(RecordFolderSwapTest, ARecordSwappedAfterTheLookIsNeitherWaitedOnNorTakenFromElsewhere)
+{
+    if (GetParam().swapped == Swapped::AnotherUsersFile && !IsRoot())
+        GTEST_SKIP() << "giving a file to another user takes root";
+    CRecordFolder records(m_state.string());
+    const std::string name = records.NewName();
+    ASSERT_TRUE(records.Write(name, "mine"));
+    const fs::path record = m_state / name;
+    const fs::path spare = m_state / "spare";
+    Make(spare);
+    if (::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE) != 0)
+        GTEST_SKIP() << "the file system exchanges no names: " << std::strerror(errno);
+
+    const pid_t reader = Child([&] {
+        for (int read = 0; read < SwapReads; ++read)
+            for (const CRecordFolder::CRecord& found : records.Records())
+                if (found.m_bWhole && found.m_strText != "mine")
+                    return false;
+        return true;
+    });
+    ASSERT_GT(reader, 0);
+    int status = 0;
+    while (::waitpid(reader, &status, WNOHANG) == 0)
+        ::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
+
+    EXPECT_EQ(Described(status), "exit 0") << "exit 1: a read took the bytes of what was swapped in; signal "
+                                           << SIGALRM << ": the reader waited on it, and its alarm ended it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, RecordFolderSwapTest,
+                         ::testing::Values(SwapCase{"Fifo", Swapped::Fifo}, SwapCase{"LinkToFile", Swapped::LinkToFile},
+                                           SwapCase{"AnotherUsersFile", Swapped::AnotherUsersFile}),
                          casenames::CaseName());
 
 // ---- Copies at work at once ----
