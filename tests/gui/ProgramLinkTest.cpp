@@ -244,6 +244,8 @@ TEST_P(ProgramEarlierEntryTest, IsMovedOrKeptAndUndoneAtTheConnection)
     QFile file(m_record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
+    // A write of the bracket's system item (97): the one a connection sends is the close of a bracket
+    // left open.
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("a1 0 9 97 "); }))
         << "the bracket was closed";
 }
