@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* StartVariables[] = {"HOME", "XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
+constexpr const char* StartVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
 
 } // namespace
 
@@ -25,16 +25,19 @@ CAppStart::~CAppStart()
     End();
 }
 
-// Each start gets a settings folder of its own, so a start after another is a first start too.
+// Each start gets a settings folder and a state folder of its own, so a start after another is a
+// first start too.
 bool CAppStart::Start(const char* locale, const char* storedLanguage)
 {
     End();
     for (const char* name : StartVariables)
         m_oldEnv.emplace_back(name, qgetenv(name));
     static int starts = 0;
-    m_configFolder = m_home.filePath(QStringLiteral("config-%1").arg(++starts)).toUtf8();
+    ++starts;
+    m_configFolder = m_home.filePath(QStringLiteral("config-%1").arg(starts)).toUtf8();
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", m_configFolder);
+    qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state-%1").arg(starts)).toUtf8());
     qunsetenv("LC_ALL");
     qunsetenv("LC_MESSAGES");
     qputenv("LANG", locale);

@@ -1,6 +1,6 @@
 #pragma once
 // The program's start-up run in the test process as the program runs it (the application's
-// InitInstance): in a home and a settings folder of its own, in the locale given, over a settings
+// InitInstance): in a home, a settings folder and a state folder of its own, in the locale given, over a settings
 // file that holds the language given or, with none, no settings file at all (a first start).
 // It looks for its device where the process says (tests/gui/GuiTestStartup.h), and its network
 // link stays off: its pings go unanswered, as on a network without the device, so that no

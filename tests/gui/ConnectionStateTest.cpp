@@ -21,6 +21,7 @@
 #include "res/SkinStore.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PrivateStateHome.h"
 #include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
@@ -228,6 +229,8 @@ protected:
     }
 
     // The document and its model, which the view shows.
+    // The view keeps its records of cut transfers in a state folder of the fixture's own.
+    CPrivateStateHome m_stateHome;
     CTRN470Doc m_document;
     CKTV_Data& m_model = m_document.Data();
     std::unique_ptr<CMainFrame> m_pFrame;

@@ -48,9 +48,9 @@ void CFormOnSimDevice::Restore()
 
 bool CFormOnSimDevice::Start(bool pingAnswers)
 {
-    LanguageName = "English";
+    LanguageName = m_pLanguage;
     m_pFrame = std::make_unique<CMainFrame>();
-    auto view = std::make_unique<CTRN470View>(m_document, m_backend, m_store);
+    auto view = std::make_unique<CTRN470View>(m_document, m_backend, *m_pSettings);
     m_pView = view.get();
     Attach(m_pView->Link(), pingAnswers);
     if (!ShowViewInFrame(*m_pFrame, std::move(view)))

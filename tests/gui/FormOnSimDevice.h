@@ -2,12 +2,15 @@
 // The program's main form in its frame on the simulated device, for the tests of a device that
 // misbehaves as the user meets it: the notices the form shows are caught with whether the transfer
 // window was still up as each came, and the form's state is asked as the user sees it, online or
-// given up. Served on 127.0.0.1; no real HID device is ever opened.
+// given up. Served on 127.0.0.1; no real HID device is ever opened. The program's state folder is
+// the fixture's own for its whole life, so that a form started again after one killed finds the
+// records the killed one left.
 
 #include "app/TRN470Doc.h"
 #include "platform/MessageBoxHook.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PrivateStateHome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,7 @@
 class CDisplayDlg;
 class CMainFrame;
 class CSaveDlg;
+class CSettingsStore;
 class CTRN470View;
 
 class CFormOnSimDevice : protected CSimRig, protected CFixtureWait
@@ -27,11 +31,12 @@ protected:
     CFormOnSimDevice();
     ~CFormOnSimDevice();
 
-    // Serves the device and catches the notices, in English; Restore puts the notices back.
+    // Serves the device and catches the notices, in English until a form starts in another language;
+    // Restore puts the notices back.
     bool Prepare();
     void Restore();
 
-    // The form in its frame; the start-up connect runs as the start-up timer would; and the device
+    // The form in its frame, in the language asked for; the start-up connect runs as the start-up timer would; and the device
     // read and idle after it.
     bool Start(bool pingAnswers);
     bool StartOnline();
@@ -59,6 +64,11 @@ protected:
     // The gain of output ch in the device's live set.
     std::int16_t DeviceGain(int ch) const;
 
+    // The state folder, before the view that keeps its records there; the language the form starts
+    // in, and the settings it is made on (the rig's, in memory, unless a test gives its own).
+    CPrivateStateHome m_stateHome;
+    const char* m_pLanguage = "English";
+    CSettingsStore* m_pSettings = &m_store;
     // The document, the frame and the view it holds, the notices and the transfer window at each.
     CTRN470Doc m_document;
     std::unique_ptr<CMainFrame> m_pFrame;

@@ -6,6 +6,7 @@
 
 #include "controls/GradientProgressCtrl.h"
 #include "tests/devicesim/SimRig.h"
+#include "tests/gui/PrivateStateHome.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -614,6 +615,8 @@ protected:
     }
 
     // The document and its model, which the view shows.
+    // The view keeps its records of cut transfers in a state folder of the fixture's own.
+    CPrivateStateHome m_stateHome;
     CTRN470Doc m_document;
     CKTV_Data& m_model = m_document.Data();
     std::vector<std::string> m_notices;

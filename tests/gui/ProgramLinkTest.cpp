@@ -3,19 +3,27 @@
 // start-up, says it is connected and then online, and the device's record of the frames it
 // received shows the opening dialogue in order.
 
+#include "app/HexText.h"
+#include "app/UnitMarks.h"
+#include "platform/RecordFolder.h"
+#include "protocol/ImageLayout.h"
 #include "tests/core/CaseNames.h"
+#include "tests/devicesim/SimDevice.h"
 #include "tests/gui/FileInPlace.h"
 #include "tests/gui/ProgramRun.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,7 +154,105 @@ TEST_F(ProgramLinkTest, LeftOpenValuesItDoesNotWriteAreDroppedUnsent)
     EXPECT_FALSE(settings.contains(QStringLiteral("Device/LeftOpen")));
     settings.beginGroup(QStringLiteral("LeftOpen"));
     EXPECT_EQ(Texts(settings.childKeys()), std::vector<std::string>{});
+    EXPECT_EQ(CRecordFolder(program.RecordFolder().toStdString()).Names(), std::vector<std::string>{})
+        << "nothing was moved into a record";
 }
+
+// What an earlier version left in the settings file of a store to preset 3 cut on the simulated
+// device's unit: the unit's tag and its presets' names as the simulated device starts with them.
+QString EarlierEntryOfTheSimulatedUnit()
+{
+    const std::string tag = "MPQX-HV1.00";
+    const CSimDevice unit;
+    std::string text = "tag=" + CHexText::Encode(reinterpret_cast<const BYTE*>(tag.data()), CUnitMarks::TagLen);
+    for (int n = 1; n <= 6; ++n)
+        text += " name" + std::to_string(n) + "=" + CHexText::Encode(unit.Image(n).data() + IMAGE_NAME, CUnitMarks::NameLen);
+    return QString::fromStdString(text + " bracket=3 work=store:3 seq=1");
+}
+
+// Waits while the program runs for a fact of the files it writes, read afresh each time.
+bool WaitWhileRunning(CProgramRun& program, const std::function<bool()>& fact)
+{
+    const QDeadlineTimer limit(ConnectLimitMs);
+    while (!fact()) {
+        if (limit.hasExpired() || program.Process().state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// An entry an earlier version kept in the settings file is moved into a record of the state folder
+// at the first start, and leaves the settings file once the record is on disk; where the state
+// folder cannot be written (a file stands where the program's folder would be made) it stays in
+// the settings file. Either way the next connection to its unit closes the bracket it left open,
+// and the entry is gone from everywhere once the unit has answered.
+struct EarlierEntryCase
+{
+    const char* name;
+    bool m_bFolderWritable;
+};
+
+class ProgramEarlierEntryTest : public ProgramLinkTest, public ::testing::WithParamInterface<EarlierEntryCase>
+{
+protected:
+    bool InTheSettings() const
+    {
+        return QSettings(m_program.SettingsFile(), QSettings::IniFormat).contains(QStringLiteral("LeftOpen/Unit1"));
+    }
+    std::vector<CRecordFolder::CRecord> Records() const
+    {
+        return CRecordFolder(m_program.RecordFolder().toStdString()).Records();
+    }
+
+    CProgramRun m_program{VYJ_PROGRAM_PATH};
+};
+
+TEST_P(ProgramEarlierEntryTest, IsMovedOrKeptAndUndoneAtTheConnection)
+{
+    const QString entry = EarlierEntryOfTheSimulatedUnit();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_program.SettingsFile()).path()));
+    QSettings(m_program.SettingsFile(), QSettings::IniFormat).setValue(QStringLiteral("LeftOpen/Unit1"), entry);
+    if (!GetParam().m_bFolderWritable) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_program.RecordFolder()).path()));
+        QFile inTheWay(m_program.RecordFolder());
+        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    }
+
+    // A start without the device.
+    ASSERT_TRUE(m_program.Start());
+    ASSERT_TRUE(m_program.WaitForReport().has_value()) << m_program.Describe();
+    EndProcess(m_program.Process());
+    if (GetParam().m_bFolderWritable) {
+        EXPECT_FALSE(InTheSettings());
+        const std::vector<CRecordFolder::CRecord> records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.front().m_strText, entry.toStdString() + "\n");
+    } else {
+        EXPECT_TRUE(InTheSettings());
+    }
+
+    // The next start, on the unit.
+    m_program.Env().insert(QStringLiteral("VYJ_DEVICE_PORT"), m_port);
+    ASSERT_TRUE(m_program.Start());
+    EXPECT_FALSE(m_program.WaitForLine("link-report state=online", ConnectLimitMs).isEmpty()) << m_program.Describe();
+    EXPECT_TRUE(WaitWhileRunning(m_program, [this] { return !InTheSettings() && Records().empty(); }))
+        << m_program.Describe();
+    EndProcess(m_program.Process());
+    EndProcess(m_sim);
+
+    QFile file(m_record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // A write of the bracket's system item (97): the one a connection sends is the close of a bracket
+    // left open.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("a1 0 9 97 "); }))
+        << "the bracket was closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(StateFolders, ProgramEarlierEntryTest,
+                         ::testing::Values(EarlierEntryCase{"Writable", true}, EarlierEntryCase{"CannotBeWritten", false}),
+                         casenames::CaseName());
 
 struct LockPlaceCase
 {

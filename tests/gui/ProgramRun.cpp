@@ -69,6 +69,7 @@ CProgramRun::CProgramRun(const QString& program) : m_strProgram(program)
 {
     m_env.insert(QStringLiteral("HOME"), m_home.path());
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    m_env.insert(QStringLiteral("XDG_STATE_HOME"), m_home.filePath(QStringLiteral("state")));
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_env.insert(QStringLiteral("VYJ_DEVICE_IP"), QStringLiteral("127.0.0.1"));
@@ -152,6 +153,11 @@ QStringList CProgramRun::FilesWritten() const
 QString CProgramRun::SettingsFile() const
 {
     return m_home.filePath(QStringLiteral("config/VYJ-W58T/VYJ-W58T.ini"));
+}
+
+QString CProgramRun::RecordFolder() const
+{
+    return m_home.filePath(QStringLiteral("state/VYJ-W58T"));
 }
 
 QByteArray CProgramRun::ErrorOutput()

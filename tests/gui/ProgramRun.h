@@ -1,6 +1,6 @@
 #pragma once
 // One run of the program, for the tests that start it as a user would, from the build or from an
-// installed tree: in home (its working folder too), configuration and runtime folders of its own,
+// installed tree: in home (its working folder too), configuration, state and runtime folders of its own,
 // so that nothing outside them is touched; on Qt's
 // off-screen platform and no X display unless a test names them; without a session bus, so that
 // none is started for it (tests/gui/NoSessionBus.h); looking for the device on
@@ -70,9 +70,11 @@ public:
     // Waits for the end; false when it did not end in time.
     bool WaitForExit();
 
-    // Every file under the run's home, relative to it, and the settings file among them.
+    // Every file under the run's home, relative to it, the settings file among them, and the folder
+    // the program keeps its records of cut transfers in.
     QStringList FilesWritten() const;
     QString SettingsFile() const;
+    QString RecordFolder() const;
 
     // What the program wrote to its error output up to now; how it stands with that, for a
     // failure's message; the first line of a sanitizer's report in it, empty when there is none.

@@ -51,16 +51,17 @@ protected:
     }
 };
 
-// A view on its own home and configuration folders; the documents folder exists.
+// A view on its own home, configuration and state folders; the documents folder exists.
 class TRN470ViewTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"})
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR"})
             m_oldEnv.emplace_back(name, qgetenv(name));
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        qputenv("XDG_STATE_HOME", m_home.filePath("state").toUtf8());
         qunsetenv("XDG_DOCUMENTS_DIR");
         ASSERT_TRUE(QDir(m_home.path()).mkpath("Documents"));
         m_documents = m_home.filePath("Documents").toStdString();

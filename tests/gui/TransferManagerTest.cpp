@@ -12,6 +12,7 @@
 #include "tests/devicesim/SimMsgTarget.h"
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
+#include "tests/gui/PrivateStateHome.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ protected:
     CDeviceLink m_link{m_hid, m_settings};
     CKTV_Data m_data;
     CSimMsgTarget m_owner;
-    CTransferManager m_transfers{m_link, m_data, *this, m_settings};
+    // Its records of cut transfers in a folder of the test's own.
+    const CPrivateStateHome m_stateHome;
+    CTransferManager m_transfers{m_link, m_data, *this, m_settings, m_stateHome.RecordFolder()};
 
 private:
     void ShowTransferProgress(int) override {}

@@ -1,6 +1,6 @@
 #pragma once
 // The main view as the program runs it, in its frame, on a fresh model and program state, with the
-// fake HID backend and the settings in memory. The view's own send queue is read back frame by
+// fake HID backend, the settings in memory and a state folder of the fixture's own. The view's own send queue is read back frame by
 // frame; the message box and the modal dialogs are recorded instead of waiting for a user.
 
 #include "app/MainFrm.h"
@@ -28,6 +28,7 @@
 #include "tests/doubles/HidFakeBackend.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PrivateStateHome.h"
 #include "tests/gui/ViewInFrame.h"
 
 #include <QCoreApplication>
@@ -156,6 +157,7 @@ protected:
 
     CKTV_OutData& Out(int channel) { return *m_pData->GetOutData(channel); }
 
+    CPrivateStateHome m_stateHome;
     CHidFakeBackend m_hid;
     CSettingsStoreMemory m_settings;
     // The document and its model, which the view shows.

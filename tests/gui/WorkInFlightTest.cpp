@@ -20,6 +20,7 @@
 #include "model/KTV_OutData.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
+#include "platform/RecordFolder.h"
 #include "platform/ui/Dialog.h"
 #include "presets/LoadSaveDlg.h"
 #include "presets/SaveDlg.h"
@@ -52,7 +53,7 @@ using presetharness::ClickOn;
 constexpr int StoredPreset = 3;
 const char StoredName[] = "Half3";
 const char UnfinishedStoreText[] = "This did not finish, please do it again:\nStoring to preset 3";
-const char UnfinishedFileLoadText[] = "This did not finish, please do it again:\nLoading the preset file";
+const char UnfinishedFileLoadText[] = "This did not finish, please do it again:\nLoading the preset file DoubledRoles.qxhs";
 const char ReadingDeviceText[] = "Reading the device, please try again when it is done!";
 
 std::string FixturePath()
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     casenames::CaseName());
 
 // The program is ended in the middle of a store with nothing of it let run after, as when it is
-// killed: its settings file still says what the store may have left open, and the next start,
+// killed: its record still says what the store may have left open, and the next start,
 // connecting to the same device, closes the store once it is read and forgets it then.
 TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 {
@@ -361,7 +362,7 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
     ASSERT_TRUE(StartOnline());
     ASSERT_TRUE(WaitFor([this] { return BracketClosedOn(StoredPreset); }));
     EXPECT_TRUE(FirstWriteAfterTheTagCloses(StoredPreset));
-    EXPECT_TRUE(WaitFor([this] { return m_store.ValueNames("LeftOpen").empty(); }))
+    EXPECT_TRUE(WaitFor([this] { return CRecordFolder(m_stateHome.RecordFolder()).Names().empty(); }))
         << "forgotten once the device closed it";
     EXPECT_TRUE(WaitFor([this] { return !m_pView->Connections().IsUnfinishedToTell(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{"This did not finish on this unit, please do it again:\n"
