@@ -173,13 +173,18 @@ std::vector<int> SlotsNamed(const GroupValuesMap& values)
     return named;
 }
 
+// The group's values by name: only a slot's is read, since nothing else in the group is ever an
+// entry, so that a group of many foreign values costs no more than one of a few.
 GroupValuesMap GroupValues(CSettingsStore& settings)
 {
     GroupValuesMap values;
     std::vector<std::string> names;
-    if (settings.ValueNames(LeftOpenKey, names))
-        for (const std::string& name : names)
-            settings.ReadValue(LeftOpenKey, name, values[name]);
+    if (!settings.ValueNames(LeftOpenKey, names))
+        return values;
+    for (const std::string& name : names)
+        values[name];
+    for (int slot : SlotsNamed(values))
+        settings.ReadValue(LeftOpenKey, SlotName(slot), values[SlotName(slot)]);
     return values;
 }
 
@@ -225,7 +230,8 @@ void CLeftOpenRecords::DropDamagedRecords()
 
 // Each entry's value goes only once its record is on disk, so a start that cannot write the folder
 // keeps it where it is; one already moved by a start whose removal did not reach the settings file
-// is not written twice.
+// is not written twice. The group is emptied in one change and what stays written back (at most
+// its slots), so that a group of many foreign values costs no more than one of a few.
 void CLeftOpenRecords::MoveFromSettings()
 {
     for (const char* name : EarlierValues) {
@@ -233,45 +239,43 @@ void CLeftOpenRecords::MoveFromSettings()
         if (m_settings.ReadValue(EarlierKey, name, text))
             m_settings.DeleteValue(EarlierKey, name);
     }
-    std::vector<std::string> damaged;
-    const std::vector<CLeftOpenFound> moving = SettingEntries(&damaged);
-    for (const std::string& name : damaged)
-        m_settings.DeleteValue(LeftOpenKey, name);
-    if (moving.empty())
+    const GroupValuesMap values = GroupValues(m_settings);
+    if (values.empty())
         return;
     std::vector<std::string> written;
     for (const CRecordFolder::CRecord& record : m_folder.Records())
         written.push_back(record.m_strText);
-    for (const CLeftOpenFound& entry : moving) {
-        std::string text;
-        m_settings.ReadValue(LeftOpenKey, entry.m_place.m_strSetting, text);
+    GroupValuesMap staying;
+    for (const CLeftOpenFound& entry : SettingEntriesIn(values)) {
+        const std::string& text = values.at(entry.m_place.m_strSetting);
         const bool moved = std::find(written.begin(), written.end(), RecordText(text)) != written.end() ||
                            m_folder.Write(m_folder.NewName(), RecordText(text));
-        if (moved)
-            m_settings.DeleteValue(LeftOpenKey, entry.m_place.m_strSetting);
+        if (!moved)
+            staying[entry.m_place.m_strSetting] = text;
     }
+    if (staying.size() == values.size())
+        return;
+    m_settings.DeleteKey(LeftOpenKey);
+    if (!staying.empty())
+        m_settings.CreateKey(LeftOpenKey);
+    for (const auto& [name, text] : staying)
+        m_settings.WriteValue(LeftOpenKey, name, text);
 }
 
-std::vector<CLeftOpenFound> CLeftOpenRecords::SettingEntries(std::vector<std::string>* damaged)
+// A repeat of an earlier slot's text is no entry of its own.
+std::vector<CLeftOpenFound> CLeftOpenRecords::SettingEntriesIn(const GroupValuesMap& values)
 {
-    const GroupValuesMap values = GroupValues(m_settings);
     std::vector<CLeftOpenFound> entries;
     std::vector<std::string> texts;
     for (int slot : SlotsNamed(values)) {
         CLeftOpenFound entry;
         entry.m_place.m_strSetting = SlotName(slot);
         const std::string& text = values.at(entry.m_place.m_strSetting);
-        // A repeat of an earlier slot's text is no entry of its own.
         if (std::find(texts.begin(), texts.end(), text) == texts.end() && Decode(text, entry.m_entry)) {
             texts.push_back(text);
             entries.push_back(std::move(entry));
         }
     }
-    if (damaged)
-        for (const auto& value : values)
-            if (std::none_of(entries.begin(), entries.end(),
-                             [&value](const CLeftOpenFound& e) { return e.m_place.m_strSetting == value.first; }))
-                damaged->push_back(value.first);
     return entries;
 }
 
@@ -291,7 +295,7 @@ std::vector<CLeftOpenFound> CLeftOpenRecords::RecordEntries() const
 std::vector<CLeftOpenFound> CLeftOpenRecords::Entries()
 {
     std::vector<CLeftOpenFound> entries = RecordEntries();
-    for (CLeftOpenFound& setting : SettingEntries())
+    for (CLeftOpenFound& setting : SettingEntriesIn(GroupValues(m_settings)))
         entries.push_back(std::move(setting));
     NewestFirst(entries);
     return entries;

@@ -24,6 +24,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,9 +91,9 @@ private:
     static std::string RecordText(const std::string& entryText);
     static BOOL DecodeRecord(const CRecordFolder::CRecord& record, CLeftOpenEntry& entry);
 
-    // The records read whole, and the settings file's entries by value name.
+    // The records read whole, and the entries among the settings file's values of the group.
     std::vector<CLeftOpenFound> RecordEntries() const;
-    std::vector<CLeftOpenFound> SettingEntries(std::vector<std::string>* damaged = nullptr);
+    static std::vector<CLeftOpenFound> SettingEntriesIn(const std::map<std::string, std::string>& values);
     // The damaged records removed; the settings file's entries moved into records.
     void DropDamagedRecords();
     void MoveFromSettings();

@@ -630,8 +630,8 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
     const std::string good = EntryOfALoadCut();
     ASSERT_NE(good, "");
     RemoveRecords();
-    m_settings.CreateKey("LeftOpen");
     for (const std::string& value : DamagedEntries(good)) {
+        m_settings.CreateKey("LeftOpen");
         m_settings.WriteValue("LeftOpen", "Unit1", good);
         m_settings.WriteValue("LeftOpen", "Unit2", value);
         CKTVCommand engine;
@@ -641,6 +641,7 @@ TEST_F(TransferRecordTest, AnyOtherSettingsValueIsDroppedWhole)
         EXPECT_EQ(restarted.FindLeftOpen(unit)->Encode(), "bracket=0 switch=01") << value;
     }
     RemoveRecords();
+    m_settings.CreateKey("LeftOpen");
     m_settings.WriteValue("LeftOpen", "Unit1", good);
     m_settings.WriteValue("LeftOpen", "Unit3", good);
     const std::string pastTheLast = "Unit" + std::to_string(CLeftOpenRecords::MostKept + 1);
