@@ -5,7 +5,7 @@
 // the same transfer. What is kept is what its undoing needs: the bracket's preset, the switch's and
 // the channel's value to put back.
 //
-// Kept in the settings file as words of its own ("bracket=3 switch=01 channel=4:01"): only an
+// Kept in its unit's record as words of its own ("bracket=3 switch=01 channel=4:01"): only an
 // undoing this program makes is read back, anything else refuses the whole entry.
 
 #include "platform/WinTypes.h"
@@ -54,7 +54,7 @@ public:
     bool IsEmpty() const;
     bool operator==(const CLeftOpenState&) const = default;
 
-    // The settings file's words, and reading them back: FALSE refuses the words, which must be
+    // The record's words, and reading them back: FALSE refuses the words, which must be
     // exactly what Encode makes of a state that holds something.
     std::string Encode() const;
     static BOOL Decode(const std::vector<std::string>& words, CLeftOpenState& state);

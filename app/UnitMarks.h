@@ -9,7 +9,7 @@
 // or the one a write on its way was writing), and the roles where no write on its way changes
 // them. Units that agree on all of it cannot be told apart.
 //
-// Kept in the settings file as words ("tag=<hex> name1=<hex>[,<hex>] ... sys6=<hex>"), read back
+// Kept in its record as words ("tag=<hex> name1=<hex>[,<hex>] ... sys6=<hex>"), read back
 // only exactly as Encode writes them, or as the earlier form wrote them, which also named the
 // source and the advanced item: in that form alone those words are read, and no longer required.
 
@@ -58,7 +58,7 @@ public:
     // Whether unit, as just read, is the one these marks were taken of.
     bool Matches(const CUnitMarks& unit) const;
 
-    // The settings file's words, and reading them back from the first words given in one form: the
+    // The record's words, and reading them back from the first words given in one form: the
     // count taken, 0 when they are not exactly that form's.
     std::string Encode() const;
     static size_t Decode(const std::vector<std::string>& words, Form form, CUnitMarks& marks);

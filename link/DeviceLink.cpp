@@ -529,7 +529,7 @@ BOOL CDeviceLink::UsbExchange()
     return UsbWriteReports() ? UsbReadReports() : FALSE;
 }
 
-// A packet that must not reach the device before the settings file says what it may leave open
+// A packet that must not reach the device before its unit's record says what it may leave open
 // there waits, the exchange passing as with nothing queued; the view is asked once.
 BOOL CDeviceLink::AwaitsClearance(CSendData& head)
 {

@@ -53,9 +53,3 @@ bool CSendData::TakeClearanceAsk()
     int held = ClearanceHeld;
     return m_nClearance.compare_exchange_strong(held, ClearanceAsked);
 }
-
-void CSendData::AskClearanceAgain()
-{
-    int asked = ClearanceAsked;
-    m_nClearance.compare_exchange_strong(asked, ClearanceHeld);
-}

@@ -67,16 +67,14 @@ public:
     bool EndsTransfer() const { return m_bEndsTransfer; }
     void SetEndsTransfer() { m_bEndsTransfer = true; }
 
-    // A frame held back until the settings file says what it may leave open on the device: held when
-    // queued, asked for once by the worker, given by the window thread, which writes the file first;
-    // or held again, from any thread, when the file could not be written yet, so that the worker
-    // asks once more.
+    // A frame held back until its unit's record says what it may leave open on the device: held
+    // when queued, asked for once by the worker, given by the window thread, which writes the record
+    // first.
     void HoldForClearance() { m_nClearance = ClearanceHeld; }
     bool IsHeldForClearance() const { return m_nClearance == ClearanceHeld || m_nClearance == ClearanceAsked; }
     bool TakeClearanceAsk();
     bool AsksClearance() const { return m_nClearance == ClearanceAsked; }
     void GiveClearance() { m_nClearance = ClearanceGiven; }
-    void AskClearanceAgain();
 
 private:
     enum Clearance
