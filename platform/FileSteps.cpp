@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,24 @@ bool CFileSteps::WriteAll(int fd, const std::string& bytes)
         }
         done += std::size_t(n);
     }
+    return true;
+}
+
+bool CFileSteps::FolderNames(int folderFd, std::vector<std::string>& names)
+{
+    const int own = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = own < 0 ? nullptr : ::fdopendir(own);
+    if (!folder) {
+        if (own >= 0)
+            ::close(own);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(folder);
     return true;
 }
 

@@ -1,12 +1,10 @@
 #include "platform/RegularFile.h"
 
 #include "platform/FileSteps.h"
+#include "platform/WriterMark.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -102,15 +100,13 @@ std::size_t NameMax(const std::string& folder)
     return max > 0 ? std::size_t(max) : std::size_t(NAME_MAX);
 }
 
-// The end of a temporary name: the writer's process number and its count of names, ".<pid>-<n>.tmp".
+// The end of a temporary name: the writer's mark (CWriterMark), ".<mark>.tmp".
 constexpr std::string_view TempEnding = ".tmp";
 
-std::string TempSuffix(long pid, unsigned long count)
+std::string TempSuffix(std::string_view mark)
 {
     std::string suffix(1, '.');
-    suffix += std::to_string(pid);
-    suffix += '-';
-    suffix += std::to_string(count);
+    suffix += mark;
     suffix += TempEnding;
     return suffix;
 }
@@ -126,12 +122,11 @@ std::string HiddenTempName(const std::string& name, const std::string& suffix, s
     return hidden;
 }
 
-// A temporary name for name in folder that no other writer has just used, no longer than the
-// file system allows.
+// A temporary name for name in folder that no other writer, in this boot or another, has used, no
+// longer than the file system allows.
 std::string TempName(const std::string& folder, const std::string& name)
 {
-    static std::atomic<unsigned> counter{0};
-    return folder + HiddenTempName(name, TempSuffix(::getpid(), counter++), NameMax(folder));
+    return folder + HiddenTempName(name, TempSuffix(CWriterMark::New()), NameMax(folder));
 }
 
 // A new file in folder without a name (only the descriptor holds it), or -1. It is named later
@@ -223,30 +218,17 @@ Fault WriteTemp(const std::string& folder, const std::string& name, const std::s
 // ---- Leftovers of writers that were killed ----
 
 // Whether entry is a temporary name TempName gives a replacement of name in a folder whose names
-// are at most nameMax long, and the process number of its writer.
-bool IsTempNameOf(std::string_view entry, const std::string& name, std::size_t nameMax, pid_t& pid)
+// are at most nameMax long, and the writer its mark names.
+bool IsTempNameOf(std::string_view entry, const std::string& name, std::size_t nameMax, CWriterMark& writer)
 {
     if (entry.size() <= TempEnding.size() || entry.substr(entry.size() - TempEnding.size()) != TempEnding)
         return false;
     const std::string_view stem = entry.substr(0, entry.size() - TempEnding.size());
-    const std::size_t dash = stem.rfind('-');
-    const std::size_t dot = dash == std::string_view::npos ? dash : stem.rfind('.', dash);
+    const std::size_t dot = stem.rfind('.');
     if (dot == std::string_view::npos)
         return false;
-    unsigned long number = 0;
-    unsigned long count = 0;
-    if (!CFileSteps::ParseNumber(stem.substr(dot + 1, dash - dot - 1), number) ||
-        !CFileSteps::ParseNumber(stem.substr(dash + 1), count) || number == 0 ||
-        number > static_cast<unsigned long>(INT_MAX))
-        return false;
-    pid = pid_t(number);
-    return entry == HiddenTempName(name, TempSuffix(long(number), count), nameMax);
-}
-
-// No process has the number any more; one of another user's still counts as there.
-bool IsGone(pid_t pid)
-{
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
+    const std::string_view mark = stem.substr(dot + 1);
+    return CWriterMark::Parse(mark, writer) && entry == HiddenTempName(name, TempSuffix(mark), nameMax);
 }
 
 // A writer killed after naming its temporary file and before the rename leaves a complete copy
@@ -254,17 +236,19 @@ bool IsGone(pid_t pid)
 // be about to be renamed, so it stays, and so does anything that only looks like a copy.
 void RemoveLeftovers(const std::string& folder, const std::string& name)
 {
-    DIR* dir = ::opendir(FolderToOpen(folder).c_str());
-    if (!dir)
+    const int folderFd = ::open(FolderToOpen(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         return;
     const std::size_t nameMax = NameMax(folder);
-    while (const dirent* entry = ::readdir(dir)) {
-        pid_t pid = 0;
-        if (IsTempNameOf(entry->d_name, name, nameMax, pid) && IsGone(pid) &&
-            CFileSteps::IsOwnRegular(::dirfd(dir), entry->d_name))
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    std::vector<std::string> entries;
+    CFileSteps::FolderNames(folderFd, entries);
+    for (const std::string& entry : entries) {
+        CWriterMark writer;
+        if (IsTempNameOf(entry, name, nameMax, writer) && writer.IsGone() &&
+            CFileSteps::IsOwnRegular(folderFd, entry.c_str()))
+            ::unlinkat(folderFd, entry.c_str(), 0);
     }
-    ::closedir(dir);
+    ::close(folderFd);
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 // file), take the old file's permission bits, and are renamed over it once written and flushed.
 // The new file is made without a name where the file system allows it and named only for the
 // rename, so a writer killed before that leaves nothing behind; one killed between the naming and
-// the rename leaves a complete hidden copy, which the next replacement of the same file removes once
-// that writer's process is gone, if the copy is the saving user's own: another user's file under
+// the rename leaves a complete hidden copy, named with its writer's mark (CWriterMark), which the
+// next replacement of the same file removes once that writer is gone, by the rule every sweep of the
+// program follows, if the copy is the saving user's own: another user's file under
 // such a name in a shared folder stays, and so does a copy root's save gave to the file's owner.
 // A temporary name stays within the file system's limit for a name however long the file's own is.
 

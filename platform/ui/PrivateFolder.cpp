@@ -1,13 +1,15 @@
 #include "platform/ui/PrivateFolder.h"
 
+#include "platform/FileSteps.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,21 +25,14 @@ int OpenFolder(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The names in the folder open as fd, read through an open of its own so that fd's stays as it
-// is; FALSE when they cannot be read.
+// The names in the folder open as fd; FALSE when they cannot be read.
 bool ReadNames(int fd, QStringList& names)
 {
-    const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* folder = own < 0 ? nullptr : ::fdopendir(own);
-    if (!folder) {
-        if (own >= 0)
-            ::close(own);
+    std::vector<std::string> read;
+    if (!CFileSteps::FolderNames(fd, read))
         return false;
-    }
-    while (const dirent* entry = ::readdir(folder))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QFile::decodeName(entry->d_name);
-    ::closedir(folder);
+    for (const std::string& name : read)
+        names << QFile::decodeName(QByteArray::fromStdString(name));
     return true;
 }
 

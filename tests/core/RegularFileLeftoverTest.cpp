@@ -1,16 +1,17 @@
 // A writer killed between naming its temporary file and the rename leaves a complete hidden copy
-// beside the file it was replacing. The next replacement of the same file removes the copies whose
-// writer's process is gone, and nothing else: a live writer's copy, the copies of other files,
-// names that only look like a copy and another user's file under a copy's name stay. The file
-// itself is replaced whole either way.
+// beside the file it was replacing, named with the writer's mark. The next replacement of the same
+// file removes the copies whose writer is gone (its process is no more, or it wrote in an earlier
+// boot), and nothing else: a live writer's copy, the copies of other files, names that only look
+// like a copy and another user's file under a copy's name stay. The file itself is replaced whole
+// either way.
 
 #include "platform/RegularFile.h"
 #include "tests/core/CaseNames.h"
+#include "tests/core/ProcessMarks.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,8 +47,10 @@ constexpr uid_t AnotherUser = 65534;
 struct LeftoverCase
 {
     const char* name;
-    // The name, where {dead} stands for a process number no process has, {live} for that of a
-    // running process other than the test's, {self} for the test's own.
+    // The name, where {gone} stands for the mark of a writer whose process is no more, {live} for
+    // that of a running process other than the test's, {self} for the test's own, {earlierboot}
+    // for the test's own process id and start time in another boot, {restarted} for its id with
+    // another start time, {boot} for this boot's id and {dead} for a process id no process has.
     const char* pattern;
     Entry entry;
     bool removed;
@@ -61,13 +64,9 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
     return text;
 }
 
-// No process can have a number at or past the system's limit.
-std::string DeadProcess()
+std::string GoneWriter()
 {
-    std::ifstream limit("/proc/sys/kernel/pid_max");
-    long max = 0;
-    limit >> max;
-    return std::to_string(max > 0 ? max : long(INT_MAX));
+    return processmarks::Boot() + "-" + processmarks::DeadProcess() + "-5";
 }
 
 std::string ReadAll(const fs::path& path)
@@ -117,9 +116,15 @@ class RegularFileLeftoverTest : public ::testing::TestWithParam<LeftoverCase>
 protected:
     static std::string Name(const char* pattern)
     {
-        std::string name = Replaced(pattern, "{dead}", DeadProcess());
-        name = Replaced(name, "{live}", std::to_string(::getppid()));
-        return Replaced(name, "{self}", std::to_string(::getpid()));
+        const std::string pid = std::to_string(::getpid());
+        const std::string start = processmarks::StartOf(::getpid());
+        std::string name = Replaced(pattern, "{gone}", GoneWriter());
+        name = Replaced(name, "{live}", processmarks::WriterOf(::getppid()));
+        name = Replaced(name, "{self}", processmarks::WriterOf(::getpid()));
+        name = Replaced(name, "{earlierboot}", processmarks::AnotherBoot() + "-" + pid + "-" + start);
+        name = Replaced(name, "{restarted}", processmarks::Boot() + "-" + pid + "-" + std::to_string(std::stoul(start) + 1));
+        name = Replaced(name, "{boot}", processmarks::Boot());
+        return Replaced(name, "{dead}", processmarks::DeadProcess());
     }
     void Make(const fs::path& path, Entry entry) const
     {
@@ -158,22 +163,25 @@ TEST_P(RegularFileLeftoverTest, ASaveRemovesOnlyTheCopiesOfWritersThatAreGone)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RegularFileLeftoverTest,
-    ::testing::Values(LeftoverCase{"GoneWritersCopy", ".list.qxhs.{dead}-7.tmp", Entry::File, true},
-                      LeftoverCase{"GoneWritersFirstCopy", ".list.qxhs.{dead}-0.tmp", Entry::File, true},
+    ::testing::Values(LeftoverCase{"GoneWritersCopy", ".list.qxhs.{gone}-7.tmp", Entry::File, true},
+                      LeftoverCase{"GoneWritersFirstCopy", ".list.qxhs.{gone}-0.tmp", Entry::File, true},
+                      LeftoverCase{"OwnIdInAnEarlierBoot", ".list.qxhs.{earlierboot}-7.tmp", Entry::File, true},
+                      LeftoverCase{"OwnIdStartedAnotherTime", ".list.qxhs.{restarted}-7.tmp", Entry::File, true},
                       LeftoverCase{"LiveWritersCopy", ".list.qxhs.{live}-7.tmp", Entry::File, false},
                       LeftoverCase{"OwnCopy", ".list.qxhs.{self}-7.tmp", Entry::File, false},
-                      LeftoverCase{"AnotherFilesCopy", ".other.qxhs.{dead}-7.tmp", Entry::File, false},
-                      LeftoverCase{"LongerNamesCopy", ".list.qxhs.bak.{dead}-7.tmp", Entry::File, false},
-                      LeftoverCase{"NotHidden", "list.qxhs.{dead}-7.tmp", Entry::File, false},
-                      LeftoverCase{"EndingFollowed", ".list.qxhs.{dead}-7.tmp.bak", Entry::File, false},
-                      LeftoverCase{"NoCount", ".list.qxhs.{dead}.tmp", Entry::File, false},
-                      LeftoverCase{"CountNotANumber", ".list.qxhs.{dead}-x.tmp", Entry::File, false},
-                      LeftoverCase{"NumberWithLeadingZero", ".list.qxhs.0{dead}-7.tmp", Entry::File, false},
-                      LeftoverCase{"ProcessNumberZero", ".list.qxhs.0-7.tmp", Entry::File, false},
-                      LeftoverCase{"NegativeProcessNumber", ".list.qxhs.-1-7.tmp", Entry::File, false},
-                      LeftoverCase{"FolderOfThatName", ".list.qxhs.{dead}-7.tmp", Entry::Folder, false},
-                      LeftoverCase{"LinkOfThatName", ".list.qxhs.{dead}-7.tmp", Entry::Link, false},
-                      LeftoverCase{"AnotherUsersCopy", ".list.qxhs.{dead}-7.tmp", Entry::File, false, Owner::Another}),
+                      LeftoverCase{"AnotherFilesCopy", ".other.qxhs.{gone}-7.tmp", Entry::File, false},
+                      LeftoverCase{"LongerNamesCopy", ".list.qxhs.bak.{gone}-7.tmp", Entry::File, false},
+                      LeftoverCase{"NotHidden", "list.qxhs.{gone}-7.tmp", Entry::File, false},
+                      LeftoverCase{"EndingFollowed", ".list.qxhs.{gone}-7.tmp.bak", Entry::File, false},
+                      LeftoverCase{"NoCount", ".list.qxhs.{gone}.tmp", Entry::File, false},
+                      LeftoverCase{"CountNotANumber", ".list.qxhs.{gone}-x.tmp", Entry::File, false},
+                      LeftoverCase{"NoBoot", ".list.qxhs.{dead}-5-7.tmp", Entry::File, false},
+                      LeftoverCase{"NumberWithLeadingZero", ".list.qxhs.{boot}-0{dead}-5-7.tmp", Entry::File, false},
+                      LeftoverCase{"ProcessNumberZero", ".list.qxhs.00000000000000000000000000000000-0-5-7.tmp",
+                                   Entry::File, false},
+                      LeftoverCase{"FolderOfThatName", ".list.qxhs.{gone}-7.tmp", Entry::Folder, false},
+                      LeftoverCase{"LinkOfThatName", ".list.qxhs.{gone}-7.tmp", Entry::Link, false},
+                      LeftoverCase{"AnotherUsersCopy", ".list.qxhs.{gone}-7.tmp", Entry::File, false, Owner::Another}),
     casenames::CaseName());
 
 // A name as long as the file system allows is shortened in its temporary name to make room for
@@ -185,7 +193,7 @@ TEST(RegularFileLongNameLeftoverTest, TheCopyOfALongNameIsFoundUnderItsShortened
     const std::size_t nameMax = std::size_t(::pathconf(folder.Path().c_str(), _PC_NAME_MAX));
     ASSERT_GT(nameMax, 40u);
     const std::string name = std::string(nameMax - 5, 'n') + ".qxhs";
-    const std::string ending = std::string(".").append(DeadProcess()).append("-7.tmp");
+    const std::string ending = std::string(".").append(GoneWriter()).append("-7.tmp");
     const std::string copy = std::string(".").append(name, 0, nameMax - ending.size() - 1).append(ending);
     const std::string otherCut = std::string(".").append(name, 0, nameMax - ending.size() - 2).append(ending);
     WriteAll(folder.Path() / name, "old");
