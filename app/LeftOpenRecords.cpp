@@ -1,14 +1,17 @@
 #include "app/LeftOpenRecords.h"
 
 #include "app/HexText.h"
+#include "platform/FileSteps.h"
 #include "platform/SettingsStore.h"
 #include "protocol/ImageLayout.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +27,9 @@ constexpr size_t MostOrderDigits = 18;
 constexpr size_t MostFileNameBytes = 255;
 
 constexpr char WorkWord[] = "work=";
+// The first line of a record: its form. A version before wrote the entry alone, in the form before.
+constexpr char FormWord[] = "form=";
+constexpr unsigned long RecordForm = 2;
 
 // The work an entry names, as a word of its own, the most its number may be (-1: it has none), and
 // whether it may name the file it loads instead.
@@ -215,16 +221,19 @@ void CLeftOpenRecords::TakeIn()
     MoveFromSettings();
 }
 
-// Nothing is sent from a record that does not read whole: it is the program's own by its name, so
-// it goes, and the user can see which.
+// Nothing is sent from a record that is not whole in a form this version writes: one of the
+// program's own by its name, read whole and found malformed, goes, and the user can see which. One
+// that could not be read may be whole, and one of a later form is a later version's: both stay.
 void CLeftOpenRecords::DropDamagedRecords()
 {
     for (const CRecordFolder::CRecord& record : m_folder.Records()) {
+        const std::string path = m_folder.Path() + '/' + record.m_strName;
         CLeftOpenEntry entry;
-        if (DecodeRecord(record, entry) || !m_folder.Remove(record.m_strName))
-            continue;
-        std::fprintf(stderr, "VYJ-W58T: removed the damaged record %s/%s of a cut transfer\n",
-                     m_folder.Path().c_str(), record.m_strName.c_str());
+        if (record.m_eReading == CRecordFolder::Reading::Unreadable)
+            std::fprintf(stderr, "VYJ-W58T: could not read the record %s of a cut transfer (%s); it stays for a later start\n",
+                         path.c_str(), std::strerror(record.m_nError));
+        else if (DecodeRecord(record, entry) == Holds::Damage && m_folder.Remove(record.m_strName))
+            std::fprintf(stderr, "VYJ-W58T: removed the damaged record %s of a cut transfer\n", path.c_str());
     }
 }
 
@@ -243,13 +252,17 @@ void CLeftOpenRecords::MoveFromSettings()
     if (values.empty())
         return;
     std::vector<std::string> written;
-    for (const CRecordFolder::CRecord& record : m_folder.Records())
-        written.push_back(record.m_strText);
+    for (const CRecordFolder::CRecord& record : m_folder.Records()) {
+        std::string entryText;
+        if (EntryTextOf(record, entryText) == Holds::Entry)
+            written.push_back(entryText);
+    }
     GroupValuesMap staying;
     for (const CLeftOpenFound& entry : SettingEntriesIn(values)) {
         const std::string& text = values.at(entry.m_place.m_strSetting);
-        const bool moved = std::find(written.begin(), written.end(), RecordText(text)) != written.end() ||
-                           m_folder.Write(m_folder.NewName(), RecordText(text));
+        std::string record;
+        const bool moved = std::find(written.begin(), written.end(), text) != written.end() ||
+                           m_folder.Create(RecordText(text), record);
         if (!moved)
             staying[entry.m_place.m_strSetting] = text;
     }
@@ -285,7 +298,7 @@ std::vector<CLeftOpenFound> CLeftOpenRecords::RecordEntries() const
     for (const CRecordFolder::CRecord& record : m_folder.Records()) {
         CLeftOpenFound entry;
         entry.m_place.m_strRecord = record.m_strName;
-        if (DecodeRecord(record, entry.m_entry))
+        if (DecodeRecord(record, entry.m_entry) == Holds::Entry)
             entries.push_back(std::move(entry));
     }
     return entries;
@@ -307,22 +320,27 @@ bool CLeftOpenRecords::HoldsAny()
     return !m_folder.Names().empty() || (m_settings.ValueNames(LeftOpenKey, names) && !names.empty());
 }
 
+// A record of this copy's is rewritten in place; a new one never takes the place of anything.
 BOOL CLeftOpenRecords::Keep(std::string& record, CLeftOpenEntry entry)
 {
-    if (record.empty()) {
-        GiveWay();
-        record = m_folder.NewName();
-    }
     entry.m_nOrder = NextOrder();
-    return m_folder.Write(record, RecordText(Encode(entry))) ? TRUE : FALSE;
+    const std::string text = RecordText(Encode(entry));
+    if (!record.empty())
+        return m_folder.Write(record, text) ? TRUE : FALSE;
+    if (!m_folder.Create(text, record))
+        return FALSE;
+    GiveWay(record);
+    return TRUE;
 }
 
-// Only a new unit's record makes one more: the records written longest ago give way to it.
-void CLeftOpenRecords::GiveWay()
+// Only a new unit's record makes one more: the records written longest ago give way to it, and
+// only once it is on disk, so that a write that fails costs no cut.
+void CLeftOpenRecords::GiveWay(const std::string& kept)
 {
-    if (m_folder.Names().size() < static_cast<size_t>(MostKept))
+    if (m_folder.Names().size() <= static_cast<size_t>(MostKept))
         return;
     std::vector<CLeftOpenFound> entries = RecordEntries();
+    std::erase_if(entries, [&kept](const CLeftOpenFound& entry) { return entry.m_place.m_strRecord == kept; });
     NewestFirst(entries);
     for (size_t i = MostKept - 1; i < entries.size(); ++i)
         m_folder.Remove(entries[i].m_place.m_strRecord);
@@ -346,15 +364,38 @@ BOOL CLeftOpenRecords::Remove(const CLeftOpenPlace& place)
 
 std::string CLeftOpenRecords::RecordText(const std::string& entryText)
 {
-    return entryText + '\n';
+    return FormWord + std::to_string(RecordForm) + '\n' + entryText + '\n';
 }
 
-BOOL CLeftOpenRecords::DecodeRecord(const CRecordFolder::CRecord& record, CLeftOpenEntry& entry)
+// The form's line, when the record has one, names its form; without one it is of the form before,
+// the entry's line alone. Either way the entry is the one line that follows, and then the end.
+CLeftOpenRecords::Holds CLeftOpenRecords::EntryTextOf(const CRecordFolder::CRecord& record, std::string& entryText)
 {
-    const std::string& text = record.m_strText;
-    if (!record.m_bWhole || text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
-        return FALSE;
-    return Decode(text.substr(0, text.size() - 1), entry);
+    if (record.m_eReading != CRecordFolder::Reading::Whole)
+        return Holds::Damage;
+    std::string_view text = record.m_strText;
+    const std::string_view formWord = FormWord;
+    if (text.substr(0, formWord.size()) == formWord) {
+        const size_t end = text.find('\n');
+        unsigned long form = 0;
+        if (end == std::string_view::npos ||
+            !CFileSteps::ParseNumber(text.substr(formWord.size(), end - formWord.size()), form) || form < RecordForm)
+            return Holds::Damage;
+        if (form > RecordForm)
+            return Holds::LaterForm;
+        text.remove_prefix(end + 1);
+    }
+    if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
+        return Holds::Damage;
+    entryText = text.substr(0, text.size() - 1);
+    return Holds::Entry;
+}
+
+CLeftOpenRecords::Holds CLeftOpenRecords::DecodeRecord(const CRecordFolder::CRecord& record, CLeftOpenEntry& entry)
+{
+    std::string entryText;
+    const Holds holds = EntryTextOf(record, entryText);
+    return holds != Holds::Entry || Decode(entryText, entry) ? holds : Holds::Damage;
 }
 
 std::string CLeftOpenRecords::Encode(const CLeftOpenEntry& entry)

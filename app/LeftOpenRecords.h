@@ -6,10 +6,14 @@
 // can never remove, replace or shadow another's record.
 //
 // A record holds one entry: the unit's marks, what may be left open on it, the work that was cut,
-// and when it was written (later entries count higher). It is read only whole as this program
-// writes it, as it wrote it before it kept the work, or as one of the earlier form. A working day's
-// cuts fit: past the most kept, the records written longest ago give way to a new unit's, so the
-// newest cut is never the one lost.
+// and when it was written (later entries count higher), under a first line that says the record's
+// form ("form=2"); a version before wrote the entry alone. It is read only whole as this program
+// writes it, as it wrote it before it kept the work, or as one of the earlier form. A record of a
+// form this version does not know (one a later version wrote) is left alone, neither sent nor
+// removed; one that could not be read stays for a later start; only one read whole and found
+// malformed, or longer than a record may be, is removed as damaged. A working day's cuts fit: past
+// the most kept, once a new unit's record is on disk, the records written longest ago give way to
+// it, so the newest cut is never the one lost.
 //
 // Earlier versions kept the entries under "[LeftOpen] Unit1" to "Unit64" of the settings file.
 // They are moved into records at the first start that can write the state folder, each removed
@@ -67,8 +71,9 @@ public:
 
     CLeftOpenRecords(CSettingsStore& settings, const std::string& folder);
 
-    // At start: the damaged records of the program's removed, each named in a line on standard
-    // error; the temporary files of writers gone removed; the settings file's entries moved.
+    // At start: the damaged records of the program's removed, and those that could not be read
+    // named, each in a line on standard error; the temporary files of writers gone removed; the
+    // settings file's entries moved.
     void TakeIn();
 
     // The unit's entry written into this copy's record (a new one when record is empty, which is
@@ -87,18 +92,29 @@ public:
     static BOOL Decode(const std::string& text, CLeftOpenEntry& entry);
 
 private:
-    // A record's bytes: the entry's text and a line end; and the entry back from them.
+    // What a record read whole holds: an entry's text, in this form or the one before; nothing this
+    // version reads (a later form); or damage.
+    enum class Holds
+    {
+        Entry,
+        LaterForm,
+        Damage,
+    };
+    // A record's bytes: the form's line, the entry's text and a line end; and the entry's text and
+    // the entry back from a record (an entry's text that does not decode is damage).
     static std::string RecordText(const std::string& entryText);
-    static BOOL DecodeRecord(const CRecordFolder::CRecord& record, CLeftOpenEntry& entry);
+    static Holds EntryTextOf(const CRecordFolder::CRecord& record, std::string& entryText);
+    static Holds DecodeRecord(const CRecordFolder::CRecord& record, CLeftOpenEntry& entry);
 
     // The records read whole, and the entries among the settings file's values of the group.
     std::vector<CLeftOpenFound> RecordEntries() const;
     static std::vector<CLeftOpenFound> SettingEntriesIn(const std::map<std::string, std::string>& values);
-    // The damaged records removed; the settings file's entries moved into records.
+    // The damaged records removed and the unreadable ones named; the settings file's entries moved
+    // into records.
     void DropDamagedRecords();
     void MoveFromSettings();
-    // Before a new record is written: the oldest records give way until one more fits.
-    void GiveWay();
+    // Once a new record is on disk: the oldest others give way until no more than the most are kept.
+    void GiveWay(const std::string& kept);
     // The next entry's order: after every one this copy wrote, and after the time it is written.
     std::uint64_t NextOrder();
 

@@ -1,17 +1,16 @@
 #include "platform/RecordFolder.h"
 
 #include "platform/FileSteps.h"
+#include "platform/WriterMark.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -20,116 +19,44 @@
 namespace {
 
 using Step = CRecordFolder::Step;
+using Reading = CRecordFolder::Reading;
 
 // The program's folder under the state home.
 constexpr std::string_view FolderName = "VYJ-W58T";
-// A record's name: the prefix, then its writer's process id, the process's start time and a count,
-// "record-<pid>-<start>-<count>".
+// A record's name: the prefix, then its writer's mark, "record-<boot>-<pid>-<start>-<count>"; a
+// version before wrote "record-<pid>-<start>-<count>".
 constexpr std::string_view RecordPrefix = "record-";
 // A temporary file's name: a name of the record kind that is its writer's own, hidden, with an
-// ending, ".record-<pid>-<start>-<count>.tmp"; the record it becomes may have any name.
+// ending, ".record-<mark>.tmp"; the record it becomes may have any name.
 constexpr std::string_view TempEnding = ".tmp";
+// The names a write tries, one after another, before it gives up: each is new, so only files
+// planted under names still to come make a write take more than one.
+constexpr int MostNameTries = 100;
 
 // ---- Names ----
 
-// What a name of the record kind says of its writer.
-struct CWriter
-{
-    unsigned long m_nPid = 0;
-    unsigned long m_nStart = 0;
-};
-
-bool ParseRecordName(std::string_view name, CWriter& writer)
+// The writer a name of the record kind names: its mark, or the earlier form's, which had no boot.
+bool ParseRecordName(std::string_view name, CWriterMark& writer)
 {
     if (name.substr(0, RecordPrefix.size()) != RecordPrefix)
         return false;
-    const std::string_view rest = name.substr(RecordPrefix.size());
-    const std::size_t first = rest.find('-');
-    const std::size_t second = first == std::string_view::npos ? first : rest.find('-', first + 1);
-    unsigned long count = 0;
-    return second != std::string_view::npos && CFileSteps::ParseNumber(rest.substr(0, first), writer.m_nPid) &&
-           CFileSteps::ParseNumber(rest.substr(first + 1, second - first - 1), writer.m_nStart) &&
-           CFileSteps::ParseNumber(rest.substr(second + 1), count) && writer.m_nPid != 0 &&
-           writer.m_nPid <= static_cast<unsigned long>(INT_MAX);
+    const std::string_view mark = name.substr(RecordPrefix.size());
+    std::string earlier(CWriterMark::UnknownBoot);
+    earlier += '-';
+    earlier += mark;
+    return CWriterMark::Parse(mark, writer) || CWriterMark::Parse(earlier, writer);
 }
 
-bool ParseTempName(std::string_view name, CWriter& writer)
+bool ParseTempName(std::string_view name, CWriterMark& writer)
 {
     return name.size() > 1 + TempEnding.size() && name.front() == '.' &&
            name.substr(name.size() - TempEnding.size()) == TempEnding &&
            ParseRecordName(name.substr(1, name.size() - 1 - TempEnding.size()), writer);
 }
 
-// The text of a process's stat file ("/proc/<pid>/stat"); FALSE with errno set when it cannot be
-// read.
-bool ReadStat(const std::string& path, std::string& text)
+std::string NewRecordName()
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char chunk[512];
-    ssize_t n = 0;
-    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
-        if (n < 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            text.append(chunk, std::size_t(n));
-    }
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return n == 0;
-}
-
-// The process's start time in clock ticks since boot, the 22nd field of its stat. The process's
-// own name (the second field, in parentheses) may hold spaces and parentheses itself, so the
-// fields are counted from the last parenthesis, one space before each.
-bool ParseStartTime(const std::string& text, unsigned long& start)
-{
-    std::size_t at = text.rfind(')');
-    for (int field = 2; field < 22 && at != std::string::npos; ++field)
-        at = text.find(' ', at + 1);
-    if (at == std::string::npos)
-        return false;
-    const std::size_t end = text.find_first_of(" \n", at + 1);
-    const std::size_t length = end == std::string::npos ? end : end - at - 1;
-    return CFileSteps::ParseNumber(std::string_view(text).substr(at + 1, length), start);
-}
-
-// This process's start time; FALSE without /proc.
-bool OwnStartTime(unsigned long& start)
-{
-    std::string text;
-    return ReadStat("/proc/self/stat", text) && ParseStartTime(text, start);
-}
-
-// A name of the record kind for this process, with the next count; the start time reads as 0 where
-// there is no /proc, and the count alone then keeps this process's names apart.
-std::string OwnName()
-{
-    static std::atomic<unsigned long> nextCount{0};
-    unsigned long start = 0;
-    if (!OwnStartTime(start))
-        start = 0;
-    std::string name(RecordPrefix);
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(start);
-    name += '-';
-    name += std::to_string(nextCount++);
-    return name;
-}
-
-// Whether the process that wrote under a name is gone: no process has its id, or the one that has
-// it started at another time (the id was given again). A process the system will not show is
-// taken as there.
-bool IsGone(const CWriter& writer)
-{
-    std::string text;
-    if (!ReadStat("/proc/" + std::to_string(writer.m_nPid) + "/stat", text))
-        return errno == ENOENT;
-    unsigned long start = 0;
-    return ParseStartTime(text, start) && start != writer.m_nStart;
+    return std::string(RecordPrefix) + CWriterMark::New();
 }
 
 // ---- The folder ----
@@ -160,32 +87,12 @@ int OpenOwnFolder(const std::string& path)
     return -1;
 }
 
-// The names in the folder open as folderFd, read through an open of its own so that folderFd's
-// stays as it is.
-std::vector<std::string> EntryNames(int folderFd)
-{
-    std::vector<std::string> names;
-    const int own = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* folder = own < 0 ? nullptr : ::fdopendir(own);
-    if (!folder) {
-        if (own >= 0)
-            ::close(own);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    ::closedir(folder);
-    return names;
-}
-
 // The names of the program's records in the folder, in order: regular files of this user's under a
 // record's name, each looked at without following a link or opening it.
 std::vector<std::string> OwnRecordNames(int folderFd)
 {
-    std::vector<std::string> names = EntryNames(folderFd);
+    std::vector<std::string> names;
+    CFileSteps::FolderNames(folderFd, names);
     names.erase(std::remove_if(names.begin(), names.end(),
                                [folderFd](const std::string& name) {
                                    return !CRecordFolder::IsRecordName(name) ||
@@ -198,9 +105,9 @@ std::vector<std::string> OwnRecordNames(int folderFd)
 
 // ---- Reading ----
 
-// The file's bytes when there are at most most of them; FALSE when there are more or the read
-// fails.
-bool ReadAtMost(int fd, std::size_t most, std::string& text)
+// The file's bytes when there are at most most of them: Whole, or TooLong; Unreadable with errno
+// set when the read fails.
+Reading ReadAtMost(int fd, std::size_t most, std::string& text)
 {
     std::string buffer(most + 1, '\0');
     std::size_t got = 0;
@@ -209,30 +116,37 @@ bool ReadAtMost(int fd, std::size_t most, std::string& text)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return Reading::Unreadable;
         if (n == 0)
             break;
         got += std::size_t(n);
     }
     if (got > most)
-        return false;
+        return Reading::TooLong;
     buffer.resize(got);
     text = std::move(buffer);
-    return true;
+    return Reading::Whole;
 }
 
 // A record read through its name in the folder, opened without following a link and without
 // waiting, and looked at again once open: the name may stand for something else by then. FALSE
-// when the record was removed in the meantime or what stands there now is not the program's.
+// when the record was removed in the meantime or what stands there now is not the program's; a
+// record of the program's that could not be opened is kept as unreadable, with the error.
 bool ReadRecord(int folderFd, const std::string& name, CRecordFolder::CRecord& record)
 {
     record.m_strName = name;
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno != ENOENT;
+    if (fd < 0) {
+        // Gone, or a link put in its place since the look: no record of the program's.
+        record.m_nError = errno;
+        return record.m_nError != ENOENT && record.m_nError != ELOOP && CFileSteps::IsOwnRegular(folderFd, name.c_str());
+    }
     struct stat info{};
     const bool own = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-    record.m_bWhole = own && ReadAtMost(fd, CRecordFolder::MostBytes, record.m_strText);
+    if (own) {
+        record.m_eReading = ReadAtMost(fd, CRecordFolder::MostBytes, record.m_strText);
+        record.m_nError = record.m_eReading == Reading::Unreadable ? errno : 0;
+    }
     ::close(fd);
     return own;
 }
@@ -262,6 +176,21 @@ void ReachStep(Step step)
         hook(step);
 }
 
+// A temporary file of this process's own, made new: a name anything already stands under (a FIFO
+// above all, which is never opened) gives way to the next. -1 with errno set when none could be
+// made.
+int MakeTemporary(int folderFd, std::string& temp)
+{
+    for (int attempt = 0; attempt < MostNameTries; ++attempt) {
+        temp = "." + NewRecordName() + std::string(TempEnding);
+        const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Nothing stands under name, or a record of the program's that a write may replace.
 bool MayTakeName(int folderFd, const std::string& name)
 {
@@ -271,14 +200,45 @@ bool MayTakeName(int folderFd, const std::string& name)
     return CFileSteps::IsOwnRegular(folderFd, name.c_str());
 }
 
+// The temporary file given name only where nothing stands under it; EEXIST where anything does. A
+// file system without a rename that refuses to replace takes a second link instead, which refuses
+// as well, and the temporary name goes after.
+bool RenameNew(int folderFd, const std::string& temp, const std::string& name)
+{
+    if (::renameat2(folderFd, temp.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::linkat(folderFd, temp.c_str(), folderFd, name.c_str(), 0) != 0)
+        return false;
+    ::unlinkat(folderFd, temp.c_str(), 0);
+    return true;
+}
+
+// The temporary file put in place: over the program's record under name for a rewrite, or, for a
+// new record, under the first of its names where nothing stands.
+bool PutInPlace(int folderFd, const std::string& temp, std::string& name, bool replace)
+{
+    if (replace)
+        return MayTakeName(folderFd, name) && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
+    for (int attempt = 0; attempt < MostNameTries; ++attempt) {
+        if (RenameNew(folderFd, temp, name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+        name = NewRecordName();
+    }
+    return false;
+}
+
 // The record written in the folder open as folderFd: a temporary file of this process's own,
-// made new (a name taken by anything, a FIFO above all, is never opened), written and flushed,
-// renamed over name, and the folder flushed after. On failure the temporary file is removed.
-bool WriteIn(int folderFd, const std::string& name, const std::string& text)
+// written and flushed, put in place, and the folder flushed after. On failure the temporary file is
+// removed.
+bool WriteIn(int folderFd, std::string& name, const std::string& text, bool replace)
 {
     ReachStep(Step::BeforeTemporary);
-    const std::string temp = "." + OwnName() + std::string(TempEnding);
-    const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string temp;
+    const int fd = MakeTemporary(folderFd, temp);
     if (fd < 0)
         return false;
     bool ok = CFileSteps::WriteAll(fd, text) && ::fsync(fd) == 0;
@@ -287,7 +247,7 @@ bool WriteIn(int folderFd, const std::string& name, const std::string& text)
         ReachStep(Step::TemporaryWritten);
     if (ok)
         ReachStep(Step::BeforeRename);
-    ok = ok && MayTakeName(folderFd, name) && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
+    ok = ok && PutInPlace(folderFd, temp, name, replace);
     if (!ok) {
         ::unlinkat(folderFd, temp.c_str(), 0);
         return false;
@@ -295,6 +255,18 @@ bool WriteIn(int folderFd, const std::string& name, const std::string& text)
     // A folder that cannot be flushed still holds the record: the write has happened.
     ::fsync(folderFd);
     return true;
+}
+
+// The folder made where missing and the record written in it.
+bool WriteInFolder(const std::string& path, std::string& name, const std::string& text, bool replace)
+{
+    MakeFolders(path);
+    const int folderFd = OpenOwnFolder(path);
+    if (folderFd < 0)
+        return false;
+    const bool written = WriteIn(folderFd, name, text, replace);
+    ::close(folderFd);
+    return written;
 }
 
 // Where no home is set the user database has it; "" when neither does.
@@ -328,12 +300,12 @@ const std::string& CRecordFolder::Path() const
 
 std::string CRecordFolder::NewName()
 {
-    return OwnName();
+    return NewRecordName();
 }
 
 bool CRecordFolder::IsRecordName(const std::string& name)
 {
-    CWriter writer;
+    CWriterMark writer;
     return ParseRecordName(name, writer);
 }
 
@@ -362,17 +334,19 @@ std::vector<std::string> CRecordFolder::Names() const
     return names;
 }
 
+bool CRecordFolder::Create(const std::string& text, std::string& name)
+{
+    std::string written = NewRecordName();
+    if (text.size() > MostBytes || !WriteInFolder(m_strPath, written, text, false))
+        return false;
+    name = std::move(written);
+    return true;
+}
+
 bool CRecordFolder::Write(const std::string& name, const std::string& text)
 {
-    if (!IsRecordName(name) || text.size() > MostBytes)
-        return false;
-    MakeFolders(m_strPath);
-    const int folderFd = OpenOwnFolder(m_strPath);
-    if (folderFd < 0)
-        return false;
-    const bool written = WriteIn(folderFd, name, text);
-    ::close(folderFd);
-    return written;
+    std::string written = name;
+    return IsRecordName(name) && text.size() <= MostBytes && WriteInFolder(m_strPath, written, text, true);
 }
 
 // Whatever is not the program's record is no record, so nothing of it is left to remove.
@@ -390,18 +364,16 @@ bool CRecordFolder::Remove(const std::string& name)
     return gone;
 }
 
-// Without /proc no writer can be told gone, and nothing is removed.
 void CRecordFolder::SweepTemporary()
 {
-    unsigned long ownStart = 0;
-    if (!OwnStartTime(ownStart))
-        return;
     const int folderFd = OpenOwnFolder(m_strPath);
     if (folderFd < 0)
         return;
-    for (const std::string& name : EntryNames(folderFd)) {
-        CWriter writer;
-        if (ParseTempName(name, writer) && IsGone(writer) && CFileSteps::IsOwnRegular(folderFd, name.c_str()))
+    std::vector<std::string> names;
+    CFileSteps::FolderNames(folderFd, names);
+    for (const std::string& name : names) {
+        CWriterMark writer;
+        if (ParseTempName(name, writer) && writer.IsGone() && CFileSteps::IsOwnRegular(folderFd, name.c_str()))
             ::unlinkat(folderFd, name.c_str(), 0);
     }
     ::close(folderFd);

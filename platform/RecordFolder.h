@@ -2,13 +2,14 @@
 // A folder of small records, each a file of its own written whole by one process, which no other
 // process replaces: the program's state folder ($XDG_STATE_HOME/VYJ-W58T, else
 // ~/.local/state/VYJ-W58T). Copies of the program share the folder without a lock: a record's name
-// is its writer's own (its process id, the process's start time and a count), so two copies never
-// pick one name, and a copy stopped, stalled or killed at any step of its write can never remove,
-// replace or shadow another copy's record.
+// carries its writer's mark (CWriterMark: the boot, the process and a count), which no other
+// process in this boot or another can repeat, and a new record never takes the place of anything
+// standing under its name, so that a copy stopped, stalled or killed at any step of its write can
+// never remove, replace or shadow another copy's record, nor one left from before a reboot.
 //
 // A record is written to a temporary file of the folder, flushed to disk, and renamed into place,
-// and the folder is flushed after; a temporary file whose writer is gone (no process of that id and
-// start time) is removed at the next sweep. A reader sees a record whole or not at all.
+// and the folder is flushed after; a temporary file whose writer is gone is removed at the next
+// sweep. A reader sees a record whole or not at all.
 //
 // Only what is the program's is read, replaced or removed: a regular file of this user's, named
 // exactly as records are named, opened without following a link and without waiting (a FIFO of the
@@ -23,7 +24,7 @@
 class CRecordFolder
 {
 public:
-    // The most a record may hold; a longer file of a record's name reads as damaged.
+    // The most a record may hold; a longer file of a record's name reads as too long.
     static constexpr std::size_t MostBytes = 4096;
 
     // The folder the environment names now; "" when the user has no home folder and no state home.
@@ -32,30 +33,42 @@ public:
 
     const std::string& Path() const;
 
-    // A name for a new record of this process's, never given before by any process (the count is
-    // the process's, shared by every folder object); and whether a name is formed exactly as those
-    // are: "record-<pid>-<start>-<count>", each number as std::to_string writes it.
+    // A name for a new record of this process's, never given before by any process: "record-" and
+    // a new writer's mark; and whether a name is formed exactly as those are, or as a version before
+    // formed them ("record-<pid>-<start>-<count>", with no boot), whose records are read too.
     std::string NewName();
     static bool IsRecordName(const std::string& name);
 
-    // A record as read: its name, its text, and whether it was read whole (FALSE: longer than
-    // MostBytes, or it could not be read; its text is empty then).
+    // How a record read: whole, longer than MostBytes (its text empty then), or not at all: it could
+    // not be opened or read (no permission, no descriptor or memory left, an input error), its text
+    // empty and the system's error number kept.
+    enum class Reading
+    {
+        Whole,
+        TooLong,
+        Unreadable,
+    };
     struct CRecord
     {
         std::string m_strName;
         std::string m_strText;
-        bool m_bWhole = false;
+        Reading m_eReading = Reading::Unreadable;
+        int m_nError = 0;
     };
     // The records in the folder (none when it is missing or cannot be read), in name order; and
     // their names alone, which costs no read of a record.
     std::vector<CRecord> Records() const;
     std::vector<std::string> Names() const;
 
-    // The record written whole under name, the folder made (for this user alone) when missing;
-    // FALSE when the folder cannot be made or written (a file in its place, no permission, a
-    // read-only file system, a full disk), with nothing of the record left behind. Refused too: a
-    // name not formed as a record's, a text longer than MostBytes (it would read as damaged), and
-    // a name something not the program's stands under, which stays as it is.
+    // A new record of text, under a new name (NewName) where nothing stands: on a clash with
+    // anything, a record or not, the next name is taken, and what stood there stays as it was. The
+    // name it was written under. FALSE when the folder cannot be made or written (a file in its
+    // place, no permission, a read-only file system, a full disk), with nothing of the record left
+    // behind, and for a text longer than MostBytes (it would read as too long).
+    bool Create(const std::string& text, std::string& name);
+    // The record written whole under name, over the program's record standing there: this
+    // process's rewrite of a record it created. Refused too: a name not formed as a record's, and a
+    // name something not the program's stands under, which stays as it is.
     bool Write(const std::string& name, const std::string& text);
     // The record removed, when it is the program's; TRUE when no record of the name is left, as
     // Records would find it: what stands under the name but is not the program's (a link, a FIFO,
@@ -63,12 +76,12 @@ public:
     // FALSE only when the program's record stays (the folder refused the removal).
     bool Remove(const std::string& name);
 
-    // Removes the temporary files of writers that are gone, the user's own regular files alone; a
-    // stopped writer is not gone. Without /proc no writer can be told gone, and none is removed.
+    // Removes the temporary files of writers that are gone (CWriterMark::IsGone), the user's own
+    // regular files alone; a stopped writer is not gone.
     void SweepTemporary();
 
-    // The steps of a write, for a test to stop a writer at: before its temporary file is made, once
-    // it is written, and before the rename.
+    // The steps of a write, for a test to stop a writer at or to look at what stands meanwhile:
+    // before its temporary file is made, once it is written, and before the rename.
     enum class Step
     {
         BeforeTemporary,

@@ -1,14 +1,16 @@
 // The state folder's records. Only the program's own are read, replaced or removed, whatever else
 // stands in the folder, and none of it is ever waited on; a folder that cannot be written takes
-// nothing and keeps nothing of a write. Copies of the program writing and removing at the same
-// moments lose none of each other's records, a copy stopped at any step of its write neither
-// harms another's record nor shows half of its own, and the sweep removes the temporary files of
-// writers that are gone and nothing else. Other processes are forked children; a copy stopped at a
-// step is stopped by the step hook and waited for as stopped.
+// nothing and keeps nothing of a write. A new record never takes the place of anything under its
+// name, a record left from before a reboot included. Copies of the program writing and removing at
+// the same moments lose none of each other's records, a copy stopped at any step of its write
+// neither harms another's record nor shows half of its own, and the sweep removes the temporary
+// files of writers that are gone and nothing else. Other processes are forked children; a copy
+// stopped at a step is stopped by the step hook and waited for as stopped.
 
 #include "platform/RecordFolder.h"
 #include "tests/core/CaseNames.h"
 #include "tests/core/NonRegularFileTestSupport.h"
+#include "tests/core/ProcessMarks.h"
 #include "tests/core/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,8 @@
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +47,10 @@ namespace {
 namespace fs = std::filesystem;
 using casenames::PrintTo;
 using Step = CRecordFolder::Step;
+using Reading = CRecordFolder::Reading;
+using processmarks::Boot;
+using processmarks::DeadProcess;
+using processmarks::WriterOf;
 
 // A user other than root, the owner of another user's file: nobody.
 constexpr uid_t AnotherUser = 65534;
@@ -95,21 +103,24 @@ std::set<std::string> Tree(const fs::path& root)
     return tree;
 }
 
-// A process id no process can have: at or past the system's limit.
-long DeadProcess()
+// The name of a temporary file of the record kind: hidden, with its ending.
+bool IsTemporaryName(const std::string& name)
 {
-    std::ifstream limit("/proc/sys/kernel/pid_max");
-    long max = 0;
-    limit >> max;
-    return max > 0 ? max : 4194304;
+    return name.size() > 5 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
 }
 
-// The start time a name of this process's carries, "record-<pid>-<start>-<count>".
-unsigned long OwnStartTime()
+// Whether the process sleeps in the open of a file: a FIFO without a writer, as nothing else opened
+// here waits so.
+bool SleepsInOpen(pid_t pid)
 {
-    const std::string name = CRecordFolder().NewName();
-    const std::size_t first = name.find('-', name.find('-') + 1);
-    return std::stoul(name.substr(first + 1, name.rfind('-') - first - 1));
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string stat = processmarks::ReadText(proc + "/stat");
+    const std::size_t state = stat.rfind(')');
+    if (state == std::string::npos || stat.compare(state, 3, ") S") != 0)
+        return false;
+    const std::string call = processmarks::ReadText(proc + "/syscall");
+    const std::string number = call.substr(0, call.find(' '));
+    return number == std::to_string(SYS_openat) || number == std::to_string(SYS_open);
 }
 
 // ---- Other processes ----
@@ -186,19 +197,23 @@ private:
     bool m_bOpen = false;
 };
 
-// A child that writes a record under a name of its own, told through pipe first, and stops at
-// step (when given) by the step hook.
-pid_t Writer(const std::string& folder, const std::string& text, std::optional<Step> stopAt, const CNamePipe& pipe)
+// A child that writes a new record, stopping at step (when given) by the step hook, renamed first
+// to renamedTo when one is given; it tells the record's name through pipe once written.
+pid_t Writer(const std::string& folder, const std::string& text, std::optional<Step> stopAt, const CNamePipe& pipe,
+             const std::string& renamedTo = {})
 {
     return Child([&] {
-        CRecordFolder::SetStepHook([stopAt](Step step) {
-            if (step == stopAt)
-                ::raise(SIGSTOP);
+        CRecordFolder::SetStepHook([stopAt, renamedTo](Step step) {
+            if (step != stopAt)
+                return;
+            if (!renamedTo.empty())
+                ::prctl(PR_SET_NAME, renamedTo.c_str());
+            ::raise(SIGSTOP);
         });
-        CRecordFolder records(folder);
-        const std::string name = records.NewName();
+        std::string name;
+        const bool written = CRecordFolder(folder).Create(text, name);
         pipe.Tell(name);
-        return records.Write(name, text);
+        return written;
     });
 }
 
@@ -286,14 +301,28 @@ protected:
     }
 };
 
+// Whatever the inotify watch has seen since it was last read: whether anything opened, read or
+// changed what it watches.
+bool SeenSince(int watch)
+{
+    char events[4096];
+    bool seen = false;
+    while (::read(watch, events, sizeof events) > 0)
+        seen = true;
+    return seen;
+}
+
+// A write that wrongly opened a FIFO under the record's name itself would wait for a reader for
+// good: the test holds one on it meanwhile, so that such a write goes through at once, and what it
+// wrote into the FIFO shows.
 TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
 {
     const StandCase& c = GetParam();
     if (c.stand == Stand::AnotherUsersFile && !IsRoot())
         GTEST_SKIP() << "giving a file to another user takes root";
     CRecordFolder records(m_state.string());
-    const std::string mine = records.NewName();
-    ASSERT_TRUE(records.Write(mine, "mine"));
+    std::string mine;
+    ASSERT_TRUE(records.Create("mine", mine));
     const std::string name = c.stand == Stand::ForeignName ? "notes.txt" : records.NewName();
     const fs::path watched = Make(name);
     const std::string before = Look(m_state / name);
@@ -304,26 +333,36 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
     std::vector<CRecordFolder::CRecord> read;
     EXPECT_TRUE(specialfiles::ReturnsByItself((m_state / name).string(), [&] { read = records.Records(); }))
         << "the read waited in the open of a FIFO";
-    std::map<std::string, std::pair<std::string, bool>> expected{{mine, {"mine", true}}};
+    std::map<std::string, std::pair<std::string, Reading>> expected{{mine, {"mine", Reading::Whole}}};
     if (c.programs)
-        expected[name] = {"", false}; // longer than a record may be: damaged
-    std::map<std::string, std::pair<std::string, bool>> got;
+        expected[name] = {"", Reading::TooLong};
+    std::map<std::string, std::pair<std::string, Reading>> got;
     for (const CRecordFolder::CRecord& record : read)
-        got[record.m_strName] = {record.m_strText, record.m_bWhole};
+        got[record.m_strName] = {record.m_strText, record.m_eReading};
     EXPECT_EQ(got, expected);
     std::vector<std::string> names;
     for (const auto& [listed, text] : expected)
         names.push_back(listed);
     EXPECT_EQ(records.Names(), names);
+    const bool seenInTheRead = SeenSince(watch);
 
+    const int fifoReader =
+        c.stand == Stand::Fifo ? ::open((m_state / name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    ASSERT_TRUE(c.stand != Stand::Fifo || fifoReader >= 0) << std::strerror(errno);
+    SeenSince(watch);
     EXPECT_EQ(records.Write(name, "over"), c.programs);
     const bool replaced = c.programs && Look(m_state / name) != before;
     EXPECT_TRUE(records.Remove(name));
-
-    char events[4096];
-    const ssize_t seen = ::read(watch, events, sizeof events);
+    const bool seenInTheWrite = SeenSince(watch);
     ::close(watch);
-    EXPECT_TRUE(c.programs || seen < 0) << "what is not the program's was opened";
+    if (fifoReader >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(fifoReader, &byte, 1), 0) << "the write went into the FIFO";
+        ::close(fifoReader);
+    }
+
+    EXPECT_TRUE(c.programs || !seenInTheRead) << "what is not the program's was opened by the read";
+    EXPECT_TRUE(c.programs || !seenInTheWrite) << "what is not the program's was opened by the write";
     if (c.programs) {
         EXPECT_TRUE(replaced);
         EXPECT_EQ(Look(m_state / name), "nothing");
@@ -355,16 +394,19 @@ TEST_F(RecordFolderTest, RecordsWrittenReadBackWholeInNameOrderInAFolderMadeForT
     CRecordFolder records(deep.string());
     std::map<std::string, std::string> written;
     for (const std::string& text : {std::string(), std::string("a line\nand another"), RecordText("full")}) {
-        const std::string name = records.NewName();
-        ASSERT_TRUE(records.Write(name, text));
+        std::string name;
+        ASSERT_TRUE(records.Create(text, name));
         written[name] = text;
     }
-    EXPECT_FALSE(records.Write(records.NewName(), RecordText("full") + std::string(CRecordFolder::MostBytes, 'x')))
-        << "a text that would read as damaged is refused";
+    const std::string tooLong = RecordText("full") + std::string(CRecordFolder::MostBytes, 'x');
+    std::string refused;
+    EXPECT_FALSE(records.Create(tooLong, refused)) << "a text that would read as too long is refused";
+    EXPECT_FALSE(records.Write(written.begin()->first, tooLong)) << "and so is a rewrite of one";
+    EXPECT_EQ(refused, "");
 
     std::map<std::string, std::string> read;
     for (const CRecordFolder::CRecord& record : records.Records()) {
-        EXPECT_TRUE(record.m_bWhole) << record.m_strName;
+        EXPECT_EQ(record.m_eReading, Reading::Whole) << record.m_strName;
         read[record.m_strName] = record.m_strText;
     }
     EXPECT_EQ(read, written);
@@ -382,14 +424,14 @@ TEST_F(RecordFolderTest, RecordsWrittenReadBackWholeInNameOrderInAFolderMadeForT
 TEST_F(RecordFolderTest, ARewriteUnderTheSameNameReplacesTheWholeRecord)
 {
     CRecordFolder records(m_state.string());
-    const std::string name = records.NewName();
-    ASSERT_TRUE(records.Write(name, RecordText("long first text")));
+    std::string name;
+    ASSERT_TRUE(records.Create(RecordText("long first text"), name));
     ASSERT_TRUE(records.Write(name, "short"));
 
     const std::vector<CRecordFolder::CRecord> read = records.Records();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].m_strText, "short");
-    EXPECT_TRUE(read[0].m_bWhole);
+    EXPECT_EQ(read[0].m_eReading, Reading::Whole);
     EXPECT_EQ(StateEntries(), std::set<std::string>{name});
 }
 
@@ -408,20 +450,57 @@ TEST_F(RecordFolderTest, NewNamesNeverRepeatAcrossFolderObjectsAndAreRecordNames
     EXPECT_EQ(names.size(), 1000u);
 }
 
-// The sweep tells a writer's temporary file by the id and start time its name carries, so the name
-// must carry what the system says of the process: its id and the 22nd field of its stat.
-TEST_F(RecordFolderTest, ANewNameCarriesTheProcessIdAndTheStartTimeTheSystemGives)
+// The sweep tells a writer's temporary file by the boot, id and start time its name carries, so the
+// name must carry what the system says of the process: the boot's id, the process's and the 22nd
+// field of its stat.
+TEST_F(RecordFolderTest, ANewNameCarriesTheBootTheProcessIdAndTheStartTimeTheSystemGives)
 {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    for (int number = 3; number <= 22; ++number)
-        fields >> field;
-
     const std::string name = CRecordFolder(m_state.string()).NewName();
-    const std::string expected = "record-" + std::to_string(::getpid()) + "-" + field + "-";
+    const std::string expected = "record-" + WriterOf(::getpid()) + "-";
     EXPECT_EQ(name.substr(0, expected.size()), expected);
+}
+
+// The names a new record and its temporary file would take next, each already taken: a record of a
+// copy from before a reboot that had this copy's process id and start time, a temporary file one
+// left, a FIFO and a folder. Each stays as it was, and the new record is written beside them.
+TEST_F(RecordFolderTest, ANewRecordNeverTakesThePlaceOfWhatStandsUnderItsName)
+{
+    CRecordFolder records(m_state.string());
+    const std::string last = records.NewName();
+    const std::string stem = last.substr(0, last.rfind('-') + 1);
+    const unsigned long count = std::stoul(last.substr(stem.size()));
+    fs::create_directory(m_state);
+    std::map<std::string, std::string> planted;
+    for (unsigned long next = count + 1; next <= count + 8; ++next) {
+        const std::string name = stem + std::to_string(next);
+        const std::string record = RecordText("from before the reboot " + std::to_string(next));
+        WriteFile(m_state / name, record);
+        WriteFile(m_state / ("." + name + ".tmp"), "a temporary file left");
+        planted[name] = record;
+    }
+    const std::string fifo = stem + std::to_string(count + 9);
+    const std::string folder = stem + std::to_string(count + 10);
+    ASSERT_EQ(::mkfifo((m_state / fifo).c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_directory(m_state / folder);
+    const int fifoReader = ::open((m_state / fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoReader, 0) << std::strerror(errno);
+    const std::set<std::string> before = Tree(m_state);
+
+    std::string name;
+    ASSERT_TRUE(records.Create("the new cut", name)) << "a leftover or a record under a name stopped the write";
+
+    char byte = 0;
+    EXPECT_LE(::read(fifoReader, &byte, 1), 0) << "the write went into the FIFO";
+    ::close(fifoReader);
+    EXPECT_EQ(planted.count(name), 0u) << name;
+    std::set<std::string> after = Tree(m_state);
+    EXPECT_EQ(after.erase(name + " " + Look(m_state / name)), 1u) << "the new record stands beside the others";
+    EXPECT_EQ(after, before) << "what stood under a name was taken or changed";
+    std::map<std::string, std::string> read;
+    for (const CRecordFolder::CRecord& record : records.Records())
+        read[record.m_strName] = record.m_strText;
+    planted[name] = "the new cut";
+    EXPECT_EQ(read, planted);
 }
 
 // A forked child counts on from where its parent's count stood: only its process id tells its
@@ -455,36 +534,54 @@ class RecordNameTest : public RecordFolderTest, public ::testing::WithParamInter
 TEST_P(RecordNameTest, OnlyANameFormedAsTheProgramFormsThemIsARecordName)
 {
     const NameCase& c = GetParam();
+    std::string text = c.text;
+    const std::size_t boot = text.find("{boot}");
+    if (boot != std::string::npos)
+        text.replace(boot, 6, Boot());
     CRecordFolder records(m_state.string());
 
-    EXPECT_EQ(CRecordFolder::IsRecordName(c.text), c.record);
-    EXPECT_EQ(records.Write(c.text, "text"), c.record);
-    const std::set<std::string> expected = c.record ? std::set<std::string>{c.text} : std::set<std::string>{};
+    EXPECT_EQ(CRecordFolder::IsRecordName(text), c.record);
+    EXPECT_EQ(records.Write(text, "text"), c.record);
+    const std::set<std::string> expected = c.record ? std::set<std::string>{text} : std::set<std::string>{};
     EXPECT_EQ(StateEntries(), expected);
     EXPECT_EQ(Entries(m_root), c.record ? std::set<std::string>{"state"} : std::set<std::string>{});
 }
 
+// {boot} stands for this boot's id. A version before named its records without the boot, and those
+// are still the program's.
 INSTANTIATE_TEST_SUITE_P(
     Names, RecordNameTest,
-    ::testing::Values(NameCase{"Formed", "record-1-0-0", true},
-                      NameCase{"LargestNumbers", "record-2147483647-18446744073709551615-18446744073709551615", true},
+    ::testing::Values(NameCase{"Formed", "record-{boot}-1-0-0", true},
+                      NameCase{"UnknownBoot", "record-00000000000000000000000000000000-1-0-0", true},
+                      NameCase{"LargestNumbers", "record-{boot}-2147483647-18446744073709551615-18446744073709551615", true},
+                      NameCase{"EarlierForm", "record-1-0-0", true},
+                      NameCase{"EarlierFormLargestNumbers", "record-2147483647-18446744073709551615-18446744073709551615",
+                               true},
                       NameCase{"Empty", "", false}, NameCase{"PrefixAlone", "record-", false},
-                      NameCase{"NoCount", "record-1-2", false}, NameCase{"FourNumbers", "record-1-2-3-4", false},
-                      NameCase{"LeadingZeroInId", "record-01-2-3", false},
-                      NameCase{"LeadingZeroInStart", "record-1-02-3", false},
-                      NameCase{"LeadingZeroInCount", "record-1-2-03", false},
-                      NameCase{"ProcessIdZero", "record-0-2-3", false},
-                      NameCase{"ProcessIdPastAnyProcess", "record-2147483648-2-3", false},
-                      NameCase{"CountPastItsSize", "record-1-2-18446744073709551616", false},
-                      NameCase{"SignedId", "record-+1-2-3", false}, NameCase{"NegativeId", "record--1-2-3", false},
-                      NameCase{"LetterInCount", "record-1-2-3x", false},
-                      NameCase{"OtherCase", "Record-1-2-3", false},
-                      NameCase{"SpaceAfter", "record-1-2-3 ", false}, NameCase{"LineAfter", "record-1-2-3\n", false},
-                      NameCase{"SpaceBefore", " record-1-2-3", false},
-                      NameCase{"Hidden", ".record-1-2-3", false},
-                      NameCase{"TemporaryName", ".record-1-2-3.tmp", false},
-                      NameCase{"OutOfTheFolder", "../record-1-2-3", false},
-                      NameCase{"InASubfolder", "sub/record-1-2-3", false}),
+                      NameCase{"NoCount", "record-{boot}-1-2", false},
+                      NameCase{"EarlierFormNoCount", "record-1-2", false},
+                      NameCase{"FivePartsWithBoot", "record-{boot}-1-2-3-4", false},
+                      NameCase{"FourNumbers", "record-1-2-3-4", false},
+                      NameCase{"BootInCapitals", "record-ABCDEF00000000000000000000000000-1-2-3", false},
+                      NameCase{"LeadingZeroInId", "record-{boot}-01-2-3", false},
+                      NameCase{"LeadingZeroInStart", "record-{boot}-1-02-3", false},
+                      NameCase{"LeadingZeroInCount", "record-{boot}-1-2-03", false},
+                      NameCase{"EarlierFormLeadingZero", "record-01-2-3", false},
+                      NameCase{"ProcessIdZero", "record-{boot}-0-2-3", false},
+                      NameCase{"EarlierFormProcessIdZero", "record-0-2-3", false},
+                      NameCase{"ProcessIdPastAnyProcess", "record-{boot}-2147483648-2-3", false},
+                      NameCase{"CountPastItsSize", "record-{boot}-1-2-18446744073709551616", false},
+                      NameCase{"SignedId", "record-{boot}-+1-2-3", false},
+                      NameCase{"NegativeId", "record-{boot}--1-2-3", false},
+                      NameCase{"LetterInCount", "record-{boot}-1-2-3x", false},
+                      NameCase{"OtherCase", "Record-{boot}-1-2-3", false},
+                      NameCase{"SpaceAfter", "record-{boot}-1-2-3 ", false},
+                      NameCase{"LineAfter", "record-{boot}-1-2-3\n", false},
+                      NameCase{"SpaceBefore", " record-{boot}-1-2-3", false},
+                      NameCase{"Hidden", ".record-{boot}-1-2-3", false},
+                      NameCase{"TemporaryName", ".record-{boot}-1-2-3.tmp", false},
+                      NameCase{"OutOfTheFolder", "../record-{boot}-1-2-3", false},
+                      NameCase{"InASubfolder", "sub/record-{boot}-1-2-3", false}),
     casenames::CaseName());
 
 // ---- Where the folder is ----
@@ -628,7 +725,8 @@ TEST_P(RecordFolderBlockedTest, AWriteIsRefusedAndLeavesNothingBehind)
     CRecordFolder records(Make(record).string());
     const std::set<std::string> before = Tree(m_root);
 
-    EXPECT_FALSE(records.Write(records.NewName(), "text"));
+    std::string created;
+    EXPECT_FALSE(records.Create("text", created));
     EXPECT_FALSE(records.Write(record, "text"));
 
     EXPECT_EQ(Tree(m_root), before);
@@ -685,15 +783,15 @@ protected:
 // What the record's name stands for flips between the record and something else as fast as the
 // system exchanges them, while a copy reads the folder over and over, so that the flips land
 // between a read's look at the name and its open many times: a read that meets the other thing at
-// its open neither waits on it nor takes its bytes. A read that waits on the FIFO holds its copy
-// until the copy's alarm ends it.
+// its open neither waits on it nor takes its bytes. A read that waits on the FIFO is seen asleep in
+// its open, and its copy is ended then.
 TEST_P(RecordFolderSwapTest, ARecordSwappedAfterTheLookIsNeitherWaitedOnNorTakenFromElsewhere)
 {
     if (GetParam().swapped == Swapped::AnotherUsersFile && !IsRoot())
         GTEST_SKIP() << "giving a file to another user takes root";
     CRecordFolder records(m_state.string());
-    const std::string name = records.NewName();
-    ASSERT_TRUE(records.Write(name, "mine"));
+    std::string name;
+    ASSERT_TRUE(records.Create("mine", name));
     const fs::path record = m_state / name;
     const fs::path spare = m_state / "spare";
     Make(spare);
@@ -703,17 +801,25 @@ TEST_P(RecordFolderSwapTest, ARecordSwappedAfterTheLookIsNeitherWaitedOnNorTaken
     const pid_t reader = Child([&] {
         for (int read = 0; read < SwapReads; ++read)
             for (const CRecordFolder::CRecord& found : records.Records())
-                if (found.m_bWhole && found.m_strText != "mine")
+                if (found.m_eReading == Reading::Whole && found.m_strText != "mine")
                     return false;
         return true;
     });
     ASSERT_GT(reader, 0);
     int status = 0;
-    while (::waitpid(reader, &status, WNOHANG) == 0)
+    bool waited = false;
+    while (!waited && ::waitpid(reader, &status, WNOHANG) == 0) {
         ::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
+        waited = SleepsInOpen(reader);
+    }
+    if (waited) {
+        ::kill(reader, SIGKILL);
+        ::waitpid(reader, &status, 0);
+    }
 
-    EXPECT_EQ(Described(status), "exit 0") << "exit 1: a read took the bytes of what was swapped in; signal "
-                                           << SIGALRM << ": the reader waited on it, and its alarm ended it";
+    EXPECT_FALSE(waited) << "the reader waited in the open of the FIFO swapped in";
+    EXPECT_TRUE(waited || Described(status) == "exit 0")
+        << Described(status) << "; exit 1: a read took the bytes of what was swapped in";
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, RecordFolderSwapTest,
@@ -779,8 +885,8 @@ TEST_F(RecordFolderTest, CopiesWritingAndRemovingAtOnceLoseNoneOfEachOthersRecor
             bool ok = true;
             for (int round = 0; round < Rounds; ++round) {
                 barrier.Meet();
-                const std::string name = records.NewName();
-                ok = records.Write(name, CopyText(copy, round)) && ok;
+                std::string name;
+                ok = records.Create(CopyText(copy, round), name) && ok;
                 if (round % 2 == 1)
                     ok = records.Remove(last) && ok;
                 records.SweepTemporary();
@@ -800,7 +906,7 @@ TEST_F(RecordFolderTest, CopiesWritingAndRemovingAtOnceLoseNoneOfEachOthersRecor
     std::multiset<std::string> read;
     std::set<std::string> names;
     for (const CRecordFolder::CRecord& record : CRecordFolder(m_state.string()).Records()) {
-        EXPECT_TRUE(record.m_bWhole) << record.m_strName;
+        EXPECT_EQ(record.m_eReading, Reading::Whole) << record.m_strName;
         read.insert(record.m_strText);
         names.insert(record.m_strName);
     }
@@ -829,15 +935,13 @@ TEST_P(RecordFolderStoppedTest, AStoppedWriterNeitherHarmsAnothersRecordNorShows
     const std::string stoppedText = RecordText("stopped");
     const pid_t stopped = Writer(m_state.string(), stoppedText, GetParam().step, pipe);
     ASSERT_GT(stopped, 0);
-    const std::string stoppedName = pipe.Heard();
     ASSERT_TRUE(StopsByItself(stopped)) << Ending(stopped);
 
     const std::string killedText = RecordText("killed");
     const pid_t killed = Child([&] {
-        CRecordFolder records(m_state.string());
-        const std::string name = records.NewName();
+        std::string name;
+        const bool written = CRecordFolder(m_state.string()).Create(killedText, name);
         pipe.Tell(name);
-        const bool written = records.Write(name, killedText);
         ::raise(SIGSTOP);
         return written;
     });
@@ -851,11 +955,12 @@ TEST_P(RecordFolderStoppedTest, AStoppedWriterNeitherHarmsAnothersRecordNorShows
 
     EXPECT_EQ(records.Names(), std::vector<std::string>{killedName}) << "the stopped copy's record shows";
     ::kill(stopped, SIGCONT);
+    const std::string stoppedName = pipe.Heard();
     EXPECT_EQ(Ending(stopped), "exit 0");
 
     std::map<std::string, std::string> read;
     for (const CRecordFolder::CRecord& record : records.Records()) {
-        EXPECT_TRUE(record.m_bWhole) << record.m_strName;
+        EXPECT_EQ(record.m_eReading, Reading::Whole) << record.m_strName;
         read[record.m_strName] = record.m_strText;
     }
     EXPECT_EQ(read, (std::map<std::string, std::string>{{stoppedName, stoppedText}, {killedName, killedText}}));
@@ -874,7 +979,11 @@ enum class Leftover
 {
     KilledWritersTemp,
     StoppedWritersTemp,
+    RenamedStoppedWritersTemp,
     OwnIdOtherStartsTemp,
+    OwnIdInAnEarlierBootsTemp,
+    EarlierFormGoneWritersTemp,
+    EarlierFormLiveWritersTemp,
     GoneWritersRecord,
     NotHidden,
     OtherMark,
@@ -905,15 +1014,16 @@ protected:
         RecordFolderTest::TearDown();
     }
 
-    // A writer stopped once its temporary file is written, and that file's name.
-    std::string StoppedWritersTemp()
+    // A writer stopped once its temporary file is written, renamed first to renamedTo when one is
+    // given, and that file's name.
+    std::string StoppedWritersTemp(const std::string& renamedTo = {})
     {
         CNamePipe pipe;
-        m_stopped = Writer(m_state.string(), "text", Step::TemporaryWritten, pipe);
+        m_stopped = Writer(m_state.string(), "text", Step::TemporaryWritten, pipe, renamedTo);
         if (m_stopped <= 0 || !StopsByItself(m_stopped))
             return {};
         for (const std::string& entry : StateEntries())
-            if (entry.front() == '.')
+            if (IsTemporaryName(entry))
                 return entry;
         return {};
     }
@@ -921,8 +1031,10 @@ protected:
     // Makes the case's leftover; its name.
     std::string Make()
     {
-        const std::string gone = "record-" + std::to_string(DeadProcess()) + "-5-0";
+        const std::string gone = "record-" + Boot() + "-" + DeadProcess() + "-5-0";
         const std::string goneTemp = "." + gone + ".tmp";
+        const std::string pid = std::to_string(::getpid());
+        const std::string start = processmarks::StartOf(::getpid());
         fs::create_directory(m_state);
         switch (GetParam().leftover) {
         case Leftover::KilledWritersTemp: {
@@ -933,11 +1045,13 @@ protected:
             return temp;
         }
         case Leftover::StoppedWritersTemp: return StoppedWritersTemp();
-        case Leftover::OwnIdOtherStartsTemp: {
-            const std::string temp = ".record-" + std::to_string(::getpid()) + "-" +
-                                     std::to_string(OwnStartTime() + 1) + "-0.tmp";
-            return File(temp);
-        }
+        case Leftover::RenamedStoppedWritersTemp: return StoppedWritersTemp("w) 1 2 3 4 5");
+        case Leftover::OwnIdOtherStartsTemp:
+            return File(".record-" + Boot() + "-" + pid + "-" + std::to_string(std::stoul(start) + 1) + "-0.tmp");
+        case Leftover::OwnIdInAnEarlierBootsTemp:
+            return File(".record-" + processmarks::AnotherBoot() + "-" + pid + "-" + start + "-0.tmp");
+        case Leftover::EarlierFormGoneWritersTemp: return File(".record-" + DeadProcess() + "-5-0.tmp");
+        case Leftover::EarlierFormLiveWritersTemp: return File(".record-" + pid + "-" + start + "-0.tmp");
         case Leftover::GoneWritersRecord: return File(gone);
         case Leftover::NotHidden: return File(gone + ".tmp");
         case Leftover::OtherMark: return File("~" + gone + ".tmp");
@@ -994,7 +1108,11 @@ INSTANTIATE_TEST_SUITE_P(
     Leftovers, RecordFolderSweepTest,
     ::testing::Values(SweepCase{"KilledWritersTemp", Leftover::KilledWritersTemp, true},
                       SweepCase{"StoppedWritersTemp", Leftover::StoppedWritersTemp, false},
+                      SweepCase{"RenamedStoppedWritersTemp", Leftover::RenamedStoppedWritersTemp, false},
                       SweepCase{"OwnIdOtherStartsTemp", Leftover::OwnIdOtherStartsTemp, true},
+                      SweepCase{"OwnIdInAnEarlierBootsTemp", Leftover::OwnIdInAnEarlierBootsTemp, true},
+                      SweepCase{"EarlierFormGoneWritersTemp", Leftover::EarlierFormGoneWritersTemp, true},
+                      SweepCase{"EarlierFormLiveWritersTemp", Leftover::EarlierFormLiveWritersTemp, false},
                       SweepCase{"GoneWritersRecord", Leftover::GoneWritersRecord, false},
                       SweepCase{"NotHidden", Leftover::NotHidden, false},
                       SweepCase{"OtherMark", Leftover::OtherMark, false},

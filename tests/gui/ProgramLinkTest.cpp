@@ -227,7 +227,7 @@ TEST_P(ProgramEarlierEntryTest, IsMovedOrKeptAndUndoneAtTheConnection)
         EXPECT_FALSE(InTheSettings());
         const std::vector<CRecordFolder::CRecord> records = Records();
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records.front().m_strText, entry.toStdString() + "\n");
+        EXPECT_EQ(records.front().m_strText, "form=2\n" + entry.toStdString() + "\n");
     } else {
         EXPECT_TRUE(InTheSettings());
     }

@@ -36,9 +36,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +54,8 @@ constexpr BYTE SavedSwitch = 1;
 constexpr int Channel = 4;
 const BYTE OurTag[DEVICE_TAG_LEN] = "MPQX-HV1.00";
 const BYTE OtherTag[DEVICE_TAG_LEN] = "MPQX-HV2.00";
+// The first line of each record this version writes.
+const std::string FormLine = "form=2\n";
 
 struct Step
 {
@@ -156,6 +164,7 @@ protected:
     }
     void TearDown() override
     {
+        CRecordFolder::SetStepHook({});
         UiChinese = 0;
         std::memcpy(DeviceTagBytes, m_oldTag, DEVICE_TAG_LEN);
         std::memcpy(system_data, m_oldSystem, sizeof system_data);
@@ -259,15 +268,50 @@ protected:
         return found ? found->Encode() : "";
     }
 
-    // The state folder's records: their names, and each one's entry without its line end.
+    // The state folder's records: their names, and each one's entry as this version writes it,
+    // after the line of its form and without its line end (the whole text of one not so written).
     std::string RecordPath() const { return m_state.filePath(QStringLiteral("VYJ-W58T")).toStdString(); }
     std::vector<std::string> RecordNames() const { return CRecordFolder(RecordPath()).Names(); }
     std::vector<std::string> RecordTexts() const
     {
         std::vector<std::string> texts;
-        for (const CRecordFolder::CRecord& record : CRecordFolder(RecordPath()).Records())
-            texts.push_back(record.m_strText.substr(0, record.m_strText.find('\n')));
+        for (const CRecordFolder::CRecord& record : CRecordFolder(RecordPath()).Records()) {
+            const std::string& text = record.m_strText;
+            const bool ours = text.starts_with(FormLine) && text.find('\n', FormLine.size()) == text.size() - 1;
+            texts.push_back(ours ? text.substr(FormLine.size(), text.size() - FormLine.size() - 1) : text);
+        }
         return texts;
+    }
+    // A record's bytes as they stand ("nothing" for none).
+    std::string RawRecord(const std::string& name) const
+    {
+        QFile file(QString::fromStdString(RecordPath() + "/" + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("nothing");
+    }
+    // The temporary files in the state folder removed, as a full disk or a failing one would end a
+    // write before its rename.
+    void RemoveTemporaryFiles() const
+    {
+        const QDir folder(QString::fromStdString(RecordPath()));
+        for (const QString& name : folder.entryList({QStringLiteral(".record-*.tmp")}, QDir::Files | QDir::Hidden))
+            QFile::remove(folder.filePath(name));
+    }
+    // Every record write from now on fails before its rename.
+    void FailRecordWrites() const
+    {
+        CRecordFolder::SetStepHook([this](CRecordFolder::Step step) {
+            if (step == CRecordFolder::Step::BeforeRename)
+                RemoveTemporaryFiles();
+        });
+    }
+    // A file put in the state folder under a new record's name, as another copy or version might.
+    std::string PlantRecord(const std::string& text) const
+    {
+        const std::string name = CRecordFolder(RecordPath()).NewName();
+        QFile file(QString::fromStdString(RecordPath() + "/" + name));
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size());
+        EXPECT_TRUE(written) << name;
+        return name;
     }
     void RemoveRecords() const
     {
@@ -340,11 +384,20 @@ INSTANTIATE_TEST_SUITE_P(
 // The worker sends each packet in turn, asking for the clearance of one held back; a program killed
 // while the device holds any packet unanswered finds in its record exactly what may be open then. No
 // packet goes out before the record says what it may leave open: the transfer is recorded whole
-// before any of it is queued.
+// before any of it is queued, and a packet held back is let go only once its record is on disk.
 TEST_F(TransferRecordTest, TheRecordNamesWhatMayBeOpenBeforeEachPacketGoes)
 {
     const CUnitMarks unit = CUnitMarks::Read();
     const int transfer = Record(AllPresetsLoad(), TransferWork::AllPresetsFileLoad);
+    int writes = 0;
+    int letGoFirst = 0;
+    CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
+        if (step != CRecordFolder::Step::BeforeRename)
+            return;
+        ++writes;
+        if (!m_engine.GetHead()->IsHeldForClearance())
+            ++letGoFirst;
+    });
     const std::vector<std::string> whileSent{
         "switch=01",           "bracket=0 switch=01", "bracket=0 switch=01", "bracket=0 switch=01",
         "bracket=1 switch=01", "bracket=1 switch=01", "bracket=1 switch=01", "bracket=2 switch=01",
@@ -361,6 +414,9 @@ TEST_F(TransferRecordTest, TheRecordNamesWhatMayBeOpenBeforeEachPacketGoes)
         EXPECT_EQ(LeftOpenOn(unit), whileSent[i]) << "packet " << i;
         m_engine.RemoveHead();
     }
+    CRecordFolder::SetStepHook({});
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(letGoFirst, 0) << "a packet was let go before its record was on disk";
     m_record.Done(transfer);
     EXPECT_EQ(LeftOpenOn(unit), "");
     EXPECT_EQ(RecordNames(), std::vector<std::string>{});
@@ -528,6 +584,24 @@ TEST_F(TransferRecordTest, AUnitPastTheMostKeptTakesThePlaceOfTheOneCutLongestAg
     EXPECT_EQ(LeftOpenOn(units[2]), "") << "the third unit's was written longest ago";
 }
 
+// A new unit's cut whose record does not reach the disk (the disk full as it is written) costs none
+// of the cuts kept: the one written longest ago gives way only to a record on disk.
+TEST_F(TransferRecordTest, ACutThatCannotBeKeptCostsNoneOfThoseKept)
+{
+    constexpr int UnitsKept = 64;
+    const CUnitMarks first = CutALoadOn("U1-");
+    for (int u = 2; u <= UnitsKept; ++u)
+        CutALoadOn(std::string("U").append(std::to_string(u)).append("-"));
+    ASSERT_EQ(RecordNames().size(), size_t(UnitsKept));
+    FailRecordWrites();
+    CutALoadOn(std::string("U").append(std::to_string(UnitsKept + 1)).append("-"));
+    CRecordFolder::SetStepHook({});
+
+    EXPECT_TRUE(m_record.TakeUnkeptNotice());
+    EXPECT_EQ(RecordNames().size(), size_t(UnitsKept));
+    EXPECT_EQ(LeftOpenOn(first), "switch=01") << "the cut written longest ago gave way to one not kept";
+}
+
 // Values a record or an earlier version's settings entry must never be read from: anything but an
 // undoing this program makes for a unit it marks, whole in one of the forms it has written.
 std::vector<std::string> DamagedEntries(const std::string& good)
@@ -593,8 +667,9 @@ std::vector<std::string> DamagedEntries(const std::string& good)
     };
 }
 
-// A record of the program's name that does not read whole is removed at the start, named on
-// standard error, and nothing is sent from it; the good one beside it stands.
+// A record of the program's name read whole and found malformed, in this version's form or the one
+// before, or longer than a record may be, is removed at the start, named on standard error as
+// damaged, and nothing is sent from it; the good one beside it stands.
 TEST_F(TransferRecordTest, ADamagedRecordIsRemovedAtTheStartAndNamed)
 {
     const CUnitMarks unit = CUnitMarks::Read();
@@ -602,23 +677,80 @@ TEST_F(TransferRecordTest, ADamagedRecordIsRemovedAtTheStartAndNamed)
     ASSERT_NE(good, "");
     std::vector<std::string> damaged;
     for (const std::string& entry : DamagedEntries(good))
-        damaged.push_back(entry + '\n');
+        damaged.insert(damaged.end(), {entry + '\n', FormLine + entry + '\n'});
     damaged.insert(damaged.end(), {good, good + "\n\n", good + "\n" + good + "\n", "\n" + good + "\n",
                                    good + std::string(CRecordFolder::MostBytes, ' ') + "\n"});
-    CRecordFolder folder(RecordPath());
+    damaged.insert(damaged.end(),
+                   {FormLine, FormLine + good, FormLine + good + "\n\n", FormLine + FormLine + good + "\n",
+                    "form=2" + good + "\n", "form=02\n" + good + "\n", "form=1\n" + good + "\n",
+                    "form=0\n" + good + "\n", "form=\n" + good + "\n", "form=2 \n" + good + "\n",
+                    "form=-3\n" + good + "\n", "form=3", "form=x\n" + good + "\n",
+                    FormLine + good + std::string(CRecordFolder::MostBytes, ' ') + "\n"});
     for (const std::string& text : damaged) {
-        const std::string name = folder.NewName();
-        QFile file(QString::fromStdString(RecordPath() + "/" + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()));
-        file.close();
+        const std::string name = PlantRecord(text);
         ::testing::internal::CaptureStderr();
         CKTVCommand engine;
         CTransferRecord restarted(m_settings, engine, RecordPath());
         const std::string told = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(RecordTexts(), std::vector<std::string>{good}) << text;
-        EXPECT_NE(told.find(name), std::string::npos) << "the line names the record: " << told;
+        EXPECT_EQ(told, "VYJ-W58T: removed the damaged record " + RecordPath() + "/" + name + " of a cut transfer\n");
         EXPECT_EQ(restarted.FindLeftOpen(unit)->Encode(), "bracket=0 switch=01") << text;
     }
+}
+
+// Takes the part of root that reads any file away from the calling thread (a thread's own, on
+// Linux), so that a file without read permission cannot be read by it whoever runs the test.
+bool DropReadOverride()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// A record of this version's that could not be read may be whole, and one of a later form is a later
+// version's: a start removes neither and sends nothing from either, and names the one it could not
+// read, saying so. Once it can be read, a later start finds its cut and undoes it; the later form's
+// stands all along.
+TEST_F(TransferRecordTest, ARecordThatCouldNotBeReadOrIsOfALaterFormStays)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    const std::string good = EntryOfALoadCut();
+    ASSERT_NE(good, "");
+    const std::string unreadable = RecordNames().at(0);
+    const std::string laterText = "form=3\n" + good + "\nwhat a later version keeps beside it\n";
+    const std::string later = PlantRecord(laterText);
+    const std::string path = RecordPath() + "/" + unreadable;
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0) << std::strerror(errno);
+
+    std::string told;
+    std::optional<CLeftOpenState> found;
+    std::vector<std::string> names;
+    bool dropped = false;
+    std::thread start([&] {
+        dropped = ::geteuid() != 0 || DropReadOverride();
+        ::testing::internal::CaptureStderr();
+        CKTVCommand engine;
+        CTransferRecord restarted(m_settings, engine, RecordPath());
+        told = ::testing::internal::GetCapturedStderr();
+        found = restarted.FindLeftOpen(unit);
+    });
+    start.join();
+    ASSERT_TRUE(dropped) << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0) << std::strerror(errno);
+
+    EXPECT_EQ(told, "VYJ-W58T: could not read the record " + path + " of a cut transfer (" + std::strerror(EACCES) +
+                        "); it stays for a later start\n");
+    EXPECT_FALSE(found.has_value()) << "sent from a record it could not read, or from a later form";
+    std::vector<std::string> both{unreadable, later};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(RecordNames(), both);
+    EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "found once it can be read";
+    EXPECT_EQ(RecordTexts(), (std::vector<std::string>{later < unreadable ? laterText : good,
+                                                       later < unreadable ? good : laterText}));
 }
 
 // Nothing an earlier version kept in the settings file goes to the device unless it is an entry in
@@ -834,12 +966,6 @@ struct PausedStepCase
 
 class AnotherCopyPaused : public TransferRecordTest, public ::testing::WithParamInterface<PausedStepCase>
 {
-protected:
-    void TearDown() override
-    {
-        CRecordFolder::SetStepHook({});
-        TransferRecordTest::TearDown();
-    }
 };
 
 TEST_P(AnotherCopyPaused, AtAStepOfItsWriteLosesNothingOfOurs)
@@ -969,6 +1095,74 @@ TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
     EXPECT_EQ(restarted.FoundUnfinished(), "This did not finish on this unit, please do it again:\nLoading the preset file")
         << "still naming the work the first cut stopped";
 }
+
+// The undoing of a cut found at a connection writes a record of its own, for the record it found may
+// be another copy's, still at work on it (one stopped for a while); and the found record goes only
+// once the undoing's own is on disk. While that is written the found record stands as it was, and
+// where the write fails it stays, and the user is told.
+struct UndoWriteCase
+{
+    const char* name;
+    bool m_bWriteFails;
+};
+
+class UndoingAFoundCut : public TransferRecordTest, public ::testing::WithParamInterface<UndoWriteCase>
+{
+};
+
+TEST_P(UndoingAFoundCut, WritesItsOwnRecordBeforeTheFoundOneGoes)
+{
+    const CUnitMarks unit = CUnitMarks::Read();
+    Record(FileLoad(), TransferWork::PresetFileLoad);
+    Answer(2, Next::Sent);
+    Drop();
+    ASSERT_EQ(RecordNames().size(), 1u);
+    const std::string found = RecordNames().front();
+    const std::string foundText = RawRecord(found);
+
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    restarted.UnitRead(unit);
+    const auto open = restarted.FindLeftOpen(unit);
+    ASSERT_TRUE(open.has_value());
+    const int undo = restarted.BeginUndo(*open);
+    std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
+    for (Step& step : closings) {
+        step.m_packet->SetTransfer(undo);
+        restarted.Queued(undo, step.m_packet, step.m_hold);
+    }
+    restarted.QueuedWhole(undo);
+    for (Step& step : closings)
+        engine.AddPacket(step.m_packet);
+    int renames = 0;
+    std::string standingAtRename;
+    CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
+        if (step != CRecordFolder::Step::BeforeRename)
+            return;
+        ++renames;
+        standingAtRename = RawRecord(found);
+        if (GetParam().m_bWriteFails)
+            RemoveTemporaryFiles();
+    });
+    SendHead(restarted, engine);
+    CRecordFolder::SetStepHook({});
+
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(standingAtRename, foundText) << "the found record went before the undoing's own was on disk";
+    if (GetParam().m_bWriteFails) {
+        EXPECT_EQ(RecordNames(), std::vector<std::string>{found}) << "the found record went with the write that failed";
+        EXPECT_EQ(RawRecord(found), foundText);
+        EXPECT_TRUE(restarted.TakeUnkeptNotice());
+    } else {
+        ASSERT_EQ(RecordNames().size(), 1u);
+        EXPECT_NE(RecordNames().front(), found) << "the undoing rewrote the record it found instead of writing its own";
+        EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, UndoingAFoundCut,
+                         ::testing::Values(UndoWriteCase{"OnDisk", false}, UndoWriteCase{"Failing", true}),
+                         casenames::CaseName());
 
 TEST_F(TransferRecordTest, EachIsDoneByItsOwnNumberAndTheDevicesReadIsNeverTold)
 {
