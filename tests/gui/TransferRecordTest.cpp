@@ -236,6 +236,26 @@ protected:
     }
     void Answer(int count, Next next) { Answer(m_record, m_engine, count, next); }
 
+    // The connection to unit undoes what a file load cut in its blocks left on it, as the transfer
+    // manager queues the undoing; FALSE when nothing was found to undo.
+    static bool UndoALoadCut(CTransferRecord& record, CKTVCommand& engine, const CUnitMarks& unit)
+    {
+        record.UnitRead(unit);
+        const auto found = record.FindLeftOpen(unit);
+        if (!found)
+            return false;
+        const int undo = record.BeginUndo(*found);
+        const std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
+        for (const Step& step : closings) {
+            step.m_packet->SetTransfer(undo);
+            record.Queued(undo, step.m_packet, step.m_hold);
+        }
+        record.QueuedWhole(undo);
+        for (const Step& step : closings)
+            engine.AddPacket(step.m_packet);
+        return true;
+    }
+
     // The link given up: the queue dropped, and the notice's text.
     std::string Drop() { return m_record.Drop(m_engine.TakeQueue()); }
 
@@ -1072,18 +1092,7 @@ TEST_F(TransferRecordTest, AnUndoingCutShortKeepsWhatItDidNotClose)
     Answer(2, Next::Sent);
     Drop();
 
-    m_record.UnitRead(unit);
-    const auto found = m_record.FindLeftOpen(unit);
-    ASSERT_TRUE(found.has_value());
-    const int undo = m_record.BeginUndo(*found);
-    std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
-    for (Step& step : closings) {
-        step.m_packet->SetTransfer(undo);
-        m_record.Queued(undo, step.m_packet, step.m_hold);
-    }
-    m_record.QueuedWhole(undo);
-    for (Step& step : closings)
-        m_engine.AddPacket(step.m_packet);
+    ASSERT_TRUE(UndoALoadCut(m_record, m_engine, unit));
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "kept until answered";
     Answer(1, Next::NotSent);
     EXPECT_EQ(Drop(), "") << "undoing what was left open is not the user's work";
@@ -1122,18 +1131,7 @@ TEST_P(UndoingAFoundCut, WritesItsOwnRecordBeforeTheFoundOneGoes)
 
     CKTVCommand engine;
     CTransferRecord restarted(m_settings, engine, RecordPath());
-    restarted.UnitRead(unit);
-    const auto open = restarted.FindLeftOpen(unit);
-    ASSERT_TRUE(open.has_value());
-    const int undo = restarted.BeginUndo(*open);
-    std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
-    for (Step& step : closings) {
-        step.m_packet->SetTransfer(undo);
-        restarted.Queued(undo, step.m_packet, step.m_hold);
-    }
-    restarted.QueuedWhole(undo);
-    for (Step& step : closings)
-        engine.AddPacket(step.m_packet);
+    ASSERT_TRUE(UndoALoadCut(restarted, engine, unit));
     int renames = 0;
     std::string standingAtRename;
     CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
