@@ -182,7 +182,9 @@ void ReachStep(Step step)
 int MakeTemporary(int folderFd, std::string& temp)
 {
     for (int attempt = 0; attempt < MostNameTries; ++attempt) {
-        temp = "." + NewRecordName() + std::string(TempEnding);
+        temp = '.';
+        temp += NewRecordName();
+        temp += TempEnding;
         const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;

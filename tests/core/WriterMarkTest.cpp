@@ -141,8 +141,9 @@ TEST_P(WriterMarkStatTest, TheStartTimeIsTheTwentySecondFieldCountedFromTheLastP
     const std::string text = Replaced(c.text, "{fields}", Fields);
     unsigned long start = 0;
     ASSERT_EQ(CWriterMark::StartTimeIn(text, start), c.read) << text;
-    if (c.read)
+    if (c.read) {
         EXPECT_EQ(start, c.start);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,9 +265,10 @@ TEST_P(WriterMarkGoneTest, AWriterIsGoneInAnotherBootOrWhenItsProcessIsNoMore)
     }
 
     EXPECT_EQ(writer.IsGone(), c.gone);
-    if (isChild)
+    if (isChild) {
         EXPECT_EQ(processmarks::ReadText("/proc/" + std::to_string(child.Pid()) + "/comm"),
                   c.writer == Writer::ChildNamedWithParentheses ? "w) 1 2 3 4 5\n" : processmarks::ReadText("/proc/self/comm"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterMarkGoneTest,
