@@ -152,6 +152,15 @@ protected:
                first->m_payload.at(1) == n;
     }
 
+    // Online, for a test that has the device keep its answers to a fresh read while the user acts
+    // in it: the program waits for them however long that takes on a crowded machine, rather than
+    // take one for lost and reopen the link on a connection the server does not hold.
+    bool StartOnlineToHoldARead()
+    {
+        m_adjustLimits = StretchReplyWaits;
+        return StartOnline();
+    }
+
     CFileDialogST::FileHook m_oldFileHook;
 };
 
@@ -376,7 +385,7 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 // never reached.
 TEST_F(WorkInFlight, FileChosenWhileTheDeviceIsReadIsRefused)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     bool readingAtChoice = false;
     ChooseTheFixture([&] {
         m_server.HoldAfterTheNextHandshake();
@@ -461,7 +470,7 @@ TEST_F(WorkInFlight, AllPresetsFileLoadChosenAfterTheLinkIsGivenUpIsRefused)
 // still going however fast the machine gets through it.
 TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     const SimBytes nameBefore = m_device.Image(StoredPreset);
     bool readingAtAnswer = false;
     SetMessageBoxHandler([&](const std::string& text, UINT, int) {
@@ -487,7 +496,7 @@ TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
 // the read kept meanwhile) is refused with the word before any file dialog opens.
 TEST_F(WorkInFlight, PresetMenuCommandsDuringAReadAreRefusedBeforeTheirDialog)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     int dialogs = 0;
     m_oldFileHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>&) {
         ++dialogs;
