@@ -22,6 +22,8 @@ namespace {
 
 // The watchdog's pauses for a whole view: between its steps, and after a firmware update.
 constexpr int QuickWatchPauseMs = 50;
+// The answering stand-in's wait, which its calls held by a test must never outlast.
+constexpr int HeldPingWaitMs = 60000;
 
 } // namespace
 
@@ -170,7 +172,7 @@ bool CSimRig::Serve()
 
 void CSimRig::LendPing(CNet_Socket& net, bool answers) const
 {
-    net.SetPingTool(answers ? m_ping.Tool() : m_silentPing.Tool());
+    net.SetPingTool(answers ? m_ping.Tool(HeldPingWaitMs) : m_silentPing.Tool());
 }
 
 void CSimRig::TakePosts(CDeviceLink& link)

@@ -69,9 +69,11 @@ public:
     void StayAwayAfter(CSimDevice::Restart restart);
 
     // A device link on the rig: its pings go to the stand-in that answers or to the one that does
-    // not; its engine posts to the rig's message target, where no window takes the posts. An
-    // attached link gets short waits besides, so that a lost link is over soon, changed as
-    // m_adjustLimits says when a test set it first.
+    // not, the answering one waited for as long as a test holds its calls (every reopening of the
+    // network link begins with a ping, so a test holds a reopening there with
+    // m_ping.HoldCallsAfter); its engine posts to the rig's message target, where no window takes
+    // the posts. An attached link gets short waits besides, so that a lost link is over soon,
+    // changed as m_adjustLimits says when a test set it first.
     void LendPing(CNet_Socket& net, bool answers = true) const;
     void TakePosts(CDeviceLink& link);
     void Attach(CDeviceLink& link, bool pingAnswers);
