@@ -111,6 +111,22 @@ void CSimRig::StayAwayAfter(CSimDevice::Restart restart)
     m_stayAwayAfter = restart;
 }
 
+void CSimRig::HoldAwayAfter(CSimDevice::Restart restart)
+{
+    std::lock_guard lock(m_restartMutex);
+    m_heldAwayAfter = restart;
+    m_bLetBack = false;
+}
+
+void CSimRig::LetBack()
+{
+    {
+        std::lock_guard lock(m_restartMutex);
+        m_bLetBack = true;
+    }
+    m_restartDue.notify_all();
+}
+
 int CSimRig::Restarts() const
 {
     std::lock_guard lock(m_restartMutex);
@@ -141,6 +157,12 @@ void CSimRig::RunRestarts()
         LetReadGo(due, lock);
         if (m_restartDue.wait_for(lock, std::chrono::milliseconds(m_nRestartDownMs), [this] { return m_bRestartQuit; }))
             return;
+        if (m_heldAwayAfter == due.m_restart)
+        {
+            m_restartDue.wait(lock, [this] { return m_bRestartQuit || m_bLetBack; });
+            if (m_bRestartQuit)
+                return;
+        }
         if (m_bComeBack && onUsb && m_stayAwayAfter != due.m_restart)
             ReplugUsb();
         else
