@@ -62,22 +62,6 @@ bool CQuitMidStoreRig::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void CQuitMidStoreRig::HoldReopeningsAfter(int reopenings)
-{
-    m_nPingsBeforeHold = m_ping.Calls().size() + std::size_t(reopenings);
-    m_ping.HoldCallsAfter(reopenings);
-}
-
-bool CQuitMidStoreRig::IsReopeningHeld() const
-{
-    return m_ping.Calls().size() > m_nPingsBeforeHold;
-}
-
-void CQuitMidStoreRig::ReleaseReopenings()
-{
-    m_ping.Release();
-}
-
 void CQuitMidStoreRig::Quit(const quitrig::QuitCase& quit)
 {
     m_bQuit = true;

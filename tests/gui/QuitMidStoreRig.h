@@ -10,7 +10,6 @@
 
 #include <QObject>
 
-#include <cstddef>
 #include <functional>
 
 class CMainFrame;
@@ -58,13 +57,6 @@ protected:
     // The state the moment the main window hides, and the paints it got from the quit on.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The link's reopenings after the next n held until ReleaseReopenings: each begins with a
-    // ping of the device, held there, so that the work it would let go on stays in flight however
-    // slowly the machine runs; whether one is held now.
-    void HoldReopeningsAfter(int reopenings);
-    bool IsReopeningHeld() const;
-    void ReleaseReopenings();
-
     void Quit(const quitrig::QuitCase& quit);
     // A write the device was to lose reached it and went unanswered: the store is in flight.
     bool WriteLeftUnanswered() const;
@@ -72,8 +64,6 @@ protected:
     // reopening held, waits for the window to go and ends; false when it did not go.
     bool QuitAndEnd(const quitrig::QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight = {});
 
-    // The pings before the first one held.
-    std::size_t m_nPingsBeforeHold = 0;
     bool m_bQuit = false;
     bool m_bEnded = false;
     quitrig::AtClose m_atClose;
