@@ -304,6 +304,26 @@ TEST(DeviceSimTest, FaultsLastForTheirCount)
     EXPECT_EQ(ExchangeOne(device, Request(SIM_READ, 0, 4, 0, 0x77)).m_payload.size(), 296u);
 }
 
+// The frames before the faults begin are answered as usual, and the faults then last for their
+// counts from there.
+TEST(DeviceSimTest, FaultsAfterFramesBeginOnlyThen)
+{
+    const SimBytes tag = Request(SIM_READ, 0, 9, 4, 0).Encode();
+    const CSimFrame block = Request(SIM_READ, 0, 4, 0, 0x77);
+    CSimDevice device;
+    device.FaultsAfter(2);
+    device.Silence(1);
+    device.Refuse(1);
+    device.AnswerEmpty(1);
+    EXPECT_EQ(ExchangeOne(device, Request(SIM_READ, 0, 9, 4, 0)).m_byCmd, SIM_DATA);
+    EXPECT_EQ(ExchangeOne(device, block).m_payload.size(), 296u);
+
+    EXPECT_TRUE(device.Receive(tag.data(), tag.size()).empty()) << "the silence begins";
+    EXPECT_EQ(ExchangeOne(device, Request(SIM_READ, 0, 9, 4, 0)).m_byCmd, SIM_NAK);
+    EXPECT_TRUE(ExchangeOne(device, block).m_payload.empty());
+    EXPECT_EQ(ExchangeOne(device, block).m_payload.size(), 296u) << "each fault lasted for its count";
+}
+
 TEST(DeviceSimTest, CutsGluesAndFalsifiesReplies)
 {
     CSimDevice device;

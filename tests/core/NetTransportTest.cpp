@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -169,6 +170,28 @@ TEST(NetTransportPing, ToolThatHangsOrIsMissingIsNoAnswer)
     EXPECT_TRUE(Returns([&] { answered = slow.Tool(300).Ping("127.0.0.1"); }, ReturnLimitMs));
     EXPECT_FALSE(answered);
     EXPECT_FALSE(CPingTool("/nonexistent/ping").Ping("127.0.0.1"));
+}
+
+// The stand-in's hold: the calls up to its threshold answer at once; one past it waits out a short
+// wait of the tool's, where it would answer at once unheld, and one waited for long enough answers
+// once the release lets it go; after the release none waits.
+TEST(NetTransportPing, StandInHoldsTheCallsPastItsThresholdUntilReleased)
+{
+    CSimPingScript script(TtlAnswer);
+    script.HoldCallsAfter(1);
+    const CPingTool tool = script.Tool(2 * ReturnLimitMs);
+    EXPECT_TRUE(tool.Ping("127.0.0.1")) << "within the threshold";
+    CPlatformError why;
+    EXPECT_FALSE(script.Tool(300).Ping("127.0.0.1", {}, &why));
+    EXPECT_EQ(why.Errno(), ETIMEDOUT) << "the held call was waited out";
+
+    BOOL answered = FALSE;
+    std::thread held([&] { answered = tool.Ping("127.0.0.1"); });
+    EXPECT_TRUE(WaitFor([&] { return script.Calls().size() == 3; }, FactLimitMs));
+    script.Release();
+    held.join();
+    EXPECT_TRUE(answered) << "let go by the release";
+    EXPECT_TRUE(tool.Ping("127.0.0.1")) << "none held after the release";
 }
 
 TEST(NetTransportPing, LongOutputIsReadOnlyUpToItsLimit)

@@ -121,7 +121,10 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     }
     StartStepSilence(frame);
     StartNetworkDrop(frame);
-    if (TakeFault(m_nSilence) || IsLeftUnanswered(frame))
+    const bool faultsWait = m_nFaultsWait > 0;
+    if (faultsWait)
+        --m_nFaultsWait;
+    if ((!faultsWait && TakeFault(m_nSilence)) || IsLeftUnanswered(frame))
         return {};
     CSimFrame reply = frame;
     reply.m_byAddress = 1;
@@ -130,13 +133,13 @@ SimBytes CSimDevice::Answer(const CSimFrame& frame)
     reply.m_payload.clear();
     const bool writeRefused = frame.m_byCmd == SIM_WRITE &&
                               (TakeFault(m_nRefuseWrites) || TakeMatch(m_refuseMatch, m_nRefuseMatchTimes, frame));
-    bool accepted = frame.m_bIntact && !TakeFault(m_nRefuse) && !writeRefused && Dispatch(frame, reply);
+    bool accepted = frame.m_bIntact && (faultsWait || !TakeFault(m_nRefuse)) && !writeRefused && Dispatch(frame, reply);
     if (!accepted)
     {
         reply.m_byCmd = SIM_NAK;
         reply.m_payload.clear();
     }
-    if (reply.m_byCmd == SIM_DATA && TakeFault(m_nAnswerEmpty))
+    if (reply.m_byCmd == SIM_DATA && !faultsWait && TakeFault(m_nAnswerEmpty))
         reply.m_payload.clear();
     if (m_nReplyPreset >= 0)
         reply.m_byPreset = std::uint8_t(std::exchange(m_nReplyPreset, -1));
@@ -427,6 +430,12 @@ void CSimDevice::Silence(int frames)
         SilenceFromStep(-1);
         DropNetworkAtStep(-1, 0);
     }
+}
+
+void CSimDevice::FaultsAfter(int frames)
+{
+    std::lock_guard lock(m_mutex);
+    m_nFaultsWait = frames;
 }
 
 void CSimDevice::SilenceFromRead(int type, int channel)

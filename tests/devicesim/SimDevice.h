@@ -114,8 +114,12 @@ public:
     // CutReply answers the nth frame from now on with the first half of its reply alone, as a
     // device that falls silent in the middle of a reply. ResetAfterReply answers the nth frame from
     // now on whole and then resets the connection, as a network end that restarts right after a
-    // reply (TakeReset tells the TCP server).
+    // reply (TakeReset tells the TCP server). FaultsAfter has the next n frames answered as usual
+    // whatever Silence, Refuse and AnswerEmpty say, which then begin with the frame after them: a
+    // fault that comes at a known point of a dialogue, however far the program has got by the time
+    // a test could bring it on.
     void Silence(int frames);
+    void FaultsAfter(int frames);
     void SilenceFromRead(int type, int channel);
     void SilenceWrites(int frames);
     void IgnoreRead(int type, int item);
@@ -221,6 +225,7 @@ private:
     SimBytes m_tag;
     std::vector<CSimFrame> m_frames;
 
+    int m_nFaultsWait = 0;
     int m_nSilence = 0;
     int m_nSilenceFromType = -1;
     int m_nSilenceFromChannel = -1;

@@ -22,6 +22,8 @@ namespace {
 
 // The watchdog's pauses for a whole view: between its steps, and after a firmware update.
 constexpr int QuickWatchPauseMs = 50;
+// The answering stand-in's wait, which its calls held by a test must never outlast.
+constexpr int HeldPingWaitMs = 60000;
 
 } // namespace
 
@@ -109,6 +111,22 @@ void CSimRig::StayAwayAfter(CSimDevice::Restart restart)
     m_stayAwayAfter = restart;
 }
 
+void CSimRig::HoldAwayAfter(CSimDevice::Restart restart)
+{
+    std::lock_guard lock(m_restartMutex);
+    m_heldAwayAfter = restart;
+    m_bLetBack = false;
+}
+
+void CSimRig::LetBack()
+{
+    {
+        std::lock_guard lock(m_restartMutex);
+        m_bLetBack = true;
+    }
+    m_restartDue.notify_all();
+}
+
 int CSimRig::Restarts() const
 {
     std::lock_guard lock(m_restartMutex);
@@ -139,6 +157,12 @@ void CSimRig::RunRestarts()
         LetReadGo(due, lock);
         if (m_restartDue.wait_for(lock, std::chrono::milliseconds(m_nRestartDownMs), [this] { return m_bRestartQuit; }))
             return;
+        if (m_heldAwayAfter == due.m_restart)
+        {
+            m_restartDue.wait(lock, [this] { return m_bRestartQuit || m_bLetBack; });
+            if (m_bRestartQuit)
+                return;
+        }
         if (m_bComeBack && onUsb && m_stayAwayAfter != due.m_restart)
             ReplugUsb();
         else
@@ -170,7 +194,7 @@ bool CSimRig::Serve()
 
 void CSimRig::LendPing(CNet_Socket& net, bool answers) const
 {
-    net.SetPingTool(answers ? m_ping.Tool() : m_silentPing.Tool());
+    net.SetPingTool(answers ? m_ping.Tool(HeldPingWaitMs) : m_silentPing.Tool());
 }
 
 void CSimRig::TakePosts(CDeviceLink& link)

@@ -67,11 +67,17 @@ public:
     int LateReads() const;
     // The device does not come back from that one restart; the others as RestartOnUpdate says.
     void StayAwayAfter(CSimDevice::Restart restart);
+    // The device kept away after that one restart until LetBack, an open of its node waiting for
+    // it meanwhile as for any return: a test acts while it is away however slowly the test runs.
+    void HoldAwayAfter(CSimDevice::Restart restart);
+    void LetBack();
 
     // A device link on the rig: its pings go to the stand-in that answers or to the one that does
-    // not; its engine posts to the rig's message target, where no window takes the posts. An
-    // attached link gets short waits besides, so that a lost link is over soon, changed as
-    // m_adjustLimits says when a test set it first.
+    // not, the answering one waited for as long as a test holds its calls (every reopening of the
+    // network link begins with a ping, so a test holds a reopening there with
+    // m_ping.HoldCallsAfter); its engine posts to the rig's message target, where no window takes
+    // the posts. An attached link gets short waits besides, so that a lost link is over soon,
+    // changed as m_adjustLimits says when a test set it first.
     void LendPing(CNet_Socket& net, bool answers = true) const;
     void TakePosts(CDeviceLink& link);
     void Attach(CDeviceLink& link, bool pingAnswers);
@@ -135,6 +141,8 @@ private:
     std::function<void()> m_whileGone;
     std::vector<std::shared_ptr<CHidFakeDevice>> m_heldNodes;
     std::optional<CSimDevice::Restart> m_stayAwayAfter;
+    std::optional<CSimDevice::Restart> m_heldAwayAfter;
+    bool m_bLetBack = false;
     int m_nRestartDownMs = 0;
     bool m_bComeBack = true;
     bool m_bRestartQuit = false;

@@ -93,7 +93,12 @@ void CSimTcpServer::DropClient()
 
 void CSimTcpServer::HoldAfterTheNextHandshake()
 {
-    m_bHoldNext = true;
+    m_nHoldNextAfter = 1;
+}
+
+void CSimTcpServer::HoldAfterTheNextTag()
+{
+    m_nHoldNextAfter = 2;
 }
 
 void CSimTcpServer::ReleaseHeld()
@@ -149,7 +154,8 @@ void CSimTcpServer::Accept()
     setsockopt(client, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     m_nClientFd = client;
     m_nClientAnswers = 0;
-    m_bHolding = m_bHoldNext.exchange(false);
+    m_nHoldAfter = m_nHoldNextAfter.exchange(0);
+    m_bHolding = m_nHoldAfter > 0;
     ++m_nAccepted;
 }
 
@@ -165,7 +171,7 @@ void CSimTcpServer::ServeClient()
         return;
     }
     std::vector<SimBytes> pieces = m_device.Receive(buffer, std::size_t(n));
-    if (!pieces.empty() && m_bHolding && m_nClientAnswers > 0)
+    if (!pieces.empty() && m_bHolding && m_nClientAnswers >= m_nHoldAfter)
         m_held.insert(m_held.end(), pieces.begin(), pieces.end());
     else if (!pieces.empty())
     {

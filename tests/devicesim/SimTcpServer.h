@@ -49,10 +49,13 @@ public:
     void DropClient();
     // The answers sent so far that went out late or later after their request came.
     int AnswersSentAfter(std::chrono::milliseconds late) const;
-    // The next connection has its first answer (the handshake) sent and every later one kept
-    // unsent, as a device slow to answer the read that follows, until ReleaseHeld sends them in
-    // order; whether answers are kept now.
+    // The next connection has its first answer (the handshake), or its first two (the tag's too,
+    // from which on the program shows the read under way), sent and every later one kept unsent,
+    // as a device slow to answer the read that follows, until ReleaseHeld sends them in order;
+    // whether answers are kept now. The program's reply waits must outlast the hold, or it takes
+    // the answer kept for lost and reopens the link, which is not held.
     void HoldAfterTheNextHandshake();
+    void HoldAfterTheNextTag();
     void ReleaseHeld();
     bool IsHolding() const;
 
@@ -78,11 +81,14 @@ private:
     std::atomic<int> m_nListenerClosed{0};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropClient{false};
-    std::atomic<bool> m_bHoldNext{false};
+    // The answers the next connection sends before it keeps the rest, none when 0.
+    std::atomic<int> m_nHoldNextAfter{0};
     std::atomic<bool> m_bHolding{false};
     std::atomic<bool> m_bRelease{false};
-    // The current client's answers so far, and those kept unsent; the server thread's alone.
+    // The current client's answers so far, those it sends before it keeps the rest, and those kept
+    // unsent; the server thread's alone.
     int m_nClientAnswers = 0;
+    int m_nHoldAfter = 0;
     std::vector<SimBytes> m_held;
     mutable std::mutex m_delayMutex;
     std::vector<std::chrono::nanoseconds> m_answerDelays;

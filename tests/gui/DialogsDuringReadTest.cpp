@@ -93,17 +93,21 @@ protected:
         QTest::keyClick(field, Qt::Key_Tab);
     }
 
-    // The device is read afresh, not yet done: its values have not reached the model.
+    // The device is read afresh, not yet done: its values have not reached the model, and while
+    // the device keeps its answers after the tag's the read cannot end.
     bool ReadUnderWay()
     {
-        return Handshakes() == 2 && OnlineFlag == 0 && Progress().IsWindowVisible();
+        return Handshakes() == 2 && m_server.IsHolding() && OnlineFlag == 0 && Progress().IsWindowVisible();
     }
 };
 
 // The device holds another level than the panel shows when it hangs up and is read afresh; the
-// level typed during the read goes nowhere.
+// level typed during the read goes nowhere. The device keeps its answers to the read from the tag's
+// on until the level has been typed and what came of it seen, so that the read is still going
+// however slowly a crowded machine gets there; the program waits for them as long.
 TEST_F(DialogsDuringRead, MixPanelIsHeldThroughAFreshReadAndThenShowsTheDevice)
 {
+    m_adjustLimits = StretchReplyWaits;
     ASSERT_TRUE(Start(true));
     ASSERT_TRUE(WaitFor([this] { return IsOnline(); }));
     const int shownAtOpen = ModelMixLevel();
@@ -112,6 +116,7 @@ TEST_F(DialogsDuringRead, MixPanelIsHeldThroughAFreshReadAndThenShowsTheDevice)
     bool readSeen = false;
     bool heldDuringRead = false;
     int modelAfterTyping = -1;
+    bool typedDuringRead = false;
     bool readDone = false;
     std::string shownAfterRead;
     int deviceAfterRead = -1;
@@ -135,12 +140,15 @@ TEST_F(DialogsDuringRead, MixPanelIsHeldThroughAFreshReadAndThenShowsTheDevice)
         next.m_LevelEdit.SetFocus();
 
         SetDeviceMixLevel(deviceLevel);
+        m_server.HoldAfterTheNextTag();
         m_server.DropClient();
         readSeen = WaitFor([this] { return ReadUnderWay() || Handshakes() > 2 || !m_notices.empty(); }) && ReadUnderWay();
         heldDuringRead = !window->isEnabled() && !row.m_LevelEdit.GetSafeHwnd()->isEnabled();
         activate();
         Type(row, "77");
         modelAfterTyping = ModelMixLevel();
+        typedDuringRead = ReadUnderWay();
+        m_server.ReleaseHeld();
 
         readDone = WaitFor([this] { return (Handshakes() == 2 && IsOnline()) || !m_notices.empty(); }) && m_notices.empty();
         shownAfterRead = row.m_LevelEdit.GetWindowText();
@@ -157,6 +165,7 @@ TEST_F(DialogsDuringRead, MixPanelIsHeldThroughAFreshReadAndThenShowsTheDevice)
     ASSERT_TRUE(seen) << "the mixer button opened the panel";
     ASSERT_TRUE(readSeen) << "the device was read afresh with the panel open";
     EXPECT_TRUE(heldDuringRead) << "the panel stayed usable during the read";
+    ASSERT_TRUE(typedDuringRead) << "the read ended before the level was typed";
     EXPECT_EQ(modelAfterTyping, shownAtOpen) << "the level typed during the read was taken";
     ASSERT_TRUE(readDone);
     EXPECT_EQ(shownAfterRead, std::to_string(deviceLevel)) << "the panel shows what the device holds";

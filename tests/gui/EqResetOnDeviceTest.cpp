@@ -175,17 +175,22 @@ protected:
     bool m_bUpAtTelling = false;
 };
 
+// The link's reopening to send the packet again is held until the end has been asked for, so that
+// the reset is still in flight then however slowly the machine runs.
 TEST_P(EqResetCut, IsToldAndACloseWaitsForIt)
 {
     const auto& [cut, end] = GetParam();
     m_device.SilenceFromWrite(cut.m_stopAt);
+    HoldReopeningsAfter(0);
     ClickEqReset(true);
     ASSERT_EQ(m_questions, std::vector<std::string>{ResetQuestion});
     const CSimDevice::FrameMatch stopAt = cut.m_stopAt;
-    ASSERT_TRUE(WaitFor([&] { return CountFrames(stopAt) > 0; })) << "the reset reached the packet";
+    ASSERT_TRUE(WaitFor([&] { return CountFrames(stopAt) > 0 && IsReopeningHeld(); }))
+        << "the reset reached the packet and the link is being reopened";
     ASSERT_TRUE(m_pView->IsWorkInFlight()) << "the reset is in flight";
 
     End(end);
+    ReleaseReopenings();
     ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the program did not end";
     EXPECT_FALSE(m_atClose.m_bLinkUp) << "the window went while the link still ran the reset";
     if (end.m_bUsers) {

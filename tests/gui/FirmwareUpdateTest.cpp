@@ -112,6 +112,8 @@ protected:
     void TearDown() override
     {
         CDialog::SetModalHook(nullptr);
+        // A worker waiting to reopen a device a test kept away is let go before it is stopped.
+        LetBack();
         if (m_pView)
             m_pView->Shutdown();
         m_pView.reset();
@@ -367,10 +369,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, FirmwareNetDropTest,
                                            NetDropCase{"ResetInProgramming", CSimDevice::StepDspData, 3, Reset, UpdateSendLimit}),
                          casenames::CaseName());
 
-// Leaving a running update asks first: No leaves it running, Yes ends it with the warning.
+// Leaving a running update asks first: No leaves it running, Yes ends it with the warning. The
+// device falls silent in the erase, which the update waits out for longer than the test could
+// take, so that it is still running at both answers.
 TEST_F(FirmwareUpdateDialogTest, QuittingARunningUpdateAsksFirst)
 {
     m_device.SilenceFromStep(CSimDevice::StepErase);
+    m_limits.m_nUsbEraseMs = UpdateWaitMs;
     StartOnline(Link::Usb);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
@@ -408,11 +413,11 @@ TEST_F(FirmwareUpdateDialogTest, UpdateEndingWhileTheQuestionWaitsIsNoFailure)
 }
 
 // The device dropping off USB as it restarts into its loader after HEXApply is the update's to
-// handle: the view only marks the device closed, and the update reopens it and goes on.
+// handle: the view only marks the device closed, and the update reopens it and goes on. The device
+// is kept away until the view has heard of the removal, however slowly the machine runs.
 TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
 {
-    m_limits.m_nRestartPauseMs = 2000;
-    RestartOnUpdate(1000);
+    HoldAwayAfter(CSimDevice::Restart::IntoLoader);
     StartOnline(Link::Usb);
     RunDialog([&](CUpgradeDlg& dialog) {
         dialog.OnUpdateButton();
@@ -420,6 +425,7 @@ TEST_F(FirmwareUpdateDialogTest, RemovalAfterHexApplyIsLeftToTheUpdate)
         m_pView->InjectDeviceChange("remove", HidPath);
         ASSERT_TRUE(WaitFor([] { return UsbOpen == 0; }));
         EXPECT_EQ(UpdateInProgress, 1);
+        LetBack();
         ASSERT_TRUE(WaitForNotice("Update successfully"));
         dialog.OnQuit();
     });

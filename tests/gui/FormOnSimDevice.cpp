@@ -102,6 +102,22 @@ std::size_t CFormOnSimDevice::Handshakes() const
     });
 }
 
+void CFormOnSimDevice::HoldReopeningsAfter(int reopenings)
+{
+    m_nPingsBeforeHold = m_ping.Calls().size() + std::size_t(reopenings);
+    m_ping.HoldCallsAfter(reopenings);
+}
+
+bool CFormOnSimDevice::IsReopeningHeld() const
+{
+    return m_ping.Calls().size() > m_nPingsBeforeHold;
+}
+
+void CFormOnSimDevice::ReleaseReopenings()
+{
+    m_ping.Release();
+}
+
 void CFormOnSimDevice::StorePreset(int n, const std::string& name, const std::function<void(CSaveDlg&)>& nameAsked)
 {
     CDialog::SetModalHook([name, nameAsked](CDialog& dialog) {

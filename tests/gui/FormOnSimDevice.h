@@ -52,6 +52,12 @@ protected:
     bool IsLost();
     // The handshakes the device was sent: one for each time it was read from the start.
     std::size_t Handshakes() const;
+    // The link's reopenings after the next n held until ReleaseReopenings: each begins with a
+    // ping of the device, held there, so that the work it would let go on stays in flight however
+    // slowly the machine runs; whether one is held now.
+    void HoldReopeningsAfter(int reopenings);
+    bool IsReopeningHeld() const;
+    void ReleaseReopenings();
 
     // The user stores the live set as preset n with the preset bar, typing its name in the name
     // entry (nameAsked runs first, with the name box up); the device's bracket closed on preset n;
@@ -76,4 +82,6 @@ protected:
     std::vector<std::string> m_notices;
     std::vector<bool> m_progressAtNotice;
     MessageBoxHandler m_oldBox;
+    // The pings before the first one held.
+    std::size_t m_nPingsBeforeHold = 0;
 };

@@ -484,8 +484,10 @@ struct FaultCase
 {
     const char* name;
     bool usb;
-    // Brings the fault on once the device has seen this many frames (0: from the start).
-    std::size_t afterFrames;
+    // The frames the device answers as usual before the fault begins. Unless it comes in the
+    // middle of the read (below), the fault is brought on before the view's start-up timer
+    // connects, so that it begins there however slowly the test runs.
+    int afterFrames;
     std::function<void(LinkViewTest&, CLinkTestView&)> fault;
     const char* notice;
     // Brings the fault on in the middle of the whole-set read instead, while the device holds
@@ -530,10 +532,8 @@ TEST_P(LinkViewFaultTest, FaultEndsTheLinkOnceAndTheNextConnectionReadsEverythin
         m_device.Silence(0);
     if (c.midRead)
         m_device.SilenceFromRead(TYPE_OUTPUT, HeldOutput);
+    m_device.FaultsAfter(c.afterFrames);
     CLinkTestView& view = c.midRead ? StartView(!c.usb, StretchReplyWaits) : StartView(!c.usb);
-    if (c.afterFrames > 0) {
-        ASSERT_TRUE(WaitFor([&] { return m_device.FrameCount() >= c.afterFrames; }));
-    }
     if (c.midRead) {
         ASSERT_NO_FATAL_FAILURE(ExpectReadHeld(view));
     }

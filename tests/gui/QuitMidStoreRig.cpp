@@ -76,15 +76,19 @@ bool CQuitMidStoreRig::WriteLeftUnanswered() const
     return false;
 }
 
+// The link's reopening to send the lost write again is held until the quit has been made, so that
+// the store is still in flight then however slowly the machine runs.
 bool CQuitMidStoreRig::QuitAndEnd(const quitrig::QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight)
 {
     m_device.LoseWrite(lostWrite);
+    HoldReopeningsAfter(0);
     StorePreset(StoredPreset, "Quit3");
-    if (!WaitFor([this] { return WriteLeftUnanswered(); }))
+    if (!WaitFor([this] { return WriteLeftUnanswered() && IsReopeningHeld(); }))
         return false;
     if (whileInFlight)
         whileInFlight();
     Quit(quit);
+    ReleaseReopenings();
     const bool closed = WaitFor([this] {
         m_pView->GetSafeHwnd()->update();
         return m_atClose.m_bClosed;

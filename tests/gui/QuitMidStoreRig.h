@@ -60,8 +60,8 @@ protected:
     void Quit(const quitrig::QuitCase& quit);
     // A write the device was to lose reached it and went unanswered: the store is in flight.
     bool WriteLeftUnanswered() const;
-    // Quits as the case says while the store is in flight, lostWrite unanswered, waits for the
-    // window to go and ends; false when it did not go.
+    // Quits as the case says while the store is in flight, lostWrite unanswered and the link's
+    // reopening held, waits for the window to go and ends; false when it did not go.
     bool QuitAndEnd(const quitrig::QuitCase& quit, int lostWrite, const std::function<void()>& whileInFlight = {});
 
     bool m_bQuit = false;

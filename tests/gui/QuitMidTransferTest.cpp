@@ -59,8 +59,9 @@ const LostWriteCase LostWrites[] = {
     {"CloseLost", CloseWrite},
 };
 
-// The store cannot end before the link has taken the lost reply as lost: this long, so that the
-// quit comes while it is in flight however slowly the window thread gets to it.
+// A reply is taken for lost after this long: the lost write's is waited out once, and the rest of
+// the store, that write sent again among it, has as long to be answered on a crowded machine before
+// a late reply is taken for a second loss, which would give the store up.
 constexpr int LostReplyMs = 2000;
 
 class QuitMidStore : public ::testing::TestWithParam<std::tuple<QuitCase, LostWriteCase>>, protected CQuitMidStoreRig

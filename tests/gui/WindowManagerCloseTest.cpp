@@ -47,8 +47,10 @@ namespace {
 using casenames::PrintTo;
 using namespace quitrig;
 
-// The store cannot end before the link has taken the lost reply as lost: this long, so that the
-// close comes while it is in flight however slowly the window thread gets to it.
+// A reply is taken for lost after this long. Where nothing holds the link, the write a silent device
+// leaves unanswered after it was sent again stays in flight for this long before the link gives
+// the store up, so that the close meant for that moment comes in it on all but the most crowded
+// machine.
 constexpr int LostReplyMs = 2000;
 // The output block whose read a silent device leaves unanswered.
 constexpr int SilentBlock = 5;
@@ -142,14 +144,18 @@ protected:
 
     CCloseHold::EReason HeldBy() const { return m_pView->CloseHold().Reason(); }
 
-    // The transfer window is up and no box waits for an answer: the window manager's close is
-    // sent, and the window goes.
+    // The transfer window is up, the link's reopening held, and no box waits for an answer: the
+    // window manager's close is sent, the reopening let go once the close has reached the main
+    // window, and the window goes.
     void CloseWithTheTransferWindowAloneUp()
     {
         ASSERT_TRUE(Progress().IsWindowVisible());
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
         m_bQuit = true;
         m_sender.Close(m_pFrame->GetSafeHwnd()->winId());
+        const bool reached = WaitFor([this] { return m_nFrameCloses > 0; });
+        ReleaseReopenings();
+        ASSERT_TRUE(reached) << "the window manager's close did not reach the main window";
         ASSERT_TRUE(WaitFor([this] { return m_atClose.m_bClosed; })) << "the window manager's close was not taken";
     }
 
@@ -185,25 +191,28 @@ TEST_F(WindowManagerClose, CloseWhileTheNameBoxIsUpIsCarriedOutOnceItIsAnswered)
 }
 
 // The transfer window is up over the form while a store goes out, the device leaving one of its
-// writes unanswered for the link to send again.
+// writes unanswered for the link to send again once it has reopened, which is held until the close
+// has come.
 TEST_F(WindowManagerClose, CloseWhileAStoreGoesOutIsTaken)
 {
     m_device.LoseWrite(FifthBlockWrite);
+    HoldReopeningsAfter(0);
     StorePreset(StoredPreset, "Quit3");
-    ASSERT_TRUE(WaitFor([this] { return WriteLeftUnanswered(); }));
+    ASSERT_TRUE(WaitFor([this] { return WriteLeftUnanswered() && IsReopeningHeld(); }));
     ASSERT_NO_FATAL_FAILURE(CloseWithTheTransferWindowAloneUp());
     EXPECT_TRUE(m_atClose.m_bStoreClosed) << "the window went with the store open on the device";
     EXPECT_TRUE(DeviceHoldsTheLiveSet(StoredPreset));
 }
 
 // The device resets the link and is read afresh, silent from a block's read on: the transfer
-// window is up over the form it disables. A read changes nothing on the device, so the window goes
-// at once.
+// window is up over the form it disables, and the link's reopening after the silence held. A read
+// changes nothing on the device, so the window goes at once.
 TEST_F(WindowManagerClose, CloseWhileTheDeviceIsReadAfreshIsTaken)
 {
     m_device.SilenceFromRead(TYPE_OUTPUT, SilentBlock);
     m_device.ResetAfterReply(1);
-    ASSERT_TRUE(WaitFor([this] { return BlockReadLeftUnanswered() && Progress().IsWindowVisible(); }));
+    HoldReopeningsAfter(1);
+    ASSERT_TRUE(WaitFor([this] { return BlockReadLeftUnanswered() && IsReopeningHeld() && Progress().IsWindowVisible(); }));
     ASSERT_FALSE(m_pView->IsWindowEnabled());
     ASSERT_NO_FATAL_FAILURE(CloseWithTheTransferWindowAloneUp());
 }
@@ -265,13 +274,15 @@ protected:
         return CountFrames([](const CSimFrame& frame) { return frame.m_bLeftUnanswered && frame.m_byCmd == SIM_WRITE; });
     }
 
-    // The close sent with no box up, the window thread free, once the moment has come.
-    void CloseWithNoBoxUp(std::size_t unansweredWrites)
+    // The close sent with no box up, the window thread free, once the moment has come; a reopening
+    // of the link held for the moment is let go once the close has reached the main window.
+    void CloseWithNoBoxUp(const std::function<bool()>& moment)
     {
-        ASSERT_TRUE(WaitFor([this, unansweredWrites] { return WritesLeftUnanswered() >= unansweredWrites; }));
+        ASSERT_TRUE(WaitFor(moment));
         m_bQuit = true;
         m_sender.Close(m_pFrame->GetSafeHwnd()->winId());
         m_bReached = WaitFor([this] { return m_nFrameCloses > 0; });
+        ReleaseReopenings();
     }
 
     // Whether the close reached the main window, whether the user has answered the last box, and
@@ -282,17 +293,21 @@ protected:
 };
 
 // Whichever moment the close comes at, it reaches the program, the window stays up until the user
-// has answered both boxes, and goes then without a second close.
+// has answered both boxes, and goes then without a second close. While the writes go out, the
+// first one left unanswered, the link's reopening to send it again is held until the close has
+// come; once that write has been sent again, nothing holds the link but its wait for the reply.
 TEST_P(WindowManagerCloseAtAGiveUp, CloseIsCarriedOutOnceTheBoxesAreAnswered)
 {
     m_device.SilenceWrites(CSimDevice::Always);
+    if (Is(EMoment::WritesGoingOut))
+        HoldReopeningsAfter(0);
     StorePreset(StoredPreset, "Quit3");
     ShowRealBoxes();
     if (Is(EMoment::WritesGoingOut)) {
-        ASSERT_NO_FATAL_FAILURE(CloseWithNoBoxUp(1));
+        ASSERT_NO_FATAL_FAILURE(CloseWithNoBoxUp([this] { return WritesLeftUnanswered() >= 1 && IsReopeningHeld(); }));
     }
     if (Is(EMoment::WriteSentAgain)) {
-        ASSERT_NO_FATAL_FAILURE(CloseWithNoBoxUp(2));
+        ASSERT_NO_FATAL_FAILURE(CloseWithNoBoxUp([this] { return WritesLeftUnanswered() >= 2; }));
     }
     ASSERT_TRUE(WaitFor([this] { return m_bAnswered; })) << "the store was not told as unfinished";
     ASSERT_TRUE(m_bReached) << "the window manager's close was lost";

@@ -152,6 +152,15 @@ protected:
                first->m_payload.at(1) == n;
     }
 
+    // Online, for a test that has the device keep its answers to a fresh read while the user acts
+    // in it: the program waits for them however long that takes on a crowded machine, rather than
+    // take one for lost and reopen the link on a connection the server does not hold.
+    bool StartOnlineToHoldARead()
+    {
+        m_adjustLimits = StretchReplyWaits;
+        return StartOnline();
+    }
+
     CFileDialogST::FileHook m_oldFileHook;
 };
 
@@ -190,14 +199,16 @@ TEST_F(WorkInFlight, FileLoadWithALostReplyReachesTheDevice)
     EXPECT_EQ(m_document.Data().GetOutData(0)->GetGain(), 450);
 }
 
-// The edit is made once the program has dropped the link to reopen it, whatever the worker has
-// done since.
+// The edit is made once the program has dropped the link to reopen it, the reopening held until
+// then.
 TEST_F(WorkInFlight, EditMadeWhileTheLinkIsReopenedReachesTheDevice)
 {
     ASSERT_TRUE(StartOnline());
+    HoldReopeningsAfter(0);
     m_device.Silence(1);
-    ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() >= 1 || !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([this] { return (m_server.ClientCloseCount() >= 1 && IsReopeningHeld()) || !m_notices.empty(); }));
     m_document.Data().GetOutData(1)->SetGain(-33);
+    ReleaseReopenings();
     ASSERT_TRUE(WaitFor([this] { return (DeviceGain(1) == -33 && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     ExpectReopenedOnce();
@@ -252,10 +263,11 @@ TEST_F(WorkInFlight, HangUpInTheMiddleOfAStoreIsReadAfreshAndTold)
 
 // The device hangs up while the user types a preset's name: it is read afresh, the transfer window
 // up meanwhile, and the name box keeps the keyboard through the read and after it, so that the name
-// typed on lands in it and the store goes out.
+// typed on lands in it and the store goes out. The device keeps its answers to the read from the
+// tag's on until the transfer window has been seen up.
 TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     bool progressShown = false;
     bool nameUsable = true;
     CDialog::SetModalHook([&](CDialog& dialog) {
@@ -263,12 +275,21 @@ TEST_F(WorkInFlight, NameBoxKeepsTheKeyboardThroughAFreshRead)
         if (!save)
             return IDCANCEL;
         QWidget* edit = save->m_editName.GetSafeHwnd();
+        const auto keepsTheKeyboard = [&] {
+            nameUsable = nameUsable && edit->isEnabled() && edit->window()->focusWidget() == edit;
+        };
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Ha");
+        m_server.HoldAfterTheNextTag();
         m_server.DropClient();
+        progressShown = WaitFor([&] {
+            keepsTheKeyboard();
+            return (Handshakes() == 2 && m_server.IsHolding() && Progress().IsWindowVisible()) || !m_notices.empty();
+        }) && Progress().IsWindowVisible();
+        keepsTheKeyboard();
+        m_server.ReleaseHeld();
         const bool readAfresh = WaitFor([&] {
-            progressShown = progressShown || Progress().IsWindowVisible();
-            nameUsable = nameUsable && edit->isEnabled() && edit->window()->focusWidget() == edit;
+            keepsTheKeyboard();
             return Handshakes() == 2 && IsOnline();
         });
         QWidget* typingInto = edit->window()->focusWidget();
@@ -376,7 +397,7 @@ TEST_F(WorkInFlight, StoreLeftOpenByAProgramKilledIsClosedByTheNextStart)
 // never reached.
 TEST_F(WorkInFlight, FileChosenWhileTheDeviceIsReadIsRefused)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     bool readingAtChoice = false;
     ChooseTheFixture([&] {
         m_server.HoldAfterTheNextHandshake();
@@ -461,7 +482,7 @@ TEST_F(WorkInFlight, AllPresetsFileLoadChosenAfterTheLinkIsGivenUpIsRefused)
 // still going however fast the machine gets through it.
 TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     const SimBytes nameBefore = m_device.Image(StoredPreset);
     bool readingAtAnswer = false;
     SetMessageBoxHandler([&](const std::string& text, UINT, int) {
@@ -487,7 +508,7 @@ TEST_F(WorkInFlight, PresetDeletedWhileTheDeviceIsReadIsRefused)
 // the read kept meanwhile) is refused with the word before any file dialog opens.
 TEST_F(WorkInFlight, PresetMenuCommandsDuringAReadAreRefusedBeforeTheirDialog)
 {
-    ASSERT_TRUE(StartOnline());
+    ASSERT_TRUE(StartOnlineToHoldARead());
     int dialogs = 0;
     m_oldFileHook = CFileDialogST::SetFileHook([&](const CFileDialogST&, std::vector<std::string>&) {
         ++dialogs;
@@ -534,14 +555,16 @@ TEST_F(WorkInFlight, FinishedStoreIsNotToldWhenTheLinkIsLostLater)
     EXPECT_EQ(m_notices, std::vector<std::string>{"Connection failure!"});
 }
 
-// A store pressed while the link is being reopened in place is queued and done once it is back,
-// with no fresh read and no notice.
+// A store pressed while the link is being reopened in place, the reopening held until then, is
+// queued and done once it is back, with no fresh read and no notice.
 TEST_F(WorkInFlight, StorePressedWhileTheLinkIsReopenedIsDone)
 {
     ASSERT_TRUE(StartOnline());
+    HoldReopeningsAfter(0);
     m_device.Silence(1);
-    ASSERT_TRUE(WaitFor([this] { return m_server.ClientCloseCount() >= 1 || !m_notices.empty(); }));
+    ASSERT_TRUE(WaitFor([this] { return (m_server.ClientCloseCount() >= 1 && IsReopeningHeld()) || !m_notices.empty(); }));
     StorePreset(StoredPreset, StoredName);
+    ReleaseReopenings();
     ASSERT_TRUE(WaitFor([this] { return (BracketClosedOn(StoredPreset) && IsOnline()) || !m_notices.empty(); }));
     EXPECT_EQ(m_notices, std::vector<std::string>{});
     EXPECT_EQ(Handshakes(), 1u);
