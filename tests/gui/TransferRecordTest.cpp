@@ -189,11 +189,9 @@ protected:
         return unit;
     }
 
-    // Records a transfer whole and queues it, as the transfer manager does.
-    static int Record(CTransferRecord& record, CKTVCommand& engine, const std::vector<Step>& steps,
-                      TransferWork work = TransferWork::PresetStore)
+    // A transfer begun, its packets recorded whole and queued, as the transfer manager does.
+    static void RecordAndQueue(CTransferRecord& record, CKTVCommand& engine, int transfer, const std::vector<Step>& steps)
     {
-        const int transfer = record.Begin(work, 3);
         for (const Step& step : steps) {
             step.m_packet->SetTransfer(transfer);
             record.Queued(transfer, step.m_packet, step.m_hold);
@@ -201,6 +199,12 @@ protected:
         record.QueuedWhole(transfer);
         for (const Step& step : steps)
             engine.AddPacket(step.m_packet);
+    }
+    static int Record(CTransferRecord& record, CKTVCommand& engine, const std::vector<Step>& steps,
+                      TransferWork work = TransferWork::PresetStore)
+    {
+        const int transfer = record.Begin(work, 3);
+        RecordAndQueue(record, engine, transfer, steps);
         engine.EndTransfer(transfer);
         return transfer;
     }
@@ -244,15 +248,7 @@ protected:
         const auto found = record.FindLeftOpen(unit);
         if (!found)
             return false;
-        const int undo = record.BeginUndo(*found);
-        const std::vector<Step> closings{Bracket(0, 0), Switch(SavedSwitch)};
-        for (const Step& step : closings) {
-            step.m_packet->SetTransfer(undo);
-            record.Queued(undo, step.m_packet, step.m_hold);
-        }
-        record.QueuedWhole(undo);
-        for (const Step& step : closings)
-            engine.AddPacket(step.m_packet);
+        RecordAndQueue(record, engine, record.BeginUndo(*found), {Bracket(0, 0), Switch(SavedSwitch)});
         return true;
     }
 
@@ -1066,13 +1062,7 @@ TEST_F(TransferRecordTest, AFolderThatCannotBeWrittenIsToldOnce)
 TEST_F(TransferRecordTest, TheFileALoadSendsIsNamedAtTheCutAndAtTheReturn)
 {
     const CUnitMarks unit = CUnitMarks::Read();
-    const int load = m_record.Begin(TransferWork::PresetFileLoad, 0, "shoptune.qxhs");
-    for (const Step& step : FileLoad()) {
-        step.m_packet->SetTransfer(load);
-        m_record.Queued(load, step.m_packet, step.m_hold);
-        m_engine.AddPacket(step.m_packet);
-    }
-    m_record.QueuedWhole(load);
+    RecordAndQueue(m_record, m_engine, m_record.Begin(TransferWork::PresetFileLoad, 0, "shoptune.qxhs"), FileLoad());
     Answer(1, Next::Sent);
     CKTVCommand engine;
     CTransferRecord restarted(m_settings, engine, RecordPath());
