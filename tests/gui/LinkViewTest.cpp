@@ -27,6 +27,7 @@
 #include "tests/doubles/HidFakeDevice.h"
 #include "tests/gui/EventLoopWait.h"
 #include "tests/gui/PostedSettle.h"
+#include "tests/gui/PrivateStateHome.h"
 #include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
@@ -230,6 +231,10 @@ protected:
     }
 
     CRecordingBar m_bar;
+    // The records of cut transfers the view keeps, in a state folder of the test's own: the
+    // simulated device is the same unit in every test, and a test that ends while a transfer's end
+    // is still on its way must not leave the next test's view a cut to undo and tell.
+    CPrivateStateHome m_stateHome;
     // The document and its model, which the view shows.
     CTRN470Doc m_document;
     CKTV_Data& m_model = m_document.Data();
@@ -889,7 +894,7 @@ TEST_P(LinkViewReadAgainTest, ScreenShowsWhatTheDeviceHoldsAndNothingStaleIsWrit
     } else {
         EXPECT_EQ(DeviceGain(EditedChannel), GainIn(OutputBlockOf(held, EditedChannel)));
     }
-    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,6 +24,7 @@
 #include "tests/devicesim/ScanGate.h"
 #include "tests/devicesim/SimRig.h"
 #include "tests/gui/EventLoopWait.h"
+#include "tests/gui/PrivateStateHome.h"
 #include "tests/gui/ViewOnRig.h"
 
 #include <QCoreApplication>
@@ -186,6 +187,9 @@ protected:
     }
 
     // The document and its model, which the view shows.
+    // The records of cut transfers the view keeps, in a state folder of the test's own, so that no
+    // test leaves the next one's view (the same unit in every test) a cut to undo and tell.
+    CPrivateStateHome m_stateHome;
     CTRN470Doc m_document;
     CKTV_Data& m_model = m_document.Data();
     CScanGate m_gate;
