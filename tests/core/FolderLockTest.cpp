@@ -5,20 +5,18 @@
 // not waited for again until it is let go.
 
 #include "platform/FolderLock.h"
+#include "tests/core/LockWaits.h"
 #include "tests/core/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,26 +58,8 @@ protected:
         m_nOther = -1;
     }
 
-    // Whether a lock of the folder is asked for and blocked behind another, as the system lists
-    // it ("->" before a waiting request in /proc/locks, the folder named by its inode).
-    bool SomeoneBlocksOnTheFolder() const
-    {
-        struct stat info{};
-        if (::stat(m_strFolder.c_str(), &info) != 0)
-            return false;
-        const std::string inode = ":" + std::to_string(info.st_ino);
-        std::ifstream locks("/proc/locks");
-        for (std::string line; std::getline(locks, line);) {
-            std::istringstream words(line);
-            bool waiting = false;
-            for (std::string word; words >> word;) {
-                waiting = waiting || word == "->";
-                if (waiting && word.size() > inode.size() && word.compare(word.size() - inode.size(), inode.size(), inode) == 0)
-                    return true;
-            }
-        }
-        return false;
-    }
+    // Whether a lock of the folder is asked for and blocked behind another.
+    bool SomeoneBlocksOnTheFolder() const { return WaitingTakes(m_strFolder) > 0; }
 
     std::string m_strFolder;
     int m_nOther = -1;

@@ -86,10 +86,10 @@ protected:
                std::string(reinterpret_cast<const char*>(live.data()), 13) == std::string("DoubledRoles\0", 13);
     }
 
-    // The document and its model, which the view shows.
     // The records of cut transfers the view keeps, in a state folder of the test's own, so that no
     // test leaves the next one's view (the same unit in every test) a cut to undo and tell.
     CPrivateStateHome m_stateHome;
+    // The document and its model, which the view shows.
     CTRN470Doc m_document;
     CKTV_Data& m_model = m_document.Data();
     std::unique_ptr<CTRN470View> m_pView;
