@@ -1,7 +1,6 @@
 #include "platform/RecordFolder.h"
 
 #include "platform/FileSteps.h"
-#include "platform/WriterMark.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,8 +104,8 @@ std::vector<std::string> OwnRecordNames(int folderFd)
 
 // ---- Reading ----
 
-// The file's bytes when there are at most most of them: Whole, or TooLong; Unreadable with errno
-// set when the read fails.
+// The file's bytes when there are at most most of them: Whole; TooLong with its first most bytes;
+// Unreadable with errno set when the read fails.
 Reading ReadAtMost(int fd, std::size_t most, std::string& text)
 {
     std::string buffer(most + 1, '\0');
@@ -121,11 +120,10 @@ Reading ReadAtMost(int fd, std::size_t most, std::string& text)
             break;
         got += std::size_t(n);
     }
-    if (got > most)
-        return Reading::TooLong;
-    buffer.resize(got);
+    const Reading reading = got > most ? Reading::TooLong : Reading::Whole;
+    buffer.resize(std::min(got, most));
     text = std::move(buffer);
-    return Reading::Whole;
+    return reading;
 }
 
 // A record read through its name in the folder, opened without following a link and without
@@ -234,8 +232,9 @@ bool PutInPlace(int folderFd, const std::string& temp, std::string& name, bool r
 }
 
 // The record written in the folder open as folderFd: a temporary file of this process's own,
-// written and flushed, put in place, and the folder flushed after. On failure the temporary file is
-// removed.
+// written and flushed, put in place, and the folder flushed after. The name stands for the old
+// record or the new one whole at every moment, so a writer killed at any step leaves no half. On
+// failure the temporary file is removed.
 bool WriteIn(int folderFd, std::string& name, const std::string& text, bool replace)
 {
     ReachStep(Step::BeforeTemporary);
@@ -243,19 +242,20 @@ bool WriteIn(int folderFd, std::string& name, const std::string& text, bool repl
     const int fd = MakeTemporary(folderFd, temp);
     if (fd < 0)
         return false;
+    ReachStep(Step::TemporaryMade);
     bool ok = CFileSteps::WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok)
-        ReachStep(Step::TemporaryWritten);
-    if (ok)
-        ReachStep(Step::BeforeRename);
+        ReachStep(Step::TemporaryFlushed);
     ok = ok && PutInPlace(folderFd, temp, name, replace);
     if (!ok) {
         ::unlinkat(folderFd, temp.c_str(), 0);
         return false;
     }
+    ReachStep(Step::Renamed);
     // A folder that cannot be flushed still holds the record: the write has happened.
     ::fsync(folderFd);
+    ReachStep(Step::FolderFlushed);
     return true;
 }
 
@@ -308,6 +308,11 @@ std::string CRecordFolder::NewName()
 bool CRecordFolder::IsRecordName(const std::string& name)
 {
     CWriterMark writer;
+    return WriterOf(name, writer);
+}
+
+bool CRecordFolder::WriterOf(const std::string& name, CWriterMark& writer)
+{
     return ParseRecordName(name, writer);
 }
 
@@ -347,8 +352,10 @@ bool CRecordFolder::Create(const std::string& text, std::string& name)
 
 bool CRecordFolder::Write(const std::string& name, const std::string& text)
 {
+    CWriterMark writer;
     std::string written = name;
-    return IsRecordName(name) && text.size() <= MostBytes && WriteInFolder(m_strPath, written, text, true);
+    return WriterOf(name, writer) && writer.IsThisProcess() && text.size() <= MostBytes &&
+           WriteInFolder(m_strPath, written, text, true);
 }
 
 // Whatever is not the program's record is no record, so nothing of it is left to remove.
@@ -364,6 +371,23 @@ bool CRecordFolder::Remove(const std::string& name)
     }
     ::close(folderFd);
     return gone;
+}
+
+std::vector<std::string> CRecordFolder::OtherUsersNames() const
+{
+    const int folderFd = OpenOwnFolder(m_strPath);
+    if (folderFd < 0)
+        return {};
+    std::vector<std::string> names;
+    CFileSteps::FolderNames(folderFd, names);
+    std::erase_if(names, [folderFd](const std::string& name) {
+        struct stat info{};
+        return !IsRecordName(name) || ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+               !S_ISREG(info.st_mode) || info.st_uid == ::geteuid();
+    });
+    ::close(folderFd);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void CRecordFolder::SweepTemporary()

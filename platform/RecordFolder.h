@@ -16,6 +16,8 @@
 // name is never opened), in a folder of this user's that is no link. Anything else in the folder is
 // left alone.
 
+#include "platform/WriterMark.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -34,14 +36,17 @@ public:
     const std::string& Path() const;
 
     // A name for a new record of this process's, never given before by any process: "record-" and
-    // a new writer's mark; and whether a name is formed exactly as those are, or as a version before
-    // formed them ("record-<pid>-<start>-<count>", with no boot), whose records are read too.
+    // a new writer's mark; whether a name is formed exactly as those are, or as a version before
+    // formed them ("record-<pid>-<start>-<count>", with no boot), whose records are read too; and
+    // the writer such a name names (an earlier name's boot unknown).
     std::string NewName();
     static bool IsRecordName(const std::string& name);
+    static bool WriterOf(const std::string& name, CWriterMark& writer);
 
-    // How a record read: whole, longer than MostBytes (its text empty then), or not at all: it could
-    // not be opened or read (no permission, no descriptor or memory left, an input error), its text
-    // empty and the system's error number kept.
+    // How a record read: whole, longer than MostBytes (its text then its first MostBytes bytes, so
+    // that a reader can still tell what it begins with), or not at all: it could not be opened or
+    // read (no permission, no descriptor or memory left, an input error), its text empty and the
+    // system's error number kept.
     enum class Reading
     {
         Whole,
@@ -59,6 +64,9 @@ public:
     // their names alone, which costs no read of a record.
     std::vector<CRecord> Records() const;
     std::vector<std::string> Names() const;
+    // The regular files of another user's under a record's name, in name order: no record of this
+    // user's program, so never read, replaced or removed, but worth telling the user of.
+    std::vector<std::string> OtherUsersNames() const;
 
     // A new record of text, under a new name (NewName) where nothing stands: on a clash with
     // anything, a record or not, the next name is taken, and what stood there stays as it was. The
@@ -67,8 +75,11 @@ public:
     // behind, and for a text longer than MostBytes (it would read as too long).
     bool Create(const std::string& text, std::string& name);
     // The record written whole under name, over the program's record standing there: this
-    // process's rewrite of a record it created. Refused too: a name not formed as a record's, and a
-    // name something not the program's stands under, which stays as it is.
+    // process's rewrite of a record it created, through a temporary file and a rename as a new
+    // record is, so that a rewrite cut short at any step leaves the record as it was or as it is
+    // meant to be, never empty or in part. Refused, the name's file left as it is: a name not
+    // formed as a record's, a name whose mark is not this process's own (only its writer rewrites
+    // a record), and a name something not the program's stands under.
     bool Write(const std::string& name, const std::string& text);
     // The record removed, when it is the program's; TRUE when no record of the name is left, as
     // Records would find it: what stands under the name but is not the program's (a link, a FIFO,
@@ -80,13 +91,17 @@ public:
     // regular files alone; a stopped writer is not gone.
     void SweepTemporary();
 
-    // The steps of a write, for a test to stop a writer at or to look at what stands meanwhile:
-    // before its temporary file is made, once it is written, and before the rename.
+    // The steps of a write, a new record's or a rewrite's, each a moment of its own, for a test to
+    // stop a writer at or to look at what stands meanwhile: before its temporary file is made; the
+    // temporary file made, still empty; written whole and flushed to disk; renamed into place; and
+    // the folder flushed after.
     enum class Step
     {
         BeforeTemporary,
-        TemporaryWritten,
-        BeforeRename,
+        TemporaryMade,
+        TemporaryFlushed,
+        Renamed,
+        FolderFlushed,
     };
     using StepHook = std::function<void(Step)>;
     // One hook for the whole process, every folder object's writes calling it.

@@ -125,6 +125,15 @@ bool CWriterMark::IsGone() const
     return StartTimeIn(text, start) && start != m_nStart;
 }
 
+// A forked child reads a start of its own, so its parent's marks are not its own.
+bool CWriterMark::IsThisProcess() const
+{
+    unsigned long ownStart = 0;
+    if (!OwnStartTime(ownStart))
+        ownStart = 0;
+    return m_strBoot == OwnBoot() && m_nPid == static_cast<unsigned long>(::getpid()) && m_nStart == ownStart;
+}
+
 bool CWriterMark::StartTimeIn(const std::string& statText, unsigned long& start)
 {
     std::size_t at = statText.rfind(')');

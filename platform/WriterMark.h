@@ -36,8 +36,10 @@ public:
     // std::to_string writes it, the process id one a process may have. The writer it names.
     static bool Parse(std::string_view text, CWriterMark& writer);
 
-    // Whether the writer is gone, by the rule above.
+    // Whether the writer is gone, by the rule above; and whether it is this very process (its boot,
+    // id and start time), the one writer a name's files may be rewritten by.
     bool IsGone() const;
+    bool IsThisProcess() const;
 
     // The start time a process's stat text gives ("/proc/<pid>/stat"): its 22nd field, counted from
     // the last parenthesis, as the process's own name (the second field) may hold spaces and

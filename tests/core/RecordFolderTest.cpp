@@ -9,12 +9,14 @@
 
 #include "platform/RecordFolder.h"
 #include "tests/core/CaseNames.h"
+#include "tests/core/FileCallSeams.h"
 #include "tests/core/NonRegularFileTestSupport.h"
 #include "tests/core/ProcessMarks.h"
 #include "tests/core/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -121,6 +123,19 @@ bool SleepsInOpen(pid_t pid)
     const std::string call = processmarks::ReadText(proc + "/syscall");
     const std::string number = call.substr(0, call.find(' '));
     return number == std::to_string(SYS_openat) || number == std::to_string(SYS_open);
+}
+
+// A step as the tests name it.
+std::string StepName(Step step)
+{
+    switch (step) {
+    case Step::BeforeTemporary: return "BeforeTemporary";
+    case Step::TemporaryMade: return "TemporaryMade";
+    case Step::TemporaryFlushed: return "TemporaryFlushed";
+    case Step::Renamed: return "Renamed";
+    case Step::FolderFlushed: return "FolderFlushed";
+    }
+    return "unknown step";
 }
 
 // ---- Other processes ----
@@ -242,6 +257,7 @@ protected:
     void TearDown() override
     {
         CRecordFolder::SetStepHook({});
+        CFileCallSeams::RefuseNoReplaceRename(false);
         std::error_code error;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, error))
             if (entry.is_directory() && !entry.is_symlink())
@@ -335,7 +351,7 @@ TEST_P(RecordFolderStandTest, OnlyTheProgramsOwnRecordsAreReadReplacedOrRemoved)
         << "the read waited in the open of a FIFO";
     std::map<std::string, std::pair<std::string, Reading>> expected{{mine, {"mine", Reading::Whole}}};
     if (c.programs)
-        expected[name] = {"", Reading::TooLong};
+        expected[name] = {std::string(CRecordFolder::MostBytes, 'x'), Reading::TooLong};
     std::map<std::string, std::pair<std::string, Reading>> got;
     for (const CRecordFolder::CRecord& record : read)
         got[record.m_strName] = {record.m_strText, record.m_eReading};
@@ -492,15 +508,103 @@ TEST_F(RecordFolderTest, ANewRecordNeverTakesThePlaceOfWhatStandsUnderItsName)
     char byte = 0;
     EXPECT_LE(::read(fifoReader, &byte, 1), 0) << "the write went into the FIFO";
     ::close(fifoReader);
-    EXPECT_EQ(planted.count(name), 0u) << name;
     std::set<std::string> after = Tree(m_state);
+    std::vector<std::string> lost;
+    for (const std::string& stood : before)
+        if (after.count(stood) == 0)
+            lost.push_back(stood.substr(0, stood.find(' ')));
+    EXPECT_EQ(lost, std::vector<std::string>{}) << "what stood under these names was replaced or changed";
+    EXPECT_EQ(planted.count(name), 0u) << "the new record went under a planted name: " << name;
     EXPECT_EQ(after.erase(name + " " + Look(m_state / name)), 1u) << "the new record stands beside the others";
-    EXPECT_EQ(after, before) << "what stood under a name was taken or changed";
+    EXPECT_EQ(after.size(), before.size()) << "more than the new record was added";
     std::map<std::string, std::string> read;
     for (const CRecordFolder::CRecord& record : records.Records())
         read[record.m_strName] = record.m_strText;
-    planted[name] = "the new cut";
-    EXPECT_EQ(read, planted);
+    EXPECT_EQ(read.count(name) != 0 ? read.at(name) : "nothing", "the new cut");
+    EXPECT_EQ(read.size(), planted.size() + 1) << "the records read are the planted ones and the new one";
+}
+
+// On a file system without the rename that never replaces (it answers EINVAL), a new record takes a
+// second link instead, which never replaces either, and its temporary name goes: what stands under
+// the names it takes next stays, and no temporary file is left.
+TEST_F(RecordFolderTest, WhereTheRenameThatNeverReplacesIsRefusedANewRecordTakesASecondLink)
+{
+    CFileCallSeams::RefuseNoReplaceRename(true);
+    const int refusedBefore = CFileCallSeams::NoReplaceRefusals();
+    CRecordFolder records(m_state.string());
+    std::string first;
+    ASSERT_TRUE(records.Create("first", first)) << "no record is written without the rename that never replaces";
+    const std::string last = records.NewName();
+    const std::string stem = last.substr(0, last.rfind('-') + 1);
+    const unsigned long count = std::stoul(last.substr(stem.size()));
+    std::map<std::string, std::string> standing{{first, "first"}};
+    for (unsigned long next = count + 1; next <= count + 4; ++next) {
+        standing[stem + std::to_string(next)] = "planted " + std::to_string(next);
+        WriteFile(m_state / (stem + std::to_string(next)), standing[stem + std::to_string(next)]);
+    }
+
+    std::string name;
+    ASSERT_TRUE(records.Create("the new cut", name));
+    CFileCallSeams::RefuseNoReplaceRename(false);
+
+    EXPECT_GT(CFileCallSeams::NoReplaceRefusals(), refusedBefore) << "the rename that never replaces was not refused";
+    std::vector<std::string> lost;
+    for (const auto& [stood, text] : standing)
+        if (ReadFile(m_state / stood) != text)
+            lost.push_back(stood);
+    EXPECT_EQ(lost, std::vector<std::string>{}) << "what stood under these names was replaced or changed";
+    EXPECT_EQ(standing.count(name), 0u) << "the new record went under a name taken: " << name;
+    EXPECT_EQ(ReadFile(m_state / name), "the new cut");
+    std::set<std::string> entries{name};
+    for (const auto& [stood, text] : standing)
+        entries.insert(stood);
+    EXPECT_EQ(StateEntries(), entries) << "a temporary file was left behind";
+}
+
+// The run of the record suites the environment asks to refuse the rename that never replaces does
+// refuse it, and a run that does not ask leaves it to the system.
+TEST_F(RecordFolderTest, TheRenameThatNeverReplacesIsRefusedExactlyWhenTheRunAsks)
+{
+    const char* asked = std::getenv("VYJ_TEST_REFUSE_NOREPLACE_RENAME");
+    const bool refusing = asked && std::string(asked) == "1";
+    const int refusedBefore = CFileCallSeams::NoReplaceRefusals();
+    std::string name;
+    ASSERT_TRUE(CRecordFolder(m_state.string()).Create("a cut", name));
+    EXPECT_EQ(CFileCallSeams::NoReplaceRefusals() > refusedBefore, refusing);
+}
+
+// A write flushes its temporary file before the rename puts it in place, and the folder after, a
+// rewrite as a new record, each step coming in its turn: after a crash of the system the name holds
+// the record as it was or as written, whole.
+TEST_F(RecordFolderTest, EachWriteFlushesItsTemporaryFileBeforeItsRenameAndTheFolderAfter)
+{
+    CRecordFolder records(m_state.string());
+    std::string name;
+    ASSERT_TRUE(records.Create("made", name));
+    const std::string folder = fs::canonical(m_state).string();
+    const auto noted = [&folder](const std::function<bool()>& write) {
+        CRecordFolder::SetStepHook([](Step step) { CFileCallSeams::Note(StepName(step)); });
+        CFileCallSeams::Start();
+        const bool written = write();
+        std::vector<std::string> notes = CFileCallSeams::Stop();
+        CRecordFolder::SetStepHook({});
+        for (std::string& note : notes) {
+            const std::string temporary = note.substr(std::min(note.size(), std::string("fsync ").size() + folder.size() + 1));
+            if (note == "fsync " + folder)
+                note = "fsync the folder";
+            else if (note.starts_with("fsync " + folder + "/") && IsTemporaryName(temporary))
+                note = "fsync the temporary file";
+        }
+        notes.push_back(written ? "written" : "not written");
+        return notes;
+    };
+    const std::vector<std::string> inOrder{"BeforeTemporary",  "TemporaryMade", "fsync the temporary file",
+                                           "TemporaryFlushed", "Renamed",       "fsync the folder",
+                                           "FolderFlushed",    "written"};
+    std::string created;
+    EXPECT_EQ(noted([&] { return records.Create("a new record", created); }), inOrder) << "a new record";
+    EXPECT_EQ(noted([&] { return records.Write(name, "rewritten"); }), inOrder) << "a rewrite";
+    EXPECT_EQ(ReadFile(m_state / name), "rewritten");
 }
 
 // A forked child counts on from where its parent's count stood: only its process id tells its
@@ -541,10 +645,10 @@ TEST_P(RecordNameTest, OnlyANameFormedAsTheProgramFormsThemIsARecordName)
     CRecordFolder records(m_state.string());
 
     EXPECT_EQ(CRecordFolder::IsRecordName(text), c.record);
-    EXPECT_EQ(records.Write(text, "text"), c.record);
-    const std::set<std::string> expected = c.record ? std::set<std::string>{text} : std::set<std::string>{};
-    EXPECT_EQ(StateEntries(), expected);
-    EXPECT_EQ(Entries(m_root), c.record ? std::set<std::string>{"state"} : std::set<std::string>{});
+    // None of these is this process's own record, which alone it may rewrite: nothing is written,
+    // and no folder made.
+    EXPECT_FALSE(records.Write(text, "text"));
+    EXPECT_EQ(Entries(m_root), std::set<std::string>{});
 }
 
 // {boot} stands for this boot's id. A version before named its records without the boot, and those
@@ -969,9 +1073,117 @@ TEST_P(RecordFolderStoppedTest, AStoppedWriterNeitherHarmsAnothersRecordNorShows
 
 INSTANTIATE_TEST_SUITE_P(Steps, RecordFolderStoppedTest,
                          ::testing::Values(StepCase{"BeforeTemporary", Step::BeforeTemporary},
-                                           StepCase{"TemporaryWritten", Step::TemporaryWritten},
-                                           StepCase{"BeforeRename", Step::BeforeRename}),
+                                           StepCase{"TemporaryMade", Step::TemporaryMade},
+                                           StepCase{"TemporaryFlushed", Step::TemporaryFlushed}),
                          casenames::CaseName());
+
+// A copy that writes a record and then rewrites it, stopping at step of the rewrite by the step
+// hook; it tells the record's name through pipe before the rewrite ("" when none was written).
+pid_t Rewriter(const std::string& folder, const std::string& first, const std::string& second, Step stopAt,
+               const CNamePipe& pipe)
+{
+    return Child([&] {
+        CRecordFolder records(folder);
+        std::string name;
+        const bool written = records.Create(first, name);
+        pipe.Tell(name);
+        CRecordFolder::SetStepHook([stopAt](Step step) {
+            if (step == stopAt)
+                ::raise(SIGSTOP);
+        });
+        return written && records.Write(name, second);
+    });
+}
+
+// Whether the child stopped, or how it ended.
+std::string StopOrEnding(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, WUNTRACED) != pid)
+        return std::string("not waited for: ") + std::strerror(errno);
+    return WIFSTOPPED(status) ? "stopped" : Described(status);
+}
+
+// A text told short: its length and how it begins.
+std::string Told(const std::string& text)
+{
+    return std::to_string(text.size()) + " bytes \"" + text.substr(0, 40) + "\"";
+}
+
+class RecordFolderRewriteKilledTest : public RecordFolderTest, public ::testing::WithParamInterface<StepCase>
+{
+};
+
+// A copy killed at any step of its rewrite leaves its record under its name whole, as it was until
+// the rename and as rewritten from then on, never empty or in part; the sweep takes what the
+// killed copy left.
+TEST_P(RecordFolderRewriteKilledTest, LeavesTheRecordWholeAsItWasOrAsRewritten)
+{
+    CNamePipe pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    const std::string before = RecordText("before");
+    const std::string after = RecordText("rewritten");
+    const pid_t writer = Rewriter(m_state.string(), before, after, GetParam().step, pipe);
+    ASSERT_GT(writer, 0);
+    const std::string name = pipe.Heard();
+    const std::string stop = StopOrEnding(writer);
+    if (stop == "stopped") {
+        ::kill(writer, SIGKILL);
+        EXPECT_EQ(Ending(writer), "signal " + std::to_string(SIGKILL));
+    }
+    ASSERT_EQ(stop, "stopped") << "the rewrite never came to the step: it is not written as a new record is";
+    ASSERT_NE(name, "") << "the first write failed";
+    CRecordFolder records(m_state.string());
+    records.SweepTemporary();
+
+    const std::vector<CRecordFolder::CRecord> read = records.Records();
+    ASSERT_EQ(read.size(), 1u) << "the record went with the rewrite";
+    const bool placed = GetParam().step == Step::Renamed || GetParam().step == Step::FolderFlushed;
+    EXPECT_EQ(read[0].m_strName, name);
+    EXPECT_EQ(read[0].m_eReading, Reading::Whole);
+    EXPECT_TRUE(read[0].m_strText == (placed ? after : before))
+        << "the record holds " << Told(read[0].m_strText) << " instead of " << Told(placed ? after : before);
+    EXPECT_EQ(StateEntries(), std::set<std::string>{name}) << "the killed copy's temporary file stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordFolderRewriteKilledTest,
+                         ::testing::Values(StepCase{"BeforeTemporary", Step::BeforeTemporary},
+                                           StepCase{"TemporaryMade", Step::TemporaryMade},
+                                           StepCase{"TemporaryFlushed", Step::TemporaryFlushed},
+                                           StepCase{"Renamed", Step::Renamed},
+                                           StepCase{"FolderFlushed", Step::FolderFlushed}),
+                         casenames::CaseName());
+
+// Only the process that wrote a record rewrites it: a name whose mark is any other writer's is
+// refused, whatever stands under it, and that stays as it was. A forked child is another process.
+TEST_F(RecordFolderTest, OnlyItsWriterRewritesARecord)
+{
+    const std::string pid = std::to_string(::getpid());
+    const std::string start = processmarks::StartOf(::getpid());
+    const std::map<std::string, std::string> others{
+        {"another boot's", "record-" + processmarks::AnotherBoot() + "-" + pid + "-" + start + "-7"},
+        {"another start's", "record-" + Boot() + "-" + pid + "-" + std::to_string(std::stoul(start) + 1) + "-7"},
+        {"another process's", "record-" + WriterOf(::getppid()) + "-7"},
+        {"a gone process's", "record-" + Boot() + "-" + DeadProcess() + "-1-7"},
+        {"the earlier form's", "record-" + pid + "-" + start + "-7"},
+    };
+    fs::create_directory(m_state);
+    CRecordFolder records(m_state.string());
+    for (const auto& [whose, name] : others) {
+        WriteFile(m_state / name, "as it stood");
+        EXPECT_FALSE(records.Write(name, "rewritten")) << "a record of " << whose << " mark was rewritten";
+        EXPECT_EQ(ReadFile(m_state / name), "as it stood") << whose;
+    }
+
+    std::string mine;
+    ASSERT_TRUE(records.Create("mine", mine));
+    const pid_t child = Child([&] { return !CRecordFolder(m_state.string()).Write(mine, "the child's"); });
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(Ending(child), "exit 0") << "a forked child rewrote its parent's record";
+    EXPECT_EQ(ReadFile(m_state / mine), "mine");
+    EXPECT_TRUE(records.Write(mine, "mine again"));
+    EXPECT_EQ(ReadFile(m_state / mine), "mine again");
+}
 
 // ---- The sweep ----
 
@@ -1019,7 +1231,7 @@ protected:
     std::string StoppedWritersTemp(const std::string& renamedTo = {})
     {
         CNamePipe pipe;
-        m_stopped = Writer(m_state.string(), "text", Step::TemporaryWritten, pipe, renamedTo);
+        m_stopped = Writer(m_state.string(), "text", Step::TemporaryFlushed, pipe, renamedTo);
         if (m_stopped <= 0 || !StopsByItself(m_stopped))
             return {};
         for (const std::string& entry : StateEntries())
