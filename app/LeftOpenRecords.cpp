@@ -223,18 +223,30 @@ void CLeftOpenRecords::TakeIn()
 
 // Nothing is sent from a record that is not whole in a form this version writes: one of the
 // program's own by its name, read whole and found malformed, goes, and the user can see which. One
-// that could not be read may be whole, and one of a later form is a later version's: both stay.
+// that could not be read may be whole, and one of a later form is a later version's: both stay. A
+// file of another user's under a record's name is never this user's to read or undo: it is named,
+// so that the cut it may hold is not lost without a word.
 void CLeftOpenRecords::DropDamagedRecords()
 {
     for (const CRecordFolder::CRecord& record : m_folder.Records()) {
         const std::string path = m_folder.Path() + '/' + record.m_strName;
         CLeftOpenEntry entry;
-        if (record.m_eReading == CRecordFolder::Reading::Unreadable)
+        switch (DecodeRecord(record, entry)) {
+        case Holds::Unreadable:
             std::fprintf(stderr, "VYJ-W58T: could not read the record %s of a cut transfer (%s); it stays for a later start\n",
                          path.c_str(), std::strerror(record.m_nError));
-        else if (DecodeRecord(record, entry) == Holds::Damage && m_folder.Remove(record.m_strName))
-            std::fprintf(stderr, "VYJ-W58T: removed the damaged record %s of a cut transfer\n", path.c_str());
+            break;
+        case Holds::Damage:
+            if (m_folder.Remove(record.m_strName))
+                std::fprintf(stderr, "VYJ-W58T: removed the damaged record %s of a cut transfer\n", path.c_str());
+            break;
+        case Holds::Entry:
+        case Holds::LaterForm: break;
+        }
     }
+    for (const std::string& name : m_folder.OtherUsersNames())
+        std::fprintf(stderr, "VYJ-W58T: the record %s/%s of a cut transfer is another user's; it is left to that user\n",
+                     m_folder.Path().c_str(), name.c_str());
 }
 
 // Each entry's value goes only once its record is on disk, so a start that cannot write the folder
@@ -321,7 +333,7 @@ bool CLeftOpenRecords::HoldsAny()
 }
 
 // A record of this copy's is rewritten in place; a new one never takes the place of anything.
-BOOL CLeftOpenRecords::Keep(std::string& record, CLeftOpenEntry entry)
+BOOL CLeftOpenRecords::Keep(std::string& record, CLeftOpenEntry entry, const std::string& takenOver)
 {
     entry.m_nOrder = NextOrder();
     const std::string text = RecordText(Encode(entry));
@@ -329,21 +341,38 @@ BOOL CLeftOpenRecords::Keep(std::string& record, CLeftOpenEntry entry)
         return m_folder.Write(record, text) ? TRUE : FALSE;
     if (!m_folder.Create(text, record))
         return FALSE;
-    GiveWay(record);
+    GiveWay(record, takenOver);
     return TRUE;
 }
 
 // Only a new unit's record makes one more: the records written longest ago give way to it, and
-// only once it is on disk, so that a write that fails costs no cut.
-void CLeftOpenRecords::GiveWay(const std::string& kept)
+// only once it is on disk, so that a write that fails costs no cut. The record the new one takes
+// over is on its way out, so it is not counted, and one the new record's unit never had (it
+// undoes a cut found on it) costs no other unit's cut.
+void CLeftOpenRecords::GiveWay(const std::string& kept, const std::string& takenOver)
 {
-    if (m_folder.Names().size() <= static_cast<size_t>(MostKept))
+    std::vector<std::string> names = m_folder.Names();
+    std::erase(names, takenOver);
+    if (names.size() <= static_cast<size_t>(MostKept))
         return;
     std::vector<CLeftOpenFound> entries = RecordEntries();
-    std::erase_if(entries, [&kept](const CLeftOpenFound& entry) { return entry.m_place.m_strRecord == kept; });
+    std::erase_if(entries, [&](const CLeftOpenFound& entry) {
+        const std::string& name = entry.m_place.m_strRecord;
+        return name == kept || name == takenOver || !MayGiveWay(name);
+    });
     NewestFirst(entries);
-    for (size_t i = MostKept - 1; i < entries.size(); ++i)
-        m_folder.Remove(entries[i].m_place.m_strRecord);
+    size_t over = names.size() - static_cast<size_t>(MostKept);
+    for (auto oldest = entries.rbegin(); oldest != entries.rend() && over > 0; ++oldest, --over)
+        m_folder.Remove(oldest->m_place.m_strRecord);
+}
+
+// Another copy still running may be rewriting its record as its transfer goes on: only a gone
+// writer's record gives way, or one of this copy's own, which rewrites no record but the unit's it
+// is connected to.
+bool CLeftOpenRecords::MayGiveWay(const std::string& record)
+{
+    CWriterMark writer;
+    return CRecordFolder::WriterOf(record, writer) && (writer.IsGone() || writer.IsThisProcess());
 }
 
 std::uint64_t CLeftOpenRecords::NextOrder()
@@ -368,11 +397,13 @@ std::string CLeftOpenRecords::RecordText(const std::string& entryText)
 }
 
 // The form's line, when the record has one, names its form; without one it is of the form before,
-// the entry's line alone. Either way the entry is the one line that follows, and then the end.
+// the entry's line alone. Either way the entry is the one line that follows, and then the end. A
+// later form is judged by its first line alone, however long the record: what follows is that
+// version's, this one knows nothing of its length.
 CLeftOpenRecords::Holds CLeftOpenRecords::EntryTextOf(const CRecordFolder::CRecord& record, std::string& entryText)
 {
-    if (record.m_eReading != CRecordFolder::Reading::Whole)
-        return Holds::Damage;
+    if (record.m_eReading == CRecordFolder::Reading::Unreadable)
+        return Holds::Unreadable;
     std::string_view text = record.m_strText;
     const std::string_view formWord = FormWord;
     if (text.substr(0, formWord.size()) == formWord) {
@@ -385,6 +416,8 @@ CLeftOpenRecords::Holds CLeftOpenRecords::EntryTextOf(const CRecordFolder::CReco
             return Holds::LaterForm;
         text.remove_prefix(end + 1);
     }
+    if (record.m_eReading == CRecordFolder::Reading::TooLong)
+        return Holds::Damage;
     if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
         return Holds::Damage;
     entryText = text.substr(0, text.size() - 1);

@@ -9,11 +9,15 @@
 // and when it was written (later entries count higher), under a first line that says the record's
 // form ("form=2"); a version before wrote the entry alone. It is read only whole as this program
 // writes it, as it wrote it before it kept the work, or as one of the earlier form. A record of a
-// form this version does not know (one a later version wrote) is left alone, neither sent nor
-// removed; one that could not be read stays for a later start; only one read whole and found
-// malformed, or longer than a record may be, is removed as damaged. A working day's cuts fit: past
-// the most kept, once a new unit's record is on disk, the records written longest ago give way to
-// it, so the newest cut is never the one lost.
+// form this version does not know (one a later version wrote, whatever its length) is left alone,
+// neither sent nor removed; one that could not be read stays for a later start, and one of another
+// user's is named and left to that user; only one read whole and found malformed, or of this form
+// and longer than a record may be, is removed as damaged. A change of the entry's words takes a
+// new form number, so that no version reads another's entry as damage or as its own. A working
+// day's cuts fit: past the most kept, once a new unit's record is on disk, the records written
+// longest ago give way to it, so the newest cut is never the one lost; the record an undoing takes
+// over is not counted, and the record of another copy still running never gives way, as that copy
+// may be rewriting it.
 //
 // Earlier versions kept the entries under "[LeftOpen] Unit1" to "Unit64" of the settings file.
 // They are moved into records at the first start that can write the state folder, each removed
@@ -78,7 +82,9 @@ public:
 
     // The unit's entry written into this copy's record (a new one when record is empty, which is
     // then named), ordered after every entry this copy wrote; FALSE when it did not reach the disk.
-    BOOL Keep(std::string& record, CLeftOpenEntry entry);
+    // takenOver: the record found on the unit whose undoing this is, which its caller removes once
+    // the entry is on disk.
+    BOOL Keep(std::string& record, CLeftOpenEntry entry, const std::string& takenOver = {});
     // The entry removed wherever it stands; FALSE when it could not be.
     BOOL Remove(const CLeftOpenPlace& place);
 
@@ -92,12 +98,13 @@ public:
     static BOOL Decode(const std::string& text, CLeftOpenEntry& entry);
 
 private:
-    // What a record read whole holds: an entry's text, in this form or the one before; nothing this
-    // version reads (a later form); or damage.
+    // What a record holds: an entry's text, in this form or the one before; nothing this version
+    // reads (a later form); nothing known, as it could not be read; or damage.
     enum class Holds
     {
         Entry,
         LaterForm,
+        Unreadable,
         Damage,
     };
     // A record's bytes: the form's line, the entry's text and a line end; and the entry's text and
@@ -113,8 +120,10 @@ private:
     // into records.
     void DropDamagedRecords();
     void MoveFromSettings();
-    // Once a new record is on disk: the oldest others give way until no more than the most are kept.
-    void GiveWay(const std::string& kept);
+    // Once a new record is on disk: the oldest others give way until no more than the most are kept,
+    // the one it takes over not counted; and whether a record may give way, by its writer.
+    void GiveWay(const std::string& kept, const std::string& takenOver);
+    static bool MayGiveWay(const std::string& record);
     // The next entry's order: after every one this copy wrote, and after the time it is written.
     std::uint64_t NextOrder();
 

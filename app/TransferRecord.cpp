@@ -219,7 +219,7 @@ void CTransferRecord::WriteEntry(const CUnitMarks& marks, const CLeftOpenState& 
         if (!m_takenOver.IsNowhere())
             kept = m_records.Remove(std::exchange(m_takenOver, {})) && kept;
     } else {
-        kept = m_records.Keep(m_strRecord, {MarksOfEntry(marks, state), state, 0, m_entryWork});
+        kept = m_records.Keep(m_strRecord, {MarksOfEntry(marks, state), state, 0, m_entryWork}, m_takenOver.m_strRecord);
         if (kept && !m_takenOver.IsNowhere())
             m_records.Remove(std::exchange(m_takenOver, {}));
     }

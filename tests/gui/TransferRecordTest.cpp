@@ -17,6 +17,7 @@
 #include "protocol/SendData.h"
 #include "platform/RecordFolder.h"
 #include "tests/core/CaseNames.h"
+#include "tests/core/ProcessMarks.h"
 #include "tests/doubles/SettingsStoreMemory.h"
 
 #include <QDir>
@@ -316,7 +317,7 @@ protected:
     void FailRecordWrites() const
     {
         CRecordFolder::SetStepHook([this](CRecordFolder::Step step) {
-            if (step == CRecordFolder::Step::BeforeRename)
+            if (step == CRecordFolder::Step::TemporaryFlushed)
                 RemoveTemporaryFiles();
         });
     }
@@ -408,7 +409,7 @@ TEST_F(TransferRecordTest, TheRecordNamesWhatMayBeOpenBeforeEachPacketGoes)
     int writes = 0;
     int letGoFirst = 0;
     CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
-        if (step != CRecordFolder::Step::BeforeRename)
+        if (step != CRecordFolder::Step::FolderFlushed)
             return;
         ++writes;
         if (!m_engine.GetHead()->IsHeldForClearance())
@@ -618,6 +619,63 @@ TEST_F(TransferRecordTest, ACutThatCannotBeKeptCostsNoneOfThoseKept)
     EXPECT_EQ(LeftOpenOn(first), "switch=01") << "the cut written longest ago gave way to one not kept";
 }
 
+// At the most kept, the connection to a unit whose cut is among them undoes it: the undoing's own
+// record is written while the one it found still stands, and that one goes a moment later, so it is
+// not counted and no other unit's cut gives way to the undoing.
+TEST_F(TransferRecordTest, AnUndoingAtTheMostKeptCostsNoOtherUnitsCut)
+{
+    constexpr int UnitsKept = 64;
+    std::vector<CUnitMarks> others;
+    for (int u = 1; u < UnitsKept; ++u)
+        others.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
+    const CUnitMarks undone = CutALoadOn("G-");
+    ASSERT_EQ(RecordNames().size(), size_t(UnitsKept));
+
+    CKTVCommand engine;
+    CTransferRecord restarted(m_settings, engine, RecordPath());
+    ASSERT_TRUE(UndoALoadCut(restarted, engine, undone));
+    SendHead(restarted, engine);
+    EXPECT_FALSE(restarted.TakeUnkeptNotice()) << "the undoing's record was written";
+
+    for (size_t u = 0; u < others.size(); ++u)
+        EXPECT_EQ(LeftOpenOn(others[u]), "switch=01") << "unit " << u + 1 << "'s cut gave way to the undoing of another";
+    EXPECT_EQ(LeftOpenOn(undone), "switch=01") << "the undoing's own record";
+    EXPECT_EQ(RecordNames().size(), size_t(UnitsKept));
+}
+
+// The record a copy still running wrote may be the one its transfer rewrites as it goes on: past the
+// most kept it never gives way, however long ago it was written. A gone copy's record gives way as
+// this copy's own do.
+TEST_F(TransferRecordTest, TheRecordOfACopyStillRunningNeverGivesWay)
+{
+    constexpr int UnitsKept = 64;
+    const auto plant = [this](const std::string& writer, const CUnitMarks& marks, std::uint64_t order) {
+        CLeftOpenEntry entry{marks, {}, order, {}};
+        entry.m_state.m_bySwitch = 2;
+        const std::string text = FormLine + CLeftOpenRecords::Encode(entry) + "\n";
+        QFile file(QString::fromStdString(RecordPath() + "/record-" + writer + "-0"));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(RecordPath())));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()));
+    };
+    const CUnitMarks running = ReadUnit("Running-");
+    const CUnitMarks gone = ReadUnit("Gone-");
+    plant(processmarks::WriterOf(::getppid()), running, 1);
+    plant(processmarks::Boot() + "-" + processmarks::DeadProcess() + "-1", gone, 2);
+    std::vector<CUnitMarks> units;
+    for (int u = 1; u < UnitsKept; ++u)
+        units.push_back(CutALoadOn(std::string("U").append(std::to_string(u)).append("-")));
+    EXPECT_EQ(LeftOpenOn(running), "switch=02") << "the record of a copy still running gave way";
+    EXPECT_EQ(LeftOpenOn(gone), "") << "the gone copy's record, written longest ago after the running one's, gave way";
+    EXPECT_EQ(LeftOpenOn(units.front()), "switch=01");
+
+    units.push_back(CutALoadOn(std::string("U").append(std::to_string(UnitsKept)).append("-")));
+    EXPECT_EQ(LeftOpenOn(running), "switch=02") << "the record of a copy still running gave way";
+    EXPECT_EQ(LeftOpenOn(units.front()), "") << "this copy's record written longest ago gave way in its place";
+    for (size_t u = 1; u < units.size(); ++u)
+        EXPECT_EQ(LeftOpenOn(units[u]), "switch=01") << "unit " << u + 1;
+    EXPECT_EQ(RecordNames().size(), size_t(UnitsKept));
+}
+
 // Values a record or an earlier version's settings entry must never be read from: anything but an
 // undoing this program makes for a unit it marks, whole in one of the forms it has written.
 std::vector<std::string> DamagedEntries(const std::string& good)
@@ -728,23 +786,30 @@ bool DropReadOverride()
 }
 
 // A record of this version's that could not be read may be whole, and one of a later form is a later
-// version's: a start removes neither and sends nothing from either, and names the one it could not
-// read, saying so. Once it can be read, a later start finds its cut and undoes it; the later form's
-// stands all along.
+// version's, however long: a start removes neither and sends nothing from either, and names the one
+// it could not read, saying so. Once it can be read, a later start finds its cut and undoes it; the
+// later form's stand all along. A file of another user's under a record's name is that user's to
+// undo: it is named, and neither read nor touched.
 TEST_F(TransferRecordTest, ARecordThatCouldNotBeReadOrIsOfALaterFormStays)
 {
     const CUnitMarks unit = CUnitMarks::Read();
     const std::string good = EntryOfALoadCut();
     ASSERT_NE(good, "");
     const std::string unreadable = RecordNames().at(0);
+    std::map<std::string, std::string> standing;
     const std::string laterText = "form=3\n" + good + "\nwhat a later version keeps beside it\n";
-    const std::string later = PlantRecord(laterText);
+    standing[PlantRecord(laterText)] = laterText;
+    const std::string longerText = "form=3\n" + good + "\n" + std::string(CRecordFolder::MostBytes, 'y') + "\n";
+    standing[PlantRecord(longerText)] = longerText;
+    const std::string othersText = FormLine + good + "\n";
+    const std::string others = ::geteuid() == 0 ? PlantRecord(othersText) : std::string();
+    const std::string othersPath = RecordPath() + "/" + others;
+    ASSERT_TRUE(others.empty() || ::chown(othersPath.c_str(), 65534, 65534) == 0) << std::strerror(errno);
     const std::string path = RecordPath() + "/" + unreadable;
     ASSERT_EQ(::chmod(path.c_str(), 0), 0) << std::strerror(errno);
 
     std::string told;
     std::optional<CLeftOpenState> found;
-    std::vector<std::string> names;
     bool dropped = false;
     std::thread start([&] {
         dropped = ::geteuid() != 0 || DropReadOverride();
@@ -756,17 +821,24 @@ TEST_F(TransferRecordTest, ARecordThatCouldNotBeReadOrIsOfALaterFormStays)
     });
     start.join();
     ASSERT_TRUE(dropped) << std::strerror(errno);
+    struct stat info{};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0) << "the record that could not be read was removed: its unit's cut is lost";
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0) << std::strerror(errno);
+    for (const auto& [name, text] : standing)
+        EXPECT_TRUE(RawRecord(name) == text) << "the record " << name << " of a later form was removed or changed";
+    if (!others.empty()) {
+        EXPECT_EQ(::lstat(othersPath.c_str(), &info) == 0 ? info.st_uid : 0u, 65534u) << "another user's record was removed";
+        EXPECT_EQ(RawRecord(others), othersText) << "another user's record was changed";
+    }
 
-    EXPECT_EQ(told, "VYJ-W58T: could not read the record " + path + " of a cut transfer (" + std::strerror(EACCES) +
-                        "); it stays for a later start\n");
-    EXPECT_FALSE(found.has_value()) << "sent from a record it could not read, or from a later form";
-    std::vector<std::string> both{unreadable, later};
-    std::sort(both.begin(), both.end());
-    EXPECT_EQ(RecordNames(), both);
+    std::string expectedTold = "VYJ-W58T: could not read the record " + path + " of a cut transfer (" + std::strerror(EACCES) +
+                               "); it stays for a later start\n";
+    if (!others.empty())
+        expectedTold += "VYJ-W58T: the record " + othersPath + " of a cut transfer is another user's; it is left to that user\n";
+    EXPECT_EQ(told, expectedTold);
+    EXPECT_FALSE(found.has_value()) << "sent from a record it could not read, of a later form or of another user's";
     EXPECT_EQ(LeftOpenOn(unit), "bracket=0 switch=01") << "found once it can be read";
-    EXPECT_EQ(RecordTexts(), (std::vector<std::string>{later < unreadable ? laterText : good,
-                                                       later < unreadable ? good : laterText}));
+    EXPECT_EQ(RawRecord(unreadable), FormLine + good + "\n");
 }
 
 // Nothing an earlier version kept in the settings file goes to the device unless it is an entry in
@@ -1037,9 +1109,81 @@ TEST_P(AnotherCopyPaused, AtAStepOfItsWriteLosesNothingOfOurs)
 INSTANTIATE_TEST_SUITE_P(
     Steps, AnotherCopyPaused,
     ::testing::Values(PausedStepCase{"BeforeItsTemporaryFile", CRecordFolder::Step::BeforeTemporary},
-                      PausedStepCase{"ItsTemporaryFileWritten", CRecordFolder::Step::TemporaryWritten},
-                      PausedStepCase{"BeforeItsRename", CRecordFolder::Step::BeforeRename}),
+                      PausedStepCase{"ItsTemporaryFileMade", CRecordFolder::Step::TemporaryMade},
+                      PausedStepCase{"ItsTemporaryFileFlushed", CRecordFolder::Step::TemporaryFlushed}),
     casenames::CaseName());
+
+// A copy's rewrite of its record held at a step of its own (stopped, stalled, or killed there, which
+// leaves the folder as it stands then): a start meanwhile finds the unit's cut, as it was before the
+// rewrite until the new record is in place and as rewritten from then on, and never a record empty
+// or in part, which it would take for damage and the cut with it.
+class RewritePaused : public TransferRecordTest, public ::testing::WithParamInterface<PausedStepCase>
+{
+};
+
+TEST_P(RewritePaused, AtAnyStepTheNextStartFindsTheCutWhole)
+{
+    const CRecordFolder::Step at = GetParam().m_step;
+    CLeftOpenEntry entry{ReadUnit("A"), {}, 0, {}};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool paused = false;
+    bool goOn = false;
+    bool ended = false;
+    std::atomic<std::thread::id> writer;
+    CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
+        if (std::this_thread::get_id() != writer.load() || step != at)
+            return;
+        std::unique_lock lock(mutex);
+        paused = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return goOn; });
+    });
+    std::thread copy([&] {
+        CSettingsStoreMemory settings;
+        CLeftOpenRecords records(settings, RecordPath());
+        std::string record;
+        entry.m_state.m_bySwitch = 1;
+        if (records.Keep(record, entry)) {
+            entry.m_state.m_nBracket = 3;
+            writer = std::this_thread::get_id();
+            records.Keep(record, entry);
+        }
+        std::lock_guard lock(mutex);
+        ended = paused = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return paused; });
+    }
+    const bool reached = !ended;
+    const std::vector<std::string> standing = RecordTexts();
+    ::testing::internal::CaptureStderr();
+    const std::string found = LeftOpenOn(entry.m_marks);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    {
+        std::lock_guard lock(mutex);
+        goOn = true;
+        changed.notify_all();
+    }
+    copy.join();
+
+    ASSERT_TRUE(reached) << "the copy ended without its rewrite coming to the step: it is not written as a new record is";
+    const bool inPlace = at == CRecordFolder::Step::Renamed || at == CRecordFolder::Step::FolderFlushed;
+    EXPECT_EQ(found, inPlace ? "bracket=3 switch=01" : "switch=01")
+        << "the cut lost or misread at the start, the record standing as " << ::testing::PrintToString(standing);
+    EXPECT_EQ(told, "");
+    EXPECT_EQ(LeftOpenOn(entry.m_marks), "bracket=3 switch=01") << "the rewrite whole once it went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RewritePaused,
+                         ::testing::Values(PausedStepCase{"BeforeItsTemporaryFile", CRecordFolder::Step::BeforeTemporary},
+                                           PausedStepCase{"ItsTemporaryFileMade", CRecordFolder::Step::TemporaryMade},
+                                           PausedStepCase{"ItsTemporaryFileFlushed", CRecordFolder::Step::TemporaryFlushed},
+                                           PausedStepCase{"Renamed", CRecordFolder::Step::Renamed},
+                                           PausedStepCase{"TheFolderFlushed", CRecordFolder::Step::FolderFlushed}),
+                         casenames::CaseName());
 
 // Where the state folder cannot be written (a file stands in its place), the user is told, once in
 // a run; the transfers go on.
@@ -1125,7 +1269,7 @@ TEST_P(UndoingAFoundCut, WritesItsOwnRecordBeforeTheFoundOneGoes)
     int renames = 0;
     std::string standingAtRename;
     CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
-        if (step != CRecordFolder::Step::BeforeRename)
+        if (step != CRecordFolder::Step::TemporaryFlushed)
             return;
         ++renames;
         standingAtRename = RawRecord(found);
