@@ -19,8 +19,10 @@ std::mutex& NotesMutex()
     return mutex;
 }
 
-// The notes, while they are taken; none while not.
-bool g_bNoting = false;
+// The notes, while they are taken; none while not. Whether they are is looked at first, so that a
+// flush made while none are taken (a forked child's, another test's) touches neither the lock nor
+// the heap.
+std::atomic<bool> g_bNoting{false};
 std::vector<std::string>& Notes()
 {
     static std::vector<std::string> notes;
@@ -96,7 +98,8 @@ int CFileCallSeams::NoReplaceRefusals()
 extern "C" int fsync(int fd)
 {
     static const auto system = SystemCall<int (*)(int)>("fsync");
-    CFileCallSeams::Note("fsync " + PathOf(fd));
+    if (g_bNoting)
+        CFileCallSeams::Note("fsync " + PathOf(fd));
     return system(fd);
 }
 
