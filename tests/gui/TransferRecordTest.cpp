@@ -1043,9 +1043,61 @@ TEST(LeftOpenRecordsTest, CopiesRecordingAtOnceKeepEveryCut)
     EXPECT_EQ(kept, last) << "a copy's record was lost or written over by another's";
 }
 
-// Another copy held at a step of its record's write (stopped under a debugger, stalled on a slow
-// disk) while this copy records a cut and is then killed: this copy's record is found and undone at
-// the next start, and the other's is never seen half written, and is whole once that copy goes on.
+// Holds the thread that names itself the writer at one step of a record's write until let go (as a
+// copy stopped under a debugger or stalled on a slow disk is held), and tells the test once the
+// writer is held there or has ended without coming to it.
+class CStepGate
+{
+public:
+    explicit CStepGate(CRecordFolder::Step step)
+    {
+        CRecordFolder::SetStepHook([this, step](CRecordFolder::Step reached) {
+            if (std::this_thread::get_id() != m_writer.load() || reached != step)
+                return;
+            std::unique_lock lock(m_mutex);
+            m_bHeld = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_bGoOn; });
+        });
+    }
+    ~CStepGate() { CRecordFolder::SetStepHook({}); }
+    CStepGate(const CStepGate&) = delete;
+    CStepGate& operator=(const CStepGate&) = delete;
+
+    // Called on the writer's thread: its writes from now on are held at the step; and at its end.
+    void BeTheWriter() { m_writer = std::this_thread::get_id(); }
+    void Ended()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bEnded = true;
+        m_changed.notify_all();
+    }
+    // Whether the writer is held at the step, once it is or has ended.
+    bool Held()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_bHeld || m_bEnded; });
+        return m_bHeld;
+    }
+    void LetGo()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bGoOn = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::atomic<std::thread::id> m_writer;
+    bool m_bHeld = false;
+    bool m_bEnded = false;
+    bool m_bGoOn = false;
+};
+
+// Another copy held at a step of its record's write while this copy records a cut and is then
+// killed: this copy's record is found and undone at the next start, and the other's is never seen
+// half written, and is whole once that copy goes on.
 struct PausedStepCase
 {
     const char* name;
@@ -1061,30 +1113,16 @@ TEST_P(AnotherCopyPaused, AtAStepOfItsWriteLosesNothingOfOurs)
     CLeftOpenEntry theirs{ReadUnit("B"), {}, 0, {}};
     theirs.m_state.m_bySwitch = 2;
     const CUnitMarks unit = BecomeUnit("A");
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool paused = false;
-    bool goOn = false;
-    std::atomic<std::thread::id> writer;
-    CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
-        if (std::this_thread::get_id() != writer.load() || step != GetParam().m_step)
-            return;
-        std::unique_lock lock(mutex);
-        paused = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return goOn; });
-    });
+    CStepGate gate(GetParam().m_step);
     std::thread otherCopy([&] {
-        writer = std::this_thread::get_id();
+        gate.BeTheWriter();
         CSettingsStoreMemory settings;
         CLeftOpenRecords records(settings, RecordPath());
         std::string record;
         records.Keep(record, theirs);
+        gate.Ended();
     });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return paused; });
-    }
+    const bool held = gate.Held();
     Record(Store());
     Answer(1, Next::Sent);
     const std::vector<std::string> whilePaused = RecordTexts();
@@ -1092,12 +1130,9 @@ TEST_P(AnotherCopyPaused, AtAStepOfItsWriteLosesNothingOfOurs)
     CTransferRecord restarted(m_settings, engine, RecordPath());
     restarted.UnitRead(unit);
     const auto found = restarted.FindLeftOpen(unit);
-    {
-        std::lock_guard lock(mutex);
-        goOn = true;
-        changed.notify_all();
-    }
+    gate.LetGo();
     otherCopy.join();
+    ASSERT_TRUE(held) << "the other copy's write never came to the step";
     ASSERT_TRUE(found.has_value()) << "our cut lost beside the paused copy";
     EXPECT_EQ(found->Encode(), "bracket=3");
     EXPECT_EQ(whilePaused.size(), 1u) << "only our record, nothing of the paused copy's";
@@ -1125,51 +1160,29 @@ TEST_P(RewritePaused, AtAnyStepTheNextStartFindsTheCutWhole)
 {
     const CRecordFolder::Step at = GetParam().m_step;
     CLeftOpenEntry entry{ReadUnit("A"), {}, 0, {}};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool paused = false;
-    bool goOn = false;
-    bool ended = false;
-    std::atomic<std::thread::id> writer;
-    CRecordFolder::SetStepHook([&](CRecordFolder::Step step) {
-        if (std::this_thread::get_id() != writer.load() || step != at)
-            return;
-        std::unique_lock lock(mutex);
-        paused = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return goOn; });
-    });
+    entry.m_state.m_bySwitch = 1;
+    CLeftOpenEntry rewritten = entry;
+    rewritten.m_state.m_nBracket = 3;
+    CStepGate gate(at);
     std::thread copy([&] {
         CSettingsStoreMemory settings;
         CLeftOpenRecords records(settings, RecordPath());
         std::string record;
-        entry.m_state.m_bySwitch = 1;
         if (records.Keep(record, entry)) {
-            entry.m_state.m_nBracket = 3;
-            writer = std::this_thread::get_id();
-            records.Keep(record, entry);
+            gate.BeTheWriter();
+            records.Keep(record, rewritten);
         }
-        std::lock_guard lock(mutex);
-        ended = paused = true;
-        changed.notify_all();
+        gate.Ended();
     });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return paused; });
-    }
-    const bool reached = !ended;
+    const bool held = gate.Held();
     const std::vector<std::string> standing = RecordTexts();
     ::testing::internal::CaptureStderr();
     const std::string found = LeftOpenOn(entry.m_marks);
     const std::string told = ::testing::internal::GetCapturedStderr();
-    {
-        std::lock_guard lock(mutex);
-        goOn = true;
-        changed.notify_all();
-    }
+    gate.LetGo();
     copy.join();
 
-    ASSERT_TRUE(reached) << "the copy ended without its rewrite coming to the step: it is not written as a new record is";
+    ASSERT_TRUE(held) << "the copy ended without its rewrite coming to the step: it is not written as a new record is";
     const bool inPlace = at == CRecordFolder::Step::Renamed || at == CRecordFolder::Step::FolderFlushed;
     EXPECT_EQ(found, inPlace ? "bracket=3 switch=01" : "switch=01")
         << "the cut lost or misread at the start, the record standing as " << ::testing::PrintToString(standing);
