@@ -169,11 +169,18 @@ std::string Ending(pid_t pid)
     return Described(status);
 }
 
-// Whether the child stopped (rather than ended).
-bool StopsByItself(pid_t pid)
+// Whether the child stopped, or how it ended; and whether it stopped (rather than ended).
+std::string StopOrEnding(pid_t pid)
 {
     int status = 0;
-    return ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+    if (::waitpid(pid, &status, WUNTRACED) != pid)
+        return std::string("not waited for: ") + std::strerror(errno);
+    return WIFSTOPPED(status) ? "stopped" : Described(status);
+}
+
+bool StopsByItself(pid_t pid)
+{
+    return StopOrEnding(pid) == "stopped";
 }
 
 // A pipe a child tells a name through, a line at a time.
@@ -1093,15 +1100,6 @@ pid_t Rewriter(const std::string& folder, const std::string& first, const std::s
         });
         return written && records.Write(name, second);
     });
-}
-
-// Whether the child stopped, or how it ended.
-std::string StopOrEnding(pid_t pid)
-{
-    int status = 0;
-    if (::waitpid(pid, &status, WUNTRACED) != pid)
-        return std::string("not waited for: ") + std::strerror(errno);
-    return WIFSTOPPED(status) ? "stopped" : Described(status);
 }
 
 // A text told short: its length and how it begins.

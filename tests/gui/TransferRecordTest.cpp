@@ -321,10 +321,13 @@ protected:
                 RemoveTemporaryFiles();
         });
     }
-    // A file put in the state folder under a new record's name, as another copy or version might.
-    std::string PlantRecord(const std::string& text) const
+    // A file put in the state folder under a record's name (a new one of this process's unless
+    // named), as another copy or version might.
+    std::string PlantRecord(const std::string& text, std::string name = {}) const
     {
-        const std::string name = CRecordFolder(RecordPath()).NewName();
+        if (name.empty())
+            name = CRecordFolder(RecordPath()).NewName();
+        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(RecordPath())));
         QFile file(QString::fromStdString(RecordPath() + "/" + name));
         const bool written = file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size());
         EXPECT_TRUE(written) << name;
@@ -652,10 +655,7 @@ TEST_F(TransferRecordTest, TheRecordOfACopyStillRunningNeverGivesWay)
     const auto plant = [this](const std::string& writer, const CUnitMarks& marks, std::uint64_t order) {
         CLeftOpenEntry entry{marks, {}, order, {}};
         entry.m_state.m_bySwitch = 2;
-        const std::string text = FormLine + CLeftOpenRecords::Encode(entry) + "\n";
-        QFile file(QString::fromStdString(RecordPath() + "/record-" + writer + "-0"));
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(RecordPath())));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()));
+        PlantRecord(FormLine + CLeftOpenRecords::Encode(entry) + "\n", "record-" + writer + "-0");
     };
     const CUnitMarks running = ReadUnit("Running-");
     const CUnitMarks gone = ReadUnit("Gone-");
